@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// n random lower-case hexadecimal digits from a freshly seeded Mersenne Twister.
+std::string generate_uuid(uint64_t n);
+
+// Decimal text of a 32-bit integer, as printf "%d" writes it.
+std::string itoString(int32_t value);
+
+// True when the text is non-empty and holds only the digits 0-9.
+bool is_number(const std::string& text);
