@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+// The text clipboard, kept inside the process.
+namespace os {
+
+// False when the clipboard cannot be opened; text is then left as it was. An empty clipboard
+// reads as an empty text.
+bool readClipboardText(std::string& text);
+
+// False when the clipboard cannot be opened; the clipboard then keeps its text.
+bool writeClipboardText(const std::string& text);
+
+// For tests: while failing, every open of the clipboard fails.
+void setClipboardFailing(bool failing);
+
+} // namespace os
