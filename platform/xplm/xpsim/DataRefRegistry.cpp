@@ -1,0 +1,93 @@
+#include "xpsim/DataRefRegistry.h"
+
+#include "xpsim/SimulatorFiles.h"
+
+namespace xpsim {
+
+DataRef* DataRefRegistry::find(const std::string& name) const {
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+DataRef* DataRefRegistry::fromHandle(const void* handle) const {
+    if (handle == nullptr || handles_.count(handle) == 0) {
+        return nullptr;
+    }
+    return static_cast<DataRef*>(const_cast<void*>(handle));
+}
+
+DataRef& DataRefRegistry::entry(const std::string& name) {
+    auto& slot = byName_[name];
+    if (!slot) {
+        slot = std::make_unique<DataRef>();
+        slot->name = name;
+        handles_.insert(slot.get());
+    }
+    return *slot;
+}
+
+DataRef* DataRefRegistry::defineSimulators(const DataRefSpec& spec) {
+    DataRef& ref = entry(spec.name);
+    ref.types = spec.types;
+    ref.writable = spec.writable;
+    ref.owner = XPLM_PLUGIN_XPLANE;
+    ref.units = spec.units;
+    ref.description = spec.description;
+    ref.scalar = 0.0;
+    ref.accessor = DataRefAccessor{};
+    const bool numericArray = (spec.types & (xplmType_IntArray | xplmType_FloatArray)) != 0;
+    ref.elements.assign(numericArray ? static_cast<size_t>(spec.size) : 0U, 0.0);
+    ref.bytes.assign((spec.types & xplmType_Data) != 0 ? static_cast<size_t>(spec.size) : 0U, 0);
+    return &ref;
+}
+
+DataRef* DataRefRegistry::registerAccessor(const std::string& name, XPLMDataTypeID types, bool writable,
+                                           const DataRefAccessor& accessor, XPLMPluginID owner) {
+    if (name.empty()) {
+        return nullptr;
+    }
+    if (const DataRef* existing = find(name); existing != nullptr && existing->isGood()) {
+        return nullptr;
+    }
+    DataRef& ref = entry(name);
+    ref.types = types;
+    ref.writable = writable;
+    ref.owner = owner;
+    ref.accessor = accessor;
+    return &ref;
+}
+
+void DataRefRegistry::unregisterAccessor(DataRef& ref) {
+    if (ref.isSimulators()) {
+        return;
+    }
+    ref.owner = XPLM_NO_PLUGIN_ID;
+    ref.types = xplmType_Unknown;
+    ref.writable = false;
+    ref.accessor = DataRefAccessor{};
+}
+
+void DataRefRegistry::unregisterAllOf(XPLMPluginID owner) {
+    for (auto& [name, ref] : byName_) {
+        if (ref->owner == owner && !ref->isSimulators()) {
+            unregisterAccessor(*ref);
+        }
+    }
+}
+
+std::vector<std::string> DataRefRegistry::names(bool goodOnly) const {
+    std::vector<std::string> result;
+    for (const auto& [name, ref] : byName_) {
+        if (!goodOnly || ref->isGood()) {
+            result.push_back(name);
+        }
+    }
+    return result;
+}
+
+void DataRefRegistry::clear() {
+    byName_.clear();
+    handles_.clear();
+}
+
+} // namespace xpsim

@@ -1,0 +1,37 @@
+#pragma once
+#include "xpsim/DataRef.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace xpsim {
+
+struct DataRefSpec;
+
+// Every dataref by name. A name keeps its handle for the simulator's lifetime: a plugin that
+// unregisters its accessor leaves a handle that is no longer good, and registering the name
+// again revives the same handle.
+class DataRefRegistry {
+public:
+    DataRef* find(const std::string& name) const;
+    DataRef* fromHandle(const void* handle) const;  // null for anything that is not a handle
+    DataRef* defineSimulators(const DataRefSpec& spec);
+    // Null when the name is already served by X-Plane or another registered accessor.
+    DataRef* registerAccessor(const std::string& name, XPLMDataTypeID types, bool writable,
+                              const DataRefAccessor& accessor, XPLMPluginID owner);
+    void unregisterAccessor(DataRef& ref);
+    void unregisterAllOf(XPLMPluginID owner);
+    std::vector<std::string> names(bool goodOnly = true) const;
+    void clear();
+
+private:
+    DataRef& entry(const std::string& name);
+
+    std::map<std::string, std::unique_ptr<DataRef>> byName_;
+    std::unordered_set<const void*> handles_;
+};
+
+} // namespace xpsim
