@@ -1,0 +1,42 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The shared reader of numbered JSON lists: an object whose member names are positions in
+// decimal ("0", "1", ..., no sign, no leading zeros). Members are taken in the numeric order of
+// their names, so "10" follows "9"; other names are ignored; positions above the largest
+// accepted index are ignored and reported once. A value that is not an object is an empty list.
+// The reader points into the JSON value, which must outlive it.
+class NumberedList {
+  public:
+    static constexpr std::size_t kDefaultLargestIndex = 999;
+
+    struct Entry {
+        std::size_t index;
+        const nlohmann::json* value;
+    };
+
+    explicit NumberedList(const nlohmann::json& list, std::size_t largestIndex = kDefaultLargestIndex);
+
+    // The members present, in numeric order (for lists read member by member).
+    const std::vector<Entry>& entries() const { return present; }
+
+    // Largest present position + 1 (for lists read position by position, gaps included).
+    std::size_t positionCount() const { return present.empty() ? 0 : present.back().index + 1; }
+
+    // The member at a position, or JSON null when that position has none.
+    const nlohmann::json& at(std::size_t position) const;
+
+    // "" or one "[WARNING] ...\n" line naming the ignored positions.
+    const std::string& report() const { return warning; }
+
+    // True when the name is a position in decimal; the value is then stored in index (saturated).
+    static bool parsePosition(const std::string& name, std::size_t& index);
+
+  private:
+    std::vector<Entry> present;
+    std::string warning;
+};
