@@ -21,7 +21,9 @@ constexpr uint32_t kSines[64] = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 
-uint32_t rotateLeft(uint32_t value, uint32_t count) { return (value << count) | (value >> (32 - count)); }
+uint32_t rotateLeft(uint32_t value, uint32_t count) {
+    return (value << count) | (value >> (32 - count));
+}
 
 uint32_t readLittleEndian32(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -36,7 +38,9 @@ void writeLittleEndian32(uint32_t value, uint8_t* bytes) {
 
 } // namespace
 
-Md5::Md5() { reset(); }
+Md5::Md5() {
+    reset();
+}
 
 Md5::Md5(const std::string& text) {
     reset();
@@ -153,4 +157,6 @@ void Md5::transform(const uint8_t block[64]) {
     state[3] += d;
 }
 
-std::string md5Hex(const std::string& text) { return Md5(text).hexdigest(); }
+std::string md5Hex(const std::string& text) {
+    return Md5(text).hexdigest();
+}

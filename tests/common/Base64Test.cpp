@@ -13,9 +13,17 @@ struct EncodeCase {
 
 // RFC 4648 section 10 vectors.
 const EncodeCase kEncodeCases[] = {
-    {"", ""},         {"f", "Zg=="},        {"fo", "Zm8="},         {"foo", "Zm9v"},
-    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"abc", "YWJj"},
-    {"ab", "YWI="},   {"a", "YQ=="},        {"\xfb\xff", "+/8="},
+    {"", ""},
+    {"f", "Zg=="},
+    {"fo", "Zm8="},
+    {"foo", "Zm9v"},
+    {"foob", "Zm9vYg=="},
+    {"fooba", "Zm9vYmE="},
+    {"foobar", "Zm9vYmFy"},
+    {"abc", "YWJj"},
+    {"ab", "YWI="},
+    {"a", "YQ=="},
+    {"\xfb\xff", "+/8="},
 };
 
 TEST(Base64Test, EncodesAndDecodesKnownVectors) {
@@ -61,18 +69,12 @@ const std::string kAlphabetError = "Input data holds a character outside the Bas
 const std::string kPaddingError = "Input data has \"=\" padding before its last two characters";
 
 const DecodeErrorCase kDecodeErrors[] = {
-    {"YWJjY", kSizeError},
-    {"YWI", kSizeError},
-    {"YW J", kAlphabetError},
-    {"YWJj\n", kSizeError},
-    {"YWJ\n", kAlphabetError},
-    {"YW-_", kAlphabetError},
-    {"YW\xc3\xa9", kAlphabetError},
-    {std::string("YW\0j", 4), kAlphabetError},
-    {"Y===", kPaddingError},
-    {"====", kPaddingError},
-    {"YW=j", kPaddingError},
-    {"YQ==YWJj", kPaddingError},
+    {"YWJjY", kSizeError},          {"YWI", kSizeError},
+    {"YW J", kAlphabetError},       {"YWJj\n", kSizeError},
+    {"YWJ\n", kAlphabetError},      {"YW-_", kAlphabetError},
+    {"YW\xc3\xa9", kAlphabetError}, {std::string("YW\0j", 4), kAlphabetError},
+    {"Y===", kPaddingError},        {"====", kPaddingError},
+    {"YW=j", kPaddingError},        {"YQ==YWJj", kPaddingError},
 };
 
 TEST(Base64Test, RefusesBadTextAndLeavesOutputUntouched) {

@@ -12,7 +12,8 @@ namespace {
 // The clock's start is taken by the first call in the process; this test program makes that
 // call here and nowhere else before.
 TEST(ClockTest, FirstCallIsZeroAndTheClockNeverGoesBack) {
-    ASSERT_EQ(tovenalHostElapsedMilliSeconds, nullptr) << "no host clock in this program";
+    const bool hostClock = tovenalHostElapsedMilliSeconds != nullptr;
+    ASSERT_FALSE(hostClock) << "no host clock in this program";
     EXPECT_EQ(getElapsedMilliSeconds(), 0);
     int64_t previous = getElapsedMilliSeconds();
     for (int i = 0; i < 100000; ++i) {

@@ -41,9 +41,9 @@ TEST(IsNumberTest, AcceptsOnlyNonEmptyDigitTexts) {
         bool expected;
     };
     const Case cases[] = {
-        {"", false},    {"0", true},    {"007", true},   {"1234567890", true}, {"-1", false},
-        {"+1", false},  {"1.5", false}, {" 1", false},   {"1 ", false},        {"12a", false},
-        {"\xd9\xa3", false},
+        {"", false},   {"0", true},    {"007", true},       {"1234567890", true},
+        {"-1", false}, {"+1", false},  {"1.5", false},      {" 1", false},
+        {"1 ", false}, {"12a", false}, {"\xd9\xa3", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(is_number(c.text), c.expected) << "\"" << c.text << "\"";

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -117,7 +117,8 @@ TEST_F(ProgramTest, ChildGetsNoneOfOurFileDescriptors) {
     const std::string listing = folder + "/fds";
     std::string error;
     // The test itself uses a shell to record what the child sees.
-    const pid_t pid = os::startProgram({"sh", "-c", "ls /proc/self/fd > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"", listing}, error);
+    const pid_t pid = os::startProgram(
+        {"sh", "-c", "ls /proc/self/fd > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"", listing}, error);
     ASSERT_GT(pid, 0) << error;
     ASSERT_TRUE(waitUntil([&] { return fileExists(listing); }));
     close(inheritable);
