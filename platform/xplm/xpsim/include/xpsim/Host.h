@@ -1,0 +1,169 @@
+#pragma once
+// The control side of the simulated X-Plane: what a test (or the xpsim program) does to it.
+#include "XPLMDefs.h"
+#include "XPLMDisplay.h"
+#include "XPLMMenus.h"
+#include "xpsim/CommandRegistry.h"
+#include "xpsim/DataRef.h"
+#include "xpsim/DataRefBrowser.h"
+#include "xpsim/Graphics.h"
+#include "xpsim/Menus.h"
+#include "xpsim/NavDatabase.h"
+#include "xpsim/Plugins.h"
+#include "xpsim/Screen.h"
+#include "xpsim/TemporaryRoot.h"
+#include "xpsim/Windows.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace xpsim {
+
+struct HostOptions {
+    std::string root;                          // an X-Plane folder used in place; empty: a temporary copy of samples
+    std::string samples = defaultSamplesFolder();
+    std::string aircraft = "Aircraft/Demo/Demo.acf";  // the user's aircraft, inside the root
+    double framesPerSecond = 60.0;
+    bool realTimeClock = false;                // false: time moves only with frames and advanceClock
+    bool echoLog = false;                      // also print log text on stdout
+};
+
+// One simulated X-Plane per process (the SDK's functions are global). Constructing a Host sets
+// the simulator up from the X-Plane folder; destroying it disables and stops every plugin,
+// unloads their libraries, resets all simulated state and removes a temporary folder, so the
+// next test starts clean. Only one Host may exist at a time.
+class Host {
+public:
+    explicit Host(const HostOptions& options = HostOptions());
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    static Host* current();
+
+    // The X-Plane folder, ending in '/'.
+    const std::string& root() const { return root_; }
+    std::string aircraftPath() const;  // full path of the user's aircraft file
+    void setAircraft(const std::string& pathInRoot);
+
+    // Plugins. loadPlugin installs the .xpl as Resources/plugins/<name>/lin_x64/<name>.xpl in
+    // the root (unless it already lies under Resources/plugins), opens it, starts and enables
+    // it. addPlugin does the same for entry points linked into the test, the plugin pretending
+    // to live at pretendPath (relative paths are taken inside the root). Both throw
+    // std::runtime_error when the plugin cannot be loaded or refuses to start; one that refuses
+    // to be enabled stays loaded and disabled. The first plugin added becomes the default
+    // plugin: XPLMGetMyID names it when a test calls plugin code directly.
+    XPLMPluginID loadPlugin(const std::string& xplPath);
+    XPLMPluginID addPlugin(const PluginEntryPoints& entry, const std::string& pretendPath);
+    XPLMPluginID addDataRefBrowser(const std::string& signature = "com.leecbaker.datareftool");
+    DataRefBrowser* dataRefBrowser(XPLMPluginID id) const;
+    bool enablePlugin(XPLMPluginID id);
+    void disablePlugin(XPLMPluginID id);
+    void unloadPlugin(XPLMPluginID id);  // disable, stop, forget its registrations, close its library
+    void unloadAllPlugins();              // all disabled first, then all stopped, last loaded first
+    bool isPluginEnabled(XPLMPluginID id) const;
+    std::vector<XPLMPluginID> pluginIds() const;
+    XPLMPluginID findPlugin(const std::string& signature) const;
+    std::string pluginName(XPLMPluginID id) const;
+    std::string pluginSignature(XPLMPluginID id) const;
+    std::string pluginPath(XPLMPluginID id) const;
+    void setDefaultPlugin(XPLMPluginID id);
+    void runAsPlugin(XPLMPluginID id, const std::function<void()>& work);
+
+    // Messages from X-Plane: to every enabled plugin, or to one.
+    void sendMessage(int message, void* param = nullptr);
+    void sendMessage(XPLMPluginID to, int message, void* param);
+    void planeLoaded();  // XPLM_MSG_PLANE_LOADED for the user's aircraft
+    void enterVr();      // sim/graphics/VR/enabled = 1, then XPLM_MSG_ENTERED_VR
+    void exitVr();       // XPLM_MSG_EXITING_VR, then sim/graphics/VR/enabled = 0
+
+    // Frames and the clock. A frame advances the simulated clock by one frame time, gives held
+    // commands their continue phase and calls the flight loops that are due.
+    void runFrame();
+    void runFrames(int count);
+    void runSeconds(double seconds);  // as many frames as the frame rate gives
+    void setFrameRate(double framesPerSecond);
+    double frameRate() const { return framesPerSecond_; }
+    int64_t frameCount() const;
+    int64_t elapsedMilliseconds() const;
+    void advanceClock(int64_t milliseconds);
+    void setRealTimeClock(bool realTime);
+
+    // Datarefs by name, the simulator's or a plugin's. Index -1: the single value (or, as text,
+    // a whole array or a byte array's text). Writes from here may change X-Plane's read-only
+    // datarefs; a plugin's read-only dataref stays refused. Failures answer false / NaN and
+    // leave a reason in lastError().
+    bool hasDataRef(const std::string& name) const;
+    double getDataRef(const std::string& name, int index = -1);
+    bool setDataRef(const std::string& name, double value, int index = -1);
+    std::string getDataRefText(const std::string& name, int index = -1);
+    bool setDataRefText(const std::string& name, const std::string& text, int index = -1);
+    std::vector<std::string> dataRefNames() const;
+    const std::string& lastError() const { return lastError_; }
+
+    // Commands from outside (not journaled), and the journal of what plugins invoked.
+    bool hasCommand(const std::string& name) const;
+    bool commandOnce(const std::string& name);
+    bool commandBegin(const std::string& name);
+    bool commandEnd(const std::string& name);
+    const std::vector<JournalEntry>& journal() const;
+    void clearJournal();
+    const std::vector<SimulatorRun>& simulatorRuns() const;  // phases that reached X-Plane itself
+    void setJournalListener(std::function<void(const JournalEntry&)> listener);
+
+    // Log.txt and speech.
+    std::vector<std::string> logLines() const;
+    std::string logText() const;
+    void clearLog();
+    void setEchoLog(bool echo);
+    void setLogListener(std::function<void(const std::string&)> listener);
+    const std::vector<std::string>& spokenTexts() const;
+    void clearSpoken();
+    bool featureEnabled(const std::string& feature, XPLMPluginID plugin) const;
+
+    // Navigation database and world-to-local frame.
+    NavDatabase& navaids();
+    void setLocalOrigin(double latitude, double longitude);
+
+    // Screen, monitors and mouse.
+    void setScreenBounds(const Rect& bounds);
+    void setMonitors(const std::vector<Monitor>& monitors);
+    void setMouseLocation(int x, int y);
+
+    // Windows, back to front. Events reach the window's callbacks; a click also moves the mouse.
+    std::vector<XPLMWindowID> windows() const;
+    const Window* window(XPLMWindowID id) const;
+    XPLMWindowID keyboardFocus() const;
+    int clickWindow(XPLMWindowID id, int x, int y, XPLMMouseStatus status = xplm_MouseDown, bool right = false);
+    int scrollWindow(XPLMWindowID id, int x, int y, int wheelAxis, int clicks);
+    XPLMCursorStatus moveMouseOver(XPLMWindowID id, int x, int y);
+    bool pressKey(char key, XPLMKeyFlags flags, char virtualKey);  // to the window with the focus
+
+    // Menus: the menu bar holds "Plugins" and "Aircraft"; a path names items from there,
+    // e.g. {"Plugins", "Tovenal", "Settings"}.
+    XPLMMenuID pluginsMenu() const;
+    const Menu* menu(XPLMMenuID id) const;
+    std::vector<std::string> menuItemNames(XPLMMenuID id) const;
+    bool clickMenuItem(XPLMMenuID id, int index);
+    bool clickMenu(const std::vector<std::string>& path);
+
+    const Graphics& graphics() const;
+
+private:
+    XPLMPluginID startPlugin(Plugin& plugin);
+    std::string installedPath(const std::string& xplPath) const;
+    DataRef* dataref(const std::string& name);
+
+    std::string root_;
+    bool ownsRoot_ = false;
+    double framesPerSecond_ = 60.0;
+    int64_t lastFrameMicroseconds_ = 0;
+    std::string lastError_;
+    std::map<XPLMPluginID, std::unique_ptr<DataRefBrowser>> browsers_;
+};
+
+} // namespace xpsim

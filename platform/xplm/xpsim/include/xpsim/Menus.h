@@ -1,0 +1,70 @@
+#pragma once
+#include "XPLMMenus.h"
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace xpsim {
+
+struct Menu;
+
+struct MenuItem {
+    std::string name;
+    void* itemRef = nullptr;
+    bool separator = false;
+    XPLMMenuCheck check = xplm_Menu_NoCheck;
+    bool enabled = true;
+    XPLMCommandRef command = nullptr;
+    Menu* submenu = nullptr;
+    XPLMPluginID owner = XPLM_NO_PLUGIN_ID;
+};
+
+// One menu; its address is the XPLMMenuID.
+struct Menu {
+    std::string name;
+    Menu* parent = nullptr;
+    int parentItem = -1;
+    XPLMMenuHandler_f handler = nullptr;
+    void* menuRef = nullptr;
+    XPLMPluginID owner = XPLM_NO_PLUGIN_ID;
+    std::vector<MenuItem> items;
+};
+
+// X-Plane's menu bar as a tree: the Plugins and Aircraft menus are X-Plane's, plugins add
+// items and submenus. A test clicks items by menu and index or by a path of names.
+class Menus {
+public:
+    Menus();
+    Menu* pluginsMenu() const { return plugins_; }
+    Menu* aircraftMenu() const { return aircraft_; }
+    std::vector<Menu*> menuBar() const;
+
+    Menu* fromHandle(const void* handle) const;
+    // Null when the parent item does not exist.
+    Menu* create(const std::string& name, Menu* parent, int parentItem, XPLMMenuHandler_f handler, void* menuRef,
+                 XPLMPluginID owner);
+    void destroy(Menu& menu);  // with its submenus
+    void clearItems(Menu& menu);
+    int append(Menu& menu, const MenuItem& item);
+    void removeItem(Menu& menu, int index);
+    MenuItem* item(Menu& menu, int index) const;
+
+    // Follows names from the menu bar; "Plugins" and "Aircraft" name X-Plane's menus.
+    bool findItem(const std::vector<std::string>& path, Menu*& menu, int& index) const;
+
+    void removeAllOf(XPLMPluginID plugin);
+    void clear();
+
+private:
+    Menu* addMenu(const std::string& name, XPLMPluginID owner);
+    void forget(Menu& menu);
+
+    std::vector<std::unique_ptr<Menu>> menus_;
+    std::unordered_set<const void*> handles_;
+    Menu* plugins_ = nullptr;
+    Menu* aircraft_ = nullptr;
+};
+
+} // namespace xpsim

@@ -1,0 +1,90 @@
+#include "xpsim/CommandLine.h"
+
+#include "xpsim/DataRefText.h"
+#include "xpsim/Instructions.h"
+
+#include <algorithm>
+
+namespace xpsimtool {
+
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option == "--help" || option == "-h") {
+            result.help = true;
+            return true;
+        }
+        if (option == "--real-time") {
+            result.realTime = true;
+            continue;
+        }
+        if (option == "--echo-log") {
+            result.echoLog = true;
+            continue;
+        }
+        const bool takesValue = option == "--plugin" || option == "--root" || option == "--aircraft" ||
+                                option == "--scenario" || option == "--fps";
+        if (!takesValue) {
+            error = "unknown option '" + option + "'";
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            error = option + " needs a value";
+            return false;
+        }
+        const std::string& value = args[++i];
+        if (option == "--plugin") {
+            result.plugin = value;
+        } else if (option == "--root") {
+            result.root = value;
+        } else if (option == "--aircraft") {
+            result.aircraft = value;
+        } else if (option == "--scenario") {
+            result.scenario = value;
+        } else if (!xpsim::parseNumber(value, result.framesPerSecond) || result.framesPerSecond <= 0.0 ||
+                   result.framesPerSecond > 10000.0) {
+            error = "--fps needs a number of frames per second, not '" + value + "'";
+            return false;
+        }
+    }
+    if (result.plugin.empty()) {
+        error = "--plugin is missing";
+        return false;
+    }
+    return true;
+}
+
+std::string usageText() {
+    std::string text =
+        "usage: xpsim --plugin PATH [--root DIR] [--aircraft PATH_IN_ROOT] [--scenario FILE] [--fps N]\n"
+        "             [--real-time] [--echo-log]\n"
+        "\n"
+        "Runs an X-Plane plugin in the simulated X-Plane. The plugin is installed as\n"
+        "Resources/plugins/<name>/lin_x64/<name>.xpl in the X-Plane folder, started, enabled and told\n"
+        "that the user's aircraft is loaded (message 102); then the scenario runs (without one, 3\n"
+        "seconds of frames); finally the plugin is disabled and stopped.\n"
+        "\n"
+        "  --plugin PATH            the plugin's .xpl file\n"
+        "  --root DIR               the X-Plane folder, used in place (default: a temporary copy of the\n"
+        "                           sample folder, removed at the end)\n"
+        "  --aircraft PATH_IN_ROOT  the user's aircraft file (default Aircraft/Demo/Demo.acf)\n"
+        "  --scenario FILE          instructions, one a line (see below)\n"
+        "  --fps N                  frames per simulated second (default 60)\n"
+        "  --real-time              frames follow the wall clock, and so does the plugin's clock\n"
+        "  --echo-log               print X-Plane's log lines as the plugin writes them (the default)\n"
+        "  --help                   this text\n"
+        "\n"
+        "Output: the plugin's log lines as written, \"command NAME once|begin|end\" for each command\n"
+        "the plugin invokes, and \"NAME = VALUE\" (\"NAME[INDEX] = VALUE\") for each get. A bad\n"
+        "scenario line stops the run with its line number and exit status 1.\n"
+        "\n"
+        "Scenario instructions (# starts a comment, double quotes keep blanks in a word):\n";
+    for (const auto& [name, instruction] : scenarioInstructions()) {
+        std::string usage = instruction.usage;
+        usage.resize(std::max<size_t>(usage.size(), 26), ' ');
+        text += "  " + usage + " " + instruction.help + "\n";
+    }
+    return text;
+}
+
+} // namespace xpsimtool

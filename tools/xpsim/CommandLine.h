@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace xpsimtool {
+
+struct CommandLine {
+    std::string plugin;
+    std::string root;
+    std::string aircraft = "Aircraft/Demo/Demo.acf";
+    std::string scenario;
+    double framesPerSecond = 60.0;
+    bool realTime = false;
+    bool echoLog = true;
+    bool help = false;
+};
+
+// False with a reason when the arguments do not make a run.
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result, std::string& error);
+std::string usageText();
+
+} // namespace xpsimtool

@@ -1,0 +1,81 @@
+#include "xpsim/Program.h"
+
+#include "xpsim/CommandLine.h"
+#include "xpsim/Instructions.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace xpsimtool {
+namespace {
+
+constexpr double kSecondsWithoutScenario = 3.0;
+
+bool readScenario(const std::string& path, std::vector<ScenarioLine>& lines, std::ostream& err) {
+    std::ifstream in(path);
+    if (!in) {
+        err << "[ERROR] cannot open the scenario " << path << std::endl;
+        return false;
+    }
+    std::string error;
+    if (!parseScenario(in, scenarioInstructions(), lines, error)) {
+        err << "[ERROR] " << path << " " << error << std::endl;
+        return false;
+    }
+    return true;
+}
+
+int runPlugin(const CommandLine& options, const std::vector<ScenarioLine>& lines, std::ostream& out,
+              std::ostream& err) {
+    xpsim::HostOptions hostOptions;
+    hostOptions.root = options.root;
+    hostOptions.aircraft = options.aircraft;
+    hostOptions.framesPerSecond = options.framesPerSecond;
+    hostOptions.realTimeClock = options.realTime;
+    xpsim::Host host(hostOptions);
+    if (options.echoLog) {
+        host.setLogListener([&out](const std::string& line) { out << line << std::endl; });
+    }
+    host.setJournalListener([&out](const xpsim::JournalEntry& entry) {
+        out << "command " << entry.command << " " << entry.kind << std::endl;
+    });
+    host.loadPlugin(options.plugin);
+    host.planeLoaded();
+    ScenarioContext context{host, out, options.realTime};
+    int status = 0;
+    if (options.scenario.empty()) {
+        runFrames(context, static_cast<int64_t>(kSecondsWithoutScenario * host.frameRate()));
+    } else if (std::string error; !runScenario(lines, scenarioInstructions(), context, error)) {
+        err << "[ERROR] " << options.scenario << " " << error << std::endl;
+        status = 1;
+    }
+    host.unloadAllPlugins();
+    return status;
+}
+
+} // namespace
+
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine options;
+    std::string error;
+    if (!parseCommandLine(args, options, error)) {
+        err << "[ERROR] " << error << "\n\n" << usageText();
+        return 2;
+    }
+    if (options.help) {
+        out << usageText();
+        return 0;
+    }
+    std::vector<ScenarioLine> lines;
+    if (!options.scenario.empty() && !readScenario(options.scenario, lines, err)) {
+        return 1;
+    }
+    try {
+        return runPlugin(options, lines, out, err);
+    } catch (const std::exception& e) {
+        err << "[ERROR] " << e.what() << std::endl;
+        return 1;
+    }
+}
+
+} // namespace xpsimtool
