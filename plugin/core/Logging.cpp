@@ -2,7 +2,6 @@
 
 #include "XPLMUtilities.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -20,6 +19,7 @@ struct LogState {
     int captureMode = 0;
     bool logWindowOpen = false;
     std::vector<std::string> capturedLines;
+    LogWindowOpener logWindowOpener;
 };
 
 LogState& state() {
@@ -39,7 +39,28 @@ void captureLogLine(const char* text) {
     }
 }
 
-// Cuts a caller's format so that it fits, never leaving a lone '%' or half a UTF-8 character.
+// The start of a directive left unfinished at `length`, else `length`.
+size_t withoutUnfinishedDirective(const char* format, size_t length) {
+    size_t i = 0;
+    while (i < length) {
+        if (format[i] != '%') {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < length && std::strchr("-+ #0123456789.*hlLqjzt", format[j]) != nullptr) {
+            ++j;
+        }
+        if (j >= length) {
+            return i;
+        }
+        i = j + 1;
+    }
+    return length;
+}
+
+// Cuts a caller's format so that it fits, never leaving half a directive or half a UTF-8
+// character at the end.
 size_t fittingFormatLength(const char* format, size_t room) {
     size_t length = std::strlen(format);
     if (length <= room) {
@@ -49,11 +70,36 @@ size_t fittingFormatLength(const char* format, size_t room) {
     while (length > 0 && (static_cast<unsigned char>(format[length]) & 0xC0) == 0x80) {
         --length;
     }
-    size_t percents = 0;
-    while (percents < length && format[length - 1 - percents] == '%') {
-        ++percents;
+    return withoutUnfinishedDirective(format, length);
+}
+
+// A cut output keeps its newline and never ends in half a UTF-8 character.
+void endCutLine(char* line, size_t size) {
+    size_t end = size - 2;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) {
+        --end;
     }
-    return length - (percents % 2);
+    line[end] = '\n';
+    line[end + 1] = '\0';
+}
+
+// The logName (its '%' signs doubled, so it is never read as a directive), ": ", as much of the
+// caller's format as fits in kFormatSize with the newline and terminator, and "\n".
+std::string buildLineFormat(const char* format) {
+    std::string lineFormat;
+    {
+        LogState& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        for (const char* c = s.logName; *c != '\0'; ++c) {
+            lineFormat += *c == '%' ? "%%" : std::string(1, *c);
+        }
+    }
+    lineFormat += ": ";
+    const size_t used = lineFormat.size() + 2;
+    const size_t room = used < kFormatSize ? kFormatSize - used : 0;
+    lineFormat.append(format, fittingFormatLength(format, room));
+    lineFormat += '\n';
+    return lineFormat;
 }
 
 } // namespace
@@ -64,29 +110,33 @@ void setLogName(const char* name) {
     std::snprintf(s.logName, sizeof s.logName, "%s", name != nullptr ? name : "");
 }
 
-void logMessage(const char* format, ...) {
-    char lineFormat[kFormatSize];
-    {
-        LogState& s = state();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        const size_t prefix = std::strlen(s.logName) + 2;
-        const size_t room = kFormatSize - prefix - 2;
-        const int formatLength = static_cast<int>(fittingFormatLength(format, room));
-        std::snprintf(lineFormat, sizeof lineFormat, "%s: %.*s\n", s.logName, formatLength, format);
-    }
+void logMessageV(const char* format, va_list args) {
+    const std::string lineFormat = buildLineFormat(format != nullptr ? format : "");
     static thread_local std::vector<char> line(kLineSize);
-    va_list args;
-    va_start(args, format);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::vsnprintf(line.data(), line.size(), lineFormat, args);
+    const int length = std::vsnprintf(line.data(), line.size(), lineFormat.c_str(), args);
 #pragma GCC diagnostic pop
-    va_end(args);
+    if (length < 0) {
+        return;
+    }
+    if (static_cast<size_t>(length) >= line.size()) {
+        endCutLine(line.data(), line.size());
+    }
     XPLMDebugString(line.data());
     captureLogLine(line.data());
 }
 
-void logText(const std::string& text) { logMessage("%s", text.c_str()); }
+void logMessage(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logMessageV(format, args);
+    va_end(args);
+}
+
+void logText(const std::string& text) {
+    logMessage("%s", text.c_str());
+}
 
 void setLogCapture(int mode) {
     LogState& s = state();
@@ -101,4 +151,37 @@ std::vector<std::string> getCapturedLogLines() {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.capturedLines;
+}
+
+void setLogWindowOpen(bool open) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.logWindowOpen = open;
+}
+
+bool isLogWindowOpen() {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.logWindowOpen;
+}
+
+void setLogWindowOpener(LogWindowOpener opener) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.logWindowOpener = std::move(opener);
+}
+
+void showCapturedLog(const char* title) {
+    LogWindowOpener opener;
+    {
+        LogState& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.capturedLines.empty() || s.logWindowOpen) {
+            return;
+        }
+        opener = s.logWindowOpener;
+    }
+    if (opener) {
+        opener(title != nullptr ? title : "");
+    }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdarg>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,21 @@ void setLogName(const char* name);
 // One log line: "<logName>: <formatted text>\n". Texts from files or users go through logText
 // (or "%s"), never as the format.
 void logMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void logMessageV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 void logText(const std::string& text);
 
 // Mode 0 is off; a non-zero mode while no log window is open empties the captured lines.
 void setLogCapture(int mode);
 std::vector<std::string> getCapturedLogLines();
+
+// Opens the log window with the captured lines, when there are any and no log window is open.
+void showCapturedLog(const char* title);
+
+// Kept by the log window while it exists.
+void setLogWindowOpen(bool open);
+bool isLogWindowOpen();
+
+// Who opens the log window; called on the main thread with the title. Until the window class
+// exists this is a seam that tests (and later the window) install.
+using LogWindowOpener = std::function<void(const std::string& title)>;
+void setLogWindowOpener(LogWindowOpener opener);

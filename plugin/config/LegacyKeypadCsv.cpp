@@ -1,0 +1,5 @@
+#include "plugin/config/LegacyKeypadCsv.h"
+
+int loadLegacyKeypadCsv() {
+    return 0;
+}

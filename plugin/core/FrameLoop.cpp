@@ -1,0 +1,204 @@
+#include "plugin/core/FrameLoop.h"
+
+#include "common/Clock.h"
+#include "plugin/config/AircraftConfiguration.h"
+#include "plugin/config/LegacyKeypadCsv.h"
+#include "plugin/core/CallbackGuard.h"
+#include "plugin/core/KeyDispatch.h"
+#include "plugin/core/Logging.h"
+#include "plugin/core/MessageBoxes.h"
+#include "plugin/core/PluginCommands.h"
+#include "plugin/core/Settings.h"
+#include "plugin/core/Speech.h"
+#include "plugin/core/Utilities.h"
+#include "plugin/core/VirtualDevices.h"
+#include "plugin/devices/XKeysDevice.h"
+#include "plugin/devices/XTouchManager.h"
+#include "plugin/model/KeyPadConfigurationManager.h"
+#include "plugin/model/PendingPress.h"
+#include "plugin/streamdeck/StreamDeckManager.h"
+
+#include "XPLMPlugin.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kAnnounceNameMessage = 0x1000000;
+constexpr int64_t kLedRefreshPeriodMs = 150;
+const char* const kConfigurationErrorsTitle = "Error(s) in the Tovenal configuration files";
+
+struct FrameLoopState {
+    int reloadState = kReloadIdle;
+    int64_t reloadStamp = 0;
+    bool firstFrameDone = false;
+    bool reloadRequested = false;
+    bool blinkPhase = false;
+    int64_t lastBlinkToggle = 0;
+    int64_t lastLedRefresh = 0;
+};
+
+FrameLoopState& state() {
+    static FrameLoopState s;
+    return s;
+}
+
+void advanceBlinkPhase(int64_t now) {
+    FrameLoopState& s = state();
+    if (now - s.lastBlinkToggle > blinkPeriodMs(GlobalSettings().blinkFrequency)) {
+        s.lastBlinkToggle = now;
+        s.blinkPhase = !s.blinkPhase;
+    }
+}
+
+void setMainConfigurationPath() {
+    KeyPadConfigurationManager::getInstance()->getMainConfiguration().setPath(
+        getAircraftConfigurationPath(kKeypadConfigurationFile));
+}
+
+void announceOwnNames() {
+    if (XPLMFindPluginBySignature(kDataRefToolSignature) == XPLM_NO_PLUGIN_ID) {
+        return;
+    }
+    for (int n = 1; n <= 50; ++n) {
+        announceToDatarefBrowser(("QNT/Tovenal/Set_Sim_Variable_" + std::to_string(n)).c_str());
+    }
+    for (int n = 0; n < 50; ++n) {
+        announceToDatarefBrowser(("QNT/Tovenal/custom_string_" + std::to_string(n)).c_str());
+    }
+}
+
+void runFirstFrame() {
+    FrameLoopState& s = state();
+    announceOwnNames();
+    setMainConfigurationPath();
+    ReadSettings(std::string());
+    s.firstFrameDone = true;
+    s.reloadState = kReloadRequested;
+}
+
+void finishDelayedReload() {
+    ReadSettings(std::string());
+    setGlobalShiftState(0);
+    autoSaveEditedConfigurations();
+    reloadAllConfigurations();
+    setAllXKeysIntensity();
+    setAllXKeysBlinkRate();
+    updateKeyLeds(true);
+    state().reloadState = kReloadIdle;
+}
+
+// False when the rest of the frame is skipped.
+bool advanceReloadStateMachine(int64_t now) {
+    FrameLoopState& s = state();
+    if (s.reloadState == kReloadRequested) {
+        closeVirtualDevices(false);
+        s.reloadStamp = now;
+        s.reloadState = kReloadWaiting;
+        return false;
+    }
+    if (s.reloadState == kReloadWaiting) {
+        const int64_t delayMs = static_cast<int64_t>(GlobalSettings().loadDelay) * 1000;
+        if (delayMs > 0 && now - s.reloadStamp <= delayMs) {
+            return false;
+        }
+        finishDelayedReload();
+    }
+    return true;
+}
+
+void refreshLedsWhenDue(int64_t now) {
+    FrameLoopState& s = state();
+    if (now - s.lastLedRefresh >= kLedRefreshPeriodMs) {
+        s.lastLedRefresh = now;
+        updateKeyLeds(false);
+    }
+}
+
+void runFrame() {
+    FrameLoopState& s = state();
+    pumpSpeechQueue();
+    if (hasPendingMessageBoxes()) {
+        ensureMessageBoxFlightLoop();
+    }
+    const int64_t now = getElapsedMilliSeconds();
+    advanceBlinkPhase(now);
+    if (!s.firstFrameDone) {
+        runFirstFrame();
+    }
+    if (!advanceReloadStateMachine(now)) {
+        return;
+    }
+    speakPendingSpeech();
+    StreamDeckManager::getInstance()->poll();
+    dispatchKeyEvent();
+    refreshLedsWhenDue(now);
+    if (XTouchManager* xtouch = getXTouchManager()) {
+        xtouch->update();
+    }
+    if (s.reloadRequested) {
+        reloadAllConfigurations();
+        s.reloadRequested = false;
+    }
+    processPendingPresses();
+}
+
+} // namespace
+
+float mainFlightLoop(float, float, int, void*) {
+    guardVoidCallback("mainFlightLoop", runFrame);
+    return -1.0f;
+}
+
+void resetFrameLoop() {
+    state() = FrameLoopState{};
+}
+
+void startReloadStateMachine() {
+    state().reloadState = kReloadRequested;
+}
+
+int getReloadState() {
+    return state().reloadState;
+}
+
+void reloadAllConfigurations() {
+    releaseHeldCommands();
+    WriteSettings(std::string());
+    closeVirtualDevices(false);
+    KeyPadConfigurationManager::getInstance()->selectConfiguration(0);
+    setMainConfigurationPath();
+    ReadSettings(std::string());
+    setLogCapture(1);
+    const int legacyResult = loadLegacyKeypadCsv();
+    const int keypadResult = loadAircraftConfiguration(std::string(), true);
+    updateKeyLeds(true);
+    clearVirtualDeviceKeyStates();
+    XTouchManager* xtouch = getXTouchManager();
+    const bool xtouchLoaded = xtouch == nullptr || xtouch->loadAll();
+    const bool streamDeckLoaded =
+        StreamDeckManager::getInstance()->getConfiguration().loadForCurrentAircraft();
+    if (legacyResult == -1 || keypadResult == -1 || !xtouchLoaded || !streamDeckLoaded) {
+        showCapturedLog(kConfigurationErrorsTitle);
+    }
+    setLogCapture(0);
+}
+
+void requestConfigurationReload() {
+    state().reloadRequested = true;
+}
+
+bool getLedBlinkState() {
+    return state().blinkPhase;
+}
+
+int64_t blinkPeriodMs(int blinkFrequency) {
+    return static_cast<int64_t>(static_cast<float>(blinkFrequency) / 255.0f * 900.0f) + 100;
+}
+
+void announceToDatarefBrowser(const char* name) {
+    const XPLMPluginID browser = XPLMFindPluginBySignature(kDataRefToolSignature);
+    if (browser != XPLM_NO_PLUGIN_ID) {
+        XPLMSendMessageToPlugin(browser, kAnnounceNameMessage, const_cast<char*>(name));
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+
+// The plugin's per-frame flight loop and the configuration-reload state machine.
+
+enum ReloadState { kReloadIdle = 0, kReloadRequested = 1, kReloadWaiting = 2 };
+
+float mainFlightLoop(float sinceLastCall, float sinceLastLoop, int counter, void* refcon);
+
+// Plugin start: the next frame is the first frame again, and the reload machine is idle.
+void resetFrameLoop();
+// An aircraft load or a VR change: state 1, which closes the virtual keypads and (re)starts the
+// load delay.
+void startReloadStateMachine();
+int getReloadState();
+
+// Reloads every configuration source at once.
+void reloadAllConfigurations();
+// The next frame runs reloadAllConfigurations.
+void requestConfigurationReload();
+
+bool getLedBlinkState();
+// Period of the LED blink phase for a BLINK_FREQUENCY setting.
+int64_t blinkPeriodMs(int blinkFrequency);
+
+// Tells the dataref-browser plugin, when it is loaded, about one of our names.
+void announceToDatarefBrowser(const char* name);

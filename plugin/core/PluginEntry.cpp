@@ -1,0 +1,150 @@
+#include "plugin/core/PluginEntry.h"
+
+#include "common/Clock.h"
+#include "plugin/config/AircraftConfiguration.h"
+#include "plugin/core/CallbackGuard.h"
+#include "plugin/core/FrameLoop.h"
+#include "plugin/core/KeyDispatch.h"
+#include "plugin/core/Logging.h"
+#include "plugin/core/MainThread.h"
+#include "plugin/core/MessageBoxes.h"
+#include "plugin/core/PluginCommands.h"
+#include "plugin/core/PluginDatarefs.h"
+#include "plugin/core/Settings.h"
+#include "plugin/core/Speech.h"
+#include "plugin/core/VersionInfo.h"
+#include "plugin/core/VirtualDevices.h"
+#include "plugin/devices/XKeysDevice.h"
+#include "plugin/devices/XTouchManager.h"
+#include "plugin/editor/CommandDatarefCatalog.h"
+#include "plugin/editor/KeyPadKeyEditWidget.h"
+#include "plugin/model/KeyPadConfigurationManager.h"
+#include "plugin/streamdeck/StreamDeckManager.h"
+
+#include "XPLMDataAccess.h"
+#include "XPLMPlugin.h"
+#include "XPLMProcessing.h"
+
+#include <cstdint>
+#include <cstdio>
+
+const char* const kPluginName = "Tovenal";
+const char* const kPluginSignature = "QNT.Tovenal";
+const char* const kPluginDescription =
+    "A plugin that allows you to set X-Plane numeric datarefs using a numeric keypad";
+
+namespace {
+
+// X-Plane's name, signature and description buffers hold 256 bytes.
+constexpr size_t kInfoBufferSize = 256;
+
+// Taken when the library loads; the numeric-entry window times its notes from it.
+const int64_t libraryLoadTime = getElapsedMilliSeconds();
+
+struct AircraftPositionDatarefs {
+    XPLMDataRef latitude = nullptr;
+    XPLMDataRef longitude = nullptr;
+    XPLMDataRef elevation = nullptr;
+    XPLMDataRef magneticVariation = nullptr;
+};
+
+AircraftPositionDatarefs& positionDatarefs() {
+    static AircraftPositionDatarefs datarefs;
+    return datarefs;
+}
+
+void findAircraftPositionDatarefs() {
+    AircraftPositionDatarefs& d = positionDatarefs();
+    d.latitude = XPLMFindDataRef("sim/flightmodel/position/latitude");
+    d.longitude = XPLMFindDataRef("sim/flightmodel/position/longitude");
+    d.elevation = XPLMFindDataRef("sim/flightmodel/position/elevation");
+    d.magneticVariation = XPLMFindDataRef("sim/flightmodel/position/magnetic_variation");
+}
+
+void resetKeypadConfiguration() {
+    KeyPadConfigurationManager::getInstance()->getMainConfiguration().reset();
+}
+
+int startPlugin(char* name, char* signature, char* description) {
+    recordMainThread();
+    std::snprintf(name, kInfoBufferSize, "%s", kPluginName);
+    std::snprintf(signature, kInfoBufferSize, "%s", kPluginSignature);
+    std::snprintf(description, kInfoBufferSize, "%s", kPluginDescription);
+    XPLMEnableFeature("XPLM_USE_NATIVE_PATHS", 1);
+    setLogName(kPluginName);
+    clearPendingSpeech();
+    clearNumericBuffer();
+    setUnitSelector(0);
+    ResetSettings();
+    resetKeypadConfiguration();
+    clearSharedValues();
+    setGlobalShiftState(0);
+    openXKeysDevices();
+    registerPluginDatarefs();
+    findAircraftPositionDatarefs();
+    resetFrameLoop();
+    XPLMRegisterFlightLoopCallback(mainFlightLoop, -1.0f, nullptr);
+    logMessage("Initialization complete for version %s", buildRunningVersionText().c_str());
+    return 1;
+}
+
+void receiveMessage(int message, void* param) {
+    const bool userAircraftLoaded =
+        message == XPLM_MSG_PLANE_LOADED && reinterpret_cast<intptr_t>(param) == 0;
+    if (userAircraftLoaded || message == XPLM_MSG_ENTERED_VR || message == XPLM_MSG_EXITING_VR) {
+        startReloadStateMachine();
+    }
+}
+
+void disablePlugin() {
+    logMessage("Tovenal is disabling");
+    closeVirtualDevices(false);
+    autoSaveEditedConfigurations();
+    releaseHeldCommands();
+    unregisterPluginCommands();
+    KeyPadKeyEditWidget::destroyInstance();
+    KeyPadConfigurationManager::destroyInstance();
+    destroyMessageBoxQueue();
+}
+
+void stopPlugin() {
+    logMessage("Tovenal is stopping");
+    XPLMUnregisterFlightLoopCallback(mainFlightLoop, nullptr);
+    deleteXTouchManager();
+    unregisterPluginDatarefs();
+    closeXKeysDevices();
+    CommandDatarefCatalog::destroyInstance();
+    StreamDeckManager::destroyInstance();
+}
+
+} // namespace
+
+std::string buildRunningVersionText() {
+    return VersionInfo().toString();
+}
+
+int64_t getLibraryLoadTime() {
+    return libraryLoadTime;
+}
+
+PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescription) {
+    guardVoidCallback("XPluginStart", [&] { startPlugin(outName, outSignature, outDescription); });
+    return 1;
+}
+
+PLUGIN_API int XPluginEnable(void) {
+    guardVoidCallback("XPluginEnable", registerPluginCommands);
+    return 1;
+}
+
+PLUGIN_API void XPluginReceiveMessage(XPLMPluginID, int inMessage, void* inParam) {
+    guardVoidCallback("XPluginReceiveMessage", [&] { receiveMessage(inMessage, inParam); });
+}
+
+PLUGIN_API void XPluginDisable(void) {
+    guardVoidCallback("XPluginDisable", disablePlugin);
+}
+
+PLUGIN_API void XPluginStop(void) {
+    guardVoidCallback("XPluginStop", stopPlugin);
+}

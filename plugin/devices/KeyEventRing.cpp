@@ -1,0 +1,38 @@
+#include "plugin/devices/KeyEventRing.h"
+
+bool KeyEventRing::push(int unit, int key, int shift, int pressed) {
+    std::lock_guard<std::mutex> lock(producerMutex_);
+    KeyEvent& entry = entries_[writeIndex_];
+    if (entry.full.load(std::memory_order_acquire)) {
+        return false;
+    }
+    entry.unit = unit;
+    entry.key = key;
+    entry.shift = shift;
+    entry.pressed = pressed;
+    entry.full.store(true, std::memory_order_release);
+    writeIndex_ = (writeIndex_ + 1) % kSize;
+    return true;
+}
+
+KeyEvent* KeyEventRing::pop() {
+    KeyEvent& entry = entries_[readIndex_];
+    if (!entry.full.load(std::memory_order_acquire)) {
+        return nullptr;
+    }
+    readIndex_ = (readIndex_ + 1) % kSize;
+    return &entry;
+}
+
+KeyEventRing& keyEventRing() {
+    static KeyEventRing ring;
+    return ring;
+}
+
+bool pushKeyEvent(int unit, int key, int shift, int pressed) {
+    return keyEventRing().push(unit, key, shift, pressed);
+}
+
+KeyEvent* popKeyEvent() {
+    return keyEventRing().pop();
+}

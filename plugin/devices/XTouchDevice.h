@@ -1,0 +1,7 @@
+#pragma once
+
+// One X-Touch Mini.
+class XTouchDevice {
+  public:
+    virtual ~XTouchDevice() = default;
+};

@@ -1,0 +1,5 @@
+#include "plugin/streamdeck/SDConfiguration.h"
+
+bool SDConfiguration::loadForCurrentAircraft() {
+    return true;
+}

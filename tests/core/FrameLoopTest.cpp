@@ -1,0 +1,177 @@
+#include "PluginFixture.h"
+
+#include "plugin/core/FrameLoop.h"
+#include "plugin/core/Settings.h"
+#include "plugin/core/Speech.h"
+#include "plugin/devices/KeyEventRing.h"
+#include "plugin/editor/KeyPadKeyEditWidget.h"
+#include "plugin/model/PendingPress.h"
+
+#include "XPLMUtilities.h"
+
+namespace {
+
+TEST(BlinkPeriodTest, FollowsTheBlinkFrequency) {
+    EXPECT_EQ(blinkPeriodMs(0), 100);
+    EXPECT_EQ(blinkPeriodMs(75), 364);
+    EXPECT_EQ(blinkPeriodMs(255), 1000);
+}
+
+// A configuration settings file beside the aircraft's keypad file, read on the first frame.
+class SettingsFileFixture : public PluginFixture {
+  protected:
+    void prepare() override { writeFile(aircraftSettingsPath(), settingsText); }
+    std::string settingsText;
+};
+
+struct BlinkCase {
+    int frequency;
+    int64_t toggleEveryMs;
+};
+
+class BlinkTest : public SettingsFileFixture, public ::testing::WithParamInterface<BlinkCase> {
+  protected:
+    void prepare() override {
+        settingsText = "BLINK_FREQUENCY " + std::to_string(GetParam().frequency) + "\n";
+        SettingsFileFixture::prepare();
+    }
+};
+
+TEST_P(BlinkTest, PhaseTogglesOnceMoreThanThePeriodHasPassed) {
+    std::vector<int64_t> toggles;
+    double last = host->getDataRef("QNT/Tovenal/LedBlinkState");
+    while (toggles.size() < 4 && host->elapsedMilliseconds() < 10000) {
+        host->runFrame();
+        const double now = host->getDataRef("QNT/Tovenal/LedBlinkState");
+        if (now != last) {
+            toggles.push_back(host->elapsedMilliseconds());
+            last = now;
+        }
+    }
+    ASSERT_EQ(toggles.size(), 4u);
+    for (size_t i = 1; i < toggles.size(); ++i) {
+        EXPECT_EQ(toggles[i] - toggles[i - 1], GetParam().toggleEveryMs);
+    }
+}
+
+// One frame is one millisecond: the phase flips on the first frame past the period.
+INSTANTIATE_TEST_SUITE_P(Frequencies, BlinkTest,
+                         ::testing::Values(BlinkCase{0, 101}, BlinkCase{75, 365}, BlinkCase{255, 1001}));
+
+using FrameLoopTest = PluginFixture;
+
+TEST_F(FrameLoopTest, WithoutLoadDelayTheFirstLoadRunsOnTheSecondFrame) {
+    markConfiguration();
+    host->runFrame();
+    EXPECT_EQ(getReloadState(), kReloadWaiting);
+    EXPECT_FALSE(configurationReloaded());
+    host->runFrame();
+    EXPECT_EQ(getReloadState(), kReloadIdle);
+    EXPECT_TRUE(configurationReloaded());
+}
+
+TEST_F(FrameLoopTest, FirstFrameUsesTheAircraftsKeypadFileAndCreatesItsSettings) {
+    host->runFrames(2);
+    const KeyPadConfiguration& main = KeyPadConfigurationManager::getInstance()->getMainConfiguration();
+    EXPECT_EQ(main.filePath, aircraftFolder() + "X-Keys_Demo.json");
+    EXPECT_EQ(main.openedPath, main.filePath);
+    EXPECT_EQ(getLastSettingsPath(), aircraftSettingsPath());
+    EXPECT_EQ(readFile(aircraftSettingsPath()).rfind("LED_BRIGHTNESS 255\nBLINK_FREQUENCY 75\n", 0), 0u);
+    EXPECT_NE(readFile(pluginFolder() + "Tovenal.ini").find("AUTO_SAVE 1\n"), std::string::npos);
+}
+
+TEST_F(FrameLoopTest, ReloadCommandReloadsAtOnceAndRequestsOnTheNextFrame) {
+    host->runFrames(2);
+    markConfiguration();
+    host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    EXPECT_TRUE(configurationReloaded());
+
+    markConfiguration();
+    requestConfigurationReload();
+    EXPECT_FALSE(configurationReloaded());
+    host->runFrame();
+    EXPECT_TRUE(configurationReloaded());
+}
+
+class LoadDelayTest : public SettingsFileFixture {
+  protected:
+    void prepare() override {
+        settingsText = "LOAD_DELAY 3\n";
+        SettingsFileFixture::prepare();
+    }
+
+    bool spoken(const std::string& text) const {
+        for (const std::string& said : host->spokenTexts()) {
+            if (said == text) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Outlive the plugin's disable, which releases listed presses.
+    ConditionalCommandItem item;
+    PendingPress press;
+};
+
+TEST_F(LoadDelayTest, HoldsDispatchPressesAndPendingSpeechWhileSpeechQueueAndBlinkRun) {
+    XPLMCommandRef single = XPLMCreateCommand("sim/test/single", "test");
+    item.commandSet.commands.push_back(KeyCommand{single, "sim/test/single", kModeSingle, false});
+    press.item = &item;
+
+    markConfiguration();
+    host->runFrame();
+    ASSERT_EQ(getReloadState(), kReloadWaiting);
+    ASSERT_TRUE(pushKeyEvent(0, 5, 0, 1));
+    press.pressTime = host->elapsedMilliseconds();
+    addPendingPress(&press);
+    setPendingSpeech(nullptr, "pending");
+    queueSpeech("queued %d", 1);
+
+    host->runFrame();
+    EXPECT_TRUE(spoken("queued 1"));
+    host->runSeconds(2.9);
+    EXPECT_FALSE(KeyPadKeyEditWidget::exists()) << "a key event was dispatched";
+    EXPECT_FALSE(spoken("pending"));
+    EXPECT_EQ(countJournal("sim/test/single", "once"), 0);
+    EXPECT_FALSE(configurationReloaded());
+
+    host->runSeconds(0.2);
+    EXPECT_TRUE(configurationReloaded());
+    EXPECT_TRUE(KeyPadKeyEditWidget::exists());
+    EXPECT_TRUE(spoken("pending"));
+    // The reload dropped the press that never started; nothing of it ran.
+    EXPECT_EQ(countPendingPresses(), 0u);
+    EXPECT_EQ(countJournal("sim/test/single", "once"), 0);
+}
+
+TEST_F(LoadDelayTest, BlinkKeepsRunningDuringTheDelay) {
+    host->runFrame();
+    int toggles = 0;
+    double last = host->getDataRef("QNT/Tovenal/LedBlinkState");
+    while (getReloadState() == kReloadWaiting) {
+        host->runFrame();
+        const double now = host->getDataRef("QNT/Tovenal/LedBlinkState");
+        toggles += now != last ? 1 : 0;
+        last = now;
+    }
+    EXPECT_EQ(toggles, 3000 / 365);
+}
+
+TEST_F(LoadDelayTest, ASecondAircraftLoadRestartsTheDelay) {
+    host->runSeconds(3.1);
+    ASSERT_EQ(getReloadState(), kReloadIdle);
+    markConfiguration();
+    host->planeLoaded();
+    host->runSeconds(1.0);
+    host->planeLoaded();
+    host->runSeconds(2.9);
+    EXPECT_FALSE(configurationReloaded());
+    host->runSeconds(0.2);
+    EXPECT_TRUE(configurationReloaded());
+    markConfiguration();
+    host->runSeconds(5.0);
+    EXPECT_FALSE(configurationReloaded());
+}
+
+} // namespace
