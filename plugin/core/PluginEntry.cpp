@@ -98,9 +98,9 @@ void receiveMessage(int message, void* param) {
 
 void disablePlugin() {
     logMessage("Tovenal is disabling");
+    releaseHeldCommands();
     closeVirtualDevices(false);
     autoSaveEditedConfigurations();
-    releaseHeldCommands();
     unregisterPluginCommands();
     KeyPadKeyEditWidget::destroyInstance();
     KeyPadConfigurationManager::destroyInstance();

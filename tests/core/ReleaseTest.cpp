@@ -1,0 +1,169 @@
+#include "PluginFixture.h"
+
+#include "plugin/core/Settings.h"
+#include "plugin/devices/KeyEventRing.h"
+#include "plugin/model/PendingPress.h"
+#include "xpsim/Simulator.h"
+
+#include "XPLMUtilities.h"
+
+namespace {
+
+// Keys and presses the plugin holds across frames, and what a reload or a disable makes of them.
+class HeldCommandTest : public PluginFixture {
+  protected:
+    void SetUp() override {
+        PluginFixture::SetUp();
+        host->runFrames(2); // the first load
+        hold = XPLMCreateCommand("sim/test/hold", "held while the key is down");
+        repeat = XPLMCreateCommand("sim/test/repeat", "repeated while the key is down");
+    }
+
+    void defineKey(int layer, int key, XPLMCommandRef command, const char* name, int mode) {
+        getCurrentKey(0, layer, key)
+            ->defaultCommandSet.commands.push_back(KeyCommand{command, name, mode, false});
+    }
+
+    void keyEvent(int key, int shift, int pressed) {
+        ASSERT_TRUE(pushKeyEvent(0, key, shift, pressed));
+        host->runFrame();
+    }
+
+    int heldCount(const char* name) const { return xpsim::sim().commands.find(name)->held; }
+
+    XPLMCommandRef hold = nullptr;
+    XPLMCommandRef repeat = nullptr;
+    // Outlive the plugin's disable, which releases listed presses.
+    ConditionalCommandItem item;
+    PendingPress press;
+};
+
+TEST_F(HeldCommandTest, AContinuousKeyEndsEvenWhenTheShiftChangedWhileHeld) {
+    defineKey(0, 5, hold, "sim/test/hold", kModeContinuous);
+    keyEvent(5, 0, 1);
+    EXPECT_EQ(countJournal("sim/test/hold", "begin"), 1);
+    EXPECT_EQ(heldCount("sim/test/hold"), 1);
+    keyEvent(5, 1, 0);
+    EXPECT_EQ(countJournal("sim/test/hold", "end"), 1);
+    EXPECT_EQ(heldCount("sim/test/hold"), 0);
+}
+
+TEST_F(HeldCommandTest, ARepeatKeyFiresEveryFrameAfterHalfASecondUntilReleased) {
+    defineKey(0, 6, repeat, "sim/test/repeat", kModeRepeat);
+    keyEvent(6, 0, 1);
+    EXPECT_EQ(countJournal("sim/test/repeat", "once"), 1);
+    host->runFrames(500);
+    EXPECT_EQ(countJournal("sim/test/repeat", "once"), 1);
+    host->runFrames(10);
+    EXPECT_EQ(countJournal("sim/test/repeat", "once"), 11);
+    keyEvent(6, 0, 0);
+    const int fired = countJournal("sim/test/repeat", "once");
+    host->runFrames(100);
+    EXPECT_EQ(countJournal("sim/test/repeat", "once"), fired);
+}
+
+TEST_F(HeldCommandTest, AReloadEndsHeldKeysAndForgetsTheRepeatCommand) {
+    defineKey(0, 5, hold, "sim/test/hold", kModeContinuous);
+    defineKey(0, 6, repeat, "sim/test/repeat", kModeRepeat);
+    keyEvent(5, 0, 1);
+    keyEvent(6, 0, 1);
+    host->runFrames(600);
+    ASSERT_NE(heldRepeatCommand().command, nullptr);
+
+    host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    EXPECT_EQ(countJournal("sim/test/hold", "end"), 1);
+    EXPECT_EQ(heldCount("sim/test/hold"), 0);
+    EXPECT_EQ(heldRepeatCommand().command, nullptr);
+    const int fired = countJournal("sim/test/repeat", "once");
+    host->runFrames(100);
+    EXPECT_EQ(countJournal("sim/test/repeat", "once"), fired);
+
+    // The release that follows finds nothing left to end.
+    keyEvent(5, 0, 0);
+    EXPECT_EQ(countJournal("sim/test/hold", "end"), 1);
+}
+
+TEST_F(HeldCommandTest, DisableEndsHeldKeysAndStartedPresses) {
+    defineKey(0, 5, hold, "sim/test/hold", kModeContinuous);
+    keyEvent(5, 0, 1);
+    item.commandSet.commands.push_back(KeyCommand{repeat, "sim/test/repeat", kModeContinuous, false});
+    press.item = &item;
+    press.pressTime = host->elapsedMilliseconds();
+    addPendingPress(&press);
+    host->runFrame();
+    ASSERT_EQ(countJournal("sim/test/repeat", "begin"), 1);
+
+    host->disablePlugin(pluginId);
+    EXPECT_EQ(countJournal("sim/test/hold", "end"), 1);
+    EXPECT_EQ(countJournal("sim/test/repeat", "end"), 1);
+    EXPECT_EQ(countPendingPresses(), 0u);
+}
+
+TEST_F(HeldCommandTest, AReloadFinishesStartedPressesAndEmptiesTheList) {
+    item.commandSet.commands.push_back(KeyCommand{hold, "sim/test/hold", kModeContinuous, false});
+    press.item = &item;
+    press.pressTime = host->elapsedMilliseconds();
+    addPendingPress(&press);
+    addPendingPress(&press);
+    EXPECT_EQ(countPendingPresses(), 1u) << "a record is listed once";
+    host->runFrame();
+    ASSERT_EQ(countJournal("sim/test/hold", "begin"), 1);
+
+    host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    EXPECT_EQ(countJournal("sim/test/hold", "end"), 1);
+    EXPECT_EQ(countPendingPresses(), 0u);
+    EXPECT_EQ(press.state, PendingPress::kPressed);
+}
+
+TEST_F(HeldCommandTest, ALongPressRunsItsOwnSetAfterTheDelayAndReleasesOnTheNextFrame) {
+    GlobalSettings().longPressDelay = 250;
+    item.commandSet.commands.push_back(KeyCommand{hold, "sim/test/hold", kModeSingle, false});
+    item.longPressCommandSet.commands.push_back(
+        KeyCommand{repeat, "sim/test/repeat", kModeContinuous, false});
+    item.hasLongPress = true;
+    press.item = &item;
+    press.pressTime = host->elapsedMilliseconds();
+    addPendingPress(&press);
+    host->runFrames(250);
+    EXPECT_EQ(countJournal("sim/test/repeat", "begin"), 0);
+    host->runFrames(2);
+    EXPECT_EQ(countJournal("sim/test/repeat", "begin"), 1);
+    host->runFrames(350);
+    press.state = PendingPress::kReleased;
+    host->runFrame();
+    EXPECT_EQ(countJournal("sim/test/repeat", "end"), 1);
+    EXPECT_EQ(countJournal("sim/test/hold", "once"), 0);
+    EXPECT_EQ(countPendingPresses(), 0u);
+}
+
+TEST_F(HeldCommandTest, ARepeatPressFiresAtThePressAndEveryHalfSecond) {
+    item.commandSet.commands.push_back(KeyCommand{repeat, "sim/test/repeat", kModeRepeat, false});
+    press.item = &item;
+    press.pressTime = host->elapsedMilliseconds();
+    addPendingPress(&press);
+    host->runFrames(1200);
+    press.state = PendingPress::kReleased;
+    host->runFrame();
+    EXPECT_EQ(countJournal("sim/test/repeat", "once"), 3);
+}
+
+TEST_F(HeldCommandTest, ATapRunsThePressPhaseAfterTheReleaseAndTheReleasePhaseAfterThat) {
+    GlobalSettings().longPressDelay = 250;
+    item.commandSet.commands.push_back(KeyCommand{hold, "sim/test/hold", kModeContinuous, false});
+    item.longPressCommandSet.commands.push_back(KeyCommand{repeat, "sim/test/repeat", kModeSingle, false});
+    item.hasLongPress = true;
+    press.item = &item;
+    press.pressTime = host->elapsedMilliseconds();
+    addPendingPress(&press);
+    host->runFrames(100);
+    press.state = PendingPress::kReleasedEarly;
+    host->runFrame();
+    EXPECT_EQ(countJournal("sim/test/hold", "begin"), 1);
+    EXPECT_EQ(countJournal("sim/test/hold", "end"), 0);
+    host->runFrame();
+    EXPECT_EQ(countJournal("sim/test/hold", "end"), 1);
+    EXPECT_EQ(countJournal("sim/test/repeat", "once"), 0);
+    EXPECT_EQ(countPendingPresses(), 0u);
+}
+
+} // namespace
