@@ -31,6 +31,7 @@ DataRef* DataRefRegistry::defineSimulators(const DataRefSpec& spec) {
     ref.types = spec.types;
     ref.writable = spec.writable;
     ref.owner = XPLM_PLUGIN_XPLANE;
+    ref.served = true;
     ref.units = spec.units;
     ref.description = spec.description;
     ref.scalar = 0.0;
@@ -53,6 +54,7 @@ DataRef* DataRefRegistry::registerAccessor(const std::string& name, XPLMDataType
     ref.types = types;
     ref.writable = writable;
     ref.owner = owner;
+    ref.served = true;
     ref.accessor = accessor;
     return &ref;
 }
@@ -62,6 +64,7 @@ void DataRefRegistry::unregisterAccessor(DataRef& ref) {
         return;
     }
     ref.owner = XPLM_NO_PLUGIN_ID;
+    ref.served = false;
     ref.types = xplmType_Unknown;
     ref.writable = false;
     ref.accessor = DataRefAccessor{};
@@ -69,7 +72,7 @@ void DataRefRegistry::unregisterAccessor(DataRef& ref) {
 
 void DataRefRegistry::unregisterAllOf(XPLMPluginID owner) {
     for (auto& [name, ref] : byName_) {
-        if (ref->owner == owner && !ref->isSimulators()) {
+        if (ref->served && ref->owner == owner && !ref->isSimulators()) {
             unregisterAccessor(*ref);
         }
     }

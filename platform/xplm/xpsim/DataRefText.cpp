@@ -135,14 +135,20 @@ std::string formatNumber(double value, bool singlePrecision) {
         return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
     }
     char text[64];
-    for (int precision = 1; precision <= 17; ++precision) {
+    int precision = 1;
+    for (; precision < 17; ++precision) {
         std::snprintf(text, sizeof text, "%.*g", precision, value);
         const double back = std::strtod(text, nullptr);
-        const bool same = singlePrecision ? static_cast<float>(back) == static_cast<float>(value) : back == value;
-        if (same) {
+        if (singlePrecision ? static_cast<float>(back) == static_cast<float>(value) : back == value) {
             break;
         }
     }
+    // Whole digits stay digits: 5000, not 5e+03.
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1.0 && magnitude < 1e15) {
+        precision = std::max(precision, static_cast<int>(std::floor(std::log10(magnitude))) + 1);
+    }
+    std::snprintf(text, sizeof text, "%.*g", precision, value);
     return text;
 }
 

@@ -81,16 +81,28 @@ std::string Host::installedPath(const std::string& xplPath) const {
     }
     const std::string name = fs::path(source).stem().string();
     const fs::path folder = fs::path(pluginsFolder) / name / "lin_x64";
-    const fs::path target = folder / (name + ".xpl");
+    return (folder / (name + ".xpl")).string();
+}
+
+// Copies under a temporary name and renames, so a library mapped from an earlier copy is
+// never overwritten in place.
+void Host::install(const std::string& source, const std::string& target) const {
+    if (fs::absolute(source).lexically_normal().string() == target) {
+        return;
+    }
+    const fs::path partial = target + ".partial";
     std::error_code error;
-    fs::create_directories(folder, error);
+    fs::create_directories(fs::path(target).parent_path(), error);
     if (!error) {
-        fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+        fs::copy_file(source, partial, fs::copy_options::overwrite_existing, error);
+    }
+    if (!error) {
+        fs::rename(partial, target, error);
     }
     if (error) {
-        throw std::runtime_error("cannot install " + source + " as " + target.string() + ": " + error.message());
+        fs::remove(partial, error);
+        throw std::runtime_error("cannot install " + source + " as " + target + ": " + error.message());
     }
-    return target.string();
 }
 
 XPLMPluginID Host::startPlugin(Plugin& plugin) {
@@ -118,6 +130,7 @@ XPLMPluginID Host::loadPlugin(const std::string& xplPath) {
     if (sim().plugins.findByPath(path) != nullptr) {
         throw std::runtime_error("the plugin " + path + " is already loaded");
     }
+    install(xplPath, path);
     PluginEntryPoints entry;
     std::string error;
     void* library = openPluginLibrary(path, entry, error);

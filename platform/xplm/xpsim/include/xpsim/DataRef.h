@@ -30,7 +30,8 @@ struct DataRef {
     std::string name;
     XPLMDataTypeID types = xplmType_Unknown;
     bool writable = false;
-    XPLMPluginID owner = XPLM_NO_PLUGIN_ID;  // X-Plane (0), a plugin, or none once unregistered
+    XPLMPluginID owner = XPLM_NO_PLUGIN_ID;  // X-Plane (0) or the plugin that registered it
+    bool served = false;                     // false once its accessor is unregistered
     std::string units;
     std::string description;
 
@@ -39,8 +40,8 @@ struct DataRef {
     std::vector<uint8_t> bytes;         // byte arrays
     DataRefAccessor accessor;
 
-    bool isSimulators() const { return owner == XPLM_PLUGIN_XPLANE; }
-    bool isGood() const { return owner != XPLM_NO_PLUGIN_ID; }
+    bool isSimulators() const { return served && owner == XPLM_PLUGIN_XPLANE; }
+    bool isGood() const { return served; }
 };
 
 // Who writes: a plugin through the SDK (refused on read-only datarefs) or the test harness.

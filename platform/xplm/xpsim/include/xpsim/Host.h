@@ -156,6 +156,7 @@ public:
 private:
     XPLMPluginID startPlugin(Plugin& plugin);
     std::string installedPath(const std::string& xplPath) const;
+    void install(const std::string& source, const std::string& target) const;
     DataRef* dataref(const std::string& name);
 
     std::string root_;

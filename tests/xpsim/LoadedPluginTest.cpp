@@ -1,0 +1,154 @@
+// The plugin as X-Plane would load it: a .xpl opened with dlopen, in this process and in the
+// xpsim program driven by a scenario.
+#include "xpsim/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> journalLines(const xpsim::Host& host) {
+    std::vector<std::string> lines;
+    for (const auto& entry : host.journal()) {
+        lines.push_back(entry.command + " " + entry.kind);
+    }
+    return lines;
+}
+
+TEST(LoadedPlugin, RunsInThisProcess) {
+    xpsim::Host host;
+    const XPLMPluginID id = host.loadPlugin(XPSIM_TEST_PLUGIN);
+    const std::string installed = host.root() + "Resources/plugins/TestPlugin/lin_x64/TestPlugin.xpl";
+    EXPECT_EQ(host.pluginPath(id), installed);
+    EXPECT_TRUE(std::filesystem::is_regular_file(installed));
+    EXPECT_EQ(host.pluginSignature(id), "xpsim.test.module");
+    EXPECT_TRUE(host.featureEnabled("XPLM_USE_NATIVE_PATHS", id));
+    EXPECT_THROW(host.loadPlugin(XPSIM_TEST_PLUGIN), std::runtime_error) << "already loaded";
+
+    host.runFrames(5);
+    EXPECT_EQ(host.getDataRef("xpsimtest/counter"), 5.0);
+    EXPECT_TRUE(host.commandOnce("xpsimtest/fire"));
+    EXPECT_EQ(journalLines(host),
+              (std::vector<std::string>{"sim/lights/beacon_lights_toggle once", "sim/engines/throttle_up begin",
+                                        "sim/engines/throttle_up end"}));
+    EXPECT_EQ(host.simulatorRuns().size(), 4U) << "the fire command itself was swallowed, the others ran";
+
+    host.unloadPlugin(id);
+    EXPECT_FALSE(host.hasDataRef("xpsimtest/counter"));
+    const auto lines = host.logLines();
+    ASSERT_GE(lines.size(), 4U);
+    EXPECT_EQ(lines.front(), "TestPlugin: started");
+    EXPECT_EQ(lines[1], "TestPlugin: at " + installed);
+    EXPECT_EQ(lines.back(), "TestPlugin: stopped");
+}
+
+TEST(LoadedPlugin, MissingOrBrokenFilesAreErrors) {
+    xpsim::Host host;
+    EXPECT_THROW(host.loadPlugin("/no/such/plugin.xpl"), std::runtime_error);
+    const std::string notAPlugin = host.root() + "Resources/plugins/DataRefs.txt";
+    try {
+        host.loadPlugin(notAPlugin);
+        FAIL() << "a text file loaded as a plugin";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot load the plugin"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(host.pluginIds().empty());
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ProgramRun runProgram(const std::string& arguments, const std::string& scenario) {
+    const std::string base = testing::TempDir() + "xpsim_program_test";
+    std::ofstream(base + ".scenario") << scenario;
+    const std::string command = std::string(XPSIM_PROGRAM) + " " + arguments + " --scenario " + base +
+                                ".scenario >" + base + ".out 2>" + base + ".err";
+    ProgramRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = readFile(base + ".out");
+    run.err = readFile(base + ".err");
+    for (const char* suffix : {".scenario", ".out", ".err"}) {
+        std::remove((base + suffix).c_str());
+    }
+    return run;
+}
+
+TEST(XpsimProgram, RunsAScenario) {
+    const std::string scenario =
+        "# frames count in the plugin's own dataref\n"
+        "frames 3\n"
+        "get xpsimtest/counter\n"
+        "\n"
+        "set xpsimtest/counter 10\n"
+        "frames 1\n"
+        "get xpsimtest/counter\n"
+        "command xpsimtest/fire\n"
+        "get sim/cockpit2/electrical/battery_on 2\n"
+        "set sim/aircraft/view/acf_tailnum \"N 1\"\n"
+        "get sim/aircraft/view/acf_tailnum\n"
+        "seconds 0.5\n"
+        "get xpsimtest/counter\n"
+        "message 0x12345 7\n";
+    const auto run = runProgram(std::string("--plugin ") + XPSIM_TEST_PLUGIN + " --fps 20", scenario);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::istringstream out(run.out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(out, line);) {
+        if (line.rfind("TestPlugin: at ", 0) == 0) {
+            EXPECT_NE(line.find("/Resources/plugins/TestPlugin/lin_x64/TestPlugin.xpl"), std::string::npos) << line;
+            continue;
+        }
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"TestPlugin: started",
+                                               "TestPlugin: message 102 param 0",
+                                               "xpsimtest/counter = 3",
+                                               "xpsimtest/counter = 11",
+                                               "command sim/lights/beacon_lights_toggle once",
+                                               "command sim/engines/throttle_up begin",
+                                               "command sim/engines/throttle_up end",
+                                               "sim/cockpit2/electrical/battery_on[2] = 0",
+                                               "sim/aircraft/view/acf_tailnum = N 1",
+                                               "xpsimtest/counter = 21",
+                                               "TestPlugin: message 74565 param 7",
+                                               "TestPlugin: disabled",
+                                               "TestPlugin: stopped"}));
+}
+
+TEST(XpsimProgram, BadScenarioLinesNameTheirLine) {
+    const std::string plugin = std::string("--plugin ") + XPSIM_TEST_PLUGIN;
+    const auto syntax = runProgram(plugin, "frames 1\n# fine\n\nfly to KSEA\n");
+    EXPECT_EQ(syntax.status, 1);
+    EXPECT_NE(syntax.err.find("[ERROR] "), std::string::npos);
+    EXPECT_NE(syntax.err.find("line 4: unknown instruction 'fly'"), std::string::npos) << syntax.err;
+    EXPECT_EQ(syntax.out, "") << "nothing runs before the scenario is checked";
+
+    const auto missing = runProgram(plugin, "frames 1\nget sim/no/such/dataref\nframes 1\n");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("line 2: no dataref sim/no/such/dataref"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.out.find("TestPlugin: stopped"), std::string::npos) << "the plugin is still stopped";
+
+    const auto usage = runProgram("--fps fast", "");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.err.find("usage: xpsim"), std::string::npos);
+}
+
+} // namespace

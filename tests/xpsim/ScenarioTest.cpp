@@ -1,0 +1,74 @@
+#include "xpsim/Instructions.h"
+#include "xpsim/Scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using xpsimtool::ScenarioLine;
+
+std::string parseError(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<ScenarioLine> lines;
+    std::string error;
+    EXPECT_FALSE(xpsimtool::parseScenario(in, xpsimtool::scenarioInstructions(), lines, error)) << text;
+    return error;
+}
+
+TEST(Scenario, SplitsWordsWithQuotesAndComments) {
+    std::vector<std::string> words;
+    std::string error;
+    ASSERT_TRUE(xpsimtool::splitWords("  set  a/b \"two words\" # note", words, error));
+    EXPECT_EQ(words, (std::vector<std::string>{"set", "a/b", "two words"}));
+    ASSERT_TRUE(xpsimtool::splitWords("set a/b \"\"", words, error));
+    EXPECT_EQ(words.back(), "");
+    EXPECT_FALSE(xpsimtool::splitWords("set a/b \"open", words, error));
+}
+
+TEST(Scenario, ChecksEveryLineBeforeRunning) {
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"fly 3", "unknown instruction 'fly'"},
+        {"frames", "expected frames N"},
+        {"frames x", "'x' is not a number of frames"},
+        {"frames -2", "'-2' is not a number of frames"},
+        {"seconds soon", "'soon' is not a number of seconds"},
+        {"get a b c", "expected get NAME [INDEX]"},
+        {"get a/b -1", "'-1' is not an array index"},
+        {"set a/b", "expected set NAME [INDEX] VALUE"},
+        {"set a/b x 1", "'x' is not an array index"},
+        {"command", "expected command NAME"},
+        {"message hello", "'hello' is not a message number"},
+        {"message 102 p", "'p' is not a message parameter"},
+        {"set a/b \"1", "a quote is not closed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string error = parseError(std::string("# header\n\nframes 1\n") + c.line + "\n");
+        EXPECT_EQ(error.rfind("line 4: ", 0), 0U) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST(Scenario, RunsInstructionsAgainstTheHost) {
+    xpsim::Host host;
+    std::istringstream in("set sim/cockpit/autopilot/altitude 5000\nframes 2\nget sim/cockpit/autopilot/altitude\n"
+                          "begin sim/view/up\nend sim/view/up\nget sim/flightmodel/position/psi\n"
+                          "set sim/cockpit/electrical/battery_on 1 1\n");
+    std::vector<ScenarioLine> lines;
+    std::string error;
+    ASSERT_TRUE(xpsimtool::parseScenario(in, xpsimtool::scenarioInstructions(), lines, error)) << error;
+    std::ostringstream out;
+    xpsimtool::ScenarioContext context{host, out};
+    EXPECT_FALSE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error));
+    EXPECT_EQ(error, "line 7: sim/cockpit/electrical/battery_on is not an array");
+    EXPECT_EQ(out.str(), "sim/cockpit/autopilot/altitude = 5000\nsim/flightmodel/position/psi = 180\n");
+    EXPECT_EQ(host.frameCount(), 2);
+    EXPECT_EQ(host.simulatorRuns().size(), 2U);
+}
+
+} // namespace
