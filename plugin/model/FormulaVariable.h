@@ -1,0 +1,31 @@
+#pragma once
+#include "plugin/model/NewDataRef.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// One variable of a formula or of an expressive command: a name in the expression and the
+// dataref whose value it takes. Formulas also keep the value before its latest change.
+class FormulaVariable {
+  public:
+    static constexpr std::size_t kMaxNameLength = 19;
+
+    const std::string& getName() const { return Name; }
+    void setName(const std::string& text);
+
+    // Takes a new reading; when it differs from the current value (or either is NaN) the current
+    // value becomes the last value.
+    void updateValue(float value);
+
+    std::string fromJson(const nlohmann::json& value);
+    nlohmann::json toJson();
+
+    NewDataRef dataref;
+    bool deletePending = false; // the editor's confirmed delete
+    float currentValue = 0.0f;
+    float lastValue = 0.0f;
+
+  private:
+    std::string Name;
+};

@@ -1,0 +1,77 @@
+#include "plugin/model/JsonFields.h"
+
+#include "plugin/model/NumericCast.h"
+
+namespace json_fields {
+
+const nlohmann::json* member(const nlohmann::json& record, const char* key) {
+    if (record.is_null())
+        return nullptr;
+    if (!record.is_object())
+        throw nlohmann::json::type_error::create(
+            305, std::string("cannot use operator[] with a string argument with ") + record.type_name(),
+            &record);
+    const auto found = record.find(key);
+    return found == record.end() ? nullptr : &*found;
+}
+
+std::string limitText(const std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t length = maxBytes;
+    // Step back over continuation bytes so the cut falls before a whole character.
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;
+    return text.substr(0, length);
+}
+
+bool readText(const nlohmann::json& record, const char* key, std::string& out, std::size_t maxBytes) {
+    const nlohmann::json* value = member(record, key);
+    if (!value || !value->is_string())
+        return false;
+    out = limitText(value->get_ref<const std::string&>(), maxBytes);
+    return true;
+}
+
+bool readFlag(const nlohmann::json& record, const char* key, bool& out) {
+    const nlohmann::json* value = member(record, key);
+    if (!value || !value->is_boolean())
+        return false;
+    out = value->get<bool>();
+    return true;
+}
+
+bool readInteger(const nlohmann::json& record, const char* key, int& out) {
+    const nlohmann::json* value = member(record, key);
+    if (!value || !value->is_number_integer())
+        return false;
+    // Wider values wrap as a 32-bit store does: 4294967295 reads as -1.
+    if (value->is_number_unsigned())
+        out = static_cast<int>(static_cast<uint32_t>(value->get<uint64_t>()));
+    else
+        out = static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(value->get<int64_t>())));
+    return true;
+}
+
+bool readReal(const nlohmann::json& record, const char* key, float& out) {
+    const nlohmann::json* value = member(record, key);
+    if (!value || !value->is_number_float())
+        return false;
+    out = narrowToFloat(value->get<double>());
+    return true;
+}
+
+bool readNumber(const nlohmann::json& record, const char* key, float& out) {
+    const nlohmann::json* value = member(record, key);
+    if (!value || !value->is_number())
+        return false;
+    out = narrowToFloat(value->get<double>());
+    return true;
+}
+
+const nlohmann::json* readObject(const nlohmann::json& record, const char* key) {
+    const nlohmann::json* value = member(record, key);
+    return value && value->is_object() ? value : nullptr;
+}
+
+} // namespace json_fields

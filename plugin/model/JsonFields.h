@@ -1,0 +1,28 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <string>
+
+// Typed reading of the members of configuration records. A reader takes a member only when it
+// has the kind it expects; a member of another kind counts as absent. Reading from JSON null
+// finds every member absent; reading from any other value that is not an object raises the JSON
+// library's type error, as the record readers expect.
+namespace json_fields {
+
+// The member, or null when absent.
+const nlohmann::json* member(const nlohmann::json& record, const char* key);
+
+// Text cut to at most maxBytes bytes, never inside a UTF-8 sequence.
+std::string limitText(const std::string& text, std::size_t maxBytes);
+
+// Each returns true and stores the value when the member has the kind.
+bool readText(const nlohmann::json& record, const char* key, std::string& out,
+              std::size_t maxBytes = std::string::npos);
+bool readFlag(const nlohmann::json& record, const char* key, bool& out);
+bool readInteger(const nlohmann::json& record, const char* key, int& out);  // JSON integer, any sign
+bool readReal(const nlohmann::json& record, const char* key, float& out);   // with fraction or exponent
+bool readNumber(const nlohmann::json& record, const char* key, float& out); // integer or real
+const nlohmann::json* readObject(const nlohmann::json& record, const char* key);
+
+} // namespace json_fields

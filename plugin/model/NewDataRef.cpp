@@ -1,0 +1,323 @@
+#include "plugin/model/NewDataRef.h"
+
+#include "plugin/core/SafeFormat.h"
+#include "plugin/model/FormulaList.h"
+#include "plugin/model/JsonFields.h"
+#include "plugin/model/NumericCast.h"
+
+#include <cstring>
+
+namespace {
+
+const char* const kFormulaFloat = "QNT/Tovenal/FormulaFloat";
+const char* const kFormulaInt = "QNT/Tovenal/FormulaInt";
+const char* const kCustomStringPrefix = "QNT/TOVENAL/CUSTOM_STRING_";
+constexpr int kCustomStringBytes = 200;
+
+bool containsCustomStringPrefix(const std::string& name) {
+    std::string upper(name);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper.find(kCustomStringPrefix) != std::string::npos;
+}
+
+} // namespace
+
+bool NewDataRef::isFormulaResultName(const std::string& text) {
+    return text == kFormulaFloat || text == kFormulaInt;
+}
+
+void NewDataRef::setName(const std::string& text) {
+    name = json_fields::limitText(text, kMaxTextLength);
+}
+void NewDataRef::setMin(const std::string& text) {
+    Min = json_fields::limitText(text, kMaxTextLength);
+}
+void NewDataRef::setMax(const std::string& text) {
+    Max = json_fields::limitText(text, kMaxTextLength);
+}
+void NewDataRef::setIncrementAmount(const std::string& text) {
+    IncrementAmount = json_fields::limitText(text, kMaxTextLength);
+}
+
+bool NewDataRef::isDualTyped() const {
+    return (typeBits & (TypeFloatArray | TypeIntArray)) == (TypeFloatArray | TypeIntArray) ||
+           (typeBits & (TypeInt | TypeFloat)) == (TypeInt | TypeFloat);
+}
+
+bool NewDataRef::isWritable() const {
+    return handle != nullptr && XPLMCanWriteDataRef(handle) != 0;
+}
+
+void NewDataRef::reset() {
+    const int keptArraySize = arraySize;
+    *this = NewDataRef();
+    arraySize = keptArraySize;
+}
+
+void NewDataRef::unbind() {
+    handle = nullptr;
+    typeBits = 0;
+    arraySize = 0;
+}
+
+void NewDataRef::setBoundName(const std::string& text) {
+    name = json_fields::limitText(text, kMaxTextLength);
+    customStringName = containsCustomStringPrefix(name);
+}
+
+void NewDataRef::readTypeAndSize() {
+    typeBits = XPLMGetDataRefTypes(handle);
+    if (typeBits & TypeFloatArray)
+        arraySize = XPLMGetDatavf(handle, nullptr, 0, 0);
+    else if (typeBits & TypeIntArray)
+        arraySize = XPLMGetDatavi(handle, nullptr, 0, 0);
+    else if (typeBits & TypeByteArray)
+        arraySize = XPLMGetDatab(handle, nullptr, 0, 0);
+}
+
+std::string NewDataRef::bindByName(const std::string& text) {
+    const std::string copy = json_fields::limitText(text, kMaxTextLength);
+    unbind();
+    index = 0;
+    if (copy.empty()) {
+        setBoundName(copy);
+        return std::string();
+    }
+    const std::size_t open = copy.find('[');
+    const std::size_t close = copy.find(']');
+    const bool hasIndex = open != std::string::npos && close != std::string::npos;
+    if (hasIndex) {
+        if (close < open)
+            return "Index brackets are in the wrong order";
+        const std::string indexText = copy.substr(open + 1, close - open - 1);
+        if (indexText.empty())
+            return "No Index Specified";
+        const int parsed = leadingInteger(indexText);
+        if (parsed < 0)
+            return "Index can not be negative";
+        index = parsed;
+    }
+    setBoundName(hasIndex ? copy.substr(0, open) : copy);
+    handle = XPLMFindDataRef(name.c_str());
+    if (!handle)
+        return "Dataref not found";
+    readTypeAndSize();
+    if (hasIndex) {
+        if (!(typeBits & (TypeFloatArray | TypeIntArray | TypeByteArray)))
+            return "Dataref is not an array, index is not valid";
+        if (index >= arraySize)
+            return "Index is higher than the dataref array size";
+    }
+    return std::string();
+}
+
+std::string NewDataRef::resolve() {
+    unbind();
+    if (name.empty()) {
+        customStringName = false;
+        reset();
+        return std::string();
+    }
+    customStringName = containsCustomStringPrefix(name);
+    handle = XPLMFindDataRef(name.c_str());
+    if (!handle)
+        return "Dataref not found: " + name;
+    readTypeAndSize();
+    const bool array = (typeBits & (TypeFloatArray | TypeIntArray | TypeByteArray)) != 0;
+    if (array && static_cast<unsigned>(index) >= static_cast<unsigned>(arraySize))
+        return "Index is higher than the dataref array size";
+    if (isFormulaResultName(name))
+        return linkFormula();
+    FormulaID.clear();
+    return std::string();
+}
+
+std::string NewDataRef::linkFormula() {
+    formulaLink = true;
+    const FormulaList& formulas = currentFormulaList();
+    const int found = formulas.findFormulaById(FormulaID);
+    if (found >= 0)
+        index = found;
+    if (static_cast<unsigned>(index) >= formulas.formulaCount())
+        return "[WARNING] The dataref: " + name + " is referencing a missing formula";
+    const std::string& idAtIndex = formulas.formulaIdAt(static_cast<std::size_t>(index));
+    if (idAtIndex != FormulaID) {
+        if (!FormulaID.empty())
+            return "[WARNING] The dataref: " + name + " is referencing the wrong or missing formula";
+        FormulaID = idAtIndex;
+    }
+    return std::string();
+}
+
+std::string NewDataRef::setIndex(int newIndex) {
+    if (!isArray())
+        return "Dataref is not an array";
+    if (newIndex < 0)
+        return "Index can not be negative";
+    index = newIndex;
+    if (isFormulaResultName(name)) {
+        const FormulaList& formulas = currentFormulaList();
+        FormulaID = static_cast<std::size_t>(newIndex) < formulas.formulaCount()
+                        ? formulas.formulaIdAt(static_cast<std::size_t>(newIndex))
+                        : std::string();
+    }
+    return std::string();
+}
+
+float NewDataRef::readFloatElement() const {
+    float value = 0.0f;
+    if (index >= 0)
+        XPLMGetDatavf(handle, &value, index, 1);
+    return value;
+}
+
+int NewDataRef::readIntElement() const {
+    int value = 0;
+    if (index >= 0)
+        XPLMGetDatavi(handle, &value, index, 1);
+    return value;
+}
+
+int NewDataRef::readByteElement() const {
+    signed char value = 0;
+    if (index >= 0)
+        XPLMGetDatab(handle, &value, index, 1);
+    return value;
+}
+
+int NewDataRef::getInt() {
+    if (!handle)
+        return 0;
+    if (typeBits & TypeFloat)
+        return saturatingInt(XPLMGetDataf(handle) * static_cast<float>(ScaleFactor));
+    if (typeBits & TypeDouble)
+        return saturatingInt(XPLMGetDatad(handle) * static_cast<double>(ScaleFactor));
+    if (typeBits & TypeFloatArray)
+        return saturatingInt(readFloatElement() * static_cast<float>(ScaleFactor));
+    if (typeBits & TypeInt)
+        return XPLMGetDatai(handle);
+    if (typeBits & TypeIntArray)
+        return readIntElement();
+    if (typeBits & TypeByteArray)
+        return readByteElement();
+    return 0;
+}
+
+float NewDataRef::getFloat() {
+    if (!handle)
+        return 0.0f;
+    if (typeBits & TypeDouble)
+        return narrowToFloat(XPLMGetDatad(handle));
+    if (typeBits & TypeFloat)
+        return XPLMGetDataf(handle);
+    if (typeBits & TypeFloatArray)
+        return readFloatElement();
+    if (typeBits & TypeInt)
+        return static_cast<float>(XPLMGetDatai(handle));
+    if (typeBits & TypeIntArray)
+        return static_cast<float>(readIntElement());
+    if (typeBits & TypeByteArray)
+        return static_cast<float>(readByteElement());
+    return 0.0f;
+}
+
+std::string NewDataRef::getValueText() {
+    if (typeBits & (TypeFloat | TypeDouble | TypeFloatArray))
+        return formatNumber(std::string("%f"), getFloat(), "%f");
+    return std::to_string(getInt());
+}
+
+void NewDataRef::setInt(int value) {
+    if (!handle || !isWritable())
+        return;
+    if (typeBits & TypeInt) {
+        XPLMSetDatai(handle, value);
+    } else if (typeBits & TypeIntArray) {
+        if (index >= 0)
+            XPLMSetDatavi(handle, &value, index, 1);
+    } else if (typeBits & TypeFloat) {
+        XPLMSetDataf(handle, static_cast<float>(value));
+    } else if (typeBits & TypeDouble) {
+        XPLMSetDatad(handle, static_cast<double>(value));
+    } else if (typeBits & TypeFloatArray) {
+        float element = static_cast<float>(value);
+        if (index >= 0)
+            XPLMSetDatavf(handle, &element, index, 1);
+    } else if (typeBits & TypeByteArray) {
+        unsigned char byte = static_cast<unsigned char>(value & 0xFF);
+        if (index >= 0)
+            XPLMSetDatab(handle, &byte, index, 1);
+    }
+}
+
+void NewDataRef::setFloat(float value) {
+    if (!handle || !isWritable())
+        return;
+    if (typeBits & TypeFloat) {
+        XPLMSetDataf(handle, value);
+    } else if (typeBits & TypeDouble) {
+        XPLMSetDatad(handle, static_cast<double>(value));
+    } else if (typeBits & TypeFloatArray) {
+        if (index >= 0)
+            XPLMSetDatavf(handle, &value, index, 1);
+    } else if (typeBits & TypeInt) {
+        XPLMSetDatai(handle, saturatingInt(value));
+    } else if (typeBits & TypeIntArray) {
+        int element = saturatingInt(value);
+        if (index >= 0)
+            XPLMSetDatavi(handle, &element, index, 1);
+    } else if (typeBits & TypeByteArray) {
+        unsigned char byte = static_cast<unsigned char>(static_cast<unsigned>(saturatingInt(value)) & 0xFF);
+        if (index >= 0)
+            XPLMSetDatab(handle, &byte, index, 1);
+    }
+}
+
+void NewDataRef::setString(const std::string& text) {
+    if (!isCustomString() || !handle || text.size() >= static_cast<std::size_t>(kCustomStringBytes))
+        return;
+    char bytes[kCustomStringBytes] = {};
+    std::memcpy(bytes, text.data(), text.size());
+    XPLMSetDatab(handle, bytes, 0, static_cast<int>(text.size()) + 1);
+}
+
+std::string NewDataRef::getCustomString() const {
+    if (!isCustomString())
+        return std::string();
+    char bytes[kCustomStringBytes] = {};
+    XPLMGetDatab(handle, bytes, 0, kCustomStringBytes);
+    bytes[kCustomStringBytes - 1] = '\0';
+    return std::string(bytes);
+}
+
+int NewDataRef::getByteArraySize() {
+    if (handle && (typeBits & TypeByteArray))
+        arraySize = XPLMGetDatab(handle, nullptr, 0, 0);
+    return arraySize;
+}
+
+const char* const* getIncrementModeNames(int& count) {
+    static const char* const names[NewDataRef::kIncrementModeCount] = {"None",
+                                                                       "Limits",
+                                                                       "Wrap",
+                                                                       "Up Down",
+                                                                       "Up",
+                                                                       "Down",
+                                                                       "Set",
+                                                                       "Top Click Up",
+                                                                       "Right Click Up",
+                                                                       "Top Click Up Wrap",
+                                                                       "Right Click Up Wrap",
+                                                                       "Top Click Down",
+                                                                       "Right Click Down",
+                                                                       "Top Click Down Wrap",
+                                                                       "Right Click Down Wrap",
+                                                                       "Drag X",
+                                                                       "Drag Y",
+                                                                       "Drag X Wrap",
+                                                                       "Drag Y Wrap"};
+    count = NewDataRef::kIncrementModeCount;
+    return names;
+}

@@ -1,0 +1,133 @@
+#include "plugin/model/NewDataRef.h"
+
+#include "common/Text.h"
+#include "plugin/config/NumberedList.h"
+#include "plugin/model/FormulaList.h"
+#include "plugin/model/JsonFields.h"
+
+namespace {
+
+// Slave datarefs may have slaves of their own; deeper levels than this are not read.
+constexpr int kMaxSlaveDepth = 8;
+
+// The increment modes as the configuration files name them, in mode order.
+const char* const kIncrementModeFileNames[NewDataRef::kIncrementModeCount] = {"None",
+                                                                              "Limits",
+                                                                              "Wrap",
+                                                                              "Up-Down",
+                                                                              "Up",
+                                                                              "Down",
+                                                                              "Set",
+                                                                              "Top Click",
+                                                                              "Right Click",
+                                                                              "Top Click Wrap Up",
+                                                                              "Right Click Wrap Up",
+                                                                              "Top Click Down",
+                                                                              "Right Click Down",
+                                                                              "Top Click Down Wrap",
+                                                                              "Right Click Down Wrap",
+                                                                              "Drag X",
+                                                                              "Drag Y",
+                                                                              "Drag Wrap X",
+                                                                              "Drag Wrap Y"};
+
+int incrementModeByName(const std::string& text) {
+    for (int mode = 0; mode < NewDataRef::kIncrementModeCount; ++mode)
+        if (text == kIncrementModeFileNames[mode])
+            return mode;
+    return -1;
+}
+
+} // namespace
+
+std::string NewDataRef::fromJson(const nlohmann::json& value) {
+    return readJson(value, 0);
+}
+
+std::string NewDataRef::readJson(const nlohmann::json& value, int slaveDepth) {
+    using namespace json_fields;
+    reset();
+    std::string error;
+    if (!readText(value, "Dataref Name", name, kMaxTextLength))
+        error += "[ERROR] Missing Name Property\n";
+    if (!readInteger(value, "Dataref Index", index))
+        error += "[ERROR] Missing Dataref Index Property\n";
+    if (!readText(value, "Min", Min, kMaxTextLength))
+        error += "[ERROR] Missing Min Property\n";
+    if (!readText(value, "Max", Max, kMaxTextLength))
+        error += "[ERROR] Missing Max Property\n";
+    readInteger(value, "Scale Factor", ScaleFactor);
+    if (!readText(value, "Increment Amount", IncrementAmount, kMaxTextLength))
+        error += "[ERROR] Missing Increment Amount Property\n";
+    std::string mode;
+    if (!readText(value, "Increment Mode", mode)) {
+        error += "[ERROR] Missing Increment Mode Property\n";
+    } else {
+        IncrementMode = incrementModeByName(mode);
+        if (IncrementMode < 0) {
+            IncrementMode = 0;
+            error += "[ERROR] Invalid Increment Mode: " + mode + "\n";
+        }
+    }
+    if (isNumeric()) {
+        if (const nlohmann::json* speechSet = readObject(value, "Speech Set")) {
+            const std::string text = readSpeechSet(*speechSet);
+            if (!text.empty())
+                error += text + "\n";
+        }
+    }
+    if (const nlohmann::json* slaves = readObject(value, "SLAVE DATAREFS")) {
+        if (slaveDepth >= kMaxSlaveDepth) {
+            error += "[WARNING] Slave datarefs nested deeper than " + std::to_string(kMaxSlaveDepth) +
+                     " levels were ignored\n";
+        } else {
+            const NumberedList list(*slaves);
+            for (std::size_t position = 0; position < list.positionCount(); ++position) {
+                NewDataRef slave;
+                const std::string text = slave.readJson(list.at(position), slaveDepth + 1);
+                if (!text.empty())
+                    error += text + "\n";
+                slaveDatarefs.push_back(std::move(slave));
+            }
+            error += list.report();
+        }
+    }
+    readText(value, "Multiply By", MultiplyBy);
+    readReal(value, "Drag Factor", DragFactor);
+    readNumber(value, "Radio Value", RadioValue);
+    readText(value, "Formula ID", FormulaID);
+    error += resolve();
+    return error;
+}
+
+nlohmann::json NewDataRef::toJson() {
+    if (isFormulaResultName(name)) {
+        const FormulaList& formulas = currentFormulaList();
+        if (static_cast<unsigned>(index) < formulas.formulaCount())
+            FormulaID = formulas.formulaIdAt(static_cast<std::size_t>(index));
+    } else {
+        FormulaID.clear();
+    }
+    nlohmann::json record;
+    record["Dataref Name"] = name;
+    record["Dataref Index"] = static_cast<uint32_t>(index);
+    record["Min"] = Min;
+    record["Max"] = Max;
+    record["Scale Factor"] = ScaleFactor;
+    record["Increment Amount"] = IncrementAmount;
+    record["Multiply By"] = MultiplyBy;
+    record["Drag Factor"] = DragFactor;
+    record["Radio Value"] = RadioValue;
+    record["Formula ID"] = FormulaID;
+    if (IncrementMode >= 0 && IncrementMode < kIncrementModeCount)
+        record["Increment Mode"] = kIncrementModeFileNames[IncrementMode];
+    if (!slaveDatarefs.empty()) {
+        nlohmann::json list;
+        for (std::size_t i = 0; i < slaveDatarefs.size(); ++i)
+            list[itoString(static_cast<int32_t>(i))] = slaveDatarefs[i].toJson();
+        record["SLAVE DATAREFS"] = list;
+    }
+    if (isNumeric())
+        writeSpeechSet(record);
+    return record;
+}
