@@ -1,0 +1,28 @@
+#pragma once
+#include "common/LinkQueue.h"
+#include "platform/net/WakeSignal.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+// The two frame queues between the link manager's thread and the server thread, and the
+// keep-alive clock.
+class ComBase {
+  public:
+    explicit ComBase(int32_t keepAliveInterval);
+
+    // Frames the text onto framesToSend (and wakes the server thread). Returns
+    // "Message has invalid characters" when the text holds STX, ETX or BEL (it is sent anyway).
+    std::string addMsg(const std::string& text);
+
+    LinkQueue receivedFrames; // texts from the plugin, oldest first
+    LinkQueue framesToSend;   // STX text ETX, oldest first
+
+  protected:
+    int64_t millisecondsSinceBase() const;
+
+    const int32_t keepAliveInterval;
+    const std::chrono::steady_clock::time_point baseTime;
+    WakeSignal sendWake; // given when a frame is queued or a stop is requested
+};

@@ -1,0 +1,115 @@
+#include "SD-Tovenal/ComServer.h"
+
+#include "SD-Tovenal/Logger.h"
+
+#include "common/LinkFraming.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace {
+constexpr int kLongestWaitMs = 250; // bounds every wait, should a wake-up ever be missed
+} // namespace
+
+ComServer::ComServer(int32_t keepAliveInterval, WakeSignal& receiveWake)
+    : ComBase(keepAliveInterval), receiveWake(receiveWake) {}
+
+ComServer::~ComServer() {
+    stop();
+}
+
+bool ComServer::start(uint16_t port) {
+    try {
+        tcpServer = std::make_unique<TcpServer>(port);
+        if (!tcpServer->open()) {
+            tcpServer.reset();
+            return false;
+        }
+    } catch (const std::exception&) {
+        tcpServer.reset();
+        return false;
+    }
+    boundPort = tcpServer->port();
+    stopRequested = false;
+    serverThread = std::thread([this] { run(); });
+    return true;
+}
+
+void ComServer::stop() {
+    stopRequested = true;
+    sendWake.notify();
+    if (serverThread.joinable()) {
+        serverThread.join();
+    }
+    tcpServer.reset();
+    boundPort = 0;
+    receivedFrames.clear();
+    framesToSend.clear();
+}
+
+uint16_t ComServer::port() const {
+    return boundPort;
+}
+
+void ComServer::run() {
+    int64_t lastKeepAlive = 0;
+    while (!stopRequested) {
+        std::unique_ptr<TcpSocket> client = tcpServer->acceptNewClient();
+        if (!client) {
+            tcpServer->waitForClient(kLongestWaitMs, &sendWake);
+            continue;
+        }
+        try {
+            serveClient(*client, lastKeepAlive);
+        } catch (const std::exception&) {
+            // The plugin went away; wait for the next one. The manager notices by the silence.
+        }
+    }
+}
+
+void ComServer::serveClient(TcpSocket& client, int64_t& lastKeepAlive) {
+    LinkDeframer deframer;
+    std::vector<std::string> texts;
+    while (!stopRequested) {
+        const std::string bytes = client.receive(kLinkReceiveChunk);
+        if (!bytes.empty()) {
+            const size_t dropped = deframer.feed(bytes.data(), bytes.size(), texts);
+            for (std::string& text : texts) {
+                receivedFrames.push(std::move(text));
+            }
+            if (!texts.empty()) {
+                receiveWake.notify();
+            }
+            texts.clear();
+            if (dropped != 0) {
+                Logger::sLogMsg("[WARNING] Dropped %zu invalid frame(s) longer than %zu bytes from X-Plane",
+                                dropped, kLinkMaxFrameBytes);
+            }
+        } else if (millisecondsSinceBase() - lastKeepAlive > keepAliveInterval) {
+            client.send(std::string(1, kLinkBel));
+            lastKeepAlive = millisecondsSinceBase();
+        }
+        sendQueuedFrames(client);
+        if (bytes.empty()) {
+            client.waitReadable(waitTimeout(lastKeepAlive), &sendWake);
+        }
+    }
+}
+
+void ComServer::sendQueuedFrames(TcpSocket& client) {
+    std::string frame;
+    while (framesToSend.tryPop(frame)) {
+        try {
+            client.send(frame);
+        } catch (...) {
+            framesToSend.pushFront(std::move(frame));
+            throw;
+        }
+    }
+}
+
+int ComServer::waitTimeout(int64_t lastKeepAlive) const {
+    const int64_t untilKeepAlive = lastKeepAlive + keepAliveInterval + 1 - millisecondsSinceBase();
+    return static_cast<int>(std::clamp<int64_t>(untilKeepAlive, 1, kLongestWaitMs));
+}

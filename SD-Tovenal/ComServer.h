@@ -1,0 +1,37 @@
+#pragma once
+#include "SD-Tovenal/ComBase.h"
+
+#include "platform/net/TcpServer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+// The companion's TCP server on 127.0.0.1: one plugin at a time. Its thread deframes what the
+// plugin sends into receivedFrames (waking the manager), sends framesToSend and the BEL
+// keep-alive, and waits on the socket in between, so an idle link costs no CPU.
+class ComServer : public ComBase {
+  public:
+    ComServer(int32_t keepAliveInterval, WakeSignal& receiveWake);
+    ~ComServer();
+
+    // Opens the server (port 0 takes a free one) and starts its thread; false when the port
+    // cannot be opened.
+    bool start(uint16_t port);
+    // Ends the thread, closes the server and empties both queues.
+    void stop();
+    uint16_t port() const;
+
+  private:
+    void run();
+    void serveClient(TcpSocket& client, int64_t& lastKeepAlive);
+    void sendQueuedFrames(TcpSocket& client);
+    int waitTimeout(int64_t lastKeepAlive) const;
+
+    std::atomic<bool> stopRequested{false};
+    std::thread serverThread;
+    std::unique_ptr<TcpServer> tcpServer;
+    std::atomic<uint16_t> boundPort{0};
+    WakeSignal& receiveWake;
+};

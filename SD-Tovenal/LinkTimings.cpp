@@ -1,0 +1,41 @@
+#include "SD-Tovenal/LinkTimings.h"
+
+#include "SD-Tovenal/Logger.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+// The variable's value when it is a decimal number from minimum to maximum; else the fallback.
+int64_t readSetting(const char* name, int64_t fallback, int64_t minimum, int64_t maximum) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) {
+        return fallback;
+    }
+    const std::string text = value;
+    int64_t number = 0;
+    bool valid = !text.empty() && text.size() <= 9;
+    for (const char c : text) {
+        valid = valid && c >= '0' && c <= '9';
+        number = valid ? number * 10 + (c - '0') : number;
+    }
+    if (!valid || number < minimum || number > maximum) {
+        Logger::sLogMsg("[WARNING] Ignoring %s=\"%s\": expected a number from %lld to %lld", name,
+                        text.c_str(), static_cast<long long>(minimum), static_cast<long long>(maximum));
+        return fallback;
+    }
+    return number;
+}
+} // namespace
+
+LinkTimings LinkTimings::fromEnvironment() {
+    LinkTimings t;
+    constexpr int64_t hour = 3600 * 1000;
+    t.port = static_cast<uint16_t>(readSetting("TOVENAL_SD_PORT", t.port, 0, 65535));
+    t.startDelayMs = readSetting("TOVENAL_SD_START_DELAY_MS", t.startDelayMs, 0, hour);
+    t.heartbeatMs = readSetting("TOVENAL_SD_HEARTBEAT_MS", t.heartbeatMs, 1, hour);
+    t.silenceMs = readSetting("TOVENAL_SD_SILENCE_MS", t.silenceMs, 1, hour);
+    t.keepAliveMs = static_cast<int32_t>(readSetting("TOVENAL_SD_KEEPALIVE_MS", t.keepAliveMs, 1, hour));
+    t.stopPauseMs = readSetting("TOVENAL_SD_STOP_PAUSE_MS", t.stopPauseMs, 0, hour);
+    return t;
+}

@@ -1,0 +1,261 @@
+#include "SD-Tovenal/XPlaneManager.h"
+
+#include "SD-Tovenal/Logger.h"
+#include "SD-Tovenal/Tovenal.h"
+
+#include "common/Clock.h"
+#include "common/LinkMessage.h"
+#include "common/LinkProtocol.h"
+#include "common/Text.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+using nlohmann::json;
+
+std::atomic<bool> XPlaneManager::connected{false};
+
+namespace {
+constexpr int kLongestWaitMs = 250; // bounds every idle wait, should a wake-up ever be missed
+
+std::atomic<XPlaneManager*> instance{nullptr};
+
+// A message member that is missing or of the wrong kind makes the message invalid.
+struct InvalidMessage {};
+
+template <typename T> T required(std::optional<T> value) {
+    if (!value) {
+        throw InvalidMessage{};
+    }
+    return *value;
+}
+} // namespace
+
+XPlaneManager* XPlaneManager::getInstance() {
+    XPlaneManager* current = instance.load();
+    return current != nullptr ? current : createInstance(LinkTimings::fromEnvironment());
+}
+
+XPlaneManager* XPlaneManager::createInstance(const LinkTimings& timings) {
+    deleteInstance();
+    auto* created = new XPlaneManager(timings);
+    instance.store(created);
+    created->managerThread = std::thread([created] { created->startManager(); });
+    return created;
+}
+
+XPlaneManager* XPlaneManager::existingInstance() {
+    return instance.load();
+}
+
+void XPlaneManager::deleteInstance() {
+    delete instance.exchange(nullptr);
+}
+
+bool XPlaneManager::isConnected() {
+    return connected;
+}
+
+XPlaneManager::XPlaneManager(const LinkTimings& timings)
+    : timings(timings), server(timings.keepAliveMs, wake) {
+    connected = false;
+}
+
+XPlaneManager::~XPlaneManager() {
+    stop();
+}
+
+void XPlaneManager::queueMessage(const json& message) {
+    jsonQueue.push(message);
+    wake.notify();
+}
+
+void XPlaneManager::stop() {
+    stopRequested = true;
+    wake.notify();
+    if (managerThread.joinable()) {
+        managerThread.join();
+    }
+    server.stop();
+}
+
+bool XPlaneManager::pause(int64_t milliseconds) {
+    const int64_t end = getElapsedMilliSeconds() + milliseconds;
+    while (!stopRequested) {
+        const int64_t left = end - getElapsedMilliSeconds();
+        if (left <= 0) {
+            return false;
+        }
+        wake.wait(static_cast<int>(std::min<int64_t>(left, kLongestWaitMs)));
+    }
+    return true;
+}
+
+void XPlaneManager::startManager() {
+    const bool ok = server.start(timings.port);
+    lastReceiveTime = getElapsedMilliSeconds();
+    lastSendTime = lastReceiveTime;
+    pause(timings.startDelayMs);
+    Logger::sLogMsg("Starting XPlane Manager");
+    if (ok) {
+        Logger::sLogMsg("TCP Server is listening for X-Plane on port %d", server.port());
+    } else {
+        Logger::sLogMsg("Unable to start the TCP server. Possible conflict on TCP port %d", timings.port);
+    }
+    bool helloSent = false;
+    while (!stopRequested) {
+        try {
+            runPasses(helloSent);
+        } catch (const std::exception& e) {
+            Logger::sLogMsg("Got some error, disconnecting. Msg: %s", e.what());
+        }
+        connected = false;
+        pause(timings.stopPauseMs);
+    }
+}
+
+void XPlaneManager::runPasses(bool& helloSent) {
+    std::string frame;
+    while (!stopRequested) {
+        if (server.receivedFrames.tryPop(frame)) {
+            handleFrame(frame, helloSent);
+            lastReceiveTime = getElapsedMilliSeconds();
+            continue;
+        }
+        runIdleWork(helloSent);
+        processOutput();
+        if (server.receivedFrames.empty()) {
+            wake.wait(idleWaitMs());
+        }
+    }
+}
+
+void XPlaneManager::handleFrame(const std::string& text, bool& helloSent) {
+    if (text == LinkText::Hello) {
+        Logger::sLogMsg("Got Hello Message, sending another Hello");
+        textQueue.push(LinkText::Hello);
+        helloSent = true;
+    } else if (text == LinkText::Heartbeat) {
+        // proof of life only
+    } else if (text == LinkText::Welcome) {
+        connected = true;
+        lastReceiveTime = getElapsedMilliSeconds();
+        Tovenal::getInstance()->resendAll();
+        helloSent = false;
+        Logger::sLogMsg("Got Welcome Message");
+    } else {
+        processMessage(text);
+    }
+}
+
+void XPlaneManager::runIdleWork(bool& helloSent) {
+    if (!connected && !helloSent) {
+        textQueue.push(LinkText::Hello);
+        helloSent = true;
+        Logger::sLogMsg("Sent Hello");
+    }
+    const int64_t now = getElapsedMilliSeconds();
+    if (connected && now - lastReceiveTime > timings.silenceMs) {
+        Logger::sLogMsg("No Heartbeat, disconnected");
+        Tovenal::getInstance()->resetAllContexts();
+        connected = false;
+        jsonQueue.clear();
+        textQueue.clear();
+    }
+    if (connected && now - lastSendTime > timings.heartbeatMs) {
+        textQueue.push(LinkText::Heartbeat);
+        lastSendTime = now;
+    }
+    if (connected) {
+        while (!jsonQueue.empty()) {
+            textQueue.push(linkMessageText(jsonQueue.front()));
+            jsonQueue.pop();
+        }
+    }
+}
+
+int XPlaneManager::idleWaitMs() const {
+    if (!connected) {
+        return kLongestWaitMs;
+    }
+    const int64_t now = getElapsedMilliSeconds();
+    const int64_t untilHeartbeat = lastSendTime + timings.heartbeatMs + 1 - now;
+    const int64_t untilSilence = lastReceiveTime + timings.silenceMs + 1 - now;
+    return static_cast<int>(std::clamp<int64_t>(std::min(untilHeartbeat, untilSilence), 1, kLongestWaitMs));
+}
+
+void XPlaneManager::processOutput() {
+    while (!textQueue.empty()) {
+        const std::string text = textQueue.front();
+        const std::string error = server.addMsg(text);
+        if (!error.empty()) {
+            Logger::sLogMsg("%s ,Message was:\n%s", error.c_str(), text.c_str());
+        }
+        lastSendTime = getElapsedMilliSeconds();
+        textQueue.pop();
+    }
+}
+
+void XPlaneManager::processMessage(const std::string& text) {
+    const std::optional<json> message = parseLinkText(text);
+    if (!message) {
+        Logger::sLogMsg("Invalid JSON format. Data was:\n\n%s", text.c_str());
+        return;
+    }
+    dispatch(*message, &text, 0);
+}
+
+void XPlaneManager::dispatch(const json& message, const std::string* text, int groupDepth) {
+    const std::optional<std::string> kind = linkString(message, LinkMember::Message);
+    if (!kind) {
+        return;
+    }
+    Tovenal* plugin = Tovenal::getInstance();
+    try {
+        if (*kind == LinkKind::SetTitle) {
+            const std::string context = required(linkString(message, LinkMember::Context));
+            plugin->setTitle(context, required(linkString(message, LinkMember::Title)));
+        } else if (*kind == LinkKind::IdentContext) {
+            plugin->identKey(required(linkString(message, LinkMember::Context)));
+        } else if (*kind == LinkKind::AlertContext) {
+            plugin->alertKey(required(linkString(message, LinkMember::Context)));
+        } else if (*kind == LinkKind::UpdateImageId) {
+            const std::string context = required(linkString(message, LinkMember::Context));
+            plugin->updateImage(context, required(linkImageId(message, LinkMember::ImageId)), "");
+        } else if (*kind == LinkKind::UpdateFullImageId) {
+            const std::string context = required(linkString(message, LinkMember::Context));
+            const uint32_t imageNumber = required(linkImageId(message, LinkMember::ImageId));
+            plugin->updateImage(context, imageNumber, required(linkString(message, LinkMember::Base64)));
+        } else if (*kind == LinkKind::ResetContext) {
+            plugin->resetContext(required(linkString(message, LinkMember::Context)));
+        } else if (*kind == LinkKind::SetLayoutCache) {
+            const std::string context = required(linkString(message, LinkMember::Context));
+            const std::string uuid = required(linkString(message, LinkMember::Uuid));
+            plugin->setLayout(context, uuid, required(linkString(message, LinkMember::LayoutBase64)));
+        } else if (*kind == LinkKind::SetLayout) {
+            const std::string context = required(linkString(message, LinkMember::Context));
+            plugin->setLayout(context, required(linkString(message, LinkMember::Uuid)), "");
+        } else if (*kind == LinkKind::GroupMessage) {
+            dispatchGroup(message, groupDepth);
+        }
+    } catch (const InvalidMessage&) {
+        const std::string shown = text != nullptr ? *text : linkMessageText(message);
+        Logger::sLogMsg("Invalid JSON format. Data was:\n\n%s", shown.c_str());
+    }
+}
+
+void XPlaneManager::dispatchGroup(const json& message, int groupDepth) {
+    static const json none;
+    const auto messages = message.find(LinkMember::Messages);
+    const json& carried = messages != message.end() ? *messages : none;
+    if (groupDepth >= kLinkMaxGroupDepth || carried.is_array()) {
+        throw InvalidMessage{};
+    }
+    const size_t count = linkGroupCount(carried);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string key = itoString(static_cast<int32_t>(std::min<size_t>(i, INT32_MAX)));
+        const auto member = carried.is_object() ? carried.find(key) : carried.end();
+        dispatch(member != carried.end() ? *member : none, nullptr, groupDepth + 1);
+    }
+}

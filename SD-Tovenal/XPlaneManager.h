@@ -1,0 +1,66 @@
+#pragma once
+#include "SD-Tovenal/ComServer.h"
+#include "SD-Tovenal/LinkTimings.h"
+#include "SD-Tovenal/ThreadSafeQueue.h"
+
+#include "platform/net/WakeSignal.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+// The companion's end of the link to the X-Plane plugin. Its manager thread runs the handshake,
+// heartbeats and silence limit, forwards the Stream Deck events queued on jsonQueue, and turns
+// the plugin's messages into requests of the Stream Deck plugin object. It waits on a wake-up
+// between passes, so new work is handled at once and an idle link costs no CPU.
+class XPlaneManager {
+  public:
+    // Created on first use with the timings of the environment.
+    static XPlaneManager* getInstance();
+    static XPlaneManager* createInstance(const LinkTimings& timings);
+    static XPlaneManager* existingInstance();
+    static void deleteInstance();
+    static bool isConnected();
+
+    ~XPlaneManager();
+    XPlaneManager(const XPlaneManager&) = delete;
+    XPlaneManager& operator=(const XPlaneManager&) = delete;
+
+    // A message for the plugin, from the Stream Deck event handlers; sent once the link is up.
+    void queueMessage(const nlohmann::json& message);
+    void stop();
+    // The server's port (the configured one, or the one taken for port 0); 0 before it opened.
+    uint16_t serverPort() const { return server.port(); }
+
+    void processOutput();
+    // One JSON text from the plugin.
+    void processMessage(const std::string& text);
+
+    ThreadSafeQueue<nlohmann::json> jsonQueue;
+
+  private:
+    explicit XPlaneManager(const LinkTimings& timings);
+    void startManager();
+    void runPasses(bool& helloSent);
+    void handleFrame(const std::string& text, bool& helloSent);
+    void runIdleWork(bool& helloSent);
+    int idleWaitMs() const;
+    // True when a stop was requested before the pause ended.
+    bool pause(int64_t milliseconds);
+    void dispatch(const nlohmann::json& message, const std::string* text, int groupDepth);
+    void dispatchGroup(const nlohmann::json& message, int groupDepth);
+
+    static std::atomic<bool> connected;
+
+    const LinkTimings timings;
+    ThreadSafeQueue<std::string> textQueue;
+    std::atomic<bool> stopRequested{false};
+    WakeSignal wake;
+    ComServer server;
+    int64_t lastReceiveTime = 0;
+    int64_t lastSendTime = 0;
+    std::thread managerThread;
+};

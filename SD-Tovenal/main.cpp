@@ -1,0 +1,56 @@
+// SD-Tovenal: started by the Stream Deck application with its four argument pairs; relays
+// between the Stream Deck and the X-Plane plugin Tovenal until the Stream Deck closes the socket.
+#include "SD-Tovenal/CompanionFiles.h"
+#include "SD-Tovenal/Logger.h"
+#include "SD-Tovenal/Tovenal.h"
+#include "SD-Tovenal/XPlaneManager.h"
+
+#include "platform/esd/ESDLogger.h"
+#include "platform/esd/ESDMain.h"
+
+#include <exception>
+
+namespace {
+void logUnexpected(const char* what) {
+    Logger::sLogMsg("Unexpected Error:\n\n%s", what);
+}
+
+// Runs the Stream Deck loop; 1 when anything threw, so a failed run never looks like a clean one.
+int relay(int argc, const char* argv[]) {
+    try {
+        Tovenal* plugin = Tovenal::getInstance();
+        cleanImageFolder();
+        cleanLayoutsFolder();
+        XPlaneManager::getInstance();
+        return esd_main(argc, argv, plugin);
+    } catch (const std::exception& e) {
+        logUnexpected(e.what());
+    } catch (...) {
+        logUnexpected("unknown exception");
+    }
+    return 1;
+}
+
+// Always runs: the link stops, and no image or layout outlives the run.
+int shutDown(int exitCode) {
+    try {
+        XPlaneManager::deleteInstance();
+        Tovenal::deleteInstance();
+        cleanImageFolder();
+        cleanLayoutsFolder();
+    } catch (const std::exception& e) {
+        logUnexpected(e.what());
+        exitCode = exitCode != 0 ? exitCode : 1;
+    }
+    Logger::sLogMsg("Shutting Down Tovenal Stream Deck Plugin");
+    Logger::stop();
+    return exitCode;
+}
+} // namespace
+
+int main(int argc, const char* argv[]) {
+    ESDLogger::disableDebugLogging = true;
+    Logger::start();
+    Logger::sLogMsg("Starting Tovenal Stream Deck Plugin 1.6.1");
+    return shutDown(relay(argc, argv));
+}

@@ -1,0 +1,74 @@
+#include "common/LinkFraming.h"
+
+std::string frameLinkText(const std::string& text) {
+    std::string frame;
+    frame.reserve(text.size() + 2);
+    frame.push_back(kLinkStx);
+    frame.append(text);
+    frame.push_back(kLinkEtx);
+    return frame;
+}
+
+bool hasInvalidLinkCharacters(const std::string& text) {
+    for (const char c : text) {
+        if (c == '\0') {
+            return false;
+        }
+        if (c == kLinkStx || c == kLinkEtx || c == kLinkBel) {
+            return true;
+        }
+    }
+    return false;
+}
+
+LinkDeframer::LinkDeframer(size_t maxFrameBytes) : maxFrameBytes_(maxFrameBytes) {}
+
+namespace {
+bool isControlByte(char c) {
+    return c == kLinkStx || c == kLinkEtx || c == kLinkBel;
+}
+} // namespace
+
+size_t LinkDeframer::feed(const char* data, size_t size, std::vector<std::string>& texts) {
+    size_t dropped = 0;
+    size_t i = 0;
+    while (i < size) {
+        size_t end = i;
+        while (end < size && !isControlByte(data[end])) {
+            ++end;
+        }
+        append(data + i, end - i);
+        if (end == size) {
+            break;
+        }
+        if (data[end] == kLinkStx) {
+            reset();
+        } else if (data[end] == kLinkEtx) {
+            if (overflowed_) {
+                ++dropped;
+            } else {
+                texts.push_back(std::move(buffer_));
+            }
+            reset();
+        }
+        i = end + 1;
+    }
+    return dropped;
+}
+
+void LinkDeframer::reset() {
+    buffer_.clear();
+    overflowed_ = false;
+}
+
+void LinkDeframer::append(const char* bytes, size_t count) {
+    if (overflowed_ || count == 0) {
+        return;
+    }
+    if (buffer_.size() + count > maxFrameBytes_) {
+        overflowed_ = true;
+        std::string().swap(buffer_);
+        return;
+    }
+    buffer_.append(bytes, count);
+}

@@ -1,0 +1,177 @@
+#include "platform/esd/ESDConnectionManager.h"
+
+#include "platform/esd/ESDBasePlugin.h"
+#include "platform/esd/ESDLogger.h"
+
+#include <websocketpp/client.hpp>
+#include <websocketpp/config/asio_no_tls_client.hpp>
+
+using nlohmann::json;
+using WebSocketClient = websocketpp::client<websocketpp::config::asio_client>;
+
+struct ESDConnectionManager::Socket {
+    Socket() {
+        client.clear_access_channels(websocketpp::log::alevel::all);
+        client.clear_error_channels(websocketpp::log::elevel::all);
+        client.init_asio();
+    }
+
+    // Runs on the WebSocket's thread only, so websocketpp is never used from two threads.
+    void sendNow(const std::string& text) {
+        websocketpp::lib::error_code error;
+        if (!handle.expired()) {
+            client.send(handle, text, websocketpp::frame::opcode::text, error);
+        }
+        if (error) {
+            ESDLogger::Get()->LogDebug("Send failed: {}", error.message());
+        }
+    }
+
+    WebSocketClient client;
+    websocketpp::connection_hdl handle;
+    bool opened = false;
+};
+
+ESDConnectionManager::ESDConnectionManager(int port, std::string pluginUUID, std::string registerEvent,
+                                           std::string info, ESDBasePlugin* plugin)
+    : socket_(std::make_unique<Socket>()), port_(port), pluginUUID_(std::move(pluginUUID)),
+      registerEvent_(std::move(registerEvent)), info_(std::move(info)), plugin_(plugin) {}
+
+ESDConnectionManager::~ESDConnectionManager() = default;
+
+bool ESDConnectionManager::Run() {
+    Socket& s = *socket_;
+    s.client.set_open_handler([this, &s](websocketpp::connection_hdl handle) {
+        s.handle = handle;
+        s.opened = true;
+        s.sendNow(json{{"event", registerEvent_}, {"uuid", pluginUUID_}}.dump());
+    });
+    s.client.set_message_handler([this](websocketpp::connection_hdl, WebSocketClient::message_ptr message) {
+        if (message->get_opcode() == websocketpp::frame::opcode::text) {
+            DispatchEvent(message->get_payload());
+        }
+    });
+    s.client.set_fail_handler([](websocketpp::connection_hdl) {
+        ESDLogger::Get()->LogMessage("Unable to connect to the Stream Deck application");
+    });
+    websocketpp::lib::error_code error;
+    auto connection = s.client.get_connection("ws://127.0.0.1:" + std::to_string(port_), error);
+    if (error) {
+        ESDLogger::Get()->LogMessage("Invalid WebSocket address: {}", error.message());
+        return false;
+    }
+    s.client.connect(connection);
+    s.client.run();
+    return s.opened;
+}
+
+void ESDConnectionManager::Send(const json& request) {
+    std::string text = request.dump(-1, ' ', false, json::error_handler_t::replace);
+    Socket* s = socket_.get();
+    asio::post(s->client.get_io_service(), [s, text = std::move(text)] { s->sendNow(text); });
+}
+
+void ESDConnectionManager::SetTitle(const std::string& title, const std::string& context, ESDSDKTarget target,
+                                    int state) {
+    json payload{{"title", title}, {"target", static_cast<int>(target)}};
+    if (state >= 0) {
+        payload["state"] = state;
+    }
+    Send(json{{"event", "setTitle"}, {"context", context}, {"payload", payload}});
+}
+
+void ESDConnectionManager::SetImage(const std::string& image, const std::string& context, ESDSDKTarget target,
+                                    int state) {
+    json payload{{"image", image}, {"target", static_cast<int>(target)}};
+    if (state >= 0) {
+        payload["state"] = state;
+    }
+    Send(json{{"event", "setImage"}, {"context", context}, {"payload", payload}});
+}
+
+void ESDConnectionManager::SetFeedback(const json& payload, const std::string& context) {
+    Send(json{{"event", "setFeedback"}, {"context", context}, {"payload", payload}});
+}
+
+void ESDConnectionManager::SetFeedbackLayout(const std::string& layout, const std::string& context) {
+    Send(json{{"event", "setFeedbackLayout"}, {"context", context}, {"payload", {{"layout", layout}}}});
+}
+
+void ESDConnectionManager::ShowAlertForContext(const std::string& context) {
+    Send(json{{"event", "showAlert"}, {"context", context}});
+}
+
+void ESDConnectionManager::ShowOKForContext(const std::string& context) {
+    Send(json{{"event", "showOk"}, {"context", context}});
+}
+
+void ESDConnectionManager::LogMessage(const std::string& message) {
+    Send(json{{"event", "logMessage"}, {"payload", {{"message", message}}}});
+}
+
+namespace {
+std::string textMember(const json& message, const char* name) {
+    const auto it = message.find(name);
+    return it != message.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+json objectMember(const json& message, const char* name) {
+    const auto it = message.find(name);
+    return it != message.end() && it->is_object() ? *it : json::object();
+}
+} // namespace
+
+void ESDConnectionManager::DispatchEvent(const std::string& text) {
+    try {
+        const json message = json::parse(text, nullptr, false);
+        if (!message.is_object()) {
+            ESDLogger::Get()->LogMessage("Invalid event from the Stream Deck application");
+            return;
+        }
+        deliver(message);
+    } catch (const std::exception& e) {
+        ESDLogger::Get()->LogMessage("Error while handling an event: {}", e.what());
+    }
+}
+
+void ESDConnectionManager::deliver(const json& message) {
+    if (plugin_ == nullptr) {
+        return;
+    }
+    const std::string event = textMember(message, "event");
+    const std::string action = textMember(message, "action");
+    const std::string context = textMember(message, "context");
+    const std::string device = textMember(message, "device");
+    const json payload = objectMember(message, "payload");
+    if (event == "keyDown") {
+        plugin_->KeyDownForAction(action, context, payload, device);
+    } else if (event == "keyUp") {
+        plugin_->KeyUpForAction(action, context, payload, device);
+    } else if (event == "dialPress") {
+        plugin_->DialPressForAction(action, context, payload, device);
+    } else if (event == "dialDown") {
+        plugin_->DialDownForAction(action, context, payload, device);
+    } else if (event == "dialUp") {
+        plugin_->DialUpForAction(action, context, payload, device);
+    } else if (event == "dialRotate") {
+        plugin_->DialRotateForAction(action, context, payload, device);
+    } else if (event == "touchTap") {
+        plugin_->TouchTabForAction(action, context, payload, device);
+    } else if (event == "willAppear") {
+        plugin_->WillAppearForAction(action, context, payload, device);
+    } else if (event == "willDisappear") {
+        plugin_->WillDisappearForAction(action, context, payload, device);
+    } else if (event == "deviceDidConnect") {
+        plugin_->DeviceDidConnect(device, objectMember(message, "deviceInfo"));
+    } else if (event == "deviceDidDisconnect") {
+        plugin_->DeviceDidDisconnect(device);
+    } else if (event == "systemDidWakeUp") {
+        plugin_->SystemDidWakeUp();
+    } else if (event == "sendToPlugin") {
+        plugin_->SendToPlugin(action, context, payload, device);
+    } else if (event == "didReceiveSettings") {
+        plugin_->DidReceiveSettings(action, context, payload, device);
+    } else if (event == "didReceiveGlobalSettings") {
+        plugin_->DidReceiveGlobalSettings(payload);
+    }
+}

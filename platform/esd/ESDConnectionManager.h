@@ -1,0 +1,50 @@
+#pragma once
+#include "platform/esd/ESDSDKDefines.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+class ESDBasePlugin;
+
+// The plugin's WebSocket to the Stream Deck application on ws://127.0.0.1:<port>: registers the
+// plugin, hands every event to it on the thread that calls Run, and sends requests. Requests may
+// be made from any thread; they go out in order on the WebSocket's own thread.
+class ESDConnectionManager {
+  public:
+    ESDConnectionManager(int port, std::string pluginUUID, std::string registerEvent, std::string info,
+                         ESDBasePlugin* plugin);
+    virtual ~ESDConnectionManager();
+    ESDConnectionManager(const ESDConnectionManager&) = delete;
+    ESDConnectionManager& operator=(const ESDConnectionManager&) = delete;
+
+    // Blocks until the application closes the WebSocket; false when no connection was made.
+    bool Run();
+
+    void SetTitle(const std::string& title, const std::string& context, ESDSDKTarget target, int state = -1);
+    void SetImage(const std::string& image, const std::string& context, ESDSDKTarget target, int state = -1);
+    void SetFeedback(const nlohmann::json& payload, const std::string& context);
+    void SetFeedbackLayout(const std::string& layout, const std::string& context);
+    void ShowAlertForContext(const std::string& context);
+    void ShowOKForContext(const std::string& context);
+    void LogMessage(const std::string& message);
+
+    // Hands one event text from the application to the plugin; exceptions are caught and logged.
+    void DispatchEvent(const std::string& text);
+
+  protected:
+    // One request object onto the WebSocket.
+    virtual void Send(const nlohmann::json& request);
+
+  private:
+    void deliver(const nlohmann::json& message);
+
+    struct Socket;
+    std::unique_ptr<Socket> socket_;
+    int port_;
+    std::string pluginUUID_;
+    std::string registerEvent_;
+    std::string info_;
+    ESDBasePlugin* plugin_;
+};

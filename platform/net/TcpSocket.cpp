@@ -1,0 +1,95 @@
+#include "platform/net/TcpSocket.h"
+
+#include "platform/net/SocketError.h"
+#include "platform/net/WakeSignal.h"
+
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kSendStallMs = 10000; // a peer that takes nothing for this long has gone
+
+std::string errorText(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+} // namespace
+
+void setSocketNoDelay(int fd) {
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+TcpSocket::TcpSocket(int fd) : fd_(fd) {}
+
+TcpSocket::~TcpSocket() {
+    ::close(fd_);
+}
+
+std::string TcpSocket::receive(size_t maxBytes) {
+    if (scratch_.size() < maxBytes) {
+        scratch_.resize(maxBytes);
+    }
+    for (;;) {
+        const ssize_t got = ::recv(fd_, scratch_.data(), maxBytes, MSG_DONTWAIT);
+        if (got > 0) {
+            return std::string(scratch_.data(), static_cast<size_t>(got));
+        }
+        if (got == 0) {
+            throw SocketError("connection closed by peer");
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            return {};
+        }
+        throw SocketError(errorText("recv"));
+    }
+}
+
+void TcpSocket::send(const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t done = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (done > 0) {
+            sent += static_cast<size_t>(done);
+        } else if (done < 0 && errno == EINTR) {
+            continue;
+        } else if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            waitWritable();
+        } else {
+            throw SocketError(errorText("send"));
+        }
+    }
+}
+
+void TcpSocket::waitWritable() const {
+    pollfd entry{fd_, POLLOUT, 0};
+    const int ready = ::poll(&entry, 1, kSendStallMs);
+    if (ready < 0 && errno == EINTR) {
+        return;
+    }
+    if (ready <= 0) {
+        throw SocketError("send: peer takes no data");
+    }
+}
+
+TcpSocket::WaitResult TcpSocket::waitReadable(int timeoutMs, WakeSignal* wake) const {
+    pollfd entries[2] = {{fd_, POLLIN, 0}, {wake != nullptr ? wake->fd() : -1, POLLIN, 0}};
+    const int ready = ::poll(entries, 2, timeoutMs);
+    if (ready <= 0) {
+        return WaitResult::TimedOut;
+    }
+    if (entries[1].revents != 0) {
+        wake->drain();
+        if (entries[0].revents == 0) {
+            return WaitResult::Woken;
+        }
+    }
+    return WaitResult::Readable;
+}

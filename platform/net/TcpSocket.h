@@ -1,0 +1,35 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class WakeSignal;
+
+// One connected, non-blocking TCP socket (Nagle off). Closing the socket on destruction.
+class TcpSocket {
+  public:
+    enum class WaitResult { Readable, Woken, TimedOut };
+
+    explicit TcpSocket(int fd);
+    ~TcpSocket();
+    TcpSocket(const TcpSocket&) = delete;
+    TcpSocket& operator=(const TcpSocket&) = delete;
+
+    // The bytes now available, at most maxBytes, possibly none. Throws SocketError when the
+    // connection broke or the peer closed it.
+    std::string receive(size_t maxBytes);
+    // Sends every byte (waiting while the peer's window is full); throws SocketError on failure.
+    void send(const std::string& bytes);
+    // Waits until bytes (or a close) can be read, the wake signal is given, or the timeout passes.
+    WaitResult waitReadable(int timeoutMs, WakeSignal* wake) const;
+    int fd() const { return fd_; }
+
+  private:
+    void waitWritable() const;
+
+    int fd_;
+    std::vector<char> scratch_;
+};
+
+// Small writes go out at once: the link trades short texts back and forth.
+void setSocketNoDelay(int fd);

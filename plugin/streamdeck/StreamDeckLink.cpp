@@ -1,0 +1,127 @@
+#include "plugin/streamdeck/StreamDeckLink.h"
+
+#include "plugin/core/Logging.h"
+
+#include "common/LinkFraming.h"
+#include "platform/net/TcpClient.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace {
+constexpr int kConnectTimeoutMs = 10;
+constexpr int kRetryPauseMs = 10;
+constexpr int kLongestWaitMs = 250; // bounds every wait, should a wake-up ever be missed
+} // namespace
+
+StreamDeckLink::StreamDeckLink() : startTime(std::chrono::steady_clock::now()) {}
+
+StreamDeckLink::~StreamDeckLink() {
+    stop();
+}
+
+void StreamDeckLink::start() {
+    if (thread) {
+        return;
+    }
+    stopRequested = false;
+    thread = std::make_unique<std::thread>([this] { run(); });
+}
+
+void StreamDeckLink::stop() {
+    stopRequested = true;
+    wake.notify();
+    if (thread) {
+        thread->join();
+        thread.reset();
+    }
+    receivedTexts.clear();
+    framedSends.clear();
+}
+
+std::string StreamDeckLink::queueFramed(const std::string& text) {
+    const std::string error = hasInvalidLinkCharacters(text) ? "Message has invalid characters" : "";
+    framedSends.push(frameLinkText(text));
+    wake.notify();
+    return error;
+}
+
+int64_t StreamDeckLink::elapsedMilliseconds() const {
+    const auto elapsed = std::chrono::steady_clock::now() - startTime;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+}
+
+void StreamDeckLink::run() {
+    // Kept across reconnections, so the keep-alive period runs on from the link's creation.
+    int64_t lastKeepAlive = 0;
+    while (!stopRequested) {
+        try {
+            TcpClient client("localhost", port);
+            LinkDeframer deframer;
+            serve(client, deframer, lastKeepAlive);
+        } catch (const std::exception&) {
+            // Reconnect; a short pause keeps an unresolvable host from spinning the thread.
+            socketConnected = false;
+            wake.wait(kRetryPauseMs);
+        }
+    }
+    socketConnected = false;
+}
+
+void StreamDeckLink::serve(TcpClient& client, LinkDeframer& deframer, int64_t& lastKeepAlive) {
+    while (!stopRequested) {
+        if (!client.isOpen()) {
+            if (client.open(kConnectTimeoutMs)) {
+                socketConnected = true;
+                deframer.reset();
+            } else {
+                wake.wait(kRetryPauseMs);
+            }
+            continue;
+        }
+        const int64_t elapsed = elapsedMilliseconds();
+        if (elapsed - lastKeepAlive > keepAlivePeriod) {
+            lastKeepAlive = elapsed;
+            client.send(std::string(1, kLinkBel));
+        }
+        bool received = false;
+        receive(client, deframer, received);
+        sendQueuedFrames(client);
+        if (!received) {
+            client.waitReadable(waitTimeout(lastKeepAlive), &wake);
+        }
+    }
+}
+
+void StreamDeckLink::receive(TcpClient& client, LinkDeframer& deframer, bool& received) {
+    const std::string bytes = client.receive(kLinkReceiveChunk);
+    received = !bytes.empty();
+    std::vector<std::string> texts;
+    const size_t dropped = deframer.feed(bytes.data(), bytes.size(), texts);
+    for (std::string& text : texts) {
+        receivedTexts.push(std::move(text));
+    }
+    if (dropped != 0) {
+        logMessage("[WARNING] Dropped %zu frame(s) longer than %zu bytes from the Stream Deck companion",
+                   dropped, kLinkMaxFrameBytes);
+    }
+}
+
+void StreamDeckLink::sendQueuedFrames(TcpClient& client) {
+    std::string frame;
+    while (socketConnected && framedSends.tryPop(frame)) {
+        try {
+            client.send(frame);
+        } catch (...) {
+            // Sent again, whole, after the reconnection.
+            framedSends.pushFront(std::move(frame));
+            throw;
+        }
+    }
+}
+
+int StreamDeckLink::waitTimeout(int64_t lastKeepAlive) const {
+    const int64_t untilKeepAlive = lastKeepAlive + keepAlivePeriod + 1 - elapsedMilliseconds();
+    return static_cast<int>(std::clamp<int64_t>(untilKeepAlive, 1, kLongestWaitMs));
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include "common/LinkProtocol.h"
+#include "common/LinkQueue.h"
+#include "platform/net/WakeSignal.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+class LinkDeframer;
+class TcpClient;
+
+// The plugin's end of the TCP link to SD-Tovenal, below the level of messages: one network thread
+// owns the socket, connects to "localhost" and reconnects after every failure, deframes what
+// arrives into receivedTexts, sends framedSends and the BEL keep-alive. The main thread frames
+// texts with queueFramed and drains receivedTexts. The thread waits on the socket and on a
+// wake-up given by queueFramed and stop, so queued frames leave at once and an idle link costs
+// no CPU. The port and keep-alive period may be changed before start.
+class StreamDeckLink {
+  public:
+    StreamDeckLink();
+    ~StreamDeckLink();
+    StreamDeckLink(const StreamDeckLink&) = delete;
+    StreamDeckLink& operator=(const StreamDeckLink&) = delete;
+
+    // Starts a network thread when none runs.
+    void start();
+    // Ends the thread and empties both queues.
+    void stop();
+    bool isRunning() const { return thread != nullptr; }
+    // Appends STX text ETX to framedSends. Returns "Message has invalid characters" when the text
+    // holds STX, ETX or BEL (the frame is queued all the same), else an empty text.
+    std::string queueFramed(const std::string& text);
+    // The network thread's body; returns once stopRequested is seen.
+    void run();
+
+    LinkQueue receivedTexts;
+    int32_t keepAlivePeriod = kLinkKeepAliveMs;
+    LinkQueue framedSends;
+    std::chrono::steady_clock::time_point startTime;
+    std::atomic<bool> stopRequested{false};
+    std::unique_ptr<std::thread> thread;
+    uint16_t port = kLinkPort;
+    std::atomic<bool> socketConnected{false};
+
+  private:
+    void serve(TcpClient& client, LinkDeframer& deframer, int64_t& lastKeepAlive);
+    void receive(TcpClient& client, LinkDeframer& deframer, bool& received);
+    void sendQueuedFrames(TcpClient& client);
+    int64_t elapsedMilliseconds() const;
+    int waitTimeout(int64_t lastKeepAlive) const;
+
+    WakeSignal wake;
+};

@@ -1,0 +1,66 @@
+#include "ChildProcess.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+const std::vector<std::pair<std::string, std::string>> kQuickLink = {{"TOVENAL_SD_PORT", "0"},
+                                                                     {"TOVENAL_SD_START_DELAY_MS", "0"}};
+
+int runCompanion(const TempFolder& folder, const std::vector<std::string>& arguments) {
+    ChildProcess companion(SD_TOVENAL_PROGRAM, arguments, folder.path().string(), kQuickLink);
+    const auto exitCode = companion.waitForExit(20s);
+    EXPECT_TRUE(exitCode) << "SD-Tovenal did not end";
+    return exitCode.value_or(-1);
+}
+
+size_t lineCount(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+} // namespace
+
+TEST(CompanionCommandLine, EachWrongCommandLineEndsWithOneAndALog) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"-port", "1", "-pluginUUID", "u", "-registerEvent"},
+        {"-port", "1", "-pluginUUID", "u", "-registerEvent", "r", "-info", "{}", "-x", "y"},
+        {"-port", "0", "-pluginUUID", "u", "-registerEvent", "r", "-info", "{}"},
+        {"-port", "1", "-pluginUUID", "", "-registerEvent", "r", "-info", "{}"},
+        {"-port", "1", "-pluginUUID", "u", "-registerEvent", "", "-info", "{}"},
+        {"-port", "1", "-pluginUUID", "u", "-registerEvent", "r", "-info", ""},
+    };
+    for (const auto& arguments : bad) {
+        TempFolder folder;
+        EXPECT_EQ(runCompanion(folder, arguments), 1) << ::testing::PrintToString(arguments);
+        const std::string log = readWholeFile(folder.file("log.txt"));
+        EXPECT_NE(log.find("Starting Tovenal Stream Deck Plugin 1.6.1"), std::string::npos);
+        EXPECT_NE(log.find("Shutting Down Tovenal Stream Deck Plugin"), std::string::npos);
+    }
+}
+
+TEST(CompanionCommandLine, EachRunCleansTheFoldersAndRewritesTheLog) {
+    TempFolder folder;
+    fs::create_directories(folder.path() / "images" / "sub");
+    fs::create_directories(folder.path() / "layouts");
+    writeTextFile(folder.file("images/3.png"), "left by a crash");
+    writeTextFile(folder.file("images/sub/keep.png"), "not ours to remove");
+    writeTextFile(folder.file("layouts/0123456789abcdef0123456789abcdef.json"), "{}");
+    const std::vector<std::string> sevenEntries = {"-port", "1", "-pluginUUID", "u", "-registerEvent", "r"};
+
+    EXPECT_EQ(runCompanion(folder, sevenEntries), 1);
+    const std::string first = readWholeFile(folder.file("log.txt"));
+    EXPECT_EQ(runCompanion(folder, sevenEntries), 1);
+    const std::string second = readWholeFile(folder.file("log.txt"));
+
+    EXPECT_FALSE(fs::exists(folder.path() / "images" / "3.png"));
+    EXPECT_TRUE(fs::exists(folder.path() / "images" / "sub" / "keep.png"));
+    EXPECT_TRUE(fs::is_empty(folder.path() / "layouts"));
+    EXPECT_EQ(lineCount(second), lineCount(first)) << "the second run's log holds only its own lines";
+}

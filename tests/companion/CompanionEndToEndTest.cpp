@@ -1,0 +1,232 @@
+#include "common/Base64.h"
+#include "platform/net/TcpServer.h"
+
+#include "ChildProcess.h"
+#include "FakePlugin.h"
+#include "FakeStreamDeckApp.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kUuid = "00112233445566778899aabbccddeeff";
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "a tiny picture";
+constexpr auto kWait = 5s;
+
+uint16_t freePort() {
+    TcpServer probe(0);
+    EXPECT_TRUE(probe.open());
+    return probe.port();
+}
+
+json willAppear(const std::string& context, const std::string& controller, const std::string& keyName,
+                int column) {
+    return json{{"event", "willAppear"},
+                {"action", "org.tovenal.streamdeck.launch"},
+                {"context", context},
+                {"device", "dev1"},
+                {"payload",
+                 {{"controller", controller},
+                  {"coordinates", {{"column", column}, {"row", 0}}},
+                  {"isInMultiAction", false},
+                  {"settings", {{"KeyName", keyName}}}}}};
+}
+
+std::function<bool(const std::string&)> isMessage(const json& expected) {
+    return [expected](const std::string& text) { return json::parse(text, nullptr, false) == expected; };
+}
+
+std::function<bool(const std::string&)> isKind(const std::string& kind) {
+    return [kind](const std::string& text) {
+        const json value = json::parse(text, nullptr, false);
+        return value.is_object() && value.value("Message", "") == kind;
+    };
+}
+
+std::function<bool(const json&)> feedbackWith(const std::string& context, const json& payload) {
+    return [context, payload](const json& m) {
+        return request("setFeedback", context)(m) && m["payload"] == payload;
+    };
+}
+
+bool hasFileNamed(const fs::path& root, const std::string& name) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.path().filename() == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// SD-Tovenal started by a fake Stream Deck application in a temporary plugin folder, with the
+// link's periods shortened through its environment.
+class CompanionEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(root.path() / "plugin" / "images");
+        fs::create_directories(root.path() / "plugin" / "layouts");
+        writeTextFile(pluginFile("images/1.png"), "stale");
+        companion = std::make_unique<ChildProcess>(
+            SD_TOVENAL_PROGRAM,
+            std::vector<std::string>{"-port", std::to_string(app.port()), "-pluginUUID", "SDT-UUID",
+                                     "-registerEvent", "registerPlugin", "-info",
+                                     R"({"application":{"language":"en","platform":"mac"},"devices":[]})"},
+            (root.path() / "plugin").string(),
+            std::vector<std::pair<std::string, std::string>>{{"TOVENAL_SD_PORT", std::to_string(linkPort)},
+                                                             {"TOVENAL_SD_START_DELAY_MS", "0"},
+                                                             {"TOVENAL_SD_HEARTBEAT_MS", "100"},
+                                                             {"TOVENAL_SD_SILENCE_MS", "1000"},
+                                                             {"TOVENAL_SD_KEEPALIVE_MS", "200"},
+                                                             {"TOVENAL_SD_STOP_PAUSE_MS", "50"}});
+        ASSERT_TRUE(app.waitForPlugin(kWait));
+        const auto registration = app.waitFor(request("registerPlugin", ""), kWait);
+        ASSERT_TRUE(registration);
+        EXPECT_EQ((*registration)["uuid"], "SDT-UUID");
+    }
+
+    std::string pluginFile(const std::string& relative) const {
+        return (root.path() / "plugin" / relative).string();
+    }
+
+    TempFolder root;
+    FakeStreamDeckApp app;
+    uint16_t linkPort = freePort();
+    std::unique_ptr<ChildProcess> companion;
+};
+} // namespace
+
+TEST_F(CompanionEndToEnd, StreamDeckToPluginAndBack) {
+    EXPECT_FALSE(fs::exists(pluginFile("images/1.png"))) << "a stale image is removed at start";
+    app.send(json{{"event", "deviceDidConnect"}, {"device", "dev1"}, {"deviceInfo", {{"type", 7}}}});
+    app.send(willAppear("key", "Keypad", "GEAR", 1));
+    app.send(willAppear("dial", "Encoder", "HDG", 2));
+    // Not connected yet: both are cleared to their defaults, the layout coming last.
+    ASSERT_TRUE(app.waitFor(request("setFeedbackLayout", "key"), kWait));
+    ASSERT_TRUE(app.waitFor(request("setFeedbackLayout", "dial"), kWait));
+    app.clearReceived();
+
+    FakePlugin plugin(linkPort, 200);
+    plugin.setHeartbeats(true);
+    const auto group = plugin.waitForText(isKind("Group Message"), kWait);
+    ASSERT_TRUE(group) << "the handshake completes";
+    const json messages = json::parse(*group)["Messages"];
+    EXPECT_EQ(messages["0"], (json{{"Message", "API Version"}, {"Version", 3}}));
+    EXPECT_EQ(messages["1"], (json{{"Message", "Add Device"}, {"Device ID", "dev1"}}));
+    EXPECT_EQ(messages["2"]["Context"], "dial");
+    EXPECT_EQ(messages["2"]["Controller"], "Encoder");
+    EXPECT_EQ(messages["3"], (json{{"Message", "Add Context"},
+                                   {"Device ID", "dev1"},
+                                   {"Controller", "Keypad"},
+                                   {"Context", "key"},
+                                   {"KeyName", "GEAR"},
+                                   {"Column", 1},
+                                   {"Row", 0}}));
+    EXPECT_EQ(messages["4"], (json{{"Message", "Force Refresh"}}));
+
+    // A press on the Stream Deck reaches the plugin.
+    app.send(json{{"event", "keyDown"},
+                  {"action", "org.tovenal.streamdeck.launch"},
+                  {"context", "key"},
+                  {"device", "dev1"},
+                  {"payload", json::object()}});
+    EXPECT_TRUE(plugin.waitForText(isMessage(json{{"Message", "Key Down"}, {"Context", "key"}}), kWait));
+    app.send(
+        json{{"event", "dialRotate"}, {"context", "dial"}, {"payload", {{"ticks", -3}, {"pressed", false}}}});
+    EXPECT_TRUE(plugin.waitForText(
+        isMessage(
+            json{{"Message", "Encoder Rotate"}, {"Context", "dial"}, {"Ticks", -3}, {"Pressed", false}}),
+        kWait));
+
+    // The plugin's answers become Stream Deck requests.
+    plugin.send(json{{"Message", "Set Title"}, {"Context", "key"}, {"Title", "GEAR\nDOWN"}});
+    const auto title = app.waitFor(request("setTitle", "key"), kWait);
+    ASSERT_TRUE(title);
+    EXPECT_EQ((*title)["payload"]["title"], "GEAR\nDOWN");
+
+    plugin.send(json{{"Message", "Update Full Image ID"},
+                     {"Context", "key"},
+                     {"Image ID", 7},
+                     {"State", 5},
+                     {"Base64", base64Encode(kPng)}});
+    const auto image = app.waitFor(request("setImage", "key"), kWait);
+    ASSERT_TRUE(image);
+    EXPECT_EQ((*image)["payload"]["image"], "data:image/png;base64," + base64Encode(kPng));
+    EXPECT_EQ(readWholeFile(pluginFile("images/7.png")), kPng);
+    plugin.send(json{{"Message", "Update Image ID"}, {"Context", "dial"}, {"Image ID", 7}, {"State", 0}});
+    EXPECT_TRUE(app.waitFor(feedbackWith("dial", json{{"icon", "images/7.png"}}), kWait));
+
+    const std::string layout =
+        R"({"id":"custom","items":[{"key":"line0","type":"text","rect":[0,0,200,20]}]})";
+    plugin.send(json{{"Message", "Set Layout Cache"},
+                     {"Context", "dial"},
+                     {"UUID", kUuid},
+                     {"BASE64", base64Encode(layout)}});
+    const auto cached = app.waitFor(request("setFeedbackLayout", "dial"), kWait);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ((*cached)["payload"]["layout"], "layouts/" + kUuid + ".json");
+    EXPECT_EQ(readWholeFile(pluginFile("layouts/" + kUuid + ".json")), layout);
+    plugin.send(json{{"Message", "Set Layout"}, {"Context", "dial"}, {"UUID", kUuid}});
+    EXPECT_TRUE(app.waitFor(request("setFeedbackLayout", "dial"), kWait));
+    plugin.send(json{{"Message", "Set Title"}, {"Context", "dial"}, {"Title", "HDG\n27"}});
+    EXPECT_TRUE(app.waitFor(feedbackWith("dial", json{{"line0", "HDG"}}), kWait));
+    EXPECT_TRUE(app.waitFor(feedbackWith("dial", json{{"val1", 27}}), kWait));
+    EXPECT_TRUE(app.waitFor(feedbackWith("dial", json{{"line9", ""}}), kWait));
+
+    // A hostile layout UUID writes nothing and changes no layout.
+    plugin.send(json{{"Message", "Set Layout Cache"},
+                     {"Context", "dial"},
+                     {"UUID", "../../x"},
+                     {"BASE64", base64Encode("{}")}});
+    plugin.send(json{{"Message", "Set Title"}, {"Context", "key"}, {"Title", "after"}});
+    ASSERT_TRUE(app.waitFor(request("setTitle", "key"), kWait));
+    EXPECT_FALSE(app.waitFor(request("setFeedbackLayout", "dial"), 0ms));
+    EXPECT_FALSE(hasFileNamed(root.path(), "x.json"));
+
+    // Silence from the plugin: the companion clears its keys and says Hello again.
+    app.clearReceived();
+    const int hellos = plugin.hellosReceived();
+    plugin.setHeartbeats(false);
+    EXPECT_TRUE(app.waitFor(
+        [](const json& m) { return request("setImage", "key")(m) && m["payload"]["image"] == ""; }, kWait));
+    EXPECT_TRUE(app.waitFor(
+        [](const json& m) { return request("setTitle", "key")(m) && m["payload"]["title"] == ""; }, kWait));
+    EXPECT_TRUE(app.waitFor(feedbackWith("dial", json{{"icon", "SDPlusIcon.png"}}), kWait));
+    EXPECT_TRUE(plugin.waitForText([](const std::string& t) { return t == "{Hello}"; }, kWait));
+    EXPECT_GT(plugin.hellosReceived(), hellos);
+
+    // Closing the WebSocket ends the companion cleanly and leaves no image or layout behind.
+    app.closeConnection();
+    const auto exitCode = companion->waitForExit(10s);
+    ASSERT_TRUE(exitCode);
+    EXPECT_EQ(*exitCode, 0);
+    EXPECT_TRUE(fs::is_empty(pluginFile("images")));
+    EXPECT_TRUE(fs::is_empty(pluginFile("layouts")));
+    const std::string log = readWholeFile(pluginFile("log.txt"));
+    EXPECT_NE(log.find("No Heartbeat, disconnected"), std::string::npos);
+    EXPECT_NE(log.find("[WARNING] Ignoring a layout with the invalid UUID"), std::string::npos);
+    EXPECT_NE(log.find("Shutting Down Tovenal Stream Deck Plugin"), std::string::npos);
+}
+
+TEST_F(CompanionEndToEnd, AKeyPressedBeforeThePluginConnectsArrivesAfterTheHandshake) {
+    app.send(willAppear("key", "Keypad", "GEAR", 0));
+    app.send(json{{"event", "keyDown"}, {"context", "key"}, {"device", "dev1"}});
+    app.send(json{{"event", "keyUp"}, {"context", "key"}, {"device", "dev1"}});
+    // Not connected: the key shows its defaults at once.
+    EXPECT_TRUE(app.waitFor(request("setFeedbackLayout", "key"), kWait));
+
+    FakePlugin plugin(linkPort, 200);
+    plugin.setHeartbeats(true);
+    EXPECT_TRUE(plugin.waitForText(isMessage(json{{"Message", "Key Down"}, {"Context", "key"}}), kWait));
+    EXPECT_TRUE(plugin.waitForText(isMessage(json{{"Message", "Key Up"}, {"Context", "key"}}), kWait));
+    EXPECT_TRUE(plugin.waitForText(isKind("Group Message"), kWait)) << "the group follows the queued events";
+
+    app.closeConnection();
+    EXPECT_EQ(companion->waitForExit(10s), 0);
+}

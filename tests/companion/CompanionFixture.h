@@ -1,0 +1,72 @@
+#pragma once
+#include "SD-Tovenal/Logger.h"
+#include "SD-Tovenal/Tovenal.h"
+#include "SD-Tovenal/XPlaneManager.h"
+
+#include "RecordingConnection.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The companion's plugin object with a recording Stream Deck connection, in a fresh working
+// folder with "images" and "layouts". The link manager exists but waits in its start delay, so
+// the messages queued for X-Plane stay on its jsonQueue for the test to read.
+class CompanionFixture : public ::testing::Test {
+  protected:
+    static constexpr const char* kAction = Tovenal::kActionIdentifier;
+
+    void SetUp() override {
+        std::filesystem::create_directories("images");
+        std::filesystem::create_directories("layouts");
+        Logger::start();
+        plugin = Tovenal::getInstance();
+        plugin->SetConnectionManager(connection);
+        LinkTimings timings;
+        timings.port = 0;
+        timings.startDelayMs = 3600 * 1000;
+        manager = XPlaneManager::createInstance(timings);
+    }
+
+    void TearDown() override {
+        XPlaneManager::deleteInstance();
+        Tovenal::deleteInstance();
+        Logger::stop();
+    }
+
+    std::vector<nlohmann::json> queued() {
+        std::vector<nlohmann::json> messages;
+        while (!manager->jsonQueue.empty()) {
+            messages.push_back(manager->jsonQueue.front());
+            manager->jsonQueue.pop();
+        }
+        return messages;
+    }
+
+    std::string log() const { return readWholeFile("log.txt"); }
+
+    void showKey(const std::string& context, const std::string& keyName, const std::string& device = "dev1") {
+        plugin->WillAppearForAction(kAction, context, keyPayload(keyName, 2, 1), device);
+    }
+    void showDial(const std::string& context, const std::string& keyName,
+                  const std::string& device = "dev1") {
+        nlohmann::json payload = keyPayload(keyName, 0, 4);
+        payload["controller"] = "Encoder";
+        plugin->WillAppearForAction(kAction, context, payload, device);
+    }
+    static nlohmann::json keyPayload(const std::string& keyName, int column, int row) {
+        return nlohmann::json{{"controller", "Keypad"},
+                              {"coordinates", {{"column", column}, {"row", row}}},
+                              {"isInMultiAction", false},
+                              {"settings", {{"KeyName", keyName}}}};
+    }
+
+    TempFolder folder;
+    WorkingFolder inside{folder.path()};
+    std::shared_ptr<RecordingConnection> connection = std::make_shared<RecordingConnection>();
+    Tovenal* plugin = nullptr;
+    XPlaneManager* manager = nullptr;
+};

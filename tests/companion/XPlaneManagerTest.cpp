@@ -1,0 +1,179 @@
+#include "SD-Tovenal/XPlaneManager.h"
+#include "SD-Tovenal/Logger.h"
+#include "SD-Tovenal/Tovenal.h"
+
+#include "common/LinkProtocol.h"
+#include "platform/net/TcpServer.h"
+
+#include "RawLinkPeer.h"
+#include "RecordingConnection.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+namespace {
+// The link manager with its real threads and server, shortened periods, and a bare TCP peer in
+// the X-Plane plugin's place.
+class XPlaneManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Logger::start();
+        plugin = Tovenal::getInstance();
+        plugin->SetConnectionManager(connection);
+        timings.port = 0;
+        timings.startDelayMs = 0;
+        timings.heartbeatMs = 100;
+        timings.silenceMs = 1500;
+        timings.keepAliveMs = 150;
+        timings.stopPauseMs = 50;
+    }
+    void TearDown() override {
+        XPlaneManager::deleteInstance();
+        Tovenal::deleteInstance();
+        Logger::stop();
+    }
+
+    // Starts the manager, shows one key, and connects a peer.
+    std::unique_ptr<RawLinkPeer> connect() {
+        manager = XPlaneManager::createInstance(timings);
+        plugin->WillAppearForAction(Tovenal::kActionIdentifier, "k1",
+                                    json{{"controller", "Keypad"}, {"settings", {{"KeyName", "GEAR"}}}},
+                                    "dev1");
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (manager->serverPort() == 0 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(1ms);
+        }
+        return std::make_unique<RawLinkPeer>(manager->serverPort());
+    }
+
+    // Hello both ways, then Welcome; returns the group message that answers it.
+    json handshake(RawLinkPeer& peer) {
+        EXPECT_TRUE(peer.waitForText(textIs(LinkText::Hello), 3s)) << "the companion says Hello on its own";
+        peer.send(LinkText::Hello);
+        EXPECT_TRUE(peer.waitForText(textIs(LinkText::Hello), 3s)) << "and answers a Hello with one";
+        peer.send(LinkText::Welcome);
+        const auto group = peer.waitForText(messageKindIs("Group Message"), 3s);
+        EXPECT_TRUE(group);
+        return group ? json::parse(*group) : json();
+    }
+
+    bool logHas(const std::string& text) const {
+        return readWholeFile("log.txt").find(text) != std::string::npos;
+    }
+
+    TempFolder folder;
+    WorkingFolder inside{folder.path()};
+    std::shared_ptr<RecordingConnection> connection = std::make_shared<RecordingConnection>();
+    Tovenal* plugin = nullptr;
+    XPlaneManager* manager = nullptr;
+    LinkTimings timings;
+};
+} // namespace
+
+TEST_F(XPlaneManagerTest, EventsWaitForTheHandshakeAndGoAheadOfTheGroup) {
+    auto peer = connect();
+    plugin->KeyDownForAction(Tovenal::kActionIdentifier, "k1", json::object(), "dev1");
+    ASSERT_TRUE(peer->waitForText(textIs(LinkText::Hello), 3s));
+    EXPECT_FALSE(XPlaneManager::isConnected());
+    peer->send(LinkText::Welcome);
+    const auto json1 =
+        peer->waitForText([](const std::string& t) { return t.front() == '{' && t[1] == '"'; }, 3s);
+    ASSERT_TRUE(json1);
+    // Announced while nobody listened: Add Device, Add Context, then the key press, then the group.
+    EXPECT_EQ(json::parse(*json1)["Message"], "Add Device");
+    EXPECT_EQ(json::parse(*peer->nextText(3s))["Message"], "Add Context");
+    EXPECT_EQ(json::parse(*peer->nextText(3s)), (json{{"Message", "Key Down"}, {"Context", "k1"}}));
+    const json group = json::parse(*peer->waitForText(messageKindIs("Group Message"), 3s));
+    EXPECT_EQ(group["Messages"]["0"], (json{{"Message", "API Version"}, {"Version", 3}}));
+    EXPECT_EQ(group["Messages"]["1"]["Device ID"], "dev1");
+    EXPECT_EQ(group["Messages"]["2"]["Context"], "k1");
+    EXPECT_EQ(group["Messages"]["3"]["Message"], "Force Refresh");
+    EXPECT_TRUE(XPlaneManager::isConnected());
+    EXPECT_TRUE(logHas("Got Welcome Message"));
+}
+
+TEST_F(XPlaneManagerTest, TheHandshakeAnswersEveryHello) {
+    auto peer = connect();
+    const json group = handshake(*peer);
+    EXPECT_EQ(group["Messages"].size(), 4u);
+    EXPECT_TRUE(logHas("TCP Server is listening for X-Plane on port"));
+    EXPECT_TRUE(logHas("Got Hello Message, sending another Hello"));
+}
+
+TEST_F(XPlaneManagerTest, AnIdleLinkCarriesHeartbeatsAndKeepAlives) {
+    auto peer = connect();
+    handshake(*peer);
+    peer->texts().clear();
+    const size_t bellsBefore = peer->bellsReceived();
+    peer->listen(900ms);
+    size_t heartbeats = 0;
+    for (const std::string& text : peer->texts()) {
+        EXPECT_EQ(text, LinkText::Heartbeat);
+        heartbeats += text == LinkText::Heartbeat ? 1 : 0;
+    }
+    EXPECT_GE(heartbeats, 4u);
+    EXPECT_LE(heartbeats, 10u);
+    EXPECT_GE(peer->bellsReceived() - bellsBefore, 3u);
+}
+
+TEST_F(XPlaneManagerTest, SilenceResetsTheKeysAndStartsOver) {
+    timings.silenceMs = 400;
+    auto peer = connect();
+    handshake(*peer);
+    connection->clear();
+    peer->texts().clear();
+    EXPECT_TRUE(peer->waitForText(textIs(LinkText::Hello), 3s))
+        << "after the silence the handshake starts over";
+    EXPECT_FALSE(XPlaneManager::isConnected());
+    EXPECT_TRUE(logHas("No Heartbeat, disconnected"));
+    const auto requests = connection->requestsFor("k1");
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0]["payload"]["image"], "");
+    EXPECT_EQ(requests[1]["payload"]["title"], "");
+}
+
+TEST_F(XPlaneManagerTest, ThePluginsMessagesBecomeStreamDeckRequests) {
+    auto peer = connect();
+    handshake(*peer);
+    connection->clear();
+    peer->send(json{{"Message", "Set Title"}, {"Context", "k1"}, {"Title", "UP"}}.dump());
+    peer->send("{broken");
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    while (connection->requests().empty() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(connection->requests().size(), 1u);
+    EXPECT_EQ(connection->requests()[0]["payload"]["title"], "UP");
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(logHas("Invalid JSON format. Data was:\n\n{broken"));
+}
+
+TEST_F(XPlaneManagerTest, ATakenPortIsReportedAndStoppingStillWorks) {
+    TcpServer other(0);
+    ASSERT_TRUE(other.open());
+    timings.port = other.port();
+    manager = XPlaneManager::createInstance(timings);
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    const std::string expected =
+        "Unable to start the TCP server. Possible conflict on TCP port " + std::to_string(other.port());
+    while (!logHas(expected) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(logHas(expected));
+    plugin->KeyDownForAction(Tovenal::kActionIdentifier, "k1", json::object(), "dev1");
+    XPlaneManager::deleteInstance();
+    EXPECT_EQ(XPlaneManager::existingInstance(), nullptr);
+}
+
+TEST_F(XPlaneManagerTest, StoppingDoesNotWaitForTheStartDelay) {
+    timings.startDelayMs = 60000;
+    manager = XPlaneManager::createInstance(timings);
+    const auto start = std::chrono::steady_clock::now();
+    XPlaneManager::deleteInstance();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+}

@@ -1,0 +1,68 @@
+#include "common/LinkMessage.h"
+
+#include "common/LinkProtocol.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+using nlohmann::json;
+
+TEST(LinkMessage, JsonDepthIgnoresBracketsInStrings) {
+    EXPECT_EQ(linkJsonDepth("{}"), 1);
+    EXPECT_EQ(linkJsonDepth("{\"a\":[1,{\"b\":2}]}"), 3);
+    EXPECT_EQ(linkJsonDepth("{\"t\":\"[[[[{{{\"}"), 1);
+    EXPECT_EQ(linkJsonDepth("{\"t\":\"\\\"[[[\"}"), 1);
+    EXPECT_EQ(linkJsonDepth("\"{Hello}\""), 0);
+}
+
+TEST(LinkMessage, ParsesOnlyValidAndShallowTexts) {
+    EXPECT_TRUE(parseLinkText("{\"Message\":\"Key Down\",\"Context\":\"c\"}"));
+    EXPECT_FALSE(parseLinkText("abc"));
+    EXPECT_FALSE(parseLinkText(""));
+    EXPECT_FALSE(parseLinkText("{\"Title\":\"\xff\xfe\"}")) << "invalid UTF-8";
+    const std::string deep =
+        std::string(kLinkMaxJsonDepth + 1, '[') + std::string(kLinkMaxJsonDepth + 1, ']');
+    EXPECT_FALSE(parseLinkText(deep));
+    const std::string allowed = std::string(kLinkMaxJsonDepth, '[') + std::string(kLinkMaxJsonDepth, ']');
+    EXPECT_TRUE(parseLinkText(allowed));
+    // A million levels are refused before the parser or a dump ever sees them.
+    EXPECT_FALSE(parseLinkText(std::string(1000000, '[')));
+}
+
+TEST(LinkMessage, WritesCompactWithMembersInByteOrder) {
+    const json message{{"Message", "Key Down"}, {"Context", "ctx"}};
+    EXPECT_EQ(linkMessageText(message), "{\"Context\":\"ctx\",\"Message\":\"Key Down\"}");
+}
+
+TEST(LinkMessage, ReadsMembersStrictly) {
+    const json m = json::parse(R"({"s":"text","i":-5,"big":4294967295,"huge":99999999999,"f":1.5,
+                                   "b":true,"n":null,"neg":-1,"tooNeg":-2147483649})");
+    EXPECT_EQ(linkString(m, "s"), "text");
+    EXPECT_FALSE(linkString(m, "i"));
+    EXPECT_FALSE(linkString(m, "missing"));
+    EXPECT_EQ(linkInt32(m, "i"), -5);
+    EXPECT_FALSE(linkInt32(m, "big")) << "out of the 32-bit signed range";
+    EXPECT_FALSE(linkInt32(m, "f")) << "not a whole number";
+    EXPECT_FALSE(linkInt32(m, "s"));
+    EXPECT_EQ(linkBool(m, "b"), true);
+    EXPECT_FALSE(linkBool(m, "n"));
+    EXPECT_EQ(linkImageId(m, "big"), UINT32_MAX);
+    EXPECT_EQ(linkImageId(m, "neg"), UINT32_MAX) << "a negative number is its unsigned twin";
+    EXPECT_FALSE(linkImageId(m, "huge"));
+    EXPECT_FALSE(linkImageId(m, "tooNeg"));
+    EXPECT_FALSE(linkString(json::array(), "s")) << "not an object";
+}
+
+TEST(LinkMessage, GroupsKeepTheirOrderAndCount) {
+    const json group = makeLinkGroupMessage({json{{"Message", "A"}}, json{{"Message", "B"}}});
+    EXPECT_EQ(group["Message"], "Group Message");
+    EXPECT_EQ(group["Messages"]["0"]["Message"], "A");
+    EXPECT_EQ(group["Messages"]["1"]["Message"], "B");
+    EXPECT_EQ(linkGroupCount(group["Messages"]), 2u);
+    EXPECT_EQ(linkGroupCount(json()), 0u);
+    EXPECT_EQ(linkGroupCount(json::array({1, 2, 3})), 3u);
+    EXPECT_EQ(linkGroupCount(json(5)), 1u);
+    EXPECT_EQ(linkMessageText(makeLinkGroupMessage({})), "{\"Message\":\"Group Message\",\"Messages\":{}}");
+}

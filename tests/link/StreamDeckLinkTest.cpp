@@ -1,0 +1,182 @@
+#include "plugin/streamdeck/StreamDeckLink.h"
+
+#include "common/LinkFraming.h"
+#include "platform/net/TcpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+const std::string STX(1, kLinkStx);
+const std::string ETX(1, kLinkEtx);
+const std::string BEL(1, kLinkBel);
+
+uint16_t freePort() {
+    TcpServer probe(0);
+    EXPECT_TRUE(probe.open());
+    return probe.port();
+}
+
+// The companion's side, played by a bare server socket.
+class Companion {
+  public:
+    explicit Companion(uint16_t port) : server_(port) { EXPECT_TRUE(server_.open()); }
+
+    bool accept() {
+        client_.reset();
+        if (server_.waitForClient(3000, nullptr) != TcpSocket::WaitResult::Readable) {
+            return false;
+        }
+        client_ = server_.acceptNewClient();
+        return client_ != nullptr;
+    }
+    void send(const std::string& bytes) { client_->send(bytes); }
+    void drop() { client_.reset(); }
+    // Everything that arrives until the expected number of bytes is there or the time is up.
+    std::string receive(size_t expected, std::chrono::milliseconds timeout = 3000ms) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (received_.size() < expected && std::chrono::steady_clock::now() < end) {
+            if (client_->waitReadable(20, nullptr) == TcpSocket::WaitResult::Readable) {
+                received_ += client_->receive(100000);
+            }
+        }
+        return received_;
+    }
+
+  private:
+    TcpServer server_;
+    std::unique_ptr<TcpSocket> client_;
+    std::string received_;
+};
+
+std::vector<std::string> waitForTexts(StreamDeckLink& link, size_t count) {
+    std::vector<std::string> texts;
+    std::string text;
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    while (texts.size() < count && std::chrono::steady_clock::now() < end) {
+        if (link.receivedTexts.waitPop(text, 20ms)) {
+            texts.push_back(text);
+        }
+    }
+    return texts;
+}
+
+std::string withoutBells(std::string bytes) {
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), kLinkBel), bytes.end());
+    return bytes;
+}
+
+class StreamDeckLinkTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        link.port = freePort();
+        link.keepAlivePeriod = 60000;
+    }
+    StreamDeckLink link;
+};
+} // namespace
+
+TEST_F(StreamDeckLinkTest, KeepsQueuedFramesUntilTheCompanionListens) {
+    EXPECT_EQ(link.queueFramed("{Hello}"), "");
+    link.queueFramed("{\"Message\":\"A\"}");
+    link.start();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(link.socketConnected);
+    EXPECT_EQ(link.framedSends.size(), 2u);
+    link.queueFramed("{\"Message\":\"B\"}");
+
+    Companion companion(link.port);
+    ASSERT_TRUE(companion.accept());
+    const std::string expected = frameLinkText("{Hello}") + frameLinkText("{\"Message\":\"A\"}") +
+                                 frameLinkText("{\"Message\":\"B\"}");
+    EXPECT_EQ(companion.receive(expected.size()), expected);
+    EXPECT_TRUE(link.socketConnected);
+}
+
+TEST_F(StreamDeckLinkTest, DeframesSplitFramesAndNeverJoinsAcrossReconnections) {
+    Companion companion(link.port);
+    link.start();
+    ASSERT_TRUE(companion.accept());
+    companion.send(BEL + STX + "{Hel");
+    std::this_thread::sleep_for(30ms);
+    companion.send("lo}" + ETX + STX + "{Wel");
+    EXPECT_EQ(waitForTexts(link, 1), std::vector<std::string>{"{Hello}"});
+
+    companion.drop(); // "{Wel" is lost with the connection
+    ASSERT_TRUE(companion.accept());
+    companion.send("come}" + ETX + STX + "{Heartbeat}" + ETX);
+    EXPECT_EQ(waitForTexts(link, 2), (std::vector<std::string>{"come}", "{Heartbeat}"}));
+}
+
+TEST_F(StreamDeckLinkTest, ResendsAFrameWholeAfterTheConnectionBroke) {
+    Companion companion(link.port);
+    link.start();
+    ASSERT_TRUE(companion.accept());
+    companion.drop();
+    // Whatever the thread tried to send into the dead connection goes out again, whole.
+    link.queueFramed("{\"Message\":\"Key\"}");
+    ASSERT_TRUE(companion.accept());
+    const std::string frame = frameLinkText("{\"Message\":\"Key\"}");
+    const std::string got = withoutBells(companion.receive(frame.size()));
+    EXPECT_NE(got.find(frame), std::string::npos);
+}
+
+TEST_F(StreamDeckLinkTest, PassesLargeFrames) {
+    Companion companion(link.port);
+    link.start();
+    ASSERT_TRUE(companion.accept());
+    const std::string image = "{\"Base64\":\"" + std::string(2 * 1024 * 1024, 'A') + "\"}";
+    companion.send(frameLinkText(image));
+    link.queueFramed(image);
+    EXPECT_EQ(waitForTexts(link, 1), std::vector<std::string>{image});
+    EXPECT_EQ(companion.receive(image.size() + 2), frameLinkText(image));
+}
+
+TEST_F(StreamDeckLinkTest, ATextWithControlBytesIsReportedButStillSent) {
+    Companion companion(link.port);
+    link.start();
+    ASSERT_TRUE(companion.accept());
+    EXPECT_EQ(link.queueFramed("ring" + BEL), "Message has invalid characters");
+    EXPECT_EQ(companion.receive(7), STX + "ring" + BEL + ETX);
+}
+
+TEST_F(StreamDeckLinkTest, SendsTheKeepAliveOnItsPeriod) {
+    link.keepAlivePeriod = 50;
+    Companion companion(link.port);
+    link.start();
+    ASSERT_TRUE(companion.accept());
+    const std::string bytes = companion.receive(1000, 500ms);
+    const auto bells = std::count(bytes.begin(), bytes.end(), kLinkBel);
+    EXPECT_GE(bells, 4);
+    EXPECT_LE(bells, 11);
+    EXPECT_EQ(withoutBells(bytes), "");
+}
+
+TEST_F(StreamDeckLinkTest, StopAndStartLeaveNothingOfTheOldThread) {
+    Companion companion(link.port);
+    link.start();
+    ASSERT_TRUE(companion.accept());
+    companion.send(frameLinkText("{Hello}"));
+    ASSERT_EQ(waitForTexts(link, 1).size(), 1u);
+    companion.send(frameLinkText("{Heartbeat}"));
+    std::this_thread::sleep_for(50ms);
+    link.stop();
+    link.queueFramed("old");
+    EXPECT_FALSE(link.isRunning());
+    EXPECT_FALSE(link.socketConnected);
+    EXPECT_TRUE(link.receivedTexts.empty());
+
+    link.stop();
+    link.start();
+    link.queueFramed("new");
+    ASSERT_TRUE(companion.accept());
+    EXPECT_EQ(companion.receive(100, 300ms), frameLinkText("new"));
+}

@@ -1,0 +1,122 @@
+#include "platform/net/SocketError.h"
+#include "platform/net/TcpClient.h"
+#include "platform/net/TcpServer.h"
+#include "platform/net/WakeSignal.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <memory>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+// A connected pair: the server's side and the client.
+struct Pair {
+    TcpServer server{0};
+    std::unique_ptr<TcpClient> client;
+    std::unique_ptr<TcpSocket> accepted;
+
+    Pair() {
+        EXPECT_TRUE(server.open());
+        client = std::make_unique<TcpClient>("localhost", server.port());
+        EXPECT_TRUE(client->open(1000));
+        EXPECT_EQ(server.waitForClient(1000, nullptr), TcpSocket::WaitResult::Readable);
+        accepted = server.acceptNewClient();
+        EXPECT_NE(accepted, nullptr);
+    }
+};
+
+std::string receiveAll(TcpSocket& socket, size_t size) {
+    std::string bytes;
+    while (bytes.size() < size) {
+        if (socket.waitReadable(2000, nullptr) != TcpSocket::WaitResult::Readable) {
+            break;
+        }
+        bytes += socket.receive(100000);
+    }
+    return bytes;
+}
+} // namespace
+
+TEST(TcpServer, ListensOnLoopbackOnlyAndAcceptsWithoutBlocking) {
+    TcpServer server(0);
+    ASSERT_TRUE(server.open());
+    EXPECT_NE(server.port(), 0);
+    EXPECT_EQ(server.acceptNewClient(), nullptr) << "no client waits";
+
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    TcpClient client("127.0.0.1", server.port());
+    ASSERT_TRUE(client.open(1000));
+    ASSERT_EQ(server.waitForClient(1000, nullptr), TcpSocket::WaitResult::Readable);
+    auto accepted = server.acceptNewClient();
+    ASSERT_NE(accepted, nullptr);
+    ASSERT_EQ(getsockname(accepted->fd(), reinterpret_cast<sockaddr*>(&bound), &length), 0);
+    EXPECT_EQ(ntohl(bound.sin_addr.s_addr), INADDR_LOOPBACK);
+}
+
+TEST(TcpServer, ATakenPortCannotBeOpenedTwice) {
+    TcpServer first(0);
+    ASSERT_TRUE(first.open());
+    TcpServer second(first.port());
+    EXPECT_FALSE(second.open());
+}
+
+TEST(TcpClient, RefusedOrUnresolvableConnectionsFail) {
+    TcpServer server(0);
+    ASSERT_TRUE(server.open());
+    const uint16_t port = server.port();
+    server.close();
+    TcpClient client("localhost", port);
+    EXPECT_FALSE(client.open(50));
+    EXPECT_FALSE(client.isOpen());
+    try {
+        TcpClient nowhere("no-such-host.invalid", port);
+        FAIL() << "an unresolvable host must throw";
+    } catch (const SocketError& e) {
+        EXPECT_NE(std::string(e.what()).find("' is an invalid host ip "), std::string::npos);
+    }
+}
+
+TEST(TcpSocket, ReceiveReturnsAtOnceAndSendDeliversEverything) {
+    Pair pair;
+    EXPECT_EQ(pair.client->receive(100), "") << "nothing came";
+    std::string big(3 * 1024 * 1024, 'x');
+    big[12345] = 'y';
+    std::thread sender([&] { pair.client->send(big); });
+    EXPECT_EQ(receiveAll(*pair.accepted, big.size()), big);
+    sender.join();
+}
+
+TEST(TcpSocket, APeerThatClosesCountsAsAFailure) {
+    Pair pair;
+    pair.client->close();
+    EXPECT_EQ(pair.accepted->waitReadable(2000, nullptr), TcpSocket::WaitResult::Readable);
+    EXPECT_THROW(pair.accepted->receive(100), SocketError);
+    // Sending into a closed connection fails sooner or later instead of raising SIGPIPE.
+    EXPECT_THROW(
+        {
+            for (int i = 0; i < 100; ++i) {
+                pair.accepted->send(std::string(65536, 'z'));
+            }
+        },
+        SocketError);
+}
+
+TEST(TcpSocket, AWaitEndsOnTheWakeSignal) {
+    Pair pair;
+    WakeSignal wake;
+    std::thread notifier([&] {
+        std::this_thread::sleep_for(20ms);
+        wake.notify();
+    });
+    EXPECT_EQ(pair.accepted->waitReadable(5000, &wake), TcpSocket::WaitResult::Woken);
+    notifier.join();
+    EXPECT_EQ(pair.accepted->waitReadable(1, &wake), TcpSocket::WaitResult::TimedOut);
+}
