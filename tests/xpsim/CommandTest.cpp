@@ -20,7 +20,9 @@ int recordingHandler(XPLMCommandRef, XPLMCommandPhase phase, void* refcon) {
     return id == swallowRefcon ? 0 : 1;
 }
 
-void* ref(int id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
+void* ref(int id) {
+    return reinterpret_cast<void*>(static_cast<intptr_t>(id));
+}
 
 std::vector<std::string> runPhases(const xpsim::Host& host) {
     std::vector<std::string> phases;
@@ -31,7 +33,7 @@ std::vector<std::string> runPhases(const xpsim::Host& host) {
 }
 
 class Commands : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         calls.clear();
         swallowRefcon = -1;
@@ -56,8 +58,8 @@ TEST_F(Commands, HandlersRunBeforeAndAfterXPlaneWithTheirRefcon) {
     XPLMRegisterCommandHandler(cmd, recordingHandler, 1, ref(2));
     XPLMCommandOnce(cmd);
     EXPECT_EQ(calls, (std::vector<std::string>{"1:b", "2:b", "3:b", "1:e", "2:e", "3:e"}));
-    EXPECT_EQ(runPhases(host),
-              (std::vector<std::string>{"sim/lights/beacon_lights_toggle begin", "sim/lights/beacon_lights_toggle end"}));
+    EXPECT_EQ(runPhases(host), (std::vector<std::string>{"sim/lights/beacon_lights_toggle begin",
+                                                         "sim/lights/beacon_lights_toggle end"}));
 }
 
 TEST_F(Commands, HandlerBeforeXPlaneSwallowsTheCommand) {
@@ -94,7 +96,7 @@ TEST_F(Commands, HeldCommandsContinueEachFrameUntilEnded) {
     host.runFrames(2);
     XPLMCommandEnd(cmd);
     host.runFrame();
-    XPLMCommandEnd(cmd);  // not held: reaches nobody
+    XPLMCommandEnd(cmd); // not held: reaches nobody
     EXPECT_EQ(calls, (std::vector<std::string>{"1:b", "1:c", "1:c", "1:e"}));
 }
 
@@ -127,10 +129,11 @@ TEST_F(Commands, JournalRecordsOnceBeginEndInOrder) {
         journal.push_back(entry.command + " " + entry.kind);
         EXPECT_EQ(entry.plugin, plugin);
     }
-    EXPECT_EQ(journal, (std::vector<std::string>{
-                           "sim/lights/beacon_lights_toggle once", "sim/engines/throttle_up begin",
-                           "sim/engines/throttle_up end", "test/chain once", "sim/lights/beacon_lights_toggle once",
-                           "sim/engines/throttle_up begin", "sim/engines/throttle_up end"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"sim/lights/beacon_lights_toggle once",
+                                        "sim/engines/throttle_up begin", "sim/engines/throttle_up end",
+                                        "test/chain once", "sim/lights/beacon_lights_toggle once",
+                                        "sim/engines/throttle_up begin", "sim/engines/throttle_up end"}));
     host.clearJournal();
     EXPECT_TRUE(host.journal().empty());
 }

@@ -57,9 +57,9 @@ TEST(DataRefLine, HeadersBlankLinesAndCommentsGiveNothing) {
 }
 
 TEST(DataRefLine, MalformedLinesAreErrors) {
-    for (const char* line : {"sim/a", "sim/a\tint", "sim/a\tlong\ty", "sim/a\tint\tyes", "sim/a\tint[]\ty",
-                             "sim/a\tint[0]\ty", "sim/a\tint[x]\ty", "sim/a\tfloat[4]|int[8]\ty",
-                             "sim/a\tint[99999999]\ty"}) {
+    for (const char* line :
+         {"sim/a", "sim/a\tint", "sim/a\tlong\ty", "sim/a\tint\tyes", "sim/a\tint[]\ty", "sim/a\tint[0]\ty",
+          "sim/a\tint[x]\ty", "sim/a\tfloat[4]|int[8]\ty", "sim/a\tint[99999999]\ty"}) {
         SCOPED_TRACE(line);
         const auto parsed = parseDataRefLine(line);
         EXPECT_FALSE(parsed.spec.has_value());

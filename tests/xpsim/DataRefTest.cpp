@@ -13,7 +13,7 @@
 namespace {
 
 class SimulatorDataRefs : public testing::Test {
-protected:
+  protected:
     xpsim::Host host;
 };
 
@@ -28,7 +28,7 @@ TEST_F(SimulatorDataRefs, SameHandleForSameNameAndNullForUnknown) {
 }
 
 TEST_F(SimulatorDataRefs, TypedAccessFollowsTheTypesOffered) {
-    XPLMDataRef beacon = XPLMFindDataRef("sim/cockpit2/switches/beacon_on");  // int|float
+    XPLMDataRef beacon = XPLMFindDataRef("sim/cockpit2/switches/beacon_on"); // int|float
     XPLMSetDataf(beacon, 1.0f);
     EXPECT_EQ(XPLMGetDatai(beacon), 1);
     EXPECT_FLOAT_EQ(XPLMGetDataf(beacon), 1.0f);
@@ -36,7 +36,7 @@ TEST_F(SimulatorDataRefs, TypedAccessFollowsTheTypesOffered) {
     XPLMSetDatad(beacon, 5.0);
     EXPECT_EQ(XPLMGetDatai(beacon), 1) << "a write of a type not offered is ignored";
 
-    XPLMDataRef altitude = XPLMFindDataRef("sim/cockpit/autopilot/altitude");  // float only
+    XPLMDataRef altitude = XPLMFindDataRef("sim/cockpit/autopilot/altitude"); // float only
     XPLMSetDatai(altitude, 3000);
     XPLMSetDataf(altitude, 4500.5f);
     EXPECT_EQ(XPLMGetDatai(altitude), 0);
@@ -54,7 +54,7 @@ TEST_F(SimulatorDataRefs, ReadOnlyRefusesPluginsButNotTheHost) {
 }
 
 TEST_F(SimulatorDataRefs, ArraysClampOffsetsAndCounts) {
-    XPLMDataRef batteries = XPLMFindDataRef("sim/cockpit2/electrical/battery_on");  // int[8]
+    XPLMDataRef batteries = XPLMFindDataRef("sim/cockpit2/electrical/battery_on"); // int[8]
     EXPECT_EQ(XPLMGetDatavi(batteries, nullptr, 0, 0), 8);
     int values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     XPLMSetDatavi(batteries, values, 0, 8);
@@ -66,13 +66,13 @@ TEST_F(SimulatorDataRefs, ArraysClampOffsetsAndCounts) {
     EXPECT_EQ(XPLMGetDatavi(batteries, tail, 8, 1), 0);
     EXPECT_EQ(XPLMGetDatavi(batteries, tail, -1, 1), 0);
     int more[3] = {70, 80, 90};
-    XPLMSetDatavi(batteries, more, 6, 3);  // only two fit
+    XPLMSetDatavi(batteries, more, 6, 3); // only two fit
     EXPECT_EQ(host.getDataRefText("sim/cockpit2/electrical/battery_on"), "[1, 2, 3, 4, 5, 6, 70, 80]");
     EXPECT_EQ(XPLMGetDatavf(batteries, nullptr, 0, 0), 0) << "not a float array";
 }
 
 TEST_F(SimulatorDataRefs, ByteArraysHoldText) {
-    XPLMDataRef tail = XPLMFindDataRef("sim/aircraft/view/acf_tailnum");  // byte[40]
+    XPLMDataRef tail = XPLMFindDataRef("sim/aircraft/view/acf_tailnum"); // byte[40]
     EXPECT_EQ(XPLMGetDatab(tail, nullptr, 0, 0), 40);
     char text[] = "D-EXPS";
     XPLMSetDatab(tail, text, 0, sizeof text);
@@ -162,16 +162,18 @@ TEST(PluginDataRefs, AccessorOfOnePluginIsUsedByAnother) {
     PluginScript providerScript;
     providerScript.signature = "xpsim.test.provider";
     providerScript.start = [&] {
-        provider.ref = XPLMRegisterDataAccessor("test/provider/values", xplmType_IntArray, 1, nullptr, nullptr,
-                                                nullptr, nullptr, nullptr, nullptr, readValues, writeValues, nullptr,
-                                                nullptr, nullptr, nullptr, &provider, &provider);
+        provider.ref = XPLMRegisterDataAccessor(
+            "test/provider/values", xplmType_IntArray, 1, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, readValues, writeValues, nullptr, nullptr, nullptr, nullptr, &provider, &provider);
     };
     providerScript.stop = [&] { XPLMUnregisterDataAccessor(provider.ref); };
     PluginScript consumerScript;
     consumerScript.signature = "xpsim.test.consumer";
     consumerScript.enable = [&] { XPLMRegisterFlightLoopCallback(consume, -1.0f, &consumer); };
-    const XPLMPluginID providerId = host.addPlugin(scriptedPlugin<0>(providerScript), "Resources/plugins/P/P.xpl");
-    const XPLMPluginID consumerId = host.addPlugin(scriptedPlugin<1>(consumerScript), "Resources/plugins/C/C.xpl");
+    const XPLMPluginID providerId =
+        host.addPlugin(scriptedPlugin<0>(providerScript), "Resources/plugins/P/P.xpl");
+    const XPLMPluginID consumerId =
+        host.addPlugin(scriptedPlugin<1>(consumerScript), "Resources/plugins/C/C.xpl");
 
     host.runFrame();
     ASSERT_TRUE(consumer.done);
@@ -204,21 +206,21 @@ TEST(PluginDataRefs, NameTakenByTheSimulatorOrAnotherPluginIsRefused) {
                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr, nullptr),
               nullptr);
-    XPLMDataRef mine = XPLMRegisterDataAccessor("test/mine", xplmType_Int, 0, readInt, nullptr, nullptr, nullptr,
+    XPLMDataRef mine = XPLMRegisterDataAccessor("test/mine", xplmType_Int, 0, readInt, nullptr, nullptr,
                                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                nullptr, nullptr, nullptr);
+                                                nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(XPLMGetDatai(mine), 7);
     EXPECT_FALSE(XPLMCanWriteDataRef(mine));
     EXPECT_FALSE(host.setDataRef("test/mine", 3)) << "a plugin's read-only dataref stays read-only";
-    EXPECT_EQ(XPLMRegisterDataAccessor("test/mine", xplmType_Int, 0, readInt, nullptr, nullptr, nullptr, nullptr,
+    EXPECT_EQ(XPLMRegisterDataAccessor("test/mine", xplmType_Int, 0, readInt, nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr),
+                                       nullptr, nullptr),
               nullptr);
     XPLMUnregisterDataAccessor(mine);
-    EXPECT_EQ(XPLMRegisterDataAccessor("test/mine", xplmType_Int, 0, readInt, nullptr, nullptr, nullptr, nullptr,
+    EXPECT_EQ(XPLMRegisterDataAccessor("test/mine", xplmType_Int, 0, readInt, nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr),
+                                       nullptr, nullptr),
               mine)
         << "registering again revives the same handle";
 }

@@ -13,7 +13,7 @@ extern "C" int64_t tovenalHostElapsedMilliSeconds();
 namespace {
 
 struct LoopLog {
-    std::vector<std::string> calls;  // "<name>@<frame>"
+    std::vector<std::string> calls; // "<name>@<frame>"
 };
 
 struct LoopSpec {
@@ -52,7 +52,7 @@ XPLMFlightLoopID createLoop(LoopSpec& spec, XPLMFlightLoopPhaseType phase, float
 }
 
 class FlightLoops : public testing::Test {
-protected:
+  protected:
     xpsim::Host host;
     LoopLog log;
 };

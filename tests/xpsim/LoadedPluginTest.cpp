@@ -36,8 +36,8 @@ TEST(LoadedPlugin, RunsInThisProcess) {
     EXPECT_EQ(host.getDataRef("xpsimtest/counter"), 5.0);
     EXPECT_TRUE(host.commandOnce("xpsimtest/fire"));
     EXPECT_EQ(journalLines(host),
-              (std::vector<std::string>{"sim/lights/beacon_lights_toggle once", "sim/engines/throttle_up begin",
-                                        "sim/engines/throttle_up end"}));
+              (std::vector<std::string>{"sim/lights/beacon_lights_toggle once",
+                                        "sim/engines/throttle_up begin", "sim/engines/throttle_up end"}));
     EXPECT_EQ(host.simulatorRuns().size(), 4U) << "the fire command itself was swallowed, the others ran";
 
     host.unloadPlugin(id);
@@ -92,45 +92,39 @@ ProgramRun runProgram(const std::string& arguments, const std::string& scenario)
 }
 
 TEST(XpsimProgram, RunsAScenario) {
-    const std::string scenario =
-        "# frames count in the plugin's own dataref\n"
-        "frames 3\n"
-        "get xpsimtest/counter\n"
-        "\n"
-        "set xpsimtest/counter 10\n"
-        "frames 1\n"
-        "get xpsimtest/counter\n"
-        "command xpsimtest/fire\n"
-        "get sim/cockpit2/electrical/battery_on 2\n"
-        "set sim/aircraft/view/acf_tailnum \"N 1\"\n"
-        "get sim/aircraft/view/acf_tailnum\n"
-        "seconds 0.5\n"
-        "get xpsimtest/counter\n"
-        "message 0x12345 7\n";
+    const std::string scenario = "# frames count in the plugin's own dataref\n"
+                                 "frames 3\n"
+                                 "get xpsimtest/counter\n"
+                                 "\n"
+                                 "set xpsimtest/counter 10\n"
+                                 "frames 1\n"
+                                 "get xpsimtest/counter\n"
+                                 "command xpsimtest/fire\n"
+                                 "get sim/cockpit2/electrical/battery_on 2\n"
+                                 "set sim/aircraft/view/acf_tailnum \"N 1\"\n"
+                                 "get sim/aircraft/view/acf_tailnum\n"
+                                 "seconds 0.5\n"
+                                 "get xpsimtest/counter\n"
+                                 "message 0x12345 7\n";
     const auto run = runProgram(std::string("--plugin ") + XPSIM_TEST_PLUGIN + " --fps 20", scenario);
     EXPECT_EQ(run.status, 0) << run.err;
     std::istringstream out(run.out);
     std::vector<std::string> lines;
     for (std::string line; std::getline(out, line);) {
         if (line.rfind("TestPlugin: at ", 0) == 0) {
-            EXPECT_NE(line.find("/Resources/plugins/TestPlugin/lin_x64/TestPlugin.xpl"), std::string::npos) << line;
+            EXPECT_NE(line.find("/Resources/plugins/TestPlugin/lin_x64/TestPlugin.xpl"), std::string::npos)
+                << line;
             continue;
         }
         lines.push_back(line);
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"TestPlugin: started",
-                                               "TestPlugin: message 102 param 0",
-                                               "xpsimtest/counter = 3",
-                                               "xpsimtest/counter = 11",
-                                               "command sim/lights/beacon_lights_toggle once",
-                                               "command sim/engines/throttle_up begin",
-                                               "command sim/engines/throttle_up end",
-                                               "sim/cockpit2/electrical/battery_on[2] = 0",
-                                               "sim/aircraft/view/acf_tailnum = N 1",
-                                               "xpsimtest/counter = 21",
-                                               "TestPlugin: message 74565 param 7",
-                                               "TestPlugin: disabled",
-                                               "TestPlugin: stopped"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "TestPlugin: started", "TestPlugin: message 102 param 0", "xpsimtest/counter = 3",
+                         "xpsimtest/counter = 11", "command sim/lights/beacon_lights_toggle once",
+                         "command sim/engines/throttle_up begin", "command sim/engines/throttle_up end",
+                         "sim/cockpit2/electrical/battery_on[2] = 0", "sim/aircraft/view/acf_tailnum = N 1",
+                         "xpsimtest/counter = 21", "TestPlugin: message 74565 param 7",
+                         "TestPlugin: disabled", "TestPlugin: stopped"}));
 }
 
 TEST(XpsimProgram, BadScenarioLinesNameTheirLine) {

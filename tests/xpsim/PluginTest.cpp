@@ -31,22 +31,25 @@ PluginScript recordingScript(const std::string& name) {
     script.disable = [name] { events.push_back(name + " disable"); };
     script.stop = [name] { events.push_back(name + " stop"); };
     script.message = [name](XPLMPluginID from, int message, void* param) {
-        events.push_back(name + " message " + std::to_string(message) + " from " + std::to_string(from) + " param " +
-                         std::to_string(reinterpret_cast<intptr_t>(param)) + " as " + std::to_string(XPLMGetMyID()));
+        events.push_back(name + " message " + std::to_string(message) + " from " + std::to_string(from) +
+                         " param " + std::to_string(reinterpret_cast<intptr_t>(param)) + " as " +
+                         std::to_string(XPLMGetMyID()));
     };
     return script;
 }
 
 class Plugins : public testing::Test {
-protected:
+  protected:
     void SetUp() override { events.clear(); }
 };
 
 TEST_F(Plugins, EntryPointsRunInXPlanesOrderOnBehalfOfThePlugin) {
     {
         xpsim::Host host;
-        const auto a = host.addPlugin(scriptedPlugin<0>(recordingScript("a")), "Resources/plugins/a/64/a.xpl");
-        const auto b = host.addPlugin(scriptedPlugin<1>(recordingScript("b")), "Resources/plugins/b/64/b.xpl");
+        const auto a =
+            host.addPlugin(scriptedPlugin<0>(recordingScript("a")), "Resources/plugins/a/64/a.xpl");
+        const auto b =
+            host.addPlugin(scriptedPlugin<1>(recordingScript("b")), "Resources/plugins/b/64/b.xpl");
         EXPECT_EQ(a, 1);
         EXPECT_EQ(b, 2);
         EXPECT_EQ(host.findPlugin("xpsim.test.b"), b);
@@ -56,17 +59,19 @@ TEST_F(Plugins, EntryPointsRunInXPlanesOrderOnBehalfOfThePlugin) {
         host.planeLoaded();
         host.sendMessage(b, 12345, reinterpret_cast<void*>(7));
     }
-    EXPECT_EQ(events, (std::vector<std::string>{
-                          "a start as 1", "a enable", "b start as 2", "b enable", "a message 102 from 0 param 0 as 1",
-                          "b message 102 from 0 param 0 as 2", "b message 12345 from 0 param 7 as 2", "b disable",
-                          "a disable", "b stop", "a stop"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"a start as 1", "a enable", "b start as 2", "b enable",
+                                                "a message 102 from 0 param 0 as 1",
+                                                "b message 102 from 0 param 0 as 2",
+                                                "b message 12345 from 0 param 7 as 2", "b disable",
+                                                "a disable", "b stop", "a stop"}));
 }
 
 TEST_F(Plugins, RefusalsAndDisabledPlugins) {
     xpsim::Host host;
     PluginScript refusesStart = recordingScript("r");
     refusesStart.refuseStart = true;
-    EXPECT_THROW(host.addPlugin(scriptedPlugin<0>(refusesStart), "Resources/plugins/r/r.xpl"), std::runtime_error);
+    EXPECT_THROW(host.addPlugin(scriptedPlugin<0>(refusesStart), "Resources/plugins/r/r.xpl"),
+                 std::runtime_error);
     PluginScript refusesEnable = recordingScript("e");
     refusesEnable.refuseEnable = true;
     const auto id = host.addPlugin(scriptedPlugin<1>(refusesEnable), "Resources/plugins/e/e.xpl");
@@ -108,7 +113,9 @@ struct ListRequest {
     int32_t count;
 };
 
-void collect(void* reference, const char* name) { static_cast<std::vector<std::string>*>(reference)->push_back(name); }
+void collect(void* reference, const char* name) {
+    static_cast<std::vector<std::string>*>(reference)->push_back(name);
+}
 
 TEST_F(Plugins, FakeDataRefBrowserAnswersListRequests) {
     xpsim::Host host;
@@ -149,7 +156,8 @@ TEST_F(Plugins, FakeDataRefBrowserAnswersListRequests) {
 TEST_F(Plugins, PathsNameTheFolderThePluginAndTheAircraft) {
     xpsim::Host host;
     EXPECT_TRUE(std::filesystem::is_regular_file(host.root() + "Resources/plugins/DataRefs.txt"));
-    const auto id = host.addPlugin(scriptedPlugin<0>(recordingScript("p")), "Resources/plugins/P/lin_x64/P.xpl");
+    const auto id =
+        host.addPlugin(scriptedPlugin<0>(recordingScript("p")), "Resources/plugins/P/lin_x64/P.xpl");
     char path[512];
     XPLMGetSystemPath(path);
     EXPECT_EQ(std::string(path), host.root());
@@ -213,8 +221,8 @@ TEST(Navigation, FindsNearestByTypeAndIdentifier) {
     float nearLat = 11.0f;
     float nearLon = 10.0f;
     char name[256];
-    XPLMGetNavAidInfo(XPLMFindNavAid(nullptr, "XX", &nearLat, &nearLon, nullptr, xplm_Nav_NDB), nullptr, nullptr,
-                      nullptr, nullptr, nullptr, nullptr, nullptr, name, nullptr);
+    XPLMGetNavAidInfo(XPLMFindNavAid(nullptr, "XX", &nearLat, &nearLon, nullptr, xplm_Nav_NDB), nullptr,
+                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, name, nullptr);
     EXPECT_STREQ(name, "Near");
 }
 

@@ -1,5 +1,5 @@
-#include "xpsim/Instructions.h"
 #include "xpsim/Scenario.h"
+#include "xpsim/Instructions.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +56,10 @@ TEST(Scenario, ChecksEveryLineBeforeRunning) {
 
 TEST(Scenario, RunsInstructionsAgainstTheHost) {
     xpsim::Host host;
-    std::istringstream in("set sim/cockpit/autopilot/altitude 5000\nframes 2\nget sim/cockpit/autopilot/altitude\n"
-                          "begin sim/view/up\nend sim/view/up\nget sim/flightmodel/position/psi\n"
-                          "set sim/cockpit/electrical/battery_on 1 1\n");
+    std::istringstream in(
+        "set sim/cockpit/autopilot/altitude 5000\nframes 2\nget sim/cockpit/autopilot/altitude\n"
+        "begin sim/view/up\nend sim/view/up\nget sim/flightmodel/position/psi\n"
+        "set sim/cockpit/electrical/battery_on 1 1\n");
     std::vector<ScenarioLine> lines;
     std::string error;
     ASSERT_TRUE(xpsimtool::parseScenario(in, xpsimtool::scenarioInstructions(), lines, error)) << error;

@@ -20,8 +20,7 @@ struct PluginScript {
     bool refuseEnable = false;
 };
 
-template <int N>
-struct ScriptSlot {
+template <int N> struct ScriptSlot {
     static inline PluginScript script;
 
     static int start(char* name, char* signature, char* description) {
@@ -56,8 +55,7 @@ struct ScriptSlot {
     }
 };
 
-template <int N>
-xpsim::PluginEntryPoints scriptedPlugin(PluginScript script) {
+template <int N> xpsim::PluginEntryPoints scriptedPlugin(PluginScript script) {
     ScriptSlot<N>::script = std::move(script);
     return {&ScriptSlot<N>::start, &ScriptSlot<N>::stop, &ScriptSlot<N>::enable, &ScriptSlot<N>::disable,
             &ScriptSlot<N>::receive};

@@ -15,18 +15,18 @@ namespace {
 std::vector<std::string> seen;
 
 int onClick(XPLMWindowID, int x, int y, XPLMMouseStatus status, void*) {
-    seen.push_back("click " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(status) + " by " +
-                   std::to_string(XPLMGetMyID()));
+    seen.push_back("click " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(status) +
+                   " by " + std::to_string(XPLMGetMyID()));
     return 1;
 }
 
 void onKey(XPLMWindowID, char key, XPLMKeyFlags flags, char virtualKey, void*, int losingFocus) {
-    seen.push_back("key " + std::to_string(key) + " " + std::to_string(flags) + " " + std::to_string(virtualKey) +
-                   " " + std::to_string(losingFocus));
+    seen.push_back("key " + std::to_string(key) + " " + std::to_string(flags) + " " +
+                   std::to_string(virtualKey) + " " + std::to_string(losingFocus));
 }
 
 int onWheelClosing(XPLMWindowID window, int, int, int, int, void*) {
-    XPLMDestroyWindow(window);  // a window may go away inside its own callback
+    XPLMDestroyWindow(window); // a window may go away inside its own callback
     seen.push_back("closed");
     return 1;
 }
@@ -48,7 +48,7 @@ XPLMCreateWindow_t windowParams(int left, int top) {
 }
 
 class Windows : public testing::Test {
-protected:
+  protected:
     void SetUp() override { seen.clear(); }
     xpsim::Host host;
 };
@@ -129,7 +129,8 @@ TEST_F(Windows, FrontWindowAndMonitors) {
     EXPECT_TRUE(XPLMIsWindowInFront(a));
     EXPECT_FALSE(XPLMIsWindowInFront(b));
 
-    host.setMonitors({{0, {0, 1080, 1920, 0}, {0, 1080, 1920, 0}}, {1, {1920, 1200, 3840, 0}, {1920, 1200, 3840, 0}}});
+    host.setMonitors(
+        {{0, {0, 1080, 1920, 0}, {0, 1080, 1920, 0}}, {1, {1920, 1200, 3840, 0}, {1920, 1200, 3840, 0}}});
     std::vector<int> seenMonitors;
     XPLMGetAllMonitorBoundsGlobal(
         [](int index, int left, int, int, int, void* refcon) {
@@ -164,7 +165,8 @@ TEST(Menus, PluginSubmenuIsATreeATestCanClick) {
     PluginScript script;
     script.start = [] {
         const int item = XPLMAppendMenuItem(XPLMFindPluginsMenu(), "Tovenal", nullptr, 1);
-        XPLMMenuID menu = XPLMCreateMenu("Tovenal", XPLMFindPluginsMenu(), item, menuHandler, reinterpret_cast<void*>(1));
+        XPLMMenuID menu =
+            XPLMCreateMenu("Tovenal", XPLMFindPluginsMenu(), item, menuHandler, reinterpret_cast<void*>(1));
         XPLMAppendMenuItem(menu, "Settings", reinterpret_cast<void*>(5), 1);
         XPLMAppendMenuSeparator(menu);
         XPLMAppendMenuItem(menu, "Reload", reinterpret_cast<void*>(6), 1);

@@ -21,7 +21,7 @@ bool parseInteger(const std::string& text, int64_t& value) {
     }
     char* end = nullptr;
     errno = 0;
-    const long long parsed = std::strtoll(text.c_str(), &end, 0);  // decimal, or 0x hexadecimal
+    const long long parsed = std::strtoll(text.c_str(), &end, 0); // decimal, or 0x hexadecimal
     if (*end != '\0' || errno == ERANGE) {
         return false;
     }
@@ -60,9 +60,13 @@ bool checkIndex(const std::string& text, std::string& error) {
     return true;
 }
 
-bool checkGet(const Args& args, std::string& error) { return args.size() < 2 || checkIndex(args[1], error); }
+bool checkGet(const Args& args, std::string& error) {
+    return args.size() < 2 || checkIndex(args[1], error);
+}
 
-bool checkSet(const Args& args, std::string& error) { return args.size() < 3 || checkIndex(args[1], error); }
+bool checkSet(const Args& args, std::string& error) {
+    return args.size() < 3 || checkIndex(args[1], error);
+}
 
 bool checkMessage(const Args& args, std::string& error) {
     int64_t value = 0;
@@ -144,18 +148,22 @@ bool runMessage(ScenarioContext& context, const Args& args, std::string&) {
 InstructionTable makeTable() {
     InstructionTable table;
     table["frames"] = {1, 1, "frames N", "run N frames", checkCount, runFramesInstruction};
-    table["seconds"] = {1, 1, "seconds S", "run S seconds of frames at the frame rate", checkSeconds,
-                        runSecondsInstruction};
-    table["get"] = {1, 2, "get NAME [INDEX]", "print a dataref as NAME = VALUE (NAME[INDEX] = VALUE)", checkGet,
-                    runGet};
-    table["set"] = {2, 3, "set NAME [INDEX] VALUE", "write a dataref; a byte array without index takes text",
-                    checkSet, runSet};
+    table["seconds"] = {
+        1, 1, "seconds S", "run S seconds of frames at the frame rate", checkSeconds, runSecondsInstruction};
+    table["get"] = {
+        1, 2, "get NAME [INDEX]", "print a dataref as NAME = VALUE (NAME[INDEX] = VALUE)", checkGet, runGet};
+    table["set"] = {
+        2,        3,     "set NAME [INDEX] VALUE", "write a dataref; a byte array without index takes text",
+        checkSet, runSet};
     table["command"] = commandInstruction("command", &xpsim::Host::commandOnce, "invoke a command once");
     table["begin"] = commandInstruction("begin", &xpsim::Host::commandBegin, "begin (hold) a command");
     table["end"] = commandInstruction("end", &xpsim::Host::commandEnd, "end a held command");
-    table["message"] = {1, 2, "message ID [PARAM]",
+    table["message"] = {1,
+                        2,
+                        "message ID [PARAM]",
                         "send a message from X-Plane to every plugin, e.g. message 102 0 (aircraft loaded)",
-                        checkMessage, runMessage};
+                        checkMessage,
+                        runMessage};
     return table;
 }
 

@@ -4,7 +4,9 @@
 
 namespace xpsimtool {
 namespace {
-std::string lineError(int number, const std::string& message) { return "line " + std::to_string(number) + ": " + message; }
+std::string lineError(int number, const std::string& message) {
+    return "line " + std::to_string(number) + ": " + message;
+}
 } // namespace
 
 bool splitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
@@ -73,8 +75,8 @@ bool parseScenario(std::istream& in, const InstructionTable& table, std::vector<
     return true;
 }
 
-bool runScenario(const std::vector<ScenarioLine>& lines, const InstructionTable& table, ScenarioContext& context,
-                 std::string& error) {
+bool runScenario(const std::vector<ScenarioLine>& lines, const InstructionTable& table,
+                 ScenarioContext& context, std::string& error) {
     for (const auto& line : lines) {
         std::string problem;
         if (!table.at(line.instruction).run(context, line.args, problem)) {

@@ -21,7 +21,7 @@ struct ScenarioLine {
 struct ScenarioContext {
     xpsim::Host& host;
     std::ostream& out;
-    bool realTime = false;  // frames paced by the wall clock
+    bool realTime = false; // frames paced by the wall clock
 };
 
 // An instruction: how many arguments it takes, a check of them before anything runs, and the
@@ -29,10 +29,11 @@ struct ScenarioContext {
 struct Instruction {
     size_t minArgs = 0;
     size_t maxArgs = 0;
-    std::string usage;  // e.g. "frames N"
+    std::string usage; // e.g. "frames N"
     std::string help;
     std::function<bool(const std::vector<std::string>& args, std::string& error)> check;
-    std::function<bool(ScenarioContext& context, const std::vector<std::string>& args, std::string& error)> run;
+    std::function<bool(ScenarioContext& context, const std::vector<std::string>& args, std::string& error)>
+        run;
 };
 
 using InstructionTable = std::map<std::string, Instruction>;
@@ -45,7 +46,7 @@ bool splitWords(const std::string& line, std::vector<std::string>& words, std::s
 // numbers are errors ("line N: ...") before anything runs.
 bool parseScenario(std::istream& in, const InstructionTable& table, std::vector<ScenarioLine>& lines,
                    std::string& error);
-bool runScenario(const std::vector<ScenarioLine>& lines, const InstructionTable& table, ScenarioContext& context,
-                 std::string& error);
+bool runScenario(const std::vector<ScenarioLine>& lines, const InstructionTable& table,
+                 ScenarioContext& context, std::string& error);
 
 } // namespace xpsimtool

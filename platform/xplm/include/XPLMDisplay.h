@@ -8,19 +8,10 @@ extern "C" {
 
 typedef void* XPLMWindowID;
 
-enum {
-    xplm_MouseDown = 1,
-    xplm_MouseDrag = 2,
-    xplm_MouseUp = 3
-};
+enum { xplm_MouseDown = 1, xplm_MouseDrag = 2, xplm_MouseUp = 3 };
 typedef int XPLMMouseStatus;
 
-enum {
-    xplm_CursorDefault = 0,
-    xplm_CursorHidden = 1,
-    xplm_CursorArrow = 2,
-    xplm_CursorCustom = 3
-};
+enum { xplm_CursorDefault = 0, xplm_CursorHidden = 1, xplm_CursorArrow = 2, xplm_CursorCustom = 3 };
 typedef int XPLMCursorStatus;
 
 enum {
@@ -52,9 +43,11 @@ typedef int XPLMWindowPositioningMode;
 typedef void (*XPLMDrawWindow_f)(XPLMWindowID inWindowID, void* inRefcon);
 typedef void (*XPLMHandleKey_f)(XPLMWindowID inWindowID, char inKey, XPLMKeyFlags inFlags, char inVirtualKey,
                                 void* inRefcon, int losingFocus);
-typedef int (*XPLMHandleMouseClick_f)(XPLMWindowID inWindowID, int x, int y, XPLMMouseStatus inMouse, void* inRefcon);
+typedef int (*XPLMHandleMouseClick_f)(XPLMWindowID inWindowID, int x, int y, XPLMMouseStatus inMouse,
+                                      void* inRefcon);
 typedef XPLMCursorStatus (*XPLMHandleCursor_f)(XPLMWindowID inWindowID, int x, int y, void* inRefcon);
-typedef int (*XPLMHandleMouseWheel_f)(XPLMWindowID inWindowID, int x, int y, int wheel, int clicks, void* inRefcon);
+typedef int (*XPLMHandleMouseWheel_f)(XPLMWindowID inWindowID, int x, int y, int wheel, int clicks,
+                                      void* inRefcon);
 
 typedef struct {
     int structSize;
@@ -84,17 +77,20 @@ typedef void (*XPLMReceiveMonitorBoundsGlobal_f)(int inMonitorIndex, int inLeftB
                                                  int inBottomBx, void* inRefcon);
 typedef void (*XPLMReceiveMonitorBoundsOS_f)(int inMonitorIndex, int inLeftPx, int inTopPx, int inRightPx,
                                              int inBottomPx, void* inRefcon);
-XPLM_API void XPLMGetAllMonitorBoundsGlobal(XPLMReceiveMonitorBoundsGlobal_f inMonitorBoundsCallback, void* inRefcon);
+XPLM_API void XPLMGetAllMonitorBoundsGlobal(XPLMReceiveMonitorBoundsGlobal_f inMonitorBoundsCallback,
+                                            void* inRefcon);
 XPLM_API void XPLMGetAllMonitorBoundsOS(XPLMReceiveMonitorBoundsOS_f inMonitorBoundsCallback, void* inRefcon);
 
 XPLM_API void XPLMGetMouseLocationGlobal(int* outX, int* outY);
 
 XPLM_API void XPLMGetWindowGeometry(XPLMWindowID inWindowID, int* outLeft, int* outTop, int* outRight,
                                     int* outBottom);
-XPLM_API void XPLMSetWindowGeometry(XPLMWindowID inWindowID, int inLeft, int inTop, int inRight, int inBottom);
+XPLM_API void XPLMSetWindowGeometry(XPLMWindowID inWindowID, int inLeft, int inTop, int inRight,
+                                    int inBottom);
 XPLM_API void XPLMGetWindowGeometryOS(XPLMWindowID inWindowID, int* outLeft, int* outTop, int* outRight,
                                       int* outBottom);
-XPLM_API void XPLMSetWindowGeometryOS(XPLMWindowID inWindowID, int inLeft, int inTop, int inRight, int inBottom);
+XPLM_API void XPLMSetWindowGeometryOS(XPLMWindowID inWindowID, int inLeft, int inTop, int inRight,
+                                      int inBottom);
 XPLM_API void XPLMGetWindowGeometryVR(XPLMWindowID inWindowID, int* outWidthBoxels, int* outHeightBoxels);
 XPLM_API void XPLMSetWindowGeometryVR(XPLMWindowID inWindowID, int widthBoxels, int heightBoxels);
 XPLM_API int XPLMGetWindowIsVisible(XPLMWindowID inWindowID);
@@ -103,10 +99,10 @@ XPLM_API int XPLMWindowIsPoppedOut(XPLMWindowID inWindowID);
 XPLM_API int XPLMWindowIsInVR(XPLMWindowID inWindowID);
 XPLM_API void XPLMSetWindowGravity(XPLMWindowID inWindowID, float inLeftGravity, float inTopGravity,
                                    float inRightGravity, float inBottomGravity);
-XPLM_API void XPLMSetWindowResizingLimits(XPLMWindowID inWindowID, int inMinWidthBoxels, int inMinHeightBoxels,
-                                          int inMaxWidthBoxels, int inMaxHeightBoxels);
-XPLM_API void XPLMSetWindowPositioningMode(XPLMWindowID inWindowID, XPLMWindowPositioningMode inPositioningMode,
-                                           int inMonitorIndex);
+XPLM_API void XPLMSetWindowResizingLimits(XPLMWindowID inWindowID, int inMinWidthBoxels,
+                                          int inMinHeightBoxels, int inMaxWidthBoxels, int inMaxHeightBoxels);
+XPLM_API void XPLMSetWindowPositioningMode(XPLMWindowID inWindowID,
+                                           XPLMWindowPositioningMode inPositioningMode, int inMonitorIndex);
 XPLM_API void XPLMSetWindowTitle(XPLMWindowID inWindowID, const char* inWindowTitle);
 XPLM_API void* XPLMGetWindowRefCon(XPLMWindowID inWindowID);
 XPLM_API void XPLMSetWindowRefCon(XPLMWindowID inWindowID, void* inRefcon);

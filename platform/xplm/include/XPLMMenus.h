@@ -9,11 +9,7 @@ extern "C" {
 
 typedef void* XPLMMenuID;
 
-enum {
-    xplm_Menu_NoCheck = 0,
-    xplm_Menu_Unchecked = 1,
-    xplm_Menu_Checked = 2
-};
+enum { xplm_Menu_NoCheck = 0, xplm_Menu_Unchecked = 1, xplm_Menu_Checked = 2 };
 typedef int XPLMMenuCheck;
 
 typedef void (*XPLMMenuHandler_f)(void* inMenuRef, void* inItemRef);

@@ -35,12 +35,12 @@ XPLM_API XPLMNavRef XPLMFindLastNavAidOfType(XPLMNavType inType);
 
 // Searches the navaids whose type is in inType (types may be added together). Null arguments do not
 // restrict the search; with a position the nearest match is answered.
-XPLM_API XPLMNavRef XPLMFindNavAid(const char* inNameFragment, const char* inIDFragment, float* inLat, float* inLon,
-                                   int* inFrequency, XPLMNavType inType);
+XPLM_API XPLMNavRef XPLMFindNavAid(const char* inNameFragment, const char* inIDFragment, float* inLat,
+                                   float* inLon, int* inFrequency, XPLMNavType inType);
 // Out arguments may be null; outID holds 32 bytes, outName 256, outReg one.
-XPLM_API void XPLMGetNavAidInfo(XPLMNavRef inRef, XPLMNavType* outType, float* outLatitude, float* outLongitude,
-                                float* outHeight, int* outFrequency, float* outHeading, char* outID, char* outName,
-                                char* outReg);
+XPLM_API void XPLMGetNavAidInfo(XPLMNavRef inRef, XPLMNavType* outType, float* outLatitude,
+                                float* outLongitude, float* outHeight, int* outFrequency, float* outHeading,
+                                char* outID, char* outName, char* outReg);
 
 #ifdef __cplusplus
 }

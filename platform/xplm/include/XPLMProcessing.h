@@ -6,17 +6,14 @@
 extern "C" {
 #endif
 
-enum {
-    xplm_FlightLoop_Phase_BeforeFlightModel = 0,
-    xplm_FlightLoop_Phase_AfterFlightModel = 1
-};
+enum { xplm_FlightLoop_Phase_BeforeFlightModel = 0, xplm_FlightLoop_Phase_AfterFlightModel = 1 };
 typedef int XPLMFlightLoopPhaseType;
 
 typedef void* XPLMFlightLoopID;
 
 // The answer schedules the next call: > 0 seconds, < 0 frames, 0 stop.
-typedef float (*XPLMFlightLoop_f)(float inElapsedSinceLastCall, float inElapsedTimeSinceLastFlightLoop, int inCounter,
-                                  void* inRefcon);
+typedef float (*XPLMFlightLoop_f)(float inElapsedSinceLastCall, float inElapsedTimeSinceLastFlightLoop,
+                                  int inCounter, void* inRefcon);
 
 typedef struct {
     int structSize;
@@ -30,8 +27,8 @@ XPLM_API int XPLMGetCycleNumber(void);
 
 XPLM_API void XPLMRegisterFlightLoopCallback(XPLMFlightLoop_f inFlightLoop, float inInterval, void* inRefcon);
 XPLM_API void XPLMUnregisterFlightLoopCallback(XPLMFlightLoop_f inFlightLoop, void* inRefcon);
-XPLM_API void XPLMSetFlightLoopCallbackInterval(XPLMFlightLoop_f inFlightLoop, float inInterval, int inRelativeToNow,
-                                                void* inRefcon);
+XPLM_API void XPLMSetFlightLoopCallbackInterval(XPLMFlightLoop_f inFlightLoop, float inInterval,
+                                                int inRelativeToNow, void* inRefcon);
 
 XPLM_API XPLMFlightLoopID XPLMCreateFlightLoop(XPLMCreateFlightLoop_t* inParams);
 XPLM_API void XPLMDestroyFlightLoop(XPLMFlightLoopID inFlightLoopID);

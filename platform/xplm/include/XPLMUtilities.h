@@ -8,11 +8,7 @@ extern "C" {
 
 typedef void* XPLMCommandRef;
 
-enum {
-    xplm_CommandBegin = 0,
-    xplm_CommandContinue = 1,
-    xplm_CommandEnd = 2
-};
+enum { xplm_CommandBegin = 0, xplm_CommandContinue = 1, xplm_CommandEnd = 2 };
 typedef int XPLMCommandPhase;
 
 // Answer 1 to let the command go on to later handlers and X-Plane, 0 to stop it here.
@@ -23,21 +19,15 @@ XPLM_API void XPLMCommandBegin(XPLMCommandRef inCommand);
 XPLM_API void XPLMCommandEnd(XPLMCommandRef inCommand);
 XPLM_API void XPLMCommandOnce(XPLMCommandRef inCommand);
 XPLM_API XPLMCommandRef XPLMCreateCommand(const char* inName, const char* inDescription);
-XPLM_API void XPLMRegisterCommandHandler(XPLMCommandRef inComand, XPLMCommandCallback_f inHandler, int inBefore,
-                                         void* inRefcon);
-XPLM_API void XPLMUnregisterCommandHandler(XPLMCommandRef inComand, XPLMCommandCallback_f inHandler, int inBefore,
-                                           void* inRefcon);
+XPLM_API void XPLMRegisterCommandHandler(XPLMCommandRef inComand, XPLMCommandCallback_f inHandler,
+                                         int inBefore, void* inRefcon);
+XPLM_API void XPLMUnregisterCommandHandler(XPLMCommandRef inComand, XPLMCommandCallback_f inHandler,
+                                           int inBefore, void* inRefcon);
 
-enum {
-    xplm_Host_Unknown = 0,
-    xplm_Host_XPlane = 1
-};
+enum { xplm_Host_Unknown = 0, xplm_Host_XPlane = 1 };
 typedef int XPLMHostApplicationID;
 
-enum {
-    xplm_Language_Unknown = 0,
-    xplm_Language_English = 1
-};
+enum { xplm_Language_Unknown = 0, xplm_Language_English = 1 };
 typedef int XPLMLanguageCode;
 
 XPLM_API void XPLMGetVersions(int* outXPlaneVersion, int* outXPLMVersion, XPLMHostApplicationID* outHostID);

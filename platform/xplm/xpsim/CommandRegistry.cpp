@@ -18,7 +18,8 @@ Command* CommandRegistry::fromHandle(const void* handle) const {
     return static_cast<Command*>(const_cast<void*>(handle));
 }
 
-Command* CommandRegistry::create(const std::string& name, const std::string& description, XPLMPluginID creator) {
+Command* CommandRegistry::create(const std::string& name, const std::string& description,
+                                 XPLMPluginID creator) {
     if (name.empty()) {
         return nullptr;
     }
@@ -46,13 +47,14 @@ void CommandRegistry::addHandler(Command& command, XPLMCommandCallback_f callbac
     command.handlers.push_back(std::move(handler));
 }
 
-void CommandRegistry::removeHandler(Command& command, XPLMCommandCallback_f callback, bool before, void* refcon) {
+void CommandRegistry::removeHandler(Command& command, XPLMCommandCallback_f callback, bool before,
+                                    void* refcon) {
     auto& handlers = command.handlers;
     const auto it = std::find_if(handlers.begin(), handlers.end(), [&](const auto& h) {
         return h->callback == callback && h->before == before && h->refcon == refcon;
     });
     if (it != handlers.end()) {
-        (*it)->removed = true;  // a dispatch in progress may still hold it
+        (*it)->removed = true; // a dispatch in progress may still hold it
         handlers.erase(it);
     }
 }
@@ -65,8 +67,9 @@ void CommandRegistry::removeHandlersOf(XPLMPluginID plugin) {
                 handler->removed = true;
             }
         }
-        handlers.erase(std::remove_if(handlers.begin(), handlers.end(), [](const auto& h) { return h->removed; }),
-                       handlers.end());
+        handlers.erase(
+            std::remove_if(handlers.begin(), handlers.end(), [](const auto& h) { return h->removed; }),
+            handlers.end());
     }
 }
 
@@ -108,7 +111,7 @@ void CommandRegistry::begin(Command& command) {
 
 void CommandRegistry::end(Command& command) {
     if (command.held == 0) {
-        return;  // an end without a begin reaches nobody
+        return; // an end without a begin reaches nobody
     }
     --command.held;
     dispatch(command, xplm_CommandEnd);

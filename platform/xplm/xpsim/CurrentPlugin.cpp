@@ -7,11 +7,17 @@ bool scopeActive = false;
 XPLMPluginID defaultId = XPLM_NO_PLUGIN_ID;
 } // namespace
 
-XPLMPluginID CurrentPlugin::id() { return scopeActive ? activePlugin : defaultId; }
+XPLMPluginID CurrentPlugin::id() {
+    return scopeActive ? activePlugin : defaultId;
+}
 
-void CurrentPlugin::setDefault(XPLMPluginID plugin) { defaultId = plugin; }
+void CurrentPlugin::setDefault(XPLMPluginID plugin) {
+    defaultId = plugin;
+}
 
-XPLMPluginID CurrentPlugin::defaultPlugin() { return defaultId; }
+XPLMPluginID CurrentPlugin::defaultPlugin() {
+    return defaultId;
+}
 
 CurrentPlugin::Scope::Scope(XPLMPluginID plugin) : previous_(activePlugin), previousActive_(scopeActive) {
     activePlugin = plugin;

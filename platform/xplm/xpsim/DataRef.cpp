@@ -8,7 +8,9 @@
 namespace xpsim {
 namespace {
 
-bool offers(const DataRef& ref, XPLMDataTypeID type) { return (ref.types & type) != 0; }
+bool offers(const DataRef& ref, XPLMDataTypeID type) {
+    return (ref.types & type) != 0;
+}
 
 // How many items an array access may touch: none when the offset lies outside the array.
 int itemsThatFit(int size, int offset, int count) {
@@ -18,10 +20,11 @@ int itemsThatFit(int size, int offset, int count) {
     return std::min(count, size - offset);
 }
 
-int storedSize(const std::vector<double>& elements) { return static_cast<int>(elements.size()); }
+int storedSize(const std::vector<double>& elements) {
+    return static_cast<int>(elements.size());
+}
 
-template <typename T>
-int readElements(const DataRef& ref, T* out, int offset, int max) {
+template <typename T> int readElements(const DataRef& ref, T* out, int offset, int max) {
     if (out == nullptr) {
         return storedSize(ref.elements);
     }
@@ -32,8 +35,7 @@ int readElements(const DataRef& ref, T* out, int offset, int max) {
     return n;
 }
 
-template <typename T>
-void writeElements(DataRef& ref, const T* values, int offset, int count) {
+template <typename T> void writeElements(DataRef& ref, const T* values, int offset, int count) {
     if (values == nullptr) {
         return;
     }
@@ -44,8 +46,7 @@ void writeElements(DataRef& ref, const T* values, int offset, int count) {
 }
 
 // Runs an accessor callback on behalf of the plugin that registered it.
-template <typename F>
-auto asOwner(const DataRef& ref, F call) {
+template <typename F> auto asOwner(const DataRef& ref, F call) {
     CurrentPlugin::Scope scope(ref.owner);
     return call();
 }
@@ -111,7 +112,8 @@ int getFloatArray(const DataRef& ref, float* out, int offset, int max) {
         return readElements(ref, out, offset, max);
     }
     const auto& a = ref.accessor;
-    return a.readFloatArray ? asOwner(ref, [&] { return a.readFloatArray(a.readRefcon, out, offset, max); }) : 0;
+    return a.readFloatArray ? asOwner(ref, [&] { return a.readFloatArray(a.readRefcon, out, offset, max); })
+                            : 0;
 }
 
 int getBytes(const DataRef& ref, void* out, int offset, int max) {

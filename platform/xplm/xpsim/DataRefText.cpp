@@ -10,7 +10,9 @@
 namespace xpsim {
 namespace {
 
-bool offers(const DataRef& ref, XPLMDataTypeID type) { return (ref.types & type) != 0; }
+bool offers(const DataRef& ref, XPLMDataTypeID type) {
+    return (ref.types & type) != 0;
+}
 
 // The scalar type to use: the widest one the dataref offers and (for an accessor) serves.
 XPLMDataTypeID scalarType(const DataRef& ref, bool forWriting) {
@@ -75,13 +77,15 @@ std::string readAllElements(const DataRef& ref) {
     std::string text = "[";
     if (type == xplmType_FloatArray) {
         std::vector<float> values(static_cast<size_t>(std::max(0, getFloatArray(ref, nullptr, 0, 0))));
-        values.resize(static_cast<size_t>(getFloatArray(ref, values.data(), 0, static_cast<int>(values.size()))));
+        values.resize(
+            static_cast<size_t>(getFloatArray(ref, values.data(), 0, static_cast<int>(values.size()))));
         for (size_t i = 0; i < values.size(); ++i) {
             text += (i > 0 ? ", " : "") + formatNumber(values[i], true);
         }
     } else {
         std::vector<int> values(static_cast<size_t>(std::max(0, getIntArray(ref, nullptr, 0, 0))));
-        values.resize(static_cast<size_t>(getIntArray(ref, values.data(), 0, static_cast<int>(values.size()))));
+        values.resize(
+            static_cast<size_t>(getIntArray(ref, values.data(), 0, static_cast<int>(values.size()))));
         for (size_t i = 0; i < values.size(); ++i) {
             text += (i > 0 ? ", " : "") + std::to_string(values[i]);
         }
@@ -209,7 +213,8 @@ bool readText(const DataRef& ref, int index, std::string& text, std::string& err
     if (!readNumber(ref, index, value, error)) {
         return false;
     }
-    const bool single = index >= 0 ? arrayType(ref) == xplmType_FloatArray : scalarType(ref, false) == xplmType_Float;
+    const bool single =
+        index >= 0 ? arrayType(ref) == xplmType_FloatArray : scalarType(ref, false) == xplmType_Float;
     text = formatNumber(value, single);
     return true;
 }

@@ -134,8 +134,9 @@ void FlightLoops::freeDestroyed() {
             handles_.erase(loop.get());
         }
     }
-    loops_.erase(std::remove_if(loops_.begin(), loops_.end(), [](const auto& loop) { return loop->destroyed; }),
-                 loops_.end());
+    loops_.erase(
+        std::remove_if(loops_.begin(), loops_.end(), [](const auto& loop) { return loop->destroyed; }),
+        loops_.end());
 }
 
 void FlightLoops::clear() {

@@ -65,11 +65,17 @@ Host::~Host() {
     currentHost = nullptr;
 }
 
-Host* Host::current() { return currentHost; }
+Host* Host::current() {
+    return currentHost;
+}
 
-std::string Host::aircraftPath() const { return sim().aircraft.empty() ? "" : root_ + sim().aircraft; }
+std::string Host::aircraftPath() const {
+    return sim().aircraft.empty() ? "" : root_ + sim().aircraft;
+}
 
-void Host::setAircraft(const std::string& pathInRoot) { sim().aircraft = pathInRoot; }
+void Host::setAircraft(const std::string& pathInRoot) {
+    sim().aircraft = pathInRoot;
+}
 
 // ---- plugins
 
@@ -153,7 +159,9 @@ XPLMPluginID Host::addDataRefBrowser(const std::string& signature) {
     plugin.name = "DataRefTool";
     plugin.signature = signature;
     plugin.description = "Browses datarefs and commands";
-    plugin.receiver = [raw](XPLMPluginID from, int message, void* param) { raw->receive(from, message, param); };
+    plugin.receiver = [raw](XPLMPluginID from, int message, void* param) {
+        raw->receive(from, message, param);
+    };
     plugin.started = true;
     plugin.enabled = true;
     browsers_[plugin.id] = std::move(browser);
@@ -240,7 +248,9 @@ std::string Host::pluginPath(XPLMPluginID id) const {
     return plugin != nullptr ? plugin->path : "";
 }
 
-void Host::setDefaultPlugin(XPLMPluginID id) { CurrentPlugin::setDefault(id); }
+void Host::setDefaultPlugin(XPLMPluginID id) {
+    CurrentPlugin::setDefault(id);
+}
 
 void Host::runAsPlugin(XPLMPluginID id, const std::function<void()>& work) {
     CurrentPlugin::Scope scope(id);
@@ -257,7 +267,9 @@ void Host::sendMessage(XPLMPluginID to, int message, void* param) {
     sim().sendMessage(XPLM_PLUGIN_XPLANE, to, message, param);
 }
 
-void Host::planeLoaded() { sendMessage(XPLM_MSG_PLANE_LOADED, nullptr); }
+void Host::planeLoaded() {
+    sendMessage(XPLM_MSG_PLANE_LOADED, nullptr);
+}
 
 void Host::enterVr() {
     if (hasDataRef("sim/graphics/VR/enabled")) {
@@ -297,7 +309,9 @@ void Host::runFrames(int count) {
     }
 }
 
-void Host::runSeconds(double seconds) { runFrames(static_cast<int>(std::llround(seconds * framesPerSecond_))); }
+void Host::runSeconds(double seconds) {
+    runFrames(static_cast<int>(std::llround(seconds * framesPerSecond_)));
+}
 
 void Host::setFrameRate(double framesPerSecond) {
     if (framesPerSecond > 0.0 && std::isfinite(framesPerSecond)) {
@@ -305,11 +319,17 @@ void Host::setFrameRate(double framesPerSecond) {
     }
 }
 
-int64_t Host::frameCount() const { return sim().frame; }
+int64_t Host::frameCount() const {
+    return sim().frame;
+}
 
-int64_t Host::elapsedMilliseconds() const { return simClock().milliseconds(); }
+int64_t Host::elapsedMilliseconds() const {
+    return simClock().milliseconds();
+}
 
-void Host::advanceClock(int64_t milliseconds) { simClock().advance(milliseconds * 1000); }
+void Host::advanceClock(int64_t milliseconds) {
+    simClock().advance(milliseconds * 1000);
+}
 
 void Host::setRealTimeClock(bool realTime) {
     simClock().setRealTime(realTime);
@@ -355,11 +375,15 @@ bool Host::setDataRefText(const std::string& name, const std::string& text, int 
     return ref != nullptr && writeText(*ref, index, text, lastError_);
 }
 
-std::vector<std::string> Host::dataRefNames() const { return sim().datarefs.names(); }
+std::vector<std::string> Host::dataRefNames() const {
+    return sim().datarefs.names();
+}
 
 // ---- commands
 
-bool Host::hasCommand(const std::string& name) const { return sim().commands.find(name) != nullptr; }
+bool Host::hasCommand(const std::string& name) const {
+    return sim().commands.find(name) != nullptr;
+}
 
 bool Host::commandOnce(const std::string& name) {
     Command* command = sim().commands.find(name);
@@ -385,11 +409,17 @@ bool Host::commandEnd(const std::string& name) {
     return command != nullptr;
 }
 
-const std::vector<JournalEntry>& Host::journal() const { return sim().commands.journal(); }
+const std::vector<JournalEntry>& Host::journal() const {
+    return sim().commands.journal();
+}
 
-void Host::clearJournal() { sim().commands.clearJournal(); }
+void Host::clearJournal() {
+    sim().commands.clearJournal();
+}
 
-const std::vector<SimulatorRun>& Host::simulatorRuns() const { return sim().commands.simulatorRuns(); }
+const std::vector<SimulatorRun>& Host::simulatorRuns() const {
+    return sim().commands.simulatorRuns();
+}
 
 void Host::setJournalListener(std::function<void(const JournalEntry&)> listener) {
     sim().commands.setJournalListener(std::move(listener));
@@ -397,21 +427,33 @@ void Host::setJournalListener(std::function<void(const JournalEntry&)> listener)
 
 // ---- log and speech
 
-std::vector<std::string> Host::logLines() const { return sim().log.lines(); }
+std::vector<std::string> Host::logLines() const {
+    return sim().log.lines();
+}
 
-std::string Host::logText() const { return sim().log.text(); }
+std::string Host::logText() const {
+    return sim().log.text();
+}
 
-void Host::clearLog() { sim().log.clear(); }
+void Host::clearLog() {
+    sim().log.clear();
+}
 
-void Host::setEchoLog(bool echo) { sim().log.setEcho(echo); }
+void Host::setEchoLog(bool echo) {
+    sim().log.setEcho(echo);
+}
 
 void Host::setLogListener(std::function<void(const std::string&)> listener) {
     sim().log.setLineListener(std::move(listener));
 }
 
-const std::vector<std::string>& Host::spokenTexts() const { return sim().spoken; }
+const std::vector<std::string>& Host::spokenTexts() const {
+    return sim().spoken;
+}
 
-void Host::clearSpoken() { sim().spoken.clear(); }
+void Host::clearSpoken() {
+    sim().spoken.clear();
+}
 
 bool Host::featureEnabled(const std::string& feature, XPLMPluginID plugin) const {
     const auto& all = sim().features;
@@ -425,13 +467,21 @@ bool Host::featureEnabled(const std::string& feature, XPLMPluginID plugin) const
 
 // ---- navigation, screen
 
-NavDatabase& Host::navaids() { return sim().navaids; }
+NavDatabase& Host::navaids() {
+    return sim().navaids;
+}
 
-void Host::setLocalOrigin(double latitude, double longitude) { sim().localFrame = LocalFrame{latitude, longitude}; }
+void Host::setLocalOrigin(double latitude, double longitude) {
+    sim().localFrame = LocalFrame{latitude, longitude};
+}
 
-void Host::setScreenBounds(const Rect& bounds) { sim().screen.bounds = bounds; }
+void Host::setScreenBounds(const Rect& bounds) {
+    sim().screen.bounds = bounds;
+}
 
-void Host::setMonitors(const std::vector<Monitor>& monitors) { sim().screen.monitors = monitors; }
+void Host::setMonitors(const std::vector<Monitor>& monitors) {
+    sim().screen.monitors = monitors;
+}
 
 void Host::setMouseLocation(int x, int y) {
     sim().screen.mouseX = x;
@@ -448,9 +498,13 @@ std::vector<XPLMWindowID> Host::windows() const {
     return ids;
 }
 
-const Window* Host::window(XPLMWindowID id) const { return sim().windows.fromHandle(id); }
+const Window* Host::window(XPLMWindowID id) const {
+    return sim().windows.fromHandle(id);
+}
 
-XPLMWindowID Host::keyboardFocus() const { return sim().windows.keyboardFocus(); }
+XPLMWindowID Host::keyboardFocus() const {
+    return sim().windows.keyboardFocus();
+}
 
 int Host::clickWindow(XPLMWindowID id, int x, int y, XPLMMouseStatus status, bool right) {
     Window* w = sim().windows.fromHandle(id);
@@ -487,9 +541,13 @@ bool Host::pressKey(char key, XPLMKeyFlags flags, char virtualKey) {
 
 // ---- menus
 
-XPLMMenuID Host::pluginsMenu() const { return sim().menus.pluginsMenu(); }
+XPLMMenuID Host::pluginsMenu() const {
+    return sim().menus.pluginsMenu();
+}
 
-const Menu* Host::menu(XPLMMenuID id) const { return sim().menus.fromHandle(id); }
+const Menu* Host::menu(XPLMMenuID id) const {
+    return sim().menus.fromHandle(id);
+}
 
 std::vector<std::string> Host::menuItemNames(XPLMMenuID id) const {
     std::vector<std::string> names;
@@ -517,6 +575,8 @@ bool Host::clickMenu(const std::vector<std::string>& path) {
     return sim().menus.findItem(path, m, index) && clickMenuItem(m, index);
 }
 
-const Graphics& Host::graphics() const { return sim().graphics; }
+const Graphics& Host::graphics() const {
+    return sim().graphics;
+}
 
 } // namespace xpsim

@@ -4,7 +4,9 @@
 
 namespace xpsim {
 
-Menus::Menus() { clear(); }
+Menus::Menus() {
+    clear();
+}
 
 Menu* Menus::addMenu(const std::string& name, XPLMPluginID owner) {
     auto menu = std::make_unique<Menu>();
@@ -65,13 +67,14 @@ void Menus::forget(Menu& menu) {
         }
     }
     handles_.erase(&menu);
-    menus_.erase(std::remove_if(menus_.begin(), menus_.end(), [&](const auto& m) { return m.get() == &menu; }),
-                 menus_.end());
+    menus_.erase(
+        std::remove_if(menus_.begin(), menus_.end(), [&](const auto& m) { return m.get() == &menu; }),
+        menus_.end());
 }
 
 void Menus::destroy(Menu& menu) {
     if (&menu == plugins_ || &menu == aircraft_) {
-        return;  // X-Plane's own menus stay
+        return; // X-Plane's own menus stay
     }
     if (menu.parent != nullptr) {
         for (auto& entry : menu.parent->items) {
@@ -151,7 +154,8 @@ bool Menus::findItem(const std::vector<std::string>& path, Menu*& menu, int& ind
 
 void Menus::removeAllOf(XPLMPluginID plugin) {
     for (;;) {
-        const auto it = std::find_if(menus_.begin(), menus_.end(), [&](const auto& m) { return m->owner == plugin; });
+        const auto it =
+            std::find_if(menus_.begin(), menus_.end(), [&](const auto& m) { return m->owner == plugin; });
         if (it == menus_.end()) {
             break;
         }

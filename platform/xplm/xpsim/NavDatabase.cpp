@@ -56,16 +56,21 @@ double distanceRadians(double lat1, double lon1, double lat2, double lon2) {
     constexpr double toRadians = 3.14159265358979323846 / 180.0;
     const double dLat = (lat2 - lat1) * toRadians;
     const double dLon = (lon2 - lon1) * toRadians;
-    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(lat1 * toRadians) * std::cos(lat2 * toRadians) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) + std::cos(lat1 * toRadians) *
+                                                                   std::cos(lat2 * toRadians) *
+                                                                   std::sin(dLon / 2) * std::sin(dLon / 2);
     return 2.0 * std::atan2(std::sqrt(a), std::sqrt(std::max(0.0, 1.0 - a)));
 }
 
 } // namespace
 
-void NavDatabase::reset() { entries_ = builtInTable(); }
+void NavDatabase::reset() {
+    entries_ = builtInTable();
+}
 
-void NavDatabase::clear() { entries_.clear(); }
+void NavDatabase::clear() {
+    entries_.clear();
+}
 
 XPLMNavRef NavDatabase::add(const NavAid& navaid) {
     entries_.push_back(navaid);
@@ -79,7 +84,9 @@ const NavAid* NavDatabase::get(XPLMNavRef ref) const {
     return &entries_[static_cast<size_t>(ref)];
 }
 
-XPLMNavRef NavDatabase::first() const { return entries_.empty() ? XPLM_NAV_NOT_FOUND : 0; }
+XPLMNavRef NavDatabase::first() const {
+    return entries_.empty() ? XPLM_NAV_NOT_FOUND : 0;
+}
 
 XPLMNavRef NavDatabase::next(XPLMNavRef ref) const {
     return get(ref) != nullptr && get(ref + 1) != nullptr ? ref + 1 : XPLM_NAV_NOT_FOUND;
@@ -111,7 +118,8 @@ XPLMNavRef NavDatabase::find(const char* nameFragment, const char* idFragment, c
     for (size_t i = 0; i < entries_.size(); ++i) {
         const NavAid& entry = entries_[i];
         if ((entry.type & types) == 0 || !containsIgnoringCase(entry.name, nameFragment) ||
-            !containsIgnoringCase(entry.id, idFragment) || (frequency != nullptr && entry.frequency != *frequency)) {
+            !containsIgnoringCase(entry.id, idFragment) ||
+            (frequency != nullptr && entry.frequency != *frequency)) {
             continue;
         }
         if (!nearest) {

@@ -4,8 +4,7 @@
 
 namespace xpsim {
 namespace {
-template <typename F>
-bool findSymbol(void* library, const char* name, F& out, std::string& error) {
+template <typename F> bool findSymbol(void* library, const char* name, F& out, std::string& error) {
     void* symbol = dlsym(library, name);
     if (symbol == nullptr) {
         error = std::string("the plugin does not export ") + name;

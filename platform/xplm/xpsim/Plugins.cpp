@@ -130,8 +130,9 @@ void Plugins::deliver(Plugin& to, XPLMPluginID from, int message, void* param) {
 }
 
 void Plugins::remove(XPLMPluginID id) {
-    plugins_.erase(std::remove_if(plugins_.begin(), plugins_.end(), [id](const auto& p) { return p->id == id; }),
-                   plugins_.end());
+    plugins_.erase(
+        std::remove_if(plugins_.begin(), plugins_.end(), [id](const auto& p) { return p->id == id; }),
+        plugins_.end());
 }
 
 void Plugins::clear() {

@@ -30,7 +30,9 @@ void SimClock::advance(int64_t microseconds) {
     }
 }
 
-void SimClock::setRealTime(bool realTime) { realTime_ = realTime; }
+void SimClock::setRealTime(bool realTime) {
+    realTime_ = realTime;
+}
 
 void SimClock::reset(bool realTime) {
     simulated_ = 0;
@@ -43,7 +45,9 @@ SimClock& simClock() {
     return clock;
 }
 
-void setHostActive(bool active) { hostActive = active; }
+void setHostActive(bool active) {
+    hostActive = active;
+}
 
 } // namespace xpsim
 
@@ -52,4 +56,6 @@ extern "C" __attribute__((visibility("default"))) int64_t tovenalHostElapsedMill
     return xpsim::simClock().milliseconds();
 }
 
-XPLM_API float XPLMGetElapsedTime(void) { return static_cast<float>(xpsim::simClock().seconds()); }
+XPLM_API float XPLMGetElapsedTime(void) {
+    return static_cast<float>(xpsim::simClock().seconds());
+}

@@ -82,7 +82,8 @@ bool parseOneType(const std::string& text, OneType& result) {
         }
         return true;
     }
-    if (text.back() != ']' || !parseArraySize(text.substr(bracket + 1, text.size() - bracket - 2), result.size)) {
+    if (text.back() != ']' ||
+        !parseArraySize(text.substr(bracket + 1, text.size() - bracket - 2), result.size)) {
         return false;
     }
     if (base == "int") {

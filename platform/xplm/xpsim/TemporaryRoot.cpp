@@ -22,7 +22,8 @@ std::string makeTemporaryRoot(const std::string& samples) {
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary X-Plane folder in " + fs::temp_directory_path().string());
+        throw std::runtime_error("cannot create a temporary X-Plane folder in " +
+                                 fs::temp_directory_path().string());
     }
     const fs::path root(name.data());
     std::error_code error;

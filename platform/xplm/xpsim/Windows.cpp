@@ -12,7 +12,8 @@ Window* Windows::create(const XPLMCreateWindow_t& params, XPLMPluginID owner) {
     window->params.decorateAsFloatingWindow = xplm_WindowDecorationRoundRectangle;
     window->params.layer = xplm_WindowLayerFloatingWindows;
     // Older plugins pass a shorter structure; what it lacks keeps the defaults.
-    const size_t size = std::min(sizeof(XPLMCreateWindow_t), static_cast<size_t>(std::max(params.structSize, 0)));
+    const size_t size =
+        std::min(sizeof(XPLMCreateWindow_t), static_cast<size_t>(std::max(params.structSize, 0)));
     std::memcpy(&window->params, &params, size);
     window->params.structSize = static_cast<int>(sizeof(XPLMCreateWindow_t));
     window->owner = owner;
@@ -49,8 +50,9 @@ void Windows::destroy(Window& window) {
     }
     window.destroyed = true;
     handles_.erase(&window);
-    windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.get() == &window; }),
-                   windows_.end());
+    windows_.erase(
+        std::remove_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.get() == &window; }),
+        windows_.end());
 }
 
 void Windows::setPositioningMode(Window& window, XPLMWindowPositioningMode mode, int monitor) {

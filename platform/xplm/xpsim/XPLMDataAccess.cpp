@@ -8,7 +8,9 @@ using xpsim::sim;
 using xpsim::Writer;
 
 namespace {
-xpsim::DataRef* dataref(XPLMDataRef handle) { return sim().datarefs.fromHandle(handle); }
+xpsim::DataRef* dataref(XPLMDataRef handle) {
+    return sim().datarefs.fromHandle(handle);
+}
 } // namespace
 
 XPLM_API XPLMDataRef XPLMFindDataRef(const char* inDataRefName) {
@@ -96,21 +98,19 @@ XPLM_API void XPLMSetDatab(XPLMDataRef inDataRef, void* inValue, int inOffset, i
     }
 }
 
-XPLM_API XPLMDataRef XPLMRegisterDataAccessor(const char* inDataName, XPLMDataTypeID inDataType, int inIsWritable,
-                                              XPLMGetDatai_f inReadInt, XPLMSetDatai_f inWriteInt,
-                                              XPLMGetDataf_f inReadFloat, XPLMSetDataf_f inWriteFloat,
-                                              XPLMGetDatad_f inReadDouble, XPLMSetDatad_f inWriteDouble,
-                                              XPLMGetDatavi_f inReadIntArray, XPLMSetDatavi_f inWriteIntArray,
-                                              XPLMGetDatavf_f inReadFloatArray, XPLMSetDatavf_f inWriteFloatArray,
-                                              XPLMGetDatab_f inReadData, XPLMSetDatab_f inWriteData,
-                                              void* inReadRefcon, void* inWriteRefcon) {
+XPLM_API XPLMDataRef XPLMRegisterDataAccessor(
+    const char* inDataName, XPLMDataTypeID inDataType, int inIsWritable, XPLMGetDatai_f inReadInt,
+    XPLMSetDatai_f inWriteInt, XPLMGetDataf_f inReadFloat, XPLMSetDataf_f inWriteFloat,
+    XPLMGetDatad_f inReadDouble, XPLMSetDatad_f inWriteDouble, XPLMGetDatavi_f inReadIntArray,
+    XPLMSetDatavi_f inWriteIntArray, XPLMGetDatavf_f inReadFloatArray, XPLMSetDatavf_f inWriteFloatArray,
+    XPLMGetDatab_f inReadData, XPLMSetDatab_f inWriteData, void* inReadRefcon, void* inWriteRefcon) {
     if (inDataName == nullptr) {
         return nullptr;
     }
-    const xpsim::DataRefAccessor accessor{inReadInt,      inWriteInt,       inReadFloat,       inWriteFloat,
-                                          inReadDouble,   inWriteDouble,    inReadIntArray,    inWriteIntArray,
-                                          inReadFloatArray, inWriteFloatArray, inReadData,     inWriteData,
-                                          inReadRefcon,   inWriteRefcon};
+    const xpsim::DataRefAccessor accessor{
+        inReadInt,     inWriteInt,     inReadFloat,     inWriteFloat,     inReadDouble,
+        inWriteDouble, inReadIntArray, inWriteIntArray, inReadFloatArray, inWriteFloatArray,
+        inReadData,    inWriteData,    inReadRefcon,    inWriteRefcon};
     return sim().datarefs.registerAccessor(inDataName, inDataType, inIsWritable != 0, accessor,
                                            xpsim::CurrentPlugin::id());
 }

@@ -7,7 +7,9 @@
 using xpsim::sim;
 
 namespace {
-xpsim::Window* window(XPLMWindowID id) { return sim().windows.fromHandle(id); }
+xpsim::Window* window(XPLMWindowID id) {
+    return sim().windows.fromHandle(id);
+}
 
 void readRect(const xpsim::Rect& rect, int* left, int* top, int* right, int* bottom) {
     if (left != nullptr) {
@@ -59,11 +61,13 @@ XPLM_API void XPLMGetAllMonitorBoundsGlobal(XPLMReceiveMonitorBoundsGlobal_f inM
     }
     const auto monitors = sim().screen.monitors;
     for (const auto& m : monitors) {
-        inMonitorBoundsCallback(m.index, m.bounds.left, m.bounds.top, m.bounds.right, m.bounds.bottom, inRefcon);
+        inMonitorBoundsCallback(m.index, m.bounds.left, m.bounds.top, m.bounds.right, m.bounds.bottom,
+                                inRefcon);
     }
 }
 
-XPLM_API void XPLMGetAllMonitorBoundsOS(XPLMReceiveMonitorBoundsOS_f inMonitorBoundsCallback, void* inRefcon) {
+XPLM_API void XPLMGetAllMonitorBoundsOS(XPLMReceiveMonitorBoundsOS_f inMonitorBoundsCallback,
+                                        void* inRefcon) {
     if (inMonitorBoundsCallback == nullptr) {
         return;
     }
@@ -89,7 +93,8 @@ XPLM_API void XPLMGetWindowGeometry(XPLMWindowID inWindowID, int* outLeft, int* 
     readRect(w != nullptr ? w->geometry : xpsim::Rect{}, outLeft, outTop, outRight, outBottom);
 }
 
-XPLM_API void XPLMSetWindowGeometry(XPLMWindowID inWindowID, int inLeft, int inTop, int inRight, int inBottom) {
+XPLM_API void XPLMSetWindowGeometry(XPLMWindowID inWindowID, int inLeft, int inTop, int inRight,
+                                    int inBottom) {
     if (auto* w = window(inWindowID)) {
         w->geometry = xpsim::Rect{inLeft, inTop, inRight, inBottom};
     }
@@ -101,7 +106,8 @@ XPLM_API void XPLMGetWindowGeometryOS(XPLMWindowID inWindowID, int* outLeft, int
     readRect(w != nullptr ? w->osGeometry : xpsim::Rect{}, outLeft, outTop, outRight, outBottom);
 }
 
-XPLM_API void XPLMSetWindowGeometryOS(XPLMWindowID inWindowID, int inLeft, int inTop, int inRight, int inBottom) {
+XPLM_API void XPLMSetWindowGeometryOS(XPLMWindowID inWindowID, int inLeft, int inTop, int inRight,
+                                      int inBottom) {
     if (auto* w = window(inWindowID)) {
         w->osGeometry = xpsim::Rect{inLeft, inTop, inRight, inBottom};
     }
@@ -155,8 +161,9 @@ XPLM_API void XPLMSetWindowGravity(XPLMWindowID inWindowID, float inLeftGravity,
     }
 }
 
-XPLM_API void XPLMSetWindowResizingLimits(XPLMWindowID inWindowID, int inMinWidthBoxels, int inMinHeightBoxels,
-                                          int inMaxWidthBoxels, int inMaxHeightBoxels) {
+XPLM_API void XPLMSetWindowResizingLimits(XPLMWindowID inWindowID, int inMinWidthBoxels,
+                                          int inMinHeightBoxels, int inMaxWidthBoxels,
+                                          int inMaxHeightBoxels) {
     if (auto* w = window(inWindowID)) {
         w->resizingLimits[0] = inMinWidthBoxels;
         w->resizingLimits[1] = inMinHeightBoxels;
@@ -165,8 +172,8 @@ XPLM_API void XPLMSetWindowResizingLimits(XPLMWindowID inWindowID, int inMinWidt
     }
 }
 
-XPLM_API void XPLMSetWindowPositioningMode(XPLMWindowID inWindowID, XPLMWindowPositioningMode inPositioningMode,
-                                           int inMonitorIndex) {
+XPLM_API void XPLMSetWindowPositioningMode(XPLMWindowID inWindowID,
+                                           XPLMWindowPositioningMode inPositioningMode, int inMonitorIndex) {
     if (auto* w = window(inWindowID)) {
         sim().windows.setPositioningMode(*w, inPositioningMode, inMonitorIndex);
     }

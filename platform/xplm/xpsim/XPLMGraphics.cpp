@@ -17,8 +17,8 @@ double metresPerDegreeOfLongitude() {
 } // namespace
 
 XPLM_API void XPLMSetGraphicsState(int inEnableFog, int inNumberTexUnits, int inEnableLighting,
-                                   int inEnableAlphaTesting, int inEnableAlphaBlending, int inEnableDepthTesting,
-                                   int inEnableDepthWriting) {
+                                   int inEnableAlphaTesting, int inEnableAlphaBlending,
+                                   int inEnableDepthTesting, int inEnableDepthWriting) {
     sim().graphics.states.push_back({inEnableFog, inNumberTexUnits, inEnableLighting, inEnableAlphaTesting,
                                      inEnableAlphaBlending, inEnableDepthTesting, inEnableDepthWriting});
 }
@@ -37,8 +37,8 @@ XPLM_API void XPLMGenerateTextureNumbers(int* outTextureIDs, int inCount) {
     }
 }
 
-XPLM_API void XPLMWorldToLocal(double inLatitude, double inLongitude, double inAltitude, double* outX, double* outY,
-                               double* outZ) {
+XPLM_API void XPLMWorldToLocal(double inLatitude, double inLongitude, double inAltitude, double* outX,
+                               double* outY, double* outZ) {
     const auto& frame = sim().localFrame;
     if (outX != nullptr) {
         *outX = (inLongitude - frame.originLongitude) * metresPerDegreeOfLongitude();

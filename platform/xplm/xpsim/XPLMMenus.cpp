@@ -7,7 +7,9 @@
 using xpsim::sim;
 
 namespace {
-xpsim::Menu* menu(XPLMMenuID id) { return sim().menus.fromHandle(id); }
+xpsim::Menu* menu(XPLMMenuID id) {
+    return sim().menus.fromHandle(id);
+}
 
 xpsim::MenuItem* item(XPLMMenuID id, int index) {
     auto* m = menu(id);
@@ -24,9 +26,13 @@ int appendItem(XPLMMenuID id, xpsim::MenuItem entry) {
 }
 } // namespace
 
-XPLM_API XPLMMenuID XPLMFindPluginsMenu(void) { return sim().menus.pluginsMenu(); }
+XPLM_API XPLMMenuID XPLMFindPluginsMenu(void) {
+    return sim().menus.pluginsMenu();
+}
 
-XPLM_API XPLMMenuID XPLMFindAircraftMenu(void) { return sim().menus.aircraftMenu(); }
+XPLM_API XPLMMenuID XPLMFindAircraftMenu(void) {
+    return sim().menus.aircraftMenu();
+}
 
 XPLM_API XPLMMenuID XPLMCreateMenu(const char* inName, XPLMMenuID inParentMenu, int inParentItem,
                                    XPLMMenuHandler_f inHandler, void* inMenuRef) {

@@ -7,22 +7,30 @@
 
 using xpsim::sim;
 
-XPLM_API XPLMNavRef XPLMGetFirstNavAid(void) { return sim().navaids.first(); }
+XPLM_API XPLMNavRef XPLMGetFirstNavAid(void) {
+    return sim().navaids.first();
+}
 
-XPLM_API XPLMNavRef XPLMGetNextNavAid(XPLMNavRef inNavAidRef) { return sim().navaids.next(inNavAidRef); }
+XPLM_API XPLMNavRef XPLMGetNextNavAid(XPLMNavRef inNavAidRef) {
+    return sim().navaids.next(inNavAidRef);
+}
 
-XPLM_API XPLMNavRef XPLMFindFirstNavAidOfType(XPLMNavType inType) { return sim().navaids.firstOfType(inType); }
+XPLM_API XPLMNavRef XPLMFindFirstNavAidOfType(XPLMNavType inType) {
+    return sim().navaids.firstOfType(inType);
+}
 
-XPLM_API XPLMNavRef XPLMFindLastNavAidOfType(XPLMNavType inType) { return sim().navaids.lastOfType(inType); }
+XPLM_API XPLMNavRef XPLMFindLastNavAidOfType(XPLMNavType inType) {
+    return sim().navaids.lastOfType(inType);
+}
 
-XPLM_API XPLMNavRef XPLMFindNavAid(const char* inNameFragment, const char* inIDFragment, float* inLat, float* inLon,
-                                   int* inFrequency, XPLMNavType inType) {
+XPLM_API XPLMNavRef XPLMFindNavAid(const char* inNameFragment, const char* inIDFragment, float* inLat,
+                                   float* inLon, int* inFrequency, XPLMNavType inType) {
     return sim().navaids.find(inNameFragment, inIDFragment, inLat, inLon, inFrequency, inType);
 }
 
-XPLM_API void XPLMGetNavAidInfo(XPLMNavRef inRef, XPLMNavType* outType, float* outLatitude, float* outLongitude,
-                                float* outHeight, int* outFrequency, float* outHeading, char* outID, char* outName,
-                                char* outReg) {
+XPLM_API void XPLMGetNavAidInfo(XPLMNavRef inRef, XPLMNavType* outType, float* outLatitude,
+                                float* outLongitude, float* outHeight, int* outFrequency, float* outHeading,
+                                char* outID, char* outName, char* outReg) {
     const xpsim::NavAid* navaid = sim().navaids.get(inRef);
     const xpsim::NavAid none{};
     const xpsim::NavAid& n = navaid != nullptr ? *navaid : none;

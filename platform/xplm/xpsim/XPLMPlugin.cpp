@@ -21,9 +21,13 @@ bool knownFeature(const std::string& name) {
 }
 } // namespace
 
-XPLM_API XPLMPluginID XPLMGetMyID(void) { return xpsim::CurrentPlugin::id(); }
+XPLM_API XPLMPluginID XPLMGetMyID(void) {
+    return xpsim::CurrentPlugin::id();
+}
 
-XPLM_API int XPLMCountPlugins(void) { return static_cast<int>(sim().plugins.all().size()); }
+XPLM_API int XPLMCountPlugins(void) {
+    return static_cast<int>(sim().plugins.all().size());
+}
 
 XPLM_API XPLMPluginID XPLMGetNthPlugin(int inIndex) {
     const auto all = sim().plugins.all();
@@ -79,7 +83,9 @@ XPLM_API void XPLMSendMessageToPlugin(XPLMPluginID inPlugin, int inMessage, void
     sim().sendMessage(xpsim::CurrentPlugin::id(), inPlugin, inMessage, inParam);
 }
 
-XPLM_API int XPLMHasFeature(const char* inFeature) { return inFeature != nullptr && knownFeature(inFeature) ? 1 : 0; }
+XPLM_API int XPLMHasFeature(const char* inFeature) {
+    return inFeature != nullptr && knownFeature(inFeature) ? 1 : 0;
+}
 
 XPLM_API int XPLMIsFeatureEnabled(const char* inFeature) {
     if (inFeature == nullptr) {

@@ -13,11 +13,14 @@ void schedule(xpsim::FlightLoop& loop, float interval, bool relativeToNow) {
 }
 } // namespace
 
-XPLM_API int XPLMGetCycleNumber(void) { return static_cast<int>(sim().frame); }
+XPLM_API int XPLMGetCycleNumber(void) {
+    return static_cast<int>(sim().frame);
+}
 
-XPLM_API void XPLMRegisterFlightLoopCallback(XPLMFlightLoop_f inFlightLoop, float inInterval, void* inRefcon) {
-    XPLMCreateFlightLoop_t params{sizeof(XPLMCreateFlightLoop_t), xplm_FlightLoop_Phase_AfterFlightModel, inFlightLoop,
-                                  inRefcon};
+XPLM_API void XPLMRegisterFlightLoopCallback(XPLMFlightLoop_f inFlightLoop, float inInterval,
+                                             void* inRefcon) {
+    XPLMCreateFlightLoop_t params{sizeof(XPLMCreateFlightLoop_t), xplm_FlightLoop_Phase_AfterFlightModel,
+                                  inFlightLoop, inRefcon};
     if (auto* loop = sim().loops.create(params, xpsim::CurrentPlugin::id(), true)) {
         schedule(*loop, inInterval, true);
     }
@@ -29,8 +32,8 @@ XPLM_API void XPLMUnregisterFlightLoopCallback(XPLMFlightLoop_f inFlightLoop, vo
     }
 }
 
-XPLM_API void XPLMSetFlightLoopCallbackInterval(XPLMFlightLoop_f inFlightLoop, float inInterval, int inRelativeToNow,
-                                                void* inRefcon) {
+XPLM_API void XPLMSetFlightLoopCallbackInterval(XPLMFlightLoop_f inFlightLoop, float inInterval,
+                                                int inRelativeToNow, void* inRefcon) {
     if (auto* loop = sim().loops.findLegacy(inFlightLoop, inRefcon)) {
         schedule(*loop, inInterval, inRelativeToNow != 0);
     }

@@ -32,13 +32,17 @@ XPLM_API void XPLMSpeakString(const char* inString) {
     }
 }
 
-XPLM_API void XPLMGetSystemPath(char* outSystemPath) { copyOut(outSystemPath, sim().root(), kPathBuffer); }
+XPLM_API void XPLMGetSystemPath(char* outSystemPath) {
+    copyOut(outSystemPath, sim().root(), kPathBuffer);
+}
 
 XPLM_API void XPLMGetPrefsPath(char* outPrefsPath) {
     copyOut(outPrefsPath, sim().root() + "Output/preferences/Set X-Plane.prf", kPathBuffer);
 }
 
-XPLM_API const char* XPLMGetDirectorySeparator(void) { return "/"; }
+XPLM_API const char* XPLMGetDirectorySeparator(void) {
+    return "/";
+}
 
 XPLM_API char* XPLMExtractFileAndPath(char* inFullPath) {
     if (inFullPath == nullptr) {
@@ -64,7 +68,9 @@ XPLM_API void XPLMGetVersions(int* outXPlaneVersion, int* outXPLMVersion, XPLMHo
     }
 }
 
-XPLM_API XPLMLanguageCode XPLMGetLanguage(void) { return xplm_Language_English; }
+XPLM_API XPLMLanguageCode XPLMGetLanguage(void) {
+    return xplm_Language_English;
+}
 
 XPLM_API const char* XPLMGetVirtualKeyDescription(char inVirtualKey) {
     static char description[8];
@@ -88,7 +94,8 @@ XPLM_API XPLMCommandRef XPLMCreateCommand(const char* inName, const char* inDesc
     if (inName == nullptr) {
         return nullptr;
     }
-    return sim().commands.create(inName, inDescription != nullptr ? inDescription : "", xpsim::CurrentPlugin::id());
+    return sim().commands.create(inName, inDescription != nullptr ? inDescription : "",
+                                 xpsim::CurrentPlugin::id());
 }
 
 XPLM_API void XPLMCommandBegin(XPLMCommandRef inCommand) {
@@ -112,15 +119,15 @@ XPLM_API void XPLMCommandOnce(XPLMCommandRef inCommand) {
     }
 }
 
-XPLM_API void XPLMRegisterCommandHandler(XPLMCommandRef inComand, XPLMCommandCallback_f inHandler, int inBefore,
-                                         void* inRefcon) {
+XPLM_API void XPLMRegisterCommandHandler(XPLMCommandRef inComand, XPLMCommandCallback_f inHandler,
+                                         int inBefore, void* inRefcon) {
     if (auto* command = sim().commands.fromHandle(inComand)) {
         sim().commands.addHandler(*command, inHandler, inBefore != 0, inRefcon, xpsim::CurrentPlugin::id());
     }
 }
 
-XPLM_API void XPLMUnregisterCommandHandler(XPLMCommandRef inComand, XPLMCommandCallback_f inHandler, int inBefore,
-                                           void* inRefcon) {
+XPLM_API void XPLMUnregisterCommandHandler(XPLMCommandRef inComand, XPLMCommandCallback_f inHandler,
+                                           int inBefore, void* inRefcon) {
     if (auto* command = sim().commands.fromHandle(inComand)) {
         sim().commands.removeHandler(*command, inHandler, inBefore != 0, inRefcon);
     }

@@ -20,8 +20,12 @@ void log(const char* text) {
     XPLMDebugString(line);
 }
 
-int readCounter(void*) { return counter; }
-void writeCounter(void*, int value) { counter = value; }
+int readCounter(void*) {
+    return counter;
+}
+void writeCounter(void*, int value) {
+    counter = value;
+}
 
 float countFrames(float, float, int, void*) {
     ++counter;
@@ -46,9 +50,9 @@ PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescript
     std::strcpy(outDescription, "Counts frames and fires commands");
     XPLMEnableFeature("XPLM_USE_NATIVE_PATHS", 1);
     counter = 0;
-    counterRef = XPLMRegisterDataAccessor("xpsimtest/counter", xplmType_Int, 1, readCounter, writeCounter, nullptr,
-                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr, nullptr);
+    counterRef = XPLMRegisterDataAccessor("xpsimtest/counter", xplmType_Int, 1, readCounter, writeCounter,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr);
     XPLMRegisterFlightLoopCallback(countFrames, -1.0f, nullptr);
     fireCommand = XPLMCreateCommand("xpsimtest/fire", "Fires X-Plane commands");
     log("started");

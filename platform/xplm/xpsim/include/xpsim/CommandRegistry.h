@@ -23,14 +23,14 @@ struct Command {
     std::string name;
     std::string description;
     XPLMPluginID creator = XPLM_PLUGIN_XPLANE;
-    std::vector<std::shared_ptr<CommandHandler>> handlers;  // in registration order
-    int held = 0;                                            // begun and not yet ended
+    std::vector<std::shared_ptr<CommandHandler>> handlers; // in registration order
+    int held = 0;                                          // begun and not yet ended
 };
 
 // One command a plugin invoked, in the order of invocation.
 struct JournalEntry {
     std::string command;
-    std::string kind;  // "once", "begin" or "end"
+    std::string kind; // "once", "begin" or "end"
     XPLMPluginID plugin = XPLM_NO_PLUGIN_ID;
 };
 
@@ -42,12 +42,13 @@ struct SimulatorRun {
 
 // Commands by name, their handler chains and the journal.
 class CommandRegistry {
-public:
+  public:
     Command* find(const std::string& name) const;
     Command* fromHandle(const void* handle) const;
     Command* create(const std::string& name, const std::string& description, XPLMPluginID creator);
 
-    void addHandler(Command& command, XPLMCommandCallback_f callback, bool before, void* refcon, XPLMPluginID plugin);
+    void addHandler(Command& command, XPLMCommandCallback_f callback, bool before, void* refcon,
+                    XPLMPluginID plugin);
     void removeHandler(Command& command, XPLMCommandCallback_f callback, bool before, void* refcon);
     void removeHandlersOf(XPLMPluginID plugin);
 
@@ -63,12 +64,14 @@ public:
     void clearJournal() { journal_.clear(); }
     const std::vector<SimulatorRun>& simulatorRuns() const { return runs_; }
     void clearSimulatorRuns() { runs_.clear(); }
-    void setJournalListener(std::function<void(const JournalEntry&)> listener) { listener_ = std::move(listener); }
+    void setJournalListener(std::function<void(const JournalEntry&)> listener) {
+        listener_ = std::move(listener);
+    }
 
     std::vector<std::string> names() const;
     void clear();
 
-private:
+  private:
     void dispatch(Command& command, XPLMCommandPhase phase);
     bool runHandlers(Command& command, XPLMCommandPhase phase, bool before,
                      const std::vector<std::shared_ptr<CommandHandler>>& handlers);

@@ -7,19 +7,19 @@ namespace xpsim {
 // call into a plugin; outside such calls the default plugin stands in (tests call plugin code
 // directly).
 class CurrentPlugin {
-public:
+  public:
     static XPLMPluginID id();
     static void setDefault(XPLMPluginID plugin);
     static XPLMPluginID defaultPlugin();
 
     class Scope {
-    public:
+      public:
         explicit Scope(XPLMPluginID plugin);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-    private:
+      private:
         XPLMPluginID previous_;
         bool previousActive_;
     };

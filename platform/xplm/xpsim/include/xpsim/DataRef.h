@@ -30,14 +30,14 @@ struct DataRef {
     std::string name;
     XPLMDataTypeID types = xplmType_Unknown;
     bool writable = false;
-    XPLMPluginID owner = XPLM_NO_PLUGIN_ID;  // X-Plane (0) or the plugin that registered it
-    bool served = false;                     // false once its accessor is unregistered
+    XPLMPluginID owner = XPLM_NO_PLUGIN_ID; // X-Plane (0) or the plugin that registered it
+    bool served = false;                    // false once its accessor is unregistered
     std::string units;
     std::string description;
 
-    double scalar = 0.0;                // int, float and double views of one value
-    std::vector<double> elements;       // int and float arrays
-    std::vector<uint8_t> bytes;         // byte arrays
+    double scalar = 0.0;          // int, float and double views of one value
+    std::vector<double> elements; // int and float arrays
+    std::vector<uint8_t> bytes;   // byte arrays
     DataRefAccessor accessor;
 
     bool isSimulators() const { return served && owner == XPLM_PLUGIN_XPLANE; }

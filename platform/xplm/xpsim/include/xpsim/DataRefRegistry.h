@@ -15,9 +15,9 @@ struct DataRefSpec;
 // unregisters its accessor leaves a handle that is no longer good, and registering the name
 // again revives the same handle.
 class DataRefRegistry {
-public:
+  public:
     DataRef* find(const std::string& name) const;
-    DataRef* fromHandle(const void* handle) const;  // null for anything that is not a handle
+    DataRef* fromHandle(const void* handle) const; // null for anything that is not a handle
     DataRef* defineSimulators(const DataRefSpec& spec);
     // Null when the name is already served by X-Plane or another registered accessor.
     DataRef* registerAccessor(const std::string& name, XPLMDataTypeID types, bool writable,
@@ -27,7 +27,7 @@ public:
     std::vector<std::string> names(bool goodOnly = true) const;
     void clear();
 
-private:
+  private:
     DataRef& entry(const std::string& name);
 
     std::map<std::string, std::unique_ptr<DataRef>> byName_;

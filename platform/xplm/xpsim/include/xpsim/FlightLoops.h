@@ -14,7 +14,7 @@ struct FlightLoop {
     void* refcon = nullptr;
     XPLMFlightLoopPhaseType phase = xplm_FlightLoop_Phase_AfterFlightModel;
     XPLMPluginID plugin = XPLM_NO_PLUGIN_ID;
-    bool legacy = false;  // registered with XPLMRegisterFlightLoopCallback
+    bool legacy = false; // registered with XPLMRegisterFlightLoopCallback
     bool destroyed = false;
 
     bool scheduled = false;
@@ -30,7 +30,7 @@ struct FlightLoop {
 // from its callback: loops created during a frame first run in a later frame, and destroyed
 // records are freed once the frame is over.
 class FlightLoops {
-public:
+  public:
     FlightLoop* create(const XPLMCreateFlightLoop_t& params, XPLMPluginID plugin, bool legacy);
     FlightLoop* fromHandle(const void* handle) const;
     FlightLoop* findLegacy(XPLMFlightLoop_f callback, void* refcon) const;
@@ -39,10 +39,10 @@ public:
     void schedule(FlightLoop& loop, float interval, bool relativeToNow, int64_t frame, double now);
     void runFrame(int64_t frame, double now, double frameSeconds);
     void removeAllOf(XPLMPluginID plugin);
-    size_t count() const;  // loops not destroyed
+    size_t count() const; // loops not destroyed
     void clear();
 
-private:
+  private:
     void runLoop(FlightLoop& loop, int64_t frame, double now, double frameSeconds);
     bool isDue(const FlightLoop& loop, int64_t frame, double now) const;
     void freeDestroyed();

@@ -24,12 +24,12 @@
 namespace xpsim {
 
 struct HostOptions {
-    std::string root;                          // an X-Plane folder used in place; empty: a temporary copy of samples
+    std::string root; // an X-Plane folder used in place; empty: a temporary copy of samples
     std::string samples = defaultSamplesFolder();
-    std::string aircraft = "Aircraft/Demo/Demo.acf";  // the user's aircraft, inside the root
+    std::string aircraft = "Aircraft/Demo/Demo.acf"; // the user's aircraft, inside the root
     double framesPerSecond = 60.0;
-    bool realTimeClock = false;                // false: time moves only with frames and advanceClock
-    bool echoLog = false;                      // also print log text on stdout
+    bool realTimeClock = false; // false: time moves only with frames and advanceClock
+    bool echoLog = false;       // also print log text on stdout
 };
 
 // One simulated X-Plane per process (the SDK's functions are global). Constructing a Host sets
@@ -37,7 +37,7 @@ struct HostOptions {
 // unloads their libraries, resets all simulated state and removes a temporary folder, so the
 // next test starts clean. Only one Host may exist at a time.
 class Host {
-public:
+  public:
     explicit Host(const HostOptions& options = HostOptions());
     ~Host();
     Host(const Host&) = delete;
@@ -47,7 +47,7 @@ public:
 
     // The X-Plane folder, ending in '/'.
     const std::string& root() const { return root_; }
-    std::string aircraftPath() const;  // full path of the user's aircraft file
+    std::string aircraftPath() const; // full path of the user's aircraft file
     void setAircraft(const std::string& pathInRoot);
 
     // Plugins. loadPlugin installs the .xpl as Resources/plugins/<name>/lin_x64/<name>.xpl in
@@ -63,8 +63,8 @@ public:
     DataRefBrowser* dataRefBrowser(XPLMPluginID id) const;
     bool enablePlugin(XPLMPluginID id);
     void disablePlugin(XPLMPluginID id);
-    void unloadPlugin(XPLMPluginID id);  // disable, stop, forget its registrations, close its library
-    void unloadAllPlugins();              // all disabled first, then all stopped, last loaded first
+    void unloadPlugin(XPLMPluginID id); // disable, stop, forget its registrations, close its library
+    void unloadAllPlugins();            // all disabled first, then all stopped, last loaded first
     bool isPluginEnabled(XPLMPluginID id) const;
     std::vector<XPLMPluginID> pluginIds() const;
     XPLMPluginID findPlugin(const std::string& signature) const;
@@ -77,15 +77,15 @@ public:
     // Messages from X-Plane: to every enabled plugin, or to one.
     void sendMessage(int message, void* param = nullptr);
     void sendMessage(XPLMPluginID to, int message, void* param);
-    void planeLoaded();  // XPLM_MSG_PLANE_LOADED for the user's aircraft
-    void enterVr();      // sim/graphics/VR/enabled = 1, then XPLM_MSG_ENTERED_VR
-    void exitVr();       // XPLM_MSG_EXITING_VR, then sim/graphics/VR/enabled = 0
+    void planeLoaded(); // XPLM_MSG_PLANE_LOADED for the user's aircraft
+    void enterVr();     // sim/graphics/VR/enabled = 1, then XPLM_MSG_ENTERED_VR
+    void exitVr();      // XPLM_MSG_EXITING_VR, then sim/graphics/VR/enabled = 0
 
     // Frames and the clock. A frame advances the simulated clock by one frame time, gives held
     // commands their continue phase and calls the flight loops that are due.
     void runFrame();
     void runFrames(int count);
-    void runSeconds(double seconds);  // as many frames as the frame rate gives
+    void runSeconds(double seconds); // as many frames as the frame rate gives
     void setFrameRate(double framesPerSecond);
     double frameRate() const { return framesPerSecond_; }
     int64_t frameCount() const;
@@ -112,7 +112,7 @@ public:
     bool commandEnd(const std::string& name);
     const std::vector<JournalEntry>& journal() const;
     void clearJournal();
-    const std::vector<SimulatorRun>& simulatorRuns() const;  // phases that reached X-Plane itself
+    const std::vector<SimulatorRun>& simulatorRuns() const; // phases that reached X-Plane itself
     void setJournalListener(std::function<void(const JournalEntry&)> listener);
 
     // Log.txt and speech.
@@ -138,10 +138,11 @@ public:
     std::vector<XPLMWindowID> windows() const;
     const Window* window(XPLMWindowID id) const;
     XPLMWindowID keyboardFocus() const;
-    int clickWindow(XPLMWindowID id, int x, int y, XPLMMouseStatus status = xplm_MouseDown, bool right = false);
+    int clickWindow(XPLMWindowID id, int x, int y, XPLMMouseStatus status = xplm_MouseDown,
+                    bool right = false);
     int scrollWindow(XPLMWindowID id, int x, int y, int wheelAxis, int clicks);
     XPLMCursorStatus moveMouseOver(XPLMWindowID id, int x, int y);
-    bool pressKey(char key, XPLMKeyFlags flags, char virtualKey);  // to the window with the focus
+    bool pressKey(char key, XPLMKeyFlags flags, char virtualKey); // to the window with the focus
 
     // Menus: the menu bar holds "Plugins" and "Aircraft"; a path names items from there,
     // e.g. {"Plugins", "Tovenal", "Settings"}.
@@ -153,7 +154,7 @@ public:
 
     const Graphics& graphics() const;
 
-private:
+  private:
     XPLMPluginID startPlugin(Plugin& plugin);
     std::string installedPath(const std::string& xplPath) const;
     void install(const std::string& source, const std::string& target) const;

@@ -35,7 +35,7 @@ struct Menu {
 // X-Plane's menu bar as a tree: the Plugins and Aircraft menus are X-Plane's, plugins add
 // items and submenus. A test clicks items by menu and index or by a path of names.
 class Menus {
-public:
+  public:
     Menus();
     Menu* pluginsMenu() const { return plugins_; }
     Menu* aircraftMenu() const { return aircraft_; }
@@ -43,9 +43,9 @@ public:
 
     Menu* fromHandle(const void* handle) const;
     // Null when the parent item does not exist.
-    Menu* create(const std::string& name, Menu* parent, int parentItem, XPLMMenuHandler_f handler, void* menuRef,
-                 XPLMPluginID owner);
-    void destroy(Menu& menu);  // with its submenus
+    Menu* create(const std::string& name, Menu* parent, int parentItem, XPLMMenuHandler_f handler,
+                 void* menuRef, XPLMPluginID owner);
+    void destroy(Menu& menu); // with its submenus
     void clearItems(Menu& menu);
     int append(Menu& menu, const MenuItem& item);
     void removeItem(Menu& menu, int index);
@@ -57,7 +57,7 @@ public:
     void removeAllOf(XPLMPluginID plugin);
     void clear();
 
-private:
+  private:
     Menu* addMenu(const std::string& name, XPLMPluginID owner);
     void forget(Menu& menu);
 

@@ -27,8 +27,8 @@ struct Plugin {
     std::string description;
     std::string path;
     PluginEntryPoints entry;
-    MessageReceiver receiver;  // plugins the simulator itself plays (the fake dataref browser)
-    void* library = nullptr;   // dlopen handle of a loaded .xpl
+    MessageReceiver receiver; // plugins the simulator itself plays (the fake dataref browser)
+    void* library = nullptr;  // dlopen handle of a loaded .xpl
     bool started = false;
     bool enabled = false;
 };
@@ -36,23 +36,23 @@ struct Plugin {
 // The plugins of the simulator and their life cycle: start, enable, disable, stop, each entry
 // point called on behalf of its plugin. Ids start at 1 (0 is X-Plane) and are never reused.
 class Plugins {
-public:
+  public:
     Plugin& add(const std::string& path, const PluginEntryPoints& entry, void* library);
     Plugin* find(XPLMPluginID id) const;
     Plugin* findBySignature(const std::string& signature) const;
     Plugin* findByPath(const std::string& path) const;
-    std::vector<Plugin*> all() const;  // in load order
+    std::vector<Plugin*> all() const; // in load order
 
-    bool start(Plugin& plugin);   // false when the plugin refused to start
-    bool enable(Plugin& plugin);  // false when it refused to be enabled
+    bool start(Plugin& plugin);  // false when the plugin refused to start
+    bool enable(Plugin& plugin); // false when it refused to be enabled
     void disable(Plugin& plugin);
     void stop(Plugin& plugin);
     void deliver(Plugin& to, XPLMPluginID from, int message, void* param);
 
-    void remove(XPLMPluginID id);  // forgets the record; closing its library is the caller's
+    void remove(XPLMPluginID id); // forgets the record; closing its library is the caller's
     void clear();
 
-private:
+  private:
     std::vector<std::unique_ptr<Plugin>> plugins_;
     XPLMPluginID nextId_ = 1;
 };

@@ -7,8 +7,8 @@ namespace xpsim {
 
 struct Monitor {
     int index = 0;
-    Rect bounds;    // boxels, in X-Plane's global desktop space
-    Rect osBounds;  // pixels, in the operating system's desktop space
+    Rect bounds;   // boxels, in X-Plane's global desktop space
+    Rect osBounds; // pixels, in the operating system's desktop space
 };
 
 // The screen X-Plane runs on: one 1920 x 1080 monitor unless a test sets others.

@@ -8,7 +8,7 @@ namespace xpsim {
 // test advances it; in real-time mode it follows a steady clock (plus whatever was advanced).
 // Other threads may read it.
 class SimClock {
-public:
+  public:
     int64_t microseconds() const;
     int64_t milliseconds() const { return microseconds() / 1000; }
     double seconds() const { return static_cast<double>(microseconds()) / 1e6; }
@@ -18,7 +18,7 @@ public:
     bool realTime() const { return realTime_.load(); }
     void reset(bool realTime);
 
-private:
+  private:
     std::atomic<int64_t> simulated_{0};
     std::atomic<int64_t> offset_{0};
     std::atomic<bool> realTime_{true};

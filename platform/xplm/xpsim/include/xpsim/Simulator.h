@@ -20,7 +20,7 @@ namespace xpsim {
 // The whole simulated X-Plane of this process: the SDK functions are global, so is this.
 // xpsim::Host is the way tests and the xpsim program drive it.
 class Simulator {
-public:
+  public:
     static Simulator& instance();
 
     // Forgets everything: datarefs, commands, loops, plugins, windows, menus, records.
@@ -48,13 +48,15 @@ public:
     LogBook log;
     std::vector<std::string> spoken;
     std::map<XPLMPluginID, std::map<std::string, bool>> features;
-    std::string aircraft;  // the user's aircraft file, relative to the root
-    int64_t frame = 0;     // frames run so far
+    std::string aircraft; // the user's aircraft file, relative to the root
+    int64_t frame = 0;    // frames run so far
 
-private:
+  private:
     std::string root_;
 };
 
-inline Simulator& sim() { return Simulator::instance(); }
+inline Simulator& sim() {
+    return Simulator::instance();
+}
 
 } // namespace xpsim

@@ -12,7 +12,7 @@ namespace xpsim {
 struct DataRefSpec {
     std::string name;
     XPLMDataTypeID types = xplmType_Unknown;
-    int size = 0;  // elements of an array, bytes of a byte array
+    int size = 0; // elements of an array, bytes of a byte array
     bool writable = false;
     std::string units;
     std::string description;
@@ -35,7 +35,7 @@ std::optional<CommandSpec> parseCommandLine(const std::string& line);
 
 struct DataRefFile {
     std::vector<DataRefSpec> datarefs;
-    std::vector<std::string> errors;  // "DataRefs.txt:LINE: message"
+    std::vector<std::string> errors; // "DataRefs.txt:LINE: message"
 };
 
 DataRefFile readDataRefsFile(const std::string& path);

@@ -17,10 +17,10 @@ struct Rect {
 
 // One window; its address is the XPLMWindowID.
 struct Window {
-    XPLMCreateWindow_t params{};  // callbacks, decoration and layer as created
+    XPLMCreateWindow_t params{}; // callbacks, decoration and layer as created
     XPLMPluginID owner = XPLM_NO_PLUGIN_ID;
-    Rect geometry;                // boxels
-    Rect osGeometry;              // pixels, while popped out
+    Rect geometry;   // boxels
+    Rect osGeometry; // pixels, while popped out
     int vrWidth = 0;
     int vrHeight = 0;
     bool visible = false;
@@ -36,7 +36,7 @@ struct Window {
 // Window records, their stacking order and the keyboard focus. Events from a test reach the
 // callbacks on behalf of the window's plugin; a window may destroy itself from its callback.
 class Windows {
-public:
+  public:
     Window* create(const XPLMCreateWindow_t& params, XPLMPluginID owner);
     Window* fromHandle(const void* handle) const;
     void destroy(Window& window);
@@ -44,7 +44,7 @@ public:
 
     std::vector<Window*> backToFront() const;
     void bringToFront(Window& window);
-    bool isInFront(const Window& window) const;  // front-most visible window of its layer
+    bool isInFront(const Window& window) const; // front-most visible window of its layer
 
     // Focus moves with the losing window told through its key callback.
     void takeKeyboardFocus(Window* window);
@@ -58,10 +58,10 @@ public:
     void removeAllOf(XPLMPluginID plugin);
     void clear();
 
-private:
+  private:
     std::shared_ptr<Window> holder(const Window& window) const;
 
-    std::vector<std::shared_ptr<Window>> windows_;  // back to front
+    std::vector<std::shared_ptr<Window>> windows_; // back to front
     std::unordered_set<const void*> handles_;
     Window* focus_ = nullptr;
 };
