@@ -30,7 +30,7 @@ TEST(Md5Test, RfcTestSuite) {
     }
 }
 
-// Lengths around the 56-byte padding boundary and the 64-byte block, fed in pieces of every size:
+// Lengths around the 56-byte padding boundary and the 64-byte block, fed in pieces of several sizes:
 // the digest must not depend on how the bytes arrive.
 TEST(Md5Test, PiecewiseUpdateMatchesOneShotAcrossBlockBoundaries) {
     for (size_t length : {55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 128u, 200u}) {
