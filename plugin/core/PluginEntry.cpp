@@ -19,6 +19,7 @@
 #include "plugin/editor/CommandDatarefCatalog.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
+#include "plugin/model/NumericBufferAccess.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 
 #include "XPLMDataAccess.h"
@@ -27,6 +28,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 const char* const kPluginName = "Tovenal";
 const char* const kPluginSignature = "QNT.Tovenal";
@@ -61,6 +64,14 @@ void findAircraftPositionDatarefs() {
     d.magneticVariation = XPLMFindDataRef("sim/flightmodel/position/magnetic_variation");
 }
 
+// Expressive commands read and empty the typed number through this.
+void installNumericBufferAccess() {
+    NumericBufferAccess access;
+    access.read = [] { return std::string(getNumericBuffer()); };
+    access.clear = [] { clearNumericBuffer(); };
+    setNumericBufferAccess(std::move(access));
+}
+
 void resetKeypadConfiguration() {
     KeyPadConfigurationManager::getInstance()->getMainConfiguration().reset();
 }
@@ -74,6 +85,7 @@ int startPlugin(char* name, char* signature, char* description) {
     setLogName(kPluginName);
     clearPendingSpeech();
     clearNumericBuffer();
+    installNumericBufferAccess();
     setUnitSelector(0);
     ResetSettings();
     resetKeypadConfiguration();

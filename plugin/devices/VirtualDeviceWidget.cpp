@@ -12,6 +12,7 @@ void VirtualDeviceWidget::close(bool forget) {
         record.unit = unit;
         record.window = nullptr;
     }
+    // Without a window of its own yet, nothing is left to draw: the record is all there is.
     delete this;
 }
 

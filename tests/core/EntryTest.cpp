@@ -2,11 +2,13 @@
 
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/PluginCommands.h"
+#include "plugin/model/NumericBufferAccess.h"
 #include "xpsim/Simulator.h"
 
 #include "XPLMDataAccess.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -159,6 +161,14 @@ INSTANTIATE_TEST_SUITE_P(Messages, ReloadMessageTest,
                                            MessageCase{XPLM_MSG_ENTERED_VR, 0, true},
                                            MessageCase{XPLM_MSG_EXITING_VR, 0, true},
                                            MessageCase{XPLM_MSG_AIRPORT_LOADED, 0, false}));
+
+TEST_F(EntryTest, ExpressiveCommandsReachTheNumericBuffer) {
+    EXPECT_EQ(readNumericBuffer(), "");
+    std::snprintf(getNumericBuffer(), kNumericBufferSize, "%s", "12.5");
+    EXPECT_EQ(readNumericBuffer(), "12.5");
+    clearNumericBufferAndWindow();
+    EXPECT_STREQ(getNumericBuffer(), "");
+}
 
 TEST_F(EntryTest, StopLogsAndUnregistersTheDatarefs) {
     host->runFrames(2);
