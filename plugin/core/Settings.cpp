@@ -176,9 +176,7 @@ bool readConfigurationFile(const std::string& path) {
     if (path.empty() || !readTextFile(path, text)) {
         return false;
     }
-    for (const SettingsRecord& record : parseRecords(splitWhitespace(text), kVirtualDeviceValues)) {
-        applyConfigurationRecord(record);
-    }
+    readConfigurationSettingsText(text);
     return true;
 }
 
@@ -221,18 +219,8 @@ void applyGlobalLine(const std::string& line) {
 
 void readGlobalFile() {
     std::string text;
-    if (!readTextFile(globalSettingsPath(), text)) {
-        return;
-    }
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        line = line.substr(0, std::min(line.size(), kLineLength));
-        const size_t end = line.find_first_of("\r\n");
-        if (end != std::string::npos) {
-            line.resize(end);
-        }
-        applyGlobalLine(line);
+    if (readTextFile(globalSettingsPath(), text)) {
+        readGlobalSettingsText(text);
     }
 }
 
@@ -353,6 +341,25 @@ void clearVirtualDeviceKeyStates() {
     for (VirtualDeviceSettings& d : GlobalSettings().virtualDevices) {
         std::fill(std::begin(d.device.keyStates), std::end(d.device.keyStates), 0);
         std::fill(std::begin(d.device.latchedFlags), std::end(d.device.latchedFlags), 0);
+    }
+}
+
+void readConfigurationSettingsText(const std::string& text) {
+    for (const SettingsRecord& record : parseRecords(splitWhitespace(text), kVirtualDeviceValues)) {
+        applyConfigurationRecord(record);
+    }
+}
+
+void readGlobalSettingsText(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        line = line.substr(0, std::min(line.size(), kLineLength));
+        const size_t end = line.find_first_of("\r\n");
+        if (end != std::string::npos) {
+            line.resize(end);
+        }
+        applyGlobalLine(line);
     }
 }
 

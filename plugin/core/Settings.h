@@ -75,6 +75,10 @@ void ReadSettings(const std::string& path);
 // Both files; an empty path means the per-configuration path last read or written.
 void WriteSettings(const std::string& path);
 
+// The two readers on a file's text, over the values already in the record.
+void readConfigurationSettingsText(const std::string& text);
+void readGlobalSettingsText(const std::string& text);
+
 // The per-configuration settings path last read or written.
 std::string getLastSettingsPath();
 // The file name's extension replaced by ".ini"; empty when the file name has no extension.
