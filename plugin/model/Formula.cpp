@@ -7,6 +7,7 @@
 #include "plugin/model/NumericCast.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -118,9 +119,11 @@ void Formula::writeResult() {
         if (!resultDataref.isWritable()) {
             errorText += "\nRead Only Result dataref: " + resultDataref.getName();
         } else if (resultDataref.isCustomString()) {
+            char format[kMaxFormatLength + 3] = "%";
+            Format.copy(format + 1, kMaxFormatLength);
+            std::strcat(format, "f");
             char text[kMaxCustomStringText + 1];
-            const std::string format = "%" + Format + "f";
-            formatNumber(text, sizeof text, format.c_str(), result, "%f");
+            formatNumber(text, sizeof text, format, result, "%f");
             resultDataref.setString(text);
         } else {
             resultDataref.setFloat(result);

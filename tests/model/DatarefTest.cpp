@@ -436,6 +436,11 @@ TEST_F(DatarefTest, LegacyBinding) {
         EXPECT_EQ(dataref.bind(c.text, c.writable), c.error) << c.text;
         EXPECT_EQ(dataref.handle != nullptr, std::string(c.error).empty()) << c.text;
     }
+    LegacyDataref oneBracket;
+    host.clearLog();
+    EXPECT_EQ(oneBracket.bind("test/ints[2", false), "Not Found");
+    EXPECT_NE(host.logText().find("Invalid array index specification: test/ints[2"), std::string::npos);
+
     LegacyDataref array;
     array.bind("test/ints[2]", true);
     EXPECT_EQ(array.name, "test/ints");
