@@ -1,5 +1,4 @@
 #include "common/Base64.h"
-#include "platform/net/TcpServer.h"
 
 #include "ChildProcess.h"
 #include "FakePlugin.h"
@@ -20,10 +19,19 @@ const std::string kUuid = "00112233445566778899aabbccddeeff";
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "a tiny picture";
 constexpr auto kWait = 5s;
 
-uint16_t freePort() {
-    TcpServer probe(0);
-    EXPECT_TRUE(probe.open());
-    return probe.port();
+// The companion takes a free port (0) and names it in its log.
+uint16_t linkPortFromLog(const std::string& logPath) {
+    const std::string marker = "TCP Server is listening for X-Plane on port ";
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    while (std::chrono::steady_clock::now() < end) {
+        const std::string log = readWholeFile(logPath);
+        const size_t at = log.find(marker);
+        if (at != std::string::npos && log.find('\n', at) != std::string::npos) {
+            return static_cast<uint16_t>(std::stoi(log.substr(at + marker.size())));
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return 0;
 }
 
 json willAppear(const std::string& context, const std::string& controller, const std::string& keyName,
@@ -79,7 +87,7 @@ class CompanionEndToEnd : public ::testing::Test {
                                      "-registerEvent", "registerPlugin", "-info",
                                      R"({"application":{"language":"en","platform":"mac"},"devices":[]})"},
             (root.path() / "plugin").string(),
-            std::vector<std::pair<std::string, std::string>>{{"TOVENAL_SD_PORT", std::to_string(linkPort)},
+            std::vector<std::pair<std::string, std::string>>{{"TOVENAL_SD_PORT", "0"},
                                                              {"TOVENAL_SD_START_DELAY_MS", "0"},
                                                              {"TOVENAL_SD_HEARTBEAT_MS", "100"},
                                                              {"TOVENAL_SD_SILENCE_MS", "1000"},
@@ -89,6 +97,8 @@ class CompanionEndToEnd : public ::testing::Test {
         const auto registration = app.waitFor(request("registerPlugin", ""), kWait);
         ASSERT_TRUE(registration);
         EXPECT_EQ((*registration)["uuid"], "SDT-UUID");
+        linkPort = linkPortFromLog(pluginFile("log.txt"));
+        ASSERT_NE(linkPort, 0);
     }
 
     std::string pluginFile(const std::string& relative) const {
@@ -97,7 +107,7 @@ class CompanionEndToEnd : public ::testing::Test {
 
     TempFolder root;
     FakeStreamDeckApp app;
-    uint16_t linkPort = freePort();
+    uint16_t linkPort = 0;
     std::unique_ptr<ChildProcess> companion;
 };
 } // namespace
