@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,7 +77,9 @@ std::string readFile(const std::string& path) {
 }
 
 ProgramRun runProgram(const std::string& arguments, const std::string& scenario) {
-    const std::string base = testing::TempDir() + "xpsim_program_test";
+    // ctest runs each test in its own process at the same time: one file set per test.
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string base = testing::TempDir() + "xpsim_program_" + test->name() + "_" + std::to_string(getpid());
     std::ofstream(base + ".scenario") << scenario;
     const std::string command = std::string(XPSIM_PROGRAM) + " " + arguments + " --scenario " + base +
                                 ".scenario >" + base + ".out 2>" + base + ".err";
