@@ -33,6 +33,30 @@ bool isBinary(Op op) {
     }
 }
 
+// The fused form of a binary operation for a right operand pushed by `push`, or the
+// operation itself when there is none.
+Op fusedOperation(Op op, Op push) {
+    const bool constant = push == Op::Constant;
+    if (!constant && push != Op::Variable)
+        return op;
+    switch (op) {
+    case Op::Add:
+        return constant ? Op::AddConstant : Op::AddVariable;
+    case Op::Subtract:
+        return constant ? Op::SubtractConstant : Op::SubtractVariable;
+    case Op::Multiply:
+        return constant ? Op::MultiplyConstant : Op::MultiplyVariable;
+    case Op::Divide:
+        return constant ? Op::DivideConstant : Op::DivideVariable;
+    case Op::Less:
+        return constant ? Op::LessConstant : Op::LessVariable;
+    case Op::Greater:
+        return constant ? Op::GreaterConstant : Op::GreaterVariable;
+    default:
+        return op;
+    }
+}
+
 } // namespace
 
 void ExpressionProgram::clear() {
@@ -40,6 +64,7 @@ void ExpressionProgram::clear() {
     stack.clear();
     depth = 0;
     maxDepth = 0;
+    jumpTarget = static_cast<std::size_t>(-1);
 }
 
 void ExpressionProgram::append(const Instruction& instruction, int stackEffect) {
@@ -61,7 +86,23 @@ void ExpressionProgram::pushVariable(const double* cell) {
     append(instruction, 1);
 }
 
+// Replaces the push of a constant or variable right operand and the operation by one
+// instruction, unless a jump lands right after the push (the operand ends a branch).
+bool ExpressionProgram::fuseRightOperand(Op op) {
+    if (code.empty() || jumpTarget == code.size())
+        return false;
+    Instruction& last = code.back();
+    const Op fused = fusedOperation(op, last.op);
+    if (fused == op)
+        return false;
+    last.op = fused;
+    depth -= 1;
+    return true;
+}
+
 void ExpressionProgram::emit(Op op) {
+    if (fuseRightOperand(op))
+        return;
     Instruction instruction{op, 0, {}};
     instruction.constant = 0.0;
     append(instruction, isBinary(op) ? -1 : 0);
@@ -88,6 +129,7 @@ std::size_t ExpressionProgram::emitJump(Op op) {
 
 void ExpressionProgram::patchJump(std::size_t position) {
     code[position].operand = static_cast<uint32_t>(code.size());
+    jumpTarget = code.size();
 }
 
 void ExpressionProgram::finish() {
@@ -270,6 +312,42 @@ double ExpressionProgram::run(CMathParser* parser) const {
             break;
         case Op::Jump:
             ip = begin + ip->operand - 1;
+            break;
+        case Op::AddConstant:
+            top[-1] += ip->constant;
+            break;
+        case Op::AddVariable:
+            top[-1] += *ip->cell;
+            break;
+        case Op::SubtractConstant:
+            top[-1] -= ip->constant;
+            break;
+        case Op::SubtractVariable:
+            top[-1] -= *ip->cell;
+            break;
+        case Op::MultiplyConstant:
+            top[-1] *= ip->constant;
+            break;
+        case Op::MultiplyVariable:
+            top[-1] *= *ip->cell;
+            break;
+        case Op::DivideConstant:
+            top[-1] = m::divide(top[-1], ip->constant);
+            break;
+        case Op::DivideVariable:
+            top[-1] = m::divide(top[-1], *ip->cell);
+            break;
+        case Op::LessConstant:
+            top[-1] = m::truthOf(top[-1] < ip->constant);
+            break;
+        case Op::LessVariable:
+            top[-1] = m::truthOf(top[-1] < *ip->cell);
+            break;
+        case Op::GreaterConstant:
+            top[-1] = m::truthOf(top[-1] > ip->constant);
+            break;
+        case Op::GreaterVariable:
+            top[-1] = m::truthOf(top[-1] > *ip->cell);
             break;
         }
     }

@@ -61,6 +61,20 @@ class ExpressionProgram {
         Call,
         JumpIfZero,
         Jump,
+        // A binary operation whose right operand is a constant or a variable, fused with the
+        // instruction that would have pushed it.
+        AddConstant,
+        AddVariable,
+        SubtractConstant,
+        SubtractVariable,
+        MultiplyConstant,
+        MultiplyVariable,
+        DivideConstant,
+        DivideVariable,
+        LessConstant,
+        LessVariable,
+        GreaterConstant,
+        GreaterVariable,
     };
 
     struct Instruction {
@@ -95,9 +109,11 @@ class ExpressionProgram {
 
   private:
     void append(const Instruction& instruction, int stackEffect);
+    bool fuseRightOperand(Op op);
 
     std::vector<Instruction> code;
     mutable std::vector<double> stack;
     std::size_t depth = 0;
     std::size_t maxDepth = 0;
+    std::size_t jumpTarget = static_cast<std::size_t>(-1); // the latest position a jump lands on
 };

@@ -84,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         // IF evaluates only the chosen branch; NaN counts as true
         ValueCase{"IF(1, 5, 1/0)", 5}, ValueCase{"IF(0, 1/0, 6)", 6}, ValueCase{"IF(NAN, 1, 2)", 1},
         ValueCase{"IF(A>B, A, B)+1", 8}, ValueCase{"IF(0,1,IF(1,2,3))*10", 20},
+        // operands that end a branch stay apart from the operation that follows the call
+        ValueCase{"A+IF(1, 1, 5)", 8}, ValueCase{"A+IF(0, 1, 5)", 12}, ValueCase{"10-IF(1,2,B)", 8},
+        ValueCase{"A*IF(0,1,B)", 21}, ValueCase{"A<IF(1,B,10)", 0}, ValueCase{"2/IF(0,1,4)", 0.5},
+        ValueCase{"IF(1,A,B)-C", 5}, ValueCase{"IF(0,A+1,B*2)>C", 1}, ValueCase{"A/B*C-1", 7.0 / 3 * 2 - 1},
         // NaN rules
         ValueCase{"NAN=NAN", 0}, ValueCase{"NAN<>NAN", 1}, ValueCase{"NAN<1", 0}, ValueCase{"!NAN", 0},
         ValueCase{"NAN|0", 1}, ValueCase{"NAN&1", 1}, ValueCase{"SIGN(NAN)", 0}, ValueCase{"TRUNC(NAN)", 0},
