@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,8 +21,12 @@ int runCompanion(const TempFolder& folder, const std::vector<std::string>& argum
     return exitCode.value_or(-1);
 }
 
-size_t lineCount(const std::string& text) {
-    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
 }
 } // namespace
 
@@ -55,12 +58,12 @@ TEST(CompanionCommandLine, EachRunCleansTheFoldersAndRewritesTheLog) {
     const std::vector<std::string> sevenEntries = {"-port", "1", "-pluginUUID", "u", "-registerEvent", "r"};
 
     EXPECT_EQ(runCompanion(folder, sevenEntries), 1);
-    const std::string first = readWholeFile(folder.file("log.txt"));
     EXPECT_EQ(runCompanion(folder, sevenEntries), 1);
     const std::string second = readWholeFile(folder.file("log.txt"));
 
     EXPECT_FALSE(fs::exists(folder.path() / "images" / "3.png"));
     EXPECT_TRUE(fs::exists(folder.path() / "images" / "sub" / "keep.png"));
     EXPECT_TRUE(fs::is_empty(folder.path() / "layouts"));
-    EXPECT_EQ(lineCount(second), lineCount(first)) << "the second run's log holds only its own lines";
+    EXPECT_EQ(occurrences(second, "Starting Tovenal Stream Deck Plugin"), 1u) << "the log holds only the last run";
+    EXPECT_EQ(occurrences(second, "Shutting Down Tovenal Stream Deck Plugin"), 1u);
 }
