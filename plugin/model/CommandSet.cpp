@@ -1,13 +1,38 @@
 #include "plugin/model/CommandSet.h"
 
+#include "plugin/core/MessageBoxes.h"
 #include "plugin/core/Settings.h"
 #include "plugin/core/Speech.h"
+#include "plugin/model/ExpressiveCommand.h"
+#include "plugin/model/KeyModelServices.h"
 
 namespace {
 
+const char* const kCommandModeNames[kCommandModeCount] = {"Single", "Continuous", "Repeat", "System",
+                                                          "Expressive"};
+
+bool isXPlaneMode(int mode) {
+    return mode == kModeSingle || mode == kModeContinuous || mode == kModeRepeat;
+}
+
+// True when the command ran something.
+bool runExpressive(const KeyCommand& command, bool keyDown) {
+    ExpressiveCommand* expressive = lookUpExpressiveCommand(command.name);
+    if (expressive == nullptr) {
+        if (keyDown) {
+            showMessageBox("ERROR", "Unable to find expressive command: %s", command.name.c_str());
+        }
+        return false;
+    }
+    if (keyDown || expressive->DualTrigger) {
+        expressive->evaluate(keyDown);
+    }
+    return true;
+}
+
 // True when the command ran something.
 bool runPressPhase(KeyCommand& command) {
-    if (command.handle == nullptr) {
+    if (isXPlaneMode(command.mode) && command.handle == nullptr) {
         return false;
     }
     switch (command.mode) {
@@ -16,28 +41,83 @@ bool runPressPhase(KeyCommand& command) {
         XPLMCommandOnce(command.handle);
         return true;
     case kModeContinuous:
-        XPLMCommandBegin(command.handle);
-        command.active = true;
+        if (!command.active) {
+            XPLMCommandBegin(command.handle);
+            command.active = true;
+        }
         return true;
+    case kModeSystem:
+        startSystemCommand(command.name);
+        return true;
+    case kModeExpressive:
+        return runExpressive(command, true);
     default:
         return false;
     }
 }
 
 void runRepeatPhase(KeyCommand& command) {
-    if (command.handle != nullptr && command.mode == kModeRepeat) {
+    if (command.mode == kModeRepeat && command.handle != nullptr) {
         XPLMCommandOnce(command.handle);
     }
 }
 
 void runReleasePhase(KeyCommand& command) {
-    if (command.handle != nullptr && command.mode == kModeContinuous) {
-        XPLMCommandEnd(command.handle);
-        command.active = false;
+    if (command.mode == kModeContinuous) {
+        command.release();
+    } else if (command.mode == kModeExpressive) {
+        runExpressive(command, false);
     }
 }
 
 } // namespace
+
+KeyCommand& KeyCommand::operator=(const KeyCommand& other) {
+    if (this != &other) {
+        release();
+        handle = other.handle;
+        name = other.name;
+        mode = other.mode;
+    }
+    return *this;
+}
+
+KeyCommand::KeyCommand(KeyCommand&& other) noexcept
+    : handle(other.handle), name(std::move(other.name)), mode(other.mode), active(other.active) {
+    other.active = false;
+    if (heldRepeatCommand().command == &other) {
+        heldRepeatCommand().command = this;
+    }
+}
+
+KeyCommand& KeyCommand::operator=(KeyCommand&& other) noexcept {
+    if (this != &other) {
+        release();
+        handle = other.handle;
+        name = std::move(other.name);
+        mode = other.mode;
+        active = other.active;
+        other.active = false;
+        if (heldRepeatCommand().command == &other) {
+            heldRepeatCommand().command = this;
+        }
+    }
+    return *this;
+}
+
+KeyCommand::~KeyCommand() {
+    release();
+}
+
+void KeyCommand::release() {
+    if (heldRepeatCommand().command == this) {
+        heldRepeatCommand() = HeldRepeatCommand{};
+    }
+    if (active && mode == kModeContinuous && handle != nullptr) {
+        XPLMCommandEnd(handle);
+    }
+    active = false;
+}
 
 void CommandSet::execute(int phase) {
     bool ran = false;
@@ -55,25 +135,24 @@ void CommandSet::execute(int phase) {
     }
 }
 
-HeldRepeatCommand& heldRepeatCommand() {
-    static HeldRepeatCommand held;
-    return held;
-}
-
 void CommandSet::releaseActiveCommands() {
     for (KeyCommand& command : commands) {
-        if (heldRepeatCommand().command == &command) {
-            heldRepeatCommand() = HeldRepeatCommand{};
-        }
-        if (command.active && command.handle != nullptr && command.mode == kModeContinuous) {
-            XPLMCommandEnd(command.handle);
-        }
-        command.active = false;
+        command.release();
     }
 }
 
 void CommandSet::reset() {
-    releaseActiveCommands();
     commands.clear();
+    speechSet.clear();
     staticSpeech.clear();
+}
+
+const char* const* getCommandModeNames(int& count) {
+    count = kCommandModeCount;
+    return kCommandModeNames;
+}
+
+HeldRepeatCommand& heldRepeatCommand() {
+    static HeldRepeatCommand held;
+    return held;
 }

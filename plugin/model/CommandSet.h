@@ -1,4 +1,6 @@
 #pragma once
+#include "plugin/model/ConditionalSpeechSet.h"
+
 #include "XPLMUtilities.h"
 
 #include <cstdint>
@@ -12,12 +14,28 @@ enum KeyCommandMode {
     kModeSystem = 3,
     kModeExpressive = 4
 };
+constexpr int kCommandModeCount = 5;
 
 enum CommandPhase { kPhasePress = 0, kPhaseRepeat = 1, kPhaseRelease = 2 };
 
-// One command of a key: an X-Plane command (handle found by name), a program or an expressive
-// command, run by its mode.
+// One command of a key: an X-Plane command (handle found by name for Single, Continuous and
+// Repeat), a program (System) or an expressive command, run by its mode. A begun Continuous
+// command always gets its end: when the record is released, reassigned or destroyed. Copies
+// start idle; a move takes the begun state (and the held Repeat command) along.
 struct KeyCommand {
+    KeyCommand() = default;
+    KeyCommand(XPLMCommandRef commandHandle, std::string commandName, int commandMode, bool isActive = false)
+        : handle(commandHandle), name(std::move(commandName)), mode(commandMode), active(isActive) {}
+    KeyCommand(const KeyCommand& other) : handle(other.handle), name(other.name), mode(other.mode) {}
+    KeyCommand& operator=(const KeyCommand& other);
+    KeyCommand(KeyCommand&& other) noexcept;
+    KeyCommand& operator=(KeyCommand&& other) noexcept;
+    ~KeyCommand();
+
+    // Ends a begun Continuous command, clears the active flag and forgets the held Repeat
+    // command when it is this one.
+    void release();
+
     XPLMCommandRef handle = nullptr;
     std::string name;
     int mode = kModeSingle;
@@ -25,21 +43,28 @@ struct KeyCommand {
     bool active = false;
 };
 
-// The ordered commands a press runs.
+// The ordered commands a press runs, with what is spoken after them.
 class CommandSet {
   public:
-    // Runs every command for the phase by its mode.
+    // Runs every command for the phase (press, repeat, release) by its mode; after a press that
+    // ran something the Static Speech becomes the pending speech when command speech is on.
     void execute(int phase);
     // Ends every begun Continuous command and clears the active flags.
     void releaseActiveCommands();
+    // Commands gone (begun ones ended first), Speech Set cleared, Static Speech empty.
     void reset();
+    bool empty() const { return commands.empty(); }
 
     std::vector<KeyCommand> commands;
+    ConditionalSpeechSet speechSet;
     std::string staticSpeech;
 };
 
-// The Repeat-mode command of the X-keys key being held. A command set that releases its
-// commands forgets it, so it never points into a reset or destroyed key.
+// The display names of the five modes ("Single", ..., "Expressive"), in mode order.
+const char* const* getCommandModeNames(int& count);
+
+// The Repeat-mode command of the X-keys key being held. A command that is released, moved or
+// destroyed updates it, so it never points into a reset or destroyed key.
 struct HeldRepeatCommand {
     KeyCommand* command = nullptr;
     int64_t start = 0;

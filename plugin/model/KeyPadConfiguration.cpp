@@ -1,6 +1,9 @@
 #include "plugin/model/KeyPadConfiguration.h"
 
+#include <cstdio>
+
 namespace {
+
 std::vector<std::unique_ptr<KeyPadUnit>> newUnits() {
     std::vector<std::unique_ptr<KeyPadUnit>> units;
     for (int i = 0; i < kKeyPadUnitCount; ++i) {
@@ -8,18 +11,68 @@ std::vector<std::unique_ptr<KeyPadUnit>> newUnits() {
     }
     return units;
 }
+
+std::vector<std::unique_ptr<KeyPadUnit>> copyUnits(const std::vector<std::unique_ptr<KeyPadUnit>>& source) {
+    std::vector<std::unique_ptr<KeyPadUnit>> units;
+    for (const auto& u : source) {
+        units.push_back(std::make_unique<KeyPadUnit>(*u));
+    }
+    return units;
+}
+
 } // namespace
+
+std::string copiedKeyName(int keyIndex, int shift, int unit) {
+    char name[40];
+    std::snprintf(name, sizeof name, "%03d_%d_%d", keyIndex, shift, unit);
+    return name;
+}
 
 KeyPadConfiguration::KeyPadConfiguration() : units(newUnits()) {}
 
-KeyPadConfiguration::~KeyPadConfiguration() {
-    releaseActiveCommands();
+KeyPadConfiguration::KeyPadConfiguration(const KeyPadConfiguration& other)
+    : JsonVersion(other.JsonVersion), copiedKeys(other.copiedKeys),
+      virtualDeviceLayouts(other.virtualDeviceLayouts), expressiveCommands(other.expressiveCommands),
+      configurationComments(other.configurationComments), includeFiles(other.includeFiles),
+      disableIncludes(other.disableIncludes), includeMode(other.includeMode), snapshot(other.snapshot),
+      vistrelConfiguration(other.vistrelConfiguration), units(copyUnits(other.units)),
+      formulas(other.formulas), filePath(other.filePath), openedPath(other.openedPath),
+      includePassCount(other.includePassCount) {}
+
+KeyPadConfiguration& KeyPadConfiguration::operator=(const KeyPadConfiguration& other) {
+    if (this != &other) {
+        KeyPadConfiguration copy(other);
+        JsonVersion = copy.JsonVersion;
+        copiedKeys = std::move(copy.copiedKeys);
+        virtualDeviceLayouts = std::move(copy.virtualDeviceLayouts);
+        expressiveCommands = std::move(copy.expressiveCommands);
+        configurationComments = std::move(copy.configurationComments);
+        includeFiles = std::move(copy.includeFiles);
+        disableIncludes = copy.disableIncludes;
+        includeMode = copy.includeMode;
+        snapshot = std::move(copy.snapshot);
+        vistrelConfiguration = std::move(copy.vistrelConfiguration);
+        units = std::move(copy.units);
+        formulas = std::move(copy.formulas);
+        filePath = std::move(copy.filePath);
+        openedPath = std::move(copy.openedPath);
+        includePassCount = copy.includePassCount;
+    }
+    return *this;
 }
 
 void KeyPadConfiguration::reset() {
-    releaseActiveCommands();
     JsonVersion = 0;
+    copiedKeys.clear();
+    virtualDeviceLayouts.clear();
+    expressiveCommands.clear();
+    configurationComments.clear();
+    includeFiles.clear();
+    disableIncludes = false;
+    includeMode = false;
+    vistrelConfiguration.reset();
     units = newUnits();
+    formulas.reset();
 }
 
 void KeyPadConfiguration::setPath(const std::string& path) {
@@ -31,4 +84,19 @@ void KeyPadConfiguration::releaseActiveCommands() {
     for (auto& u : units) {
         u->releaseActiveCommands();
     }
+}
+
+void KeyPadConfiguration::recountDefinedKeys() {
+    for (auto& u : units) {
+        u->recountDefinedKeys();
+    }
+}
+
+ExpressiveCommand* KeyPadConfiguration::findExpressiveCommand(const std::string& name) {
+    for (ExpressiveCommand& command : expressiveCommands) {
+        if (command.Name == name) {
+            return &command;
+        }
+    }
+    return nullptr;
 }

@@ -1,31 +1,64 @@
 #pragma once
+#include "plugin/model/ExpressiveCommand.h"
+#include "plugin/model/FormulaSet.h"
 #include "plugin/model/KeyPadUnit.h"
+#include "plugin/model/VirtualDeviceLayout.h"
+#include "plugin/model/VistrelConfiguration.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 constexpr int kKeyPadUnitCount = 8;
 
-// One open keypad configuration file.
+// A key put aside by the editors' key copy or cut, with where it came from.
+struct CopiedKey {
+    KeyPadKey key;
+    int keyIndex = 0;
+    int unit = 0;
+    int shift = 0;
+    int rows = 0; // the layout's rows when it was copied
+};
+
+// "%03d_%d_%d" of key index, shift and unit: the order of the copied-key map.
+std::string copiedKeyName(int keyIndex, int shift, int unit);
+
+// One open keypad configuration file: 8 units, the global formulas, expressive commands,
+// virtual keypad layouts and include files. Copies are deep.
 class KeyPadConfiguration {
   public:
     KeyPadConfiguration();
-    ~KeyPadConfiguration();
-    KeyPadConfiguration(const KeyPadConfiguration&) = delete;
-    KeyPadConfiguration& operator=(const KeyPadConfiguration&) = delete;
+    KeyPadConfiguration(const KeyPadConfiguration& other);
+    KeyPadConfiguration& operator=(const KeyPadConfiguration& other);
+    ~KeyPadConfiguration() = default;
 
-    // The empty state with 8 new units; the snapshot and both paths stay.
+    // The empty state with 8 new units; the snapshot, both paths and the include pass count stay.
     void reset();
     // Both the file path and the opened path.
     void setPath(const std::string& path);
     void releaseActiveCommands();
+    // The counts of keys with content of every unit.
+    void recountDefinedKeys();
+    // The keypad expressive command of exactly that name, or null.
+    ExpressiveCommand* findExpressiveCommand(const std::string& name);
 
     KeyPadUnit& unit(int index) { return *units[static_cast<size_t>(index)]; }
+    const KeyPadUnit& unit(int index) const { return *units[static_cast<size_t>(index)]; }
 
     int JsonVersion = 0;
-    std::string snapshot;
-    std::vector<std::unique_ptr<KeyPadUnit>> units;
+    std::map<std::string, CopiedKey> copiedKeys;
+    std::vector<VirtualDeviceLayout> virtualDeviceLayouts;
+    std::vector<ExpressiveCommand> expressiveCommands;
+    std::string configurationComments;
+    std::vector<std::string> includeFiles;
+    bool disableIncludes = false;
+    bool includeMode = false; // an include file is being loaded into this configuration
+    std::string snapshot;     // the text last loaded or saved
+    VistrelConfiguration vistrelConfiguration;
+    std::vector<std::unique_ptr<KeyPadUnit>> units; // exactly 8
+    FormulaSet formulas;
     std::string filePath;
     std::string openedPath;
+    int includePassCount = 0;
 };

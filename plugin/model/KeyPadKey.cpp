@@ -1,14 +1,29 @@
 #include "plugin/model/KeyPadKey.h"
 
-void KeyPadKey::reset() {
-    Name.clear();
-    defined = false;
-    useConditionalCommands = false;
-    defaultCommandSet.reset();
-    trueCommandSet.reset();
+namespace {
+
+bool hasLogicExpression(const ExpressiveDataref& dataref) {
+    return dataref.UseExpression && dataref.isValid();
 }
+
+} // namespace
 
 void KeyPadKey::releaseActiveCommands() {
     defaultCommandSet.releaseActiveCommands();
     trueCommandSet.releaseActiveCommands();
+}
+
+bool KeyPadKey::hasConditionalItems() const {
+    return !keyColors.items.empty() || !fontColors.items.empty() || !conditionalLabels.items.empty();
+}
+
+bool KeyPadKey::hasContent() const {
+    return !Name.empty() || hasConditionalItems() || !defaultCommandSet.empty() || !trueCommandSet.empty() ||
+           logicDataref.isValid() || numericDataref.isValid();
+}
+
+void KeyPadKey::updateDefinedFlag() {
+    defined = !Name.empty() || !logicDataref.getName().empty() || hasLogicExpression(logicDataref) ||
+              !numericDataref.getName().empty() || !defaultCommandSet.empty() || !trueCommandSet.empty() ||
+              hasConditionalItems();
 }

@@ -1,27 +1,56 @@
 #include "plugin/model/PendingPress.h"
 
 #include "common/Clock.h"
+#include "plugin/core/Logging.h"
 #include "plugin/core/Settings.h"
 
 #include <algorithm>
+#include <exception>
 #include <list>
+#include <vector>
 
 namespace {
 
 constexpr int64_t kRepeatPeriodMs = 500;
 
-// Created when the library loads; main thread only.
+// Main thread only. Never destroyed, so records destroyed late still find it.
 std::list<PendingPress*>& activePresses() {
-    static std::list<PendingPress*> presses;
-    return presses;
+    static auto* presses = new std::list<PendingPress*>();
+    return *presses;
+}
+
+bool isListed(const PendingPress* press) {
+    const std::list<PendingPress*>& presses = activePresses();
+    return std::find(presses.begin(), presses.end(), press) != presses.end();
+}
+
+void unlist(PendingPress* press) {
+    activePresses().remove(press);
 }
 
 bool usesLongPressSet(const ConditionalCommandItem& item) {
-    return item.hasLongPress && !item.longPressCommandSet.commands.empty();
+    return item.hasLongPress && !item.longPressCommandSet.empty();
 }
 
 CommandSet& chosenSet(PendingPress& press) {
     return press.longPress ? press.item->longPressCommandSet : press.item->commandSet;
+}
+
+void runDueRelease(PendingPress& press) {
+    CommandSet* begun = press.begunSet;
+    press.begunSet = nullptr;
+    if (begun != nullptr) {
+        begun->execute(kPhaseRelease);
+    }
+}
+
+// Runs the press phase of a set. The set counts as begun before it runs, so a release forced
+// while it runs (a command that reloads the configuration) ends what it began. False when the
+// press left the list meanwhile.
+bool runPressPhase(PendingPress& press, CommandSet& set) {
+    press.begunSet = &set;
+    set.execute(kPhasePress);
+    return isListed(&press);
 }
 
 void startPress(PendingPress& press, int64_t now) {
@@ -33,79 +62,171 @@ void startPress(PendingPress& press, int64_t now) {
     } else {
         press.longPress = false;
     }
-    chosenSet(press).execute(kPhasePress);
-    press.state = PendingPress::kStarted;
-    press.lastTime = now;
+    if (runPressPhase(press, chosenSet(press))) {
+        press.state = PendingPress::kStarted;
+        press.lastTime = now;
+    }
+}
+
+void repeatPress(PendingPress& press, int64_t now) {
+    if (now - press.lastTime > kRepeatPeriodMs) {
+        press.lastTime = now;
+        CommandSet& set = press.begunSet != nullptr ? *press.begunSet : chosenSet(press);
+        set.execute(kPhaseRepeat);
+    }
+}
+
+// A press released before it started: its press phase now, its release on the next frame.
+void startReleasedPress(PendingPress& press) {
+    press.longPress = press.longPress && usesLongPressSet(*press.item);
+    press.state = PendingPress::kReleased;
+    runPressPhase(press, chosenSet(press));
 }
 
 void finishPress(PendingPress& press) {
-    chosenSet(press).execute(kPhaseRelease);
+    runDueRelease(press);
     press.state = PendingPress::kPressed;
     press.longPress = false;
     press.pressTime = 0;
 }
 
+// True when the press left the list.
+bool advancePress(PendingPress& press, int64_t now) {
+    if (press.item == nullptr) {
+        runDueRelease(press);
+        unlist(&press);
+        return true;
+    }
+    switch (press.state) {
+    case PendingPress::kPressed:
+        runDueRelease(press); // pressed again before its release ran
+        startPress(press, now);
+        return false;
+    case PendingPress::kStarted:
+        repeatPress(press, now);
+        return false;
+    case PendingPress::kReleasedEarly:
+        runDueRelease(press);
+        startReleasedPress(press);
+        return false;
+    case PendingPress::kReleased:
+        finishPress(press);
+        unlist(&press);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void takeOff(PendingPress& press) {
+    try {
+        runDueRelease(press);
+    } catch (const std::exception& e) {
+        logMessage("[ERROR] Releasing a Stream Deck press failed: %s", e.what());
+    }
+    press.state = PendingPress::kPressed;
+    press.longPress = false;
+    unlist(&press);
+}
+
+bool belongsTo(const CommandSet* set, const ConditionalCommandItem* item) {
+    return set != nullptr && (set == &item->commandSet || set == &item->longPressCommandSet);
+}
+
 } // namespace
 
+PendingPress::PendingPress(const PendingPress& other)
+    : state(other.state), item(other.item), pressTime(other.pressTime), lastTime(other.lastTime),
+      longPress(other.longPress) {}
+
+PendingPress& PendingPress::operator=(const PendingPress& other) {
+    if (this != &other) {
+        if (isListed(this)) {
+            takeOff(*this);
+        }
+        state = other.state;
+        item = other.item;
+        pressTime = other.pressTime;
+        lastTime = other.lastTime;
+        longPress = other.longPress;
+    }
+    return *this;
+}
+
+PendingPress::~PendingPress() {
+    if (begunSet != nullptr || isListed(this)) {
+        takeOff(*this);
+    }
+}
+
+void appendActivePress(ConditionalCommandItem* item, PendingPress* press) {
+    if (item == nullptr || press == nullptr) {
+        return;
+    }
+    runDueRelease(*press);
+    press->item = item;
+    press->pressTime = getElapsedMilliSeconds();
+    addPendingPress(press);
+}
+
 void addPendingPress(PendingPress* press) {
-    std::list<PendingPress*>& presses = activePresses();
-    if (press != nullptr && std::find(presses.begin(), presses.end(), press) == presses.end()) {
-        presses.push_back(press);
+    if (press != nullptr && !isListed(press)) {
+        activePresses().push_back(press);
     }
 }
 
 void processPendingPresses() {
-    std::list<PendingPress*>& presses = activePresses();
     const int64_t now = getElapsedMilliSeconds();
-    for (auto it = presses.begin(); it != presses.end(); ++it) {
-        PendingPress& press = **it;
-        if (press.item == nullptr) {
-            presses.erase(it);
+    const std::vector<PendingPress*> snapshot(activePresses().begin(), activePresses().end());
+    for (PendingPress* press : snapshot) {
+        // A command run for an earlier press may have released or removed this one.
+        if (isListed(press) && advancePress(*press, now)) {
             return;
-        }
-        switch (press.state) {
-        case PendingPress::kPressed:
-            startPress(press, now);
-            break;
-        case PendingPress::kStarted:
-            if (now - press.lastTime > kRepeatPeriodMs) {
-                chosenSet(press).execute(kPhaseRepeat);
-                press.lastTime = now;
-            }
-            break;
-        case PendingPress::kReleasedEarly:
-            press.longPress = press.longPress && usesLongPressSet(*press.item);
-            press.state = PendingPress::kReleased;
-            chosenSet(press).execute(kPhasePress);
-            break;
-        case PendingPress::kReleased:
-            finishPress(press);
-            presses.erase(it);
-            return;
-        default:
-            break;
         }
     }
 }
 
 void releasePendingPresses() {
-    std::list<PendingPress*>& presses = activePresses();
-    while (!presses.empty()) {
-        PendingPress* press = presses.front();
-        presses.pop_front();
-        if (press->item != nullptr &&
-            (press->state == PendingPress::kStarted || press->state == PendingPress::kReleased)) {
-            finishPress(*press);
-        }
-        press->state = PendingPress::kPressed;
-        press->longPress = false;
+    while (!activePresses().empty()) {
+        takeOff(*activePresses().front());
     }
 }
 
 void removePendingPress(PendingPress* press) {
-    activePresses().remove(press);
+    if (press != nullptr && isListed(press)) {
+        takeOff(*press);
+    }
 }
 
-size_t countPendingPresses() {
+std::size_t countPendingPresses() {
     return activePresses().size();
+}
+
+bool isPendingPressListed(const PendingPress* press) {
+    return isListed(press);
+}
+
+void finishPressesOfItem(const ConditionalCommandItem* item, bool forgetItem) {
+    const std::vector<PendingPress*> snapshot(activePresses().begin(), activePresses().end());
+    for (PendingPress* press : snapshot) {
+        if (isListed(press) && (press->item == item || belongsTo(press->begunSet, item))) {
+            takeOff(*press);
+            if (forgetItem && press->item == item) {
+                press->item = nullptr;
+            }
+        }
+    }
+}
+
+void retargetPressesOfItem(ConditionalCommandItem* from, ConditionalCommandItem* to) {
+    for (PendingPress* press : activePresses()) {
+        if (press->item == from) {
+            press->item = to;
+        }
+        if (press->begunSet == &from->commandSet) {
+            press->begunSet = &to->commandSet;
+        } else if (press->begunSet == &from->longPressCommandSet) {
+            press->begunSet = &to->longPressCommandSet;
+        }
+    }
 }

@@ -1,0 +1,38 @@
+#pragma once
+#include "plugin/model/JsonFields.h"
+
+#include <cstddef>
+#include <string>
+
+// A text field with a length limit in bytes: whatever is stored is cut to the limit (never
+// inside a UTF-8 sequence), so readers, editors and copies cannot exceed it.
+template <std::size_t MaxBytes> class LimitedText {
+  public:
+    static constexpr std::size_t kMaxBytes = MaxBytes;
+
+    LimitedText() = default;
+    LimitedText(const std::string& text) : value(json_fields::limitText(text, MaxBytes)) {}
+    LimitedText(const char* text) : LimitedText(std::string(text ? text : "")) {}
+
+    LimitedText& operator=(const std::string& text) {
+        value = json_fields::limitText(text, MaxBytes);
+        return *this;
+    }
+    LimitedText& operator=(const char* text) { return *this = std::string(text ? text : ""); }
+
+    const std::string& str() const { return value; }
+    operator const std::string&() const { return value; }
+    const char* c_str() const { return value.c_str(); }
+    std::size_t size() const { return value.size(); }
+    bool empty() const { return value.empty(); }
+    void clear() { value.clear(); }
+
+    friend bool operator==(const LimitedText& a, const LimitedText& b) { return a.value == b.value; }
+    friend bool operator==(const LimitedText& a, const std::string& b) { return a.value == b; }
+    friend bool operator==(const LimitedText& a, const char* b) { return a.value == b; }
+    friend bool operator!=(const LimitedText& a, const std::string& b) { return a.value != b; }
+    friend bool operator!=(const LimitedText& a, const char* b) { return a.value != b; }
+
+  private:
+    std::string value;
+};

@@ -1,0 +1,338 @@
+#include "plugin/model/LogicTest.h"
+
+#include "plugin/core/SafeFormat.h"
+#include "plugin/model/KeyModelServices.h"
+#include "plugin/model/NewDataRef.h"
+#include "plugin/model/NumericCast.h"
+
+#include <cctype>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+
+namespace {
+
+const char* const kTypeNames[LogicTest::kTypeCount] = {
+    "=",     "<",           ">",          "<=",          ">=",        "AND",
+    "RANGE", "Always True", "Left Click", "Right Click", "Top Click", "Bottom Click",
+};
+
+const char* typeName(int type) {
+    return (type >= 0 && type < LogicTest::kTypeCount) ? kTypeNames[type] : "";
+}
+
+locale_t cLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// A number as atof reads it, in the "C" locale; end is left where reading stopped.
+double readDecimal(const char* text, const char** end) {
+    char* stop = nullptr;
+    const double value = strtod_l(text, &stop, cLocale());
+    *end = stop;
+    return value;
+}
+
+// A number as atoi reads it, saturated; end is left where reading stopped (at text when there
+// is no number).
+int readInteger(const char* text, const char** end) {
+    const char* p = text;
+    while (std::isspace(static_cast<unsigned char>(*p))) {
+        ++p;
+    }
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') {
+        ++p;
+    }
+    if (!std::isdigit(static_cast<unsigned char>(*p))) {
+        *end = text;
+        return 0;
+    }
+    long long value = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        if (value <= static_cast<long long>(INT_MAX) + 1) {
+            value = value * 10 + (*p - '0');
+        }
+    }
+    *end = p;
+    value = negative ? -value : value;
+    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
+}
+
+double leadingDecimal(const std::string& text) {
+    const char* end = nullptr;
+    return readDecimal(text.c_str(), &end);
+}
+
+// "%f %f": a missing second number (or both) reads 0.
+void readDecimalPair(const std::string& text, double& low, double& high) {
+    const char* end = nullptr;
+    low = readDecimal(text.c_str(), &end);
+    high = 0.0;
+    if (end == text.c_str()) {
+        low = 0.0;
+        return;
+    }
+    const char* rest = end;
+    high = readDecimal(rest, &end);
+    if (end == rest) {
+        high = 0.0;
+    }
+}
+
+// "%d %d", likewise.
+void readIntegerPair(const std::string& text, int& low, int& high) {
+    const char* end = nullptr;
+    low = readInteger(text.c_str(), &end);
+    high = 0;
+    if (end != text.c_str()) {
+        high = readInteger(end, &end);
+    }
+}
+
+std::string fixed(double value) {
+    return formatNumber(std::string("%f"), value, "%f");
+}
+
+bool containsPoint(const std::string& text) {
+    return text.find('.') != std::string::npos;
+}
+
+bool isClickType(int type) {
+    return type >= LogicTest::kLeftClick && type <= LogicTest::kBottomClick;
+}
+
+} // namespace
+
+LogicTest::LogicTest(const LogicTest& other)
+    : negate(other.negate), type(other.type), overrideDataSource(other.overrideDataSource),
+      comment(other.comment), description(other.description), compareValue(other.compareValue),
+      dataSourceRecord(other.dataSourceRecord ? std::make_unique<ExpressiveDataref>(*other.dataSourceRecord)
+                                              : nullptr) {}
+
+LogicTest& LogicTest::operator=(const LogicTest& other) {
+    if (this != &other) {
+        LogicTest copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+ExpressiveDataref& LogicTest::dataSource() {
+    if (!dataSourceRecord) {
+        dataSourceRecord = std::make_unique<ExpressiveDataref>();
+    }
+    return *dataSourceRecord;
+}
+
+bool LogicTest::evaluate(NewDataRef* dataref) {
+    if (overrideDataSource) {
+        dataref = dataSourceRecord.get();
+    }
+    if (type == kAlwaysTrue) {
+        if (editorWantsDescriptions()) {
+            description = std::string(negate ? "NOT " : "") + " (Always True)";
+        }
+        return !negate;
+    }
+    if (dataref == nullptr || !dataref->isValid()) {
+        return leadingInteger(getCompareValue()) == 1;
+    }
+    return evaluateBound(*dataref);
+}
+
+bool LogicTest::evaluateBound(NewDataRef& dataref) {
+    const std::string& compare = getCompareValue();
+    if (type == kAnd) {
+        return compareInt(dataref, leadingInteger(compare));
+    }
+    if (dataref.ScaleFactor > 1 && dataref.isFloat()) {
+        if (type == kRange) {
+            double low = 0.0;
+            double high = 0.0;
+            readDecimalPair(compare, low, high);
+            return compareIntRange(dataref, saturatingInt(low), saturatingInt(high));
+        }
+        return compareInt(dataref, saturatingInt(leadingDecimal(compare)));
+    }
+    if (dataref.isFloat() && !dataref.isDualTyped()) {
+        return evaluateAsFloat(dataref);
+    }
+    return containsPoint(compare) ? evaluateAsFloat(dataref) : evaluateAsInt(dataref);
+}
+
+bool LogicTest::evaluateAsFloat(NewDataRef& dataref) {
+    if (type == kRange) {
+        double low = 0.0;
+        double high = 0.0;
+        readDecimalPair(getCompareValue(), low, high);
+        return compareFloatRange(dataref, narrowToFloat(low), narrowToFloat(high));
+    }
+    return compareFloat(dataref, narrowToFloat(leadingDecimal(getCompareValue())));
+}
+
+bool LogicTest::evaluateAsInt(NewDataRef& dataref) {
+    if (type == kRange) {
+        int low = 0;
+        int high = 0;
+        readIntegerPair(getCompareValue(), low, high);
+        return compareIntRange(dataref, low, high);
+    }
+    return compareInt(dataref, leadingInteger(getCompareValue()));
+}
+
+bool LogicTest::evaluateWithClickArea(NewDataRef* dataref, int clickArea) {
+    if (!isClickType(type)) {
+        return evaluate(dataref);
+    }
+    const bool rightHalf = (clickArea & 1) != 0;
+    const bool bottomHalf = (clickArea & 2) != 0;
+    bool result = false;
+    switch (type) {
+    case kLeftClick:
+        result = !rightHalf;
+        break;
+    case kRightClick:
+        result = rightHalf;
+        break;
+    case kTopClick:
+        result = !bottomHalf;
+        break;
+    default:
+        result = bottomHalf;
+        break;
+    }
+    if (result) {
+        description = std::string("(") + typeName(type) + ")";
+    }
+    return result;
+}
+
+bool LogicTest::compareInt(NewDataRef& dataref, int compare) {
+    const int value = dataref.getInt();
+    bool result = false;
+    switch (type) {
+    case kEqual:
+        result = value == compare;
+        break;
+    case kLessThan:
+        result = value < compare;
+        break;
+    case kGreaterThan:
+        result = value > compare;
+        break;
+    case kLessOrEqual:
+        result = value <= compare;
+        break;
+    case kGreaterOrEqual:
+        result = value >= compare;
+        break;
+    case kAnd:
+        result = (value & compare) != 0;
+        break;
+    default:
+        break;
+    }
+    if (editorWantsDescriptions()) {
+        description = "( " + std::to_string(value) + " " + (negate ? "NOT " : "") + typeName(type) + " " +
+                      std::to_string(compare) + " )";
+    }
+    return applyNegate(result);
+}
+
+bool LogicTest::compareIntRange(NewDataRef& dataref, int low, int high) {
+    const int value = dataref.getInt();
+    if (editorWantsDescriptions()) {
+        description = "( " + std::to_string(value) + " " + (negate ? "NOT " : "") + "RANGE " +
+                      std::to_string(low) + " " + std::to_string(high) + " )";
+    }
+    return applyNegate(low <= value && value <= high);
+}
+
+bool LogicTest::compareFloat(NewDataRef& dataref, float compare) {
+    const float value = dataref.getFloat();
+    bool result = false;
+    switch (type) {
+    case kEqual:
+        result = value == compare;
+        break;
+    case kLessThan:
+        result = value < compare;
+        break;
+    case kGreaterThan:
+        result = value > compare;
+        break;
+    case kLessOrEqual:
+        result = value <= compare;
+        break;
+    case kGreaterOrEqual:
+        result = value >= compare;
+        break;
+    case kAnd:
+        result = (saturatingInt(value) & saturatingInt(compare)) != 0;
+        break;
+    default:
+        break;
+    }
+    if (editorWantsDescriptions()) {
+        description =
+            "( " + fixed(value) + " " + (negate ? "NOT " : "") + typeName(type) + " " + fixed(compare) + " )";
+    }
+    return applyNegate(result);
+}
+
+bool LogicTest::compareFloatRange(NewDataRef& dataref, float low, float high) {
+    const float value = dataref.getFloat();
+    if (editorWantsDescriptions()) {
+        description = "( " + fixed(value) + " " + (negate ? "NOT " : "") + "RANGE " + fixed(low) + " " +
+                      fixed(high) + ")";
+    }
+    return applyNegate(low <= value && value <= high);
+}
+
+const char* const* getLogicTestTypeNames(int& count) {
+    count = LogicTest::kTypeCount;
+    return kTypeNames;
+}
+
+bool testLegacyCondition(int value, const LegacyCondition& condition) {
+    const int clickArea = currentClickArea();
+    bool result = false;
+    switch (condition.op) {
+    case 0:
+        result = (condition.operand & value) != 0;
+        break;
+    case 1:
+        result = value == condition.operand;
+        break;
+    case 2:
+        result = value > condition.operand;
+        break;
+    case 3:
+        result = value >= condition.operand;
+        break;
+    case 4:
+        result = value < condition.operand;
+        break;
+    case 5:
+        result = value <= condition.operand;
+        break;
+    case 6:
+        result = (clickArea & 1) == 0;
+        break;
+    case 7:
+        result = (clickArea & 1) != 0;
+        break;
+    case 8:
+        result = (clickArea & 2) == 0;
+        break;
+    case 9:
+        result = (clickArea & 2) != 0;
+        break;
+    default:
+        break;
+    }
+    return condition.negate ? !result : result;
+}

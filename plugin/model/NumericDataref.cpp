@@ -1,0 +1,6 @@
+#include "plugin/model/NumericDataref.h"
+
+void NumericDataref::reset() {
+    NewDataRef::reset();
+    speechSet.clear();
+}
