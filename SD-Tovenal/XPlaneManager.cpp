@@ -160,6 +160,7 @@ void XPlaneManager::runIdleWork(bool& helloSent) {
         Logger::sLogMsg("No Heartbeat, disconnected");
         Tovenal::getInstance()->resetAllContexts();
         connected = false;
+        helloSent = false; // the handshake starts over with a fresh Hello
         jsonQueue.clear();
         textQueue.clear();
     }

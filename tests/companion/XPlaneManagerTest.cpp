@@ -125,6 +125,9 @@ TEST_F(XPlaneManagerTest, SilenceResetsTheKeysAndStartsOver) {
     timings.silenceMs = 400;
     auto peer = connect();
     handshake(*peer);
+    // A Hello after the Welcome is answered; the fresh Hello after the silence comes all the same.
+    peer->send(LinkText::Hello);
+    ASSERT_TRUE(peer->waitForText(textIs(LinkText::Hello), 3s));
     connection->clear();
     peer->texts().clear();
     EXPECT_TRUE(peer->waitForText(textIs(LinkText::Hello), 3s))
