@@ -1,0 +1,229 @@
+#include "plugin/config/KeyJson.h"
+
+#include "plugin/config/ColorJson.h"
+#include "plugin/config/CommandJson.h"
+#include "plugin/config/JsonLists.h"
+#include "plugin/config/KeypadReadingContext.h"
+#include "plugin/config/LabelJson.h"
+#include "plugin/config/LogicTestJson.h"
+#include "plugin/config/SpeechJson.h"
+#include "plugin/model/JsonFields.h"
+
+#include <cctype>
+#include <climits>
+
+namespace {
+
+const char* const kLedTestKeys[KeyPadKey::kLedTestCount] = {"Blue On Logic Test", "Blue Blink Logic Test",
+                                                            "Red On Logic Test", "Red Blink Logic Test"};
+constexpr int kShiftLayers = 2;
+constexpr unsigned kLargestShift = 1;
+constexpr unsigned kLargestKey = kKeyPadKeyCount - 1;
+
+void readFontIndex(KeyPadKey& key, const nlohmann::json& value) {
+    const nlohmann::json* font = json_fields::member(value, "Font Index");
+    if (!font)
+        return;
+    if (font->is_number_integer()) {
+        json_fields::readInteger(value, "Font Index", key.fontIndex);
+    } else if (font->is_string()) {
+        const std::string& text = font->get_ref<const std::string&>();
+        key.fontIndex = text.empty() ? -1 : static_cast<int>(leadingNumber(text));
+    }
+}
+
+void readLogicDataref(KeyPadKey& key, const nlohmann::json& record, std::string& error) {
+    const std::string readError = key.logicDataref.fromJson(record);
+    appendPartError(error, readError);
+    if (!readError.empty() || key.logicDataref.getName().empty())
+        return;
+    const std::string resolveError = key.logicDataref.resolve();
+    if (!resolveError.empty())
+        error += "The logic dataref: " + key.logicDataref.getName() + " has errors: " + resolveError + "\n";
+}
+
+void readKeyNumericDataref(KeyPadKey& key, const nlohmann::json& record, std::string& error) {
+    NumericDataref& dataref = key.numericDataref;
+    const std::string readError = readNumericDataref(dataref, record);
+    appendPartError(error, readError);
+    if (!readError.empty() || dataref.getName().empty())
+        return;
+    const std::string resolveError = dataref.resolve();
+    if (!resolveError.empty())
+        error += "The numeric dataref: " + dataref.getName() + " has errors: " + resolveError + "\n";
+    else if (dataref.IncrementMode != 0 && !dataref.isWritable())
+        error += "The numeric dataref: " + dataref.getName() + " must be writable.\n";
+}
+
+// A key whose command test chooses something uses its conditional commands.
+bool commandTestChooses(const LogicTest& test) {
+    return test.type >= LogicTest::kAlwaysTrue || test.hasCompareValue();
+}
+
+// Reads the "KEYS" of one shift layer.
+void readShiftKeys(KeyPadUnit& unit, int shift, const std::string& shiftName, const nlohmann::json& layer,
+                   std::string& error) {
+    const nlohmann::json* keys = json_fields::readObject(layer, "KEYS");
+    if (!keys)
+        return;
+    for (auto member = keys->begin(); member != keys->end(); ++member) {
+        const long long index = leadingNumber(member.key());
+        std::string keyError;
+        if (index < 0 || static_cast<unsigned long long>(index) > kLargestKey) {
+            keyError = "Invalid Key Index: " + member.key() + "\n";
+        } else {
+            KeyPadKey& key = unit.key(shift, static_cast<int>(index));
+            if (key.locked)
+                continue;
+            keyError = readKey(key, member.value());
+        }
+        if (!keyError.empty())
+            error += "[ERROR] reading shift: " + shiftName + " on key: " + member.key() + "\n" + keyError;
+    }
+}
+
+} // namespace
+
+long long leadingNumber(const std::string& text) {
+    std::size_t position = 0;
+    while (position < text.size() && std::isspace(static_cast<unsigned char>(text[position])))
+        ++position;
+    bool negative = false;
+    if (position < text.size() && (text[position] == '+' || text[position] == '-'))
+        negative = text[position++] == '-';
+    long long value = 0;
+    for (; position < text.size() && std::isdigit(static_cast<unsigned char>(text[position])); ++position) {
+        value = value * 10 + (text[position] - '0');
+        if (value > INT_MAX) {
+            value = static_cast<long long>(INT_MAX) + 1;
+            break;
+        }
+    }
+    return negative ? -value : value;
+}
+
+std::string readNumericDataref(NumericDataref& dataref, const nlohmann::json& value) {
+    std::string error = dataref.fromJson(value);
+    if (const nlohmann::json* speech = json_fields::readObject(value, "Speech Set")) {
+        const std::string speechError = readConditionalSpeechSet(dataref.speechSet, *speech);
+        if (!speechError.empty())
+            error += speechError + "\n";
+    }
+    return error;
+}
+
+nlohmann::json writeNumericDataref(NumericDataref& dataref) {
+    nlohmann::json record = dataref.toJson();
+    record["Speech Set"] = writeConditionalSpeechSet(dataref.speechSet);
+    return record;
+}
+
+std::string readKey(KeyPadKey& key, const nlohmann::json& value) {
+    using namespace json_fields;
+    key.reset();
+    const KeyBeingReadGuard beingRead(key);
+    std::string error;
+    std::string name;
+    if (readText(value, "Name", name))
+        key.Name = name;
+    readFlag(value, "Locked", key.locked);
+    readText(value, "Comments", key.comments);
+    readFontIndex(key, value);
+    if (const nlohmann::json* record = readObject(value, "Logic Dataref"))
+        readLogicDataref(key, *record, error);
+    if (const nlohmann::json* test = readObject(value, "Command Logic Test"))
+        appendPartError(error, readLogicTest(key.commandLogicTest, *test));
+    readFlag(value, "Use Conditional Commands", key.useConditionalCommands);
+    for (int led = 0; led < KeyPadKey::kLedTestCount; ++led) {
+        if (const nlohmann::json* test = readObject(value, kLedTestKeys[led]))
+            appendPartError(error, readLogicTest(key.ledTests[static_cast<std::size_t>(led)], *test));
+    }
+    if (const nlohmann::json* record = readObject(value, "Numeric Dataref"))
+        readKeyNumericDataref(key, *record, error);
+    if (const nlohmann::json* set = readObject(value, "Key Colors"))
+        appendPartError(error, readColorSet(key.keyColors, *set));
+    if (const nlohmann::json* set = readObject(value, "Font Colors"))
+        appendPartError(error, readColorSet(key.fontColors, *set));
+    if (const nlohmann::json* set = readObject(value, "Conditional Labels"))
+        appendPartError(error, readConditionalLines(key.conditionalLabels, *set));
+    if (const nlohmann::json* set = readObject(value, "Default Command Set"))
+        appendPartError(error, readCommandSet(key.defaultCommandSet, *set));
+    if (const nlohmann::json* set = readObject(value, "True Command Set"))
+        appendPartError(error, readCommandSet(key.trueCommandSet, *set));
+    if (!key.useConditionalCommands && commandTestChooses(key.commandLogicTest))
+        key.useConditionalCommands = true;
+    key.defined = true;
+    return error;
+}
+
+nlohmann::json writeKey(KeyPadKey& key) {
+    nlohmann::json record;
+    record["Name"] = key.Name.str();
+    record["Locked"] = key.locked;
+    record["Comments"] = key.comments;
+    record["Font Index"] = key.fontIndex;
+    record["Logic Dataref"] = key.logicDataref.toJson();
+    record["Command Logic Test"] = writeLogicTest(key.commandLogicTest);
+    record["Use Conditional Commands"] = key.useConditionalCommands;
+    for (int led = 0; led < KeyPadKey::kLedTestCount; ++led)
+        record[kLedTestKeys[led]] = writeLogicTest(key.ledTests[static_cast<std::size_t>(led)]);
+    record["Numeric Dataref"] = writeNumericDataref(key.numericDataref);
+    record["Key Colors"] = writeColorSet(key.keyColors);
+    record["Font Colors"] = writeColorSet(key.fontColors);
+    record["Conditional Labels"] = writeConditionalLines(key.conditionalLabels);
+    record["Default Command Set"] = writeCommandSet(key.defaultCommandSet);
+    record["True Command Set"] = writeCommandSet(key.trueCommandSet);
+    return record;
+}
+
+std::string readUnit(KeyPadUnit& unit, const nlohmann::json& value) {
+    using namespace json_fields;
+    std::string error;
+    std::string name;
+    if (readText(value, "Name", name))
+        unit.Name = name;
+    else
+        error += "[ERROR] Missing Unit Name Property\n";
+    readFlag(value, "Hardware Unit", unit.hardwareUnit);
+    readFlag(value, "Hide From Virtual Units", unit.hideFromVirtualUnits);
+    readFlag(value, "Overlay Mode", unit.overlayMode);
+    if (const nlohmann::json* shifts = readObject(value, "SHIFT")) {
+        for (auto member = shifts->begin(); member != shifts->end(); ++member) {
+            const long long shift = leadingNumber(member.key());
+            if (shift < 0 || static_cast<unsigned long long>(shift) > kLargestShift)
+                error += "Invalid Shift State: " + member.key() + "\n";
+            else
+                readShiftKeys(unit, static_cast<int>(shift), member.key(), member.value(), error);
+        }
+    }
+    unit.saveShiftLayer();
+    if (unit.overlayMode)
+        unit.applyOverlay();
+    unit.recountDefinedKeys();
+    return error;
+}
+
+nlohmann::json writeUnit(KeyPadUnit& unit) {
+    nlohmann::json record;
+    record["Name"] = unit.Name.str();
+    record["Hardware Unit"] = unit.hardwareUnit;
+    record["Hide From Virtual Units"] = unit.hideFromVirtualUnits;
+    record["Overlay Mode"] = unit.overlayMode;
+    const int counts[kShiftLayers] = {unit.definedCounts[0], unit.definedCounts[1]};
+    if (unit.overlayMode) {
+        for (int k = 0; k < kKeyPadKeyCount; ++k)
+            unit.key(1, k) = unit.key(KeyPadUnit::kOverlayLayer, k);
+    }
+    for (int shift = 0; shift < kShiftLayers; ++shift) {
+        if (counts[shift] < 1)
+            continue;
+        for (int k = 0; k < kKeyPadKeyCount; ++k) {
+            KeyPadKey& key = unit.key(shift, k);
+            if (key.hasContent())
+                record["SHIFT"][std::to_string(shift)]["KEYS"][std::to_string(k)] = writeKey(key);
+        }
+    }
+    if (unit.overlayMode)
+        unit.applyOverlay();
+    return record;
+}

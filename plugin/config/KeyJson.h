@@ -1,0 +1,30 @@
+#pragma once
+#include "plugin/model/KeyPadKey.h"
+#include "plugin/model/KeyPadUnit.h"
+#include "plugin/model/NumericDataref.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// Units and keys of the configuration files. A unit holds its keys by shift layer:
+// {"Name", "Hardware Unit", "Hide From Virtual Units", "Overlay Mode",
+//  "SHIFT": {"0": {"KEYS": {"0": key, ...}}, "1": ...}}.
+
+// Resets the key and reads every part; the key is the key being read meanwhile.
+std::string readKey(KeyPadKey& key, const nlohmann::json& value);
+// All 17 members.
+nlohmann::json writeKey(KeyPadKey& key);
+
+// Reads the keys named in the file (Locked keys are kept), then rebuilds the overlay and the
+// counts. JSON type errors pass to the caller.
+std::string readUnit(KeyPadUnit& unit, const nlohmann::json& value);
+// The keys with content of each shift layer; an overlay unit writes its own shift keys.
+nlohmann::json writeUnit(KeyPadUnit& unit);
+
+// A key's numeric dataref with its "Speech Set".
+std::string readNumericDataref(NumericDataref& dataref, const nlohmann::json& value);
+nlohmann::json writeNumericDataref(NumericDataref& dataref);
+
+// The number at the start of a member name as atoi reads it (saturated, never undefined).
+long long leadingNumber(const std::string& text);

@@ -1,0 +1,311 @@
+#include "plugin/config/KeyPadConfigurationReader.h"
+
+#include "plugin/config/ColorJson.h"
+#include "plugin/config/JsonLists.h"
+#include "plugin/config/KeyJson.h"
+#include "plugin/config/KeyPadConfigurationWriter.h"
+#include "plugin/config/KeypadReadingContext.h"
+#include "plugin/config/LayoutJson.h"
+#include "plugin/config/VistrelJson.h"
+#include "plugin/core/Logging.h"
+#include "plugin/core/MessageBoxes.h"
+#include "plugin/core/TextFile.h"
+#include "plugin/core/Utilities.h"
+#include "plugin/core/VersionInfo.h"
+#include "plugin/core/VirtualDevices.h"
+#include "plugin/editor/KeyPadKeyEditWidget.h"
+#include "plugin/model/JsonFields.h"
+
+#include <climits>
+#include <exception>
+#include <utility>
+
+const char* const kConfigurationErrorsTitle = "Error(s) in the Tovenal configuration files";
+
+namespace {
+
+// The format version written; older files get their parts upgraded while they are read.
+constexpr unsigned kCurrentJsonVersion = 3;
+constexpr long long kLargestUnit = kKeyPadUnitCount - 1;
+
+KeypadLoadSteps& loadSteps() {
+    static KeypadLoadSteps steps;
+    return steps;
+}
+
+// Sets the reading context's version for one file and puts back the one before (the current
+// format outside keypad reads, so other readers upgrade nothing).
+class ReadingVersionScope {
+  public:
+    ReadingVersionScope() : previous(readingJsonVersion()) { setReadingJsonVersion(0); }
+    ~ReadingVersionScope() { setReadingJsonVersion(previous); }
+    ReadingVersionScope(const ReadingVersionScope&) = delete;
+    ReadingVersionScope& operator=(const ReadingVersionScope&) = delete;
+
+  private:
+    unsigned previous;
+};
+
+class DocumentReader {
+  public:
+    DocumentReader(KeyPadConfiguration& configuration, KeypadReadMode mode, const std::string& path)
+        : configuration(configuration), mode(mode), path(path) {}
+
+    std::string read(const nlohmann::json& document) {
+        const nlohmann::json* members = json_fields::member(document, "Tovenal Configuration");
+        if (!members || members->is_null()) {
+            errors += "[ERROR] Unable to find Tovenal Configuration property\n";
+        } else if (!members->is_object()) {
+            errors += "[ERROR] Unable to find Tovenal Configuration property\n";
+            throw nlohmann::json::type_error::create(302, "\"Tovenal Configuration\" is not an object", members);
+        } else {
+            readMembers(*members);
+        }
+        readExpressiveCommands(document);
+        if (loadSteps().matchImageReferences)
+            errors += loadSteps().matchImageReferences(configuration);
+        return errors;
+    }
+
+  private:
+    void readMembers(const nlohmann::json& members) {
+        readVersion(members);
+        readImages(members);
+        readJsonVersion(members);
+        if (mode == KeypadReadMode::Normal)
+            json_fields::readText(members, "Configuration Comments", configuration.configurationComments);
+        readVistrel(members);
+        readFormulas(members);
+        if (mode != KeypadReadMode::Include) {
+            json_fields::readFlag(members, "Disable Includes", configuration.disableIncludes);
+            readIncludeFiles(members);
+        }
+        readUnits(members);
+        if (mode != KeypadReadMode::Include)
+            readLayouts(members);
+        readExpressiveCommands(members);
+    }
+
+    void readVersion(const nlohmann::json& members) {
+        const nlohmann::json* record = json_fields::readObject(members, "Tovenal Version");
+        if (!record)
+            return;
+        VersionInfo version;
+        version.fromJson(*record);
+        if (!version.isNotNewerThanProgram()) {
+            showMessageBox("Warning",
+                           "The X-Keys configuration file: %s\n\nwas saved with a newer version of Tovenal.\n\n"
+                           "You may need to upgrade to Tovenal version %s or above for this configuration to "
+                           "work properly",
+                           path.c_str(), version.toString().c_str());
+        }
+    }
+
+    void readImages(const nlohmann::json& members) {
+        const nlohmann::json* images = json_fields::readObject(members, "Images");
+        if (!images)
+            return;
+        const NumberedList list(*images);
+        for (std::size_t position = 0; position < list.positionCount(); ++position) {
+            ImageReference image;
+            readImageReference(image, list.at(position));
+            if (loadSteps().registerImage)
+                loadSteps().registerImage(image);
+        }
+        errors += list.report();
+    }
+
+    void readJsonVersion(const nlohmann::json& members) {
+        const nlohmann::json* version = json_fields::member(members, "Json Version");
+        if (!version || !version->is_number_unsigned())
+            return;
+        const uint64_t value = version->get<uint64_t>();
+        const unsigned stored = value > INT_MAX ? static_cast<unsigned>(INT_MAX) : static_cast<unsigned>(value);
+        configuration.JsonVersion = static_cast<int>(stored);
+        setReadingJsonVersion(stored);
+    }
+
+    void readVistrel(const nlohmann::json& members) {
+        if (const nlohmann::json* record = json_fields::readObject(members, "Vistrel Configuration"))
+            appendPartError(errors, readVistrelConfiguration(configuration.vistrelConfiguration, *record));
+    }
+
+    void readFormulas(const nlohmann::json& members) {
+        const nlohmann::json* formulas = json_fields::readObject(members, "FORMULAS");
+        if (!formulas)
+            return;
+        const NumberedList list(*formulas);
+        for (std::size_t position = 0; position < list.positionCount(); ++position) {
+            Formula formula;
+            const std::string error = formula.fromJson(list.at(position));
+            addFormula(std::move(formula), position);
+            if (!error.empty())
+                errors += "[ERROR] Reading Formula: " + std::to_string(position) + "\n" + error;
+        }
+        errors += list.report();
+    }
+
+    void addFormula(Formula&& formula, std::size_t position) {
+        std::vector<Formula>& items = configuration.formulas.items;
+        if (mode == KeypadReadMode::Include) {
+            for (Formula& existing : items) {
+                if (existing.getName() == formula.getName()) {
+                    if (!existing.Locked)
+                        existing = std::move(formula);
+                    return;
+                }
+            }
+        }
+        if (configuration.formulas.findFormulaById(formula.ID) >= 0) {
+            formula.assignNewId();
+            errors += "[WARNING] Formula: " + std::to_string(position) +
+                      " had the same GUI as another formula. A new GUID has been created for this formula\n";
+        }
+        items.push_back(std::move(formula));
+    }
+
+    void readIncludeFiles(const nlohmann::json& members) {
+        const nlohmann::json* names = json_fields::readObject(members, "Include Files");
+        if (!names)
+            return;
+        const NumberedList list(*names);
+        // A missing or non-text name ends the read as a type error.
+        for (std::size_t position = 0; position < list.positionCount(); ++position)
+            configuration.includeFiles.push_back(list.at(position).get<std::string>());
+        errors += list.report();
+    }
+
+    void readUnits(const nlohmann::json& members) {
+        const nlohmann::json* units = json_fields::readObject(members, "UNITS");
+        if (!units)
+            return;
+        for (auto member = units->begin(); member != units->end(); ++member) {
+            const long long number = leadingNumber(member.key());
+            if (number < 0 || number > kLargestUnit) {
+                errors += "[ERROR] Reading unit: " + member.key() + "\n" + "Invalid Unit Number: " + member.key() +
+                          "\n";
+                continue;
+            }
+            const std::string error = readUnit(configuration.unit(static_cast<int>(number)), member.value());
+            if (!error.empty())
+                errors += "[ERROR] Reading unit: " + member.key() + "\n" + error;
+        }
+    }
+
+    void readLayouts(const nlohmann::json& members) {
+        const nlohmann::json* layouts = json_fields::readObject(members, "Virtual Device Layouts");
+        if (!layouts)
+            return;
+        const NumberedList list(*layouts);
+        for (const NumberedList::Entry& entry : list.entries()) {
+            VirtualDeviceLayout layout;
+            const std::string error = readVirtualDeviceLayout(layout, *entry.value);
+            configuration.virtualDeviceLayouts.push_back(layout);
+            if (!error.empty())
+                errors += "[ERROR] Reading VD Layout: " + std::to_string(entry.index) + "\n" + error;
+        }
+        errors += list.report();
+    }
+
+    // Inside "Tovenal Configuration", and beside it in older files.
+    void readExpressiveCommands(const nlohmann::json& parent) {
+        const nlohmann::json* commands = json_fields::readObject(parent, "Expressive Commands");
+        if (!commands)
+            return;
+        const NumberedList list(*commands);
+        for (std::size_t position = 0; position < list.positionCount(); ++position) {
+            ExpressiveCommand command;
+            appendPartError(errors, command.fromJson(list.at(position)));
+            addExpressiveCommand(std::move(command));
+        }
+        errors += list.report();
+    }
+
+    void addExpressiveCommand(ExpressiveCommand&& command) {
+        if (mode == KeypadReadMode::Include) {
+            if (ExpressiveCommand* existing = configuration.findExpressiveCommand(command.Name)) {
+                *existing = std::move(command);
+                return;
+            }
+        }
+        configuration.expressiveCommands.push_back(std::move(command));
+    }
+
+    KeyPadConfiguration& configuration;
+    KeypadReadMode mode;
+    const std::string& path;
+    std::string errors;
+};
+
+bool isConfigurationEditorShown() {
+    return KeyPadKeyEditWidget::exists() && KeyPadKeyEditWidget::getInstance()->IsShown();
+}
+
+void endCapture() {
+    showCapturedLog(kConfigurationErrorsTitle);
+    setLogCapture(0);
+}
+
+KeypadReadMode readModeFor(const KeyPadConfiguration& configuration, const std::string& appendPath) {
+    if (appendPath.empty())
+        return KeypadReadMode::Normal;
+    return configuration.includeMode ? KeypadReadMode::Include : KeypadReadMode::Append;
+}
+
+} // namespace
+
+void setKeypadLoadSteps(KeypadLoadSteps steps) {
+    loadSteps() = std::move(steps);
+}
+
+std::string readKeyPadConfiguration(KeyPadConfiguration& configuration, const nlohmann::json& document,
+                                    KeypadReadMode mode, const std::string& path) {
+    return DocumentReader(configuration, mode, path).read(document);
+}
+
+bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::string& appendPath) {
+    const bool editorShown = isConfigurationEditorShown();
+    const std::string path = appendPath.empty() ? configuration.filePath : appendPath;
+    const KeypadReadMode mode = readModeFor(configuration, appendPath);
+    setLogCapture(1);
+    std::string text;
+    if (!fileExists(path) || !readTextFile(path, text)) {
+        logMessage("[ERROR] Tovenal Configuration: %s does not exist", path.c_str());
+        endCapture();
+        return false;
+    }
+    closeVirtualDevices(false);
+    if (mode == KeypadReadMode::Normal)
+        configuration.reset();
+    configuration.JsonVersion = 0;
+    const ReadingVersionScope versionScope;
+    std::string errors;
+    try {
+        const nlohmann::json document = nlohmann::json::parse(text);
+        errors = readKeyPadConfiguration(configuration, document, mode, path);
+    } catch (const std::exception&) {
+        logMessage("[ERROR] Unexpected error Reading Tovenal Configuration: %s", path.c_str());
+        endCapture();
+        return false;
+    }
+    if (!errors.empty())
+        logMessage("[ERROR] Reading Tovenal Configuration: %s\n%s", path.c_str(), errors.c_str());
+    configuration.snapshot = keyPadConfigurationText(configuration);
+    if (mode == KeypadReadMode::Normal && loadSteps().loadIncludes)
+        loadSteps().loadIncludes(configuration);
+    configuration.recountDefinedKeys();
+    if (loadSteps().openVirtualDevices)
+        loadSteps().openVirtualDevices();
+    endCapture();
+    if (!errors.empty())
+        return false;
+    if (editorShown)
+        KeyPadKeyEditWidget::getInstance()->SetShown(true);
+    if (readingJsonVersion() < kCurrentJsonVersion) {
+        if (loadSteps().matchCachedImagesToFiles)
+            loadSteps().matchCachedImagesToFiles();
+        if (loadSteps().matchImageReferences)
+            loadSteps().matchImageReferences(configuration);
+    }
+    return true;
+}

@@ -1,0 +1,117 @@
+#include "plugin/config/KeyPadConfigurationWriter.h"
+
+#include "plugin/config/ColorJson.h"
+#include "plugin/config/JsonLists.h"
+#include "plugin/config/KeyJson.h"
+#include "plugin/config/LayoutJson.h"
+#include "plugin/config/VistrelJson.h"
+#include "plugin/core/Logging.h"
+#include "plugin/core/Utilities.h"
+#include "plugin/core/VersionInfo.h"
+#include "plugin/model/KeyPadConfigurationManager.h"
+
+#include <map>
+
+namespace {
+
+constexpr int kWrittenJsonVersion = 3;
+constexpr int kIndent = 4;
+constexpr int kShiftLayers = 2;
+
+nlohmann::json writeUnits(KeyPadConfiguration& configuration) {
+    nlohmann::json units;
+    for (int number = 0; number < kKeyPadUnitCount; ++number) {
+        KeyPadUnit& unit = configuration.unit(number);
+        const bool hasKeys = unit.definedCounts[0] + unit.definedCounts[1] >= 1;
+        if (!hasKeys && unit.Name.empty())
+            continue;
+        if (unit.Name.empty())
+            unit.Name = "Unit " + std::to_string(number);
+        units[std::to_string(number)] = writeUnit(unit);
+    }
+    return units;
+}
+
+// Collects, under its key, the cached image an image reference of a key names.
+void collectImage(const ImageReference& reference, std::map<std::string, ImageReference>& images, int unit,
+                  int shift, int key) {
+    if (reference.UUID.empty() || images.count(reference.UUID) != 0)
+        return;
+    const std::map<std::string, ImageReference>& cached = KeyPadConfigurationManager::getInstance()->cachedImages;
+    const auto found = cached.find(reference.UUID);
+    if (found == cached.end()) {
+        logMessage("[ERROR] Unable to match image reference on unit:shift:key %d:%d:%d", unit, shift, key);
+        return;
+    }
+    images.emplace(found->first, found->second);
+}
+
+// Every stored image a key background of the configuration uses, with its Base64 text.
+nlohmann::json writeImages(KeyPadConfiguration& configuration) {
+    std::map<std::string, ImageReference> images;
+    for (int unit = 0; unit < kKeyPadUnitCount; ++unit) {
+        for (int shift = 0; shift < kShiftLayers; ++shift) {
+            for (int k = 0; k < kKeyPadKeyCount; ++k) {
+                for (const ColorItem& item : configuration.unit(unit).key(shift, k).keyColors.items) {
+                    if (item.backgroundImageMode == ColorItem::kNoImage)
+                        continue;
+                    collectImage(item.imageReference, images, unit, shift, k);
+                    if (item.backgroundImageMode == ColorItem::kTwoImages)
+                        collectImage(item.flashingImageReference, images, unit, shift, k);
+                }
+            }
+        }
+    }
+    nlohmann::json list;
+    std::size_t position = 0;
+    for (const auto& entry : images) {
+        if (entry.second.useCount > 0)
+            list[std::to_string(position++)] = writeImageReference(entry.second, true);
+    }
+    return list;
+}
+
+} // namespace
+
+nlohmann::json writeKeyPadConfiguration(KeyPadConfiguration& configuration, bool omitSavedDate) {
+    configuration.JsonVersion = kWrittenJsonVersion;
+    configuration.recountDefinedKeys();
+    nlohmann::json members;
+    if (!omitSavedDate)
+        members["Last Saved Date"] = getTimeStamp();
+    members["Json Version"] = kWrittenJsonVersion;
+    members["Tovenal Version"] = VersionInfo().toJson();
+    nlohmann::json units = writeUnits(configuration);
+    if (!units.is_null())
+        members["UNITS"] = std::move(units);
+    if (!configuration.formulas.items.empty())
+        members["FORMULAS"] = writeIndexedList(configuration.formulas.items, [](Formula& f) { return f.toJson(); });
+    if (!configuration.virtualDeviceLayouts.empty())
+        members["Virtual Device Layouts"] =
+            writeIndexedList(configuration.virtualDeviceLayouts, writeVirtualDeviceLayout);
+    members["Disable Includes"] = configuration.disableIncludes;
+    if (!configuration.includeFiles.empty())
+        members["Include Files"] =
+            writeIndexedList(configuration.includeFiles, [](const std::string& name) { return name; });
+    if (!configuration.expressiveCommands.empty())
+        members["Expressive Commands"] =
+            writeIndexedList(configuration.expressiveCommands, [](ExpressiveCommand& c) { return c.toJson(); });
+    members["Vistrel Configuration"] = writeVistrelConfiguration(configuration.vistrelConfiguration);
+    members["Configuration Comments"] = configuration.configurationComments;
+    nlohmann::json images = writeImages(configuration);
+    if (!images.is_null())
+        members["Images"] = std::move(images);
+    nlohmann::json document;
+    document["Tovenal Configuration"] = std::move(members);
+    return document;
+}
+
+std::string configurationDocumentText(const nlohmann::json& document, bool replaceInvalidText) {
+    const auto handler =
+        replaceInvalidText ? nlohmann::json::error_handler_t::replace : nlohmann::json::error_handler_t::strict;
+    return document.dump(kIndent, ' ', false, handler);
+}
+
+std::string keyPadConfigurationText(KeyPadConfiguration& configuration) {
+    return configurationDocumentText(writeKeyPadConfiguration(configuration, true), true);
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include "plugin/model/KeyPadConfiguration.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// Writing a keypad configuration: the document {"Tovenal Configuration": {...}} and its text.
+
+// The whole document; "Last Saved Date" unless omitted. Brings the configuration up to date as
+// it goes: Json Version 3, counts of keys recomputed, units with keys named "Unit <n>".
+nlohmann::json writeKeyPadConfiguration(KeyPadConfiguration& configuration, bool omitSavedDate);
+
+// A document as saved: indented by 4 blanks, text other than ASCII as its UTF-8 bytes. With
+// replaceInvalidText, bytes that are not UTF-8 become U+FFFD; without, they raise the JSON
+// library's error.
+std::string configurationDocumentText(const nlohmann::json& document, bool replaceInvalidText);
+
+// The comparison text: the document without the saved date, never failing.
+std::string keyPadConfigurationText(KeyPadConfiguration& configuration);

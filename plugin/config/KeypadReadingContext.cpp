@@ -1,0 +1,28 @@
+#include "plugin/config/KeypadReadingContext.h"
+
+namespace {
+
+unsigned jsonVersionBeingRead = 0;
+KeyPadKey* currentKeyBeingRead = nullptr;
+
+} // namespace
+
+unsigned readingJsonVersion() {
+    return jsonVersionBeingRead;
+}
+
+void setReadingJsonVersion(unsigned version) {
+    jsonVersionBeingRead = version;
+}
+
+KeyPadKey* keyBeingRead() {
+    return currentKeyBeingRead;
+}
+
+KeyBeingReadGuard::KeyBeingReadGuard(KeyPadKey& key) : previous(currentKeyBeingRead) {
+    currentKeyBeingRead = &key;
+}
+
+KeyBeingReadGuard::~KeyBeingReadGuard() {
+    currentKeyBeingRead = previous;
+}

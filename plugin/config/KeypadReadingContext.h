@@ -1,0 +1,26 @@
+#pragma once
+
+class KeyPadKey;
+
+// What the key-part readers need to know about the keypad configuration being read: the file's
+// "Json Version" (0 when it has none) to upgrade older files, and the key whose parts are being
+// read, whose datarefs older label segments borrow. Main thread only.
+
+unsigned readingJsonVersion();
+void setReadingJsonVersion(unsigned version);
+
+// The key being read, or null outside a key read.
+KeyPadKey* keyBeingRead();
+
+// Makes a key the key being read for the guard's lifetime; the previous one (normally none)
+// comes back when the guard ends, so no later reader sees a key that may be gone.
+class KeyBeingReadGuard {
+  public:
+    explicit KeyBeingReadGuard(KeyPadKey& key);
+    ~KeyBeingReadGuard();
+    KeyBeingReadGuard(const KeyBeingReadGuard&) = delete;
+    KeyBeingReadGuard& operator=(const KeyBeingReadGuard&) = delete;
+
+  private:
+    KeyPadKey* previous;
+};

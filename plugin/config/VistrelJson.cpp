@@ -1,0 +1,34 @@
+#include "plugin/config/VistrelJson.h"
+
+#include "plugin/config/JsonLists.h"
+#include "plugin/model/JsonFields.h"
+#include "plugin/model/VistrelConfiguration.h"
+
+#include <exception>
+
+std::string readVistrelConfiguration(VistrelConfiguration& configuration, const nlohmann::json& value) {
+    using namespace json_fields;
+    configuration.rawLines.clear();
+    std::string error;
+    try {
+        readText(value, "Comments", configuration.Comments);
+        if (const nlohmann::json* lines = readObject(value, "Lines")) {
+            const NumberedList list(*lines);
+            for (const NumberedList::Entry& entry : list.entries())
+                configuration.rawLines.push_back(entry.value->get<std::string>());
+            error += list.report();
+        }
+    } catch (const std::exception&) {
+        error += "Unexpected error reading Vistrel Configuration \n";
+    }
+    configuration.parseLines();
+    return error;
+}
+
+nlohmann::json writeVistrelConfiguration(const VistrelConfiguration& configuration) {
+    nlohmann::json record;
+    record["Comments"] = configuration.Comments;
+    if (!configuration.rawLines.empty())
+        record["Lines"] = writeIndexedList(configuration.rawLines, [](const std::string& line) { return line; });
+    return record;
+}
