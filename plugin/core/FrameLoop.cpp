@@ -10,6 +10,7 @@
 #include "plugin/core/PluginCommands.h"
 #include "plugin/core/Settings.h"
 #include "plugin/core/Speech.h"
+#include "plugin/core/Teleporter.h"
 #include "plugin/core/Utilities.h"
 #include "plugin/core/VirtualDevices.h"
 #include "plugin/devices/XKeysDevice.h"
@@ -126,6 +127,7 @@ void runFrame() {
     if (!s.firstFrameDone) {
         runFirstFrame();
     }
+    runPendingTeleport();
     if (!advanceReloadStateMachine(now)) {
         return;
     }

@@ -123,6 +123,14 @@ int getLedState(int unit, int colour, int key) {
     return ledStateTable()[unit][colour][key];
 }
 
+void setLedState(int unit, int colour, int key, int state) {
+    if (unit < 0 || unit >= kKeyPadUnitCount || colour < 0 || colour >= kLedColours || key < 0 ||
+        key >= kKeyPadKeyCount) {
+        return;
+    }
+    ledStateTable()[unit][colour][key] = state;
+}
+
 void clearLedStateTable() {
     std::memset(ledStateTable(), 0, sizeof(ledStateTable()));
 }

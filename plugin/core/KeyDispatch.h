@@ -8,6 +8,9 @@ void dispatchKeyEvent();
 void updateKeyLeds(bool full);
 // The LED state last evaluated for a key (0 off, 1 on, 2 blink); colour 0 blue, 1 red.
 int getLedState(int unit, int colour, int key);
+// Stores an entry of the LED table (the datarefs "blue_leds" and "red_leds" write it); outside
+// the table nothing happens.
+void setLedState(int unit, int colour, int key, int state);
 void clearLedStateTable();
 
 // After every change of the keypad model.

@@ -2,10 +2,15 @@
 
 #include "plugin/core/CallbackGuard.h"
 #include "plugin/core/FrameLoop.h"
+#include "plugin/core/KeyDispatch.h"
+#include "plugin/core/LegacyNumericSlots.h"
+#include "plugin/core/Teleporter.h"
+#include "plugin/core/VirtualDevices.h"
+#include "plugin/editor/KeyPadKeyEditWidget.h"
+#include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -14,11 +19,6 @@ const char* const kPrefix = "QNT/Tovenal/";
 std::array<XPLMCommandRef, kPluginCommandCount>& commandHandles() {
     static std::array<XPLMCommandRef, kPluginCommandCount> handles{};
     return handles;
-}
-
-char (&numericBuffer())[kNumericBufferSize] {
-    static char buffer[kNumericBufferSize] = {};
-    return buffer;
 }
 
 int& globalShiftState() {
@@ -86,12 +86,125 @@ PluginCommandName toolCommandName(int index) {
     return named(kTeleporter[index - 47][0], kTeleporter[index - 47][1]);
 }
 
+enum CommandIndex {
+    kKeypadMinus = 11,
+    kKeypadClear = 12,
+    kKeypadBackSpace = 13,
+    kToggleShift = 14,
+    kMomentaryShift = 15,
+    kToggleVirtualDevices = 17,
+    kNextUnitAll = 18,
+    kPreviousUnitAll = 19,
+    kNextUnitFirst = 20,
+    kPreviousUnitFirst = 28,
+    kToggleKeypadEditor = 36,
+    kToggleXTouchEditor = 37,
+    kToggleStreamDeckEditor = 38,
+    kToggleShiftUnitFirst = 39,
+    kTeleportByBearing = 47,
+    kClearTeleporter = 48,
+    kTeleportByIcao = 49,
+    kSetSimVariableFirst = 50,
+};
+
+void toggleKeypadEditor() {
+    if (KeyPadKeyEditWidget::exists() && KeyPadKeyEditWidget::getInstance()->IsShown()) {
+        KeyPadKeyEditWidget::getInstance()->SetShown(false);
+    } else {
+        KeyPadKeyEditWidget::getInstance()->SetShown(true);
+    }
+}
+
+void toggleUnitShift(int unit) {
+    KeyPadUnit& record = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().unit(unit);
+    record.currentShift = record.currentShift == 0 ? 1 : 0;
+    updateKeyLeds(true);
+}
+
+// A typed number stays when the slot refused it for its limits; otherwise it is used up.
+void writeSetSimVariable(int slot) {
+    if (!isLegacyWriteActive() &&
+        writeLegacySlot(slot, getNumericBuffer()) != NumericInputResult::kOutOfLimits) {
+        clearNumericBuffer();
+    }
+    showNumericBuffer();
+}
+
+void runNumericKeypad(int index) {
+    if (index <= kKeypadMinus) {
+        appendNumericCharacter(kNumericCharacters[index]);
+    } else if (index == kKeypadClear) {
+        clearNumericBuffer();
+    } else {
+        removeLastNumericCharacter();
+    }
+    showNumericBuffer();
+}
+
+void runVirtualDeviceCommand(int index) {
+    if (index == kToggleVirtualDevices) {
+        toggleVirtualDevices();
+    } else if (index == kNextUnitAll || index == kPreviousUnitAll) {
+        stepVirtualDeviceUnit(index == kPreviousUnitAll, -1);
+    } else if (index < kPreviousUnitFirst) {
+        stepVirtualDeviceUnit(false, index - kNextUnitFirst);
+    } else {
+        stepVirtualDeviceUnit(true, index - kPreviousUnitFirst);
+    }
+}
+
+// Commands 36 to 49; each shows the (unchanged) typed number afterwards.
+void runToolCommand(int index) {
+    switch (index) {
+    case kToggleKeypadEditor:
+        toggleKeypadEditor();
+        break;
+    case kToggleXTouchEditor:
+    case kToggleStreamDeckEditor:
+        // These editor windows do not exist yet; their commands have nothing to toggle.
+        break;
+    case kTeleportByBearing:
+        teleportByBearing();
+        break;
+    case kClearTeleporter:
+        clearTeleporter();
+        break;
+    case kTeleportByIcao:
+        requestTeleportToIcao();
+        break;
+    default:
+        toggleUnitShift(index - kToggleShiftUnitFirst);
+        break;
+    }
+    showNumericBuffer();
+}
+
+void runBeginPhase(int index) {
+    if (index <= kKeypadBackSpace) {
+        runNumericKeypad(index);
+    } else if (index == kToggleShift || index == kMomentaryShift) {
+        toggleGlobalShift();
+    } else if (index == kReloadConfigurationCommand) {
+        reloadAllConfigurations();
+    } else if (index < kToggleKeypadEditor) {
+        runVirtualDeviceCommand(index);
+    } else if (index < kSetSimVariableFirst) {
+        runToolCommand(index);
+    } else {
+        writeSetSimVariable(index - kSetSimVariableFirst);
+    }
+}
+
+// Only the begin phase acts; Momentary_Shift also acts on its end, so the other shift holds
+// while its key is down.
 int runPluginCommand(int index, XPLMCommandPhase phase) {
-    if (phase != xplm_CommandBegin) {
+    if (index < 0 || index >= kPluginCommandCount) {
         return 1;
     }
-    if (index == kReloadConfigurationCommand) {
-        reloadAllConfigurations();
+    if (phase == xplm_CommandBegin) {
+        runBeginPhase(index);
+    } else if (phase == xplm_CommandEnd && index == kMomentaryShift) {
+        toggleGlobalShift();
     }
     return 1;
 }
@@ -151,18 +264,19 @@ int onPluginCommand(XPLMCommandRef, XPLMCommandPhase phase, void* refcon) {
         "onPluginCommand", [&] { return runPluginCommand(index, phase); }, 1);
 }
 
-char* getNumericBuffer() {
-    return numericBuffer();
-}
-
-void clearNumericBuffer() {
-    std::memset(numericBuffer(), 0, kNumericBufferSize);
-}
-
 int getGlobalShiftState() {
     return globalShiftState();
 }
 
 void setGlobalShiftState(int state) {
     globalShiftState() = state;
+}
+
+void toggleGlobalShift() {
+    globalShiftState() = globalShiftState() == 0 ? 1 : 0;
+    KeyPadConfiguration& configuration = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
+    for (int unit = 0; unit < kKeyPadUnitCount; ++unit) {
+        configuration.unit(unit).currentShift = globalShiftState();
+    }
+    updateKeyLeds(true);
 }

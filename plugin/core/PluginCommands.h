@@ -1,10 +1,13 @@
 #pragma once
+#include "plugin/core/NumericEntry.h"
+
 #include "XPLMUtilities.h"
 
 #include <string>
 
-// The plugin's 100 commands, all handled by onPluginCommand with their index as refcon, and the
-// state they edit: the numeric buffer and the global shift state.
+// The plugin's 100 commands, all handled by onPluginCommand with their index as refcon: the
+// numeric keypad, shift states, reload, virtual keypads, editors, the teleporter and the 50
+// legacy numeric slots ("Set_Sim_Variable_%d").
 
 constexpr int kPluginCommandCount = 100;
 constexpr int kNamedPluginCommandCount = 50;
@@ -26,10 +29,7 @@ XPLMCommandRef getPluginCommand(int index);
 
 int onPluginCommand(XPLMCommandRef command, XPLMCommandPhase phase, void* refcon);
 
-constexpr size_t kNumericBufferSize = 17;
-// The typed number: at most 16 characters of "0123456789.-".
-char* getNumericBuffer();
-void clearNumericBuffer();
-
 int getGlobalShiftState();
 void setGlobalShiftState(int state);
+// Inverts the global shift state, gives it to all 8 units and refreshes every LED.
+void toggleGlobalShift();

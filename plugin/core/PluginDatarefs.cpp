@@ -1,26 +1,34 @@
 #include "plugin/core/PluginDatarefs.h"
 
 #include "plugin/core/CallbackGuard.h"
+#include "plugin/core/CustomStrings.h"
+#include "plugin/core/DatarefArrays.h"
 #include "plugin/core/FrameLoop.h"
+#include "plugin/core/NumericEntry.h"
 #include "plugin/core/PluginCommands.h"
+#include "plugin/core/PluginDatarefAccessors.h"
 #include "plugin/core/Settings.h"
+#include "plugin/core/Teleporter.h"
+#include "plugin/devices/XKeysDevice.h"
 
 #include "XPLMDataAccess.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
 
-enum IntRefcon { kUnitSelector = 0, kShiftState = 1, kConfigLoadCounter = 5, kLedBlinkState = 7 };
-enum ArrayRefcon { kSharedInt = 2, kSharedFloat = 3 };
+constexpr int kUnitCount = 8;
+constexpr int kMaxLedSetting = 255;
 
 struct DatarefState {
     int unitSelector = 0;
     int configLoadCounter = 0;
+    int virtualClickArea = 0;
     int sharedInt[kSharedValueCount] = {};
     float sharedFloat[kSharedValueCount] = {};
+    std::array<int, kKeyDragRecordSize> keyDrag{};
     std::vector<XPLMDataRef> handles;
 };
 
@@ -32,43 +40,119 @@ DatarefState& state() {
 void* refcon(int value) {
     return reinterpret_cast<void*>(static_cast<intptr_t>(value));
 }
-int refconValue(void* refcon) {
-    return static_cast<int>(reinterpret_cast<intptr_t>(refcon));
+
+void remember(XPLMDataRef handle) {
+    state().handles.push_back(handle);
 }
 
-// X-Plane's array convention: no buffer asks the size; otherwise at most count elements from
-// offset, bounded by the array.
-template <typename T> int readArray(const T* source, int size, T* values, int offset, int count) {
-    if (values == nullptr) {
-        return size;
-    }
-    if (offset < 0 || offset >= size || count < 1) {
-        return 0;
-    }
-    const int n = std::min(size - offset, count);
-    std::copy(source + offset, source + offset + n, values);
-    return n;
+// ---- Registration ----
+
+void registerInt(const char* name, bool writable, int ref) {
+    remember(XPLMRegisterDataAccessor(name, xplmType_Int, writable ? 1 : 0, readIntDataref,
+                                      writable ? writeIntDataref : nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      refcon(ref), refcon(ref)));
 }
 
-template <typename T> void writeArray(T* target, int size, const T* values, int offset, int count) {
-    if (values == nullptr || offset < 0 || offset >= size || count < 1) {
+void registerFloat(const char* name, int ref) {
+    remember(XPLMRegisterDataAccessor(name, xplmType_Float, 0, nullptr, nullptr, readFloatDataref, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      refcon(ref), refcon(ref)));
+}
+
+void registerIntArray(const char* name, bool writable, int ref) {
+    remember(XPLMRegisterDataAccessor(name, xplmType_IntArray, writable ? 1 : 0, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, readIntArrayDataref,
+                                      writable ? writeIntArrayDataref : nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, refcon(ref), refcon(ref)));
+}
+
+void registerFloatArray(const char* name, bool writable, int ref) {
+    remember(XPLMRegisterDataAccessor(name, xplmType_FloatArray, writable ? 1 : 0, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, readFloatArrayDataref,
+                                      writable ? writeFloatArrayDataref : nullptr, nullptr, nullptr,
+                                      refcon(ref), refcon(ref)));
+}
+
+void registerData(const char* name, XPLMGetDatab_f read, XPLMSetDatab_f write, int ref) {
+    remember(XPLMRegisterDataAccessor(name, xplmType_Data, write != nullptr ? 1 : 0, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      read, write, refcon(ref), refcon(ref)));
+}
+
+void registerCustomStrings() {
+    for (int i = 0; i < kCustomStringCount; ++i) {
+        const std::string name = "QNT/Tovenal/custom_string_" + std::to_string(i);
+        registerData(name.c_str(), readCustomStringDataref, writeCustomStringDataref, i);
+    }
+}
+
+// ---- Int writes ----
+
+void writeUnitSelector(int value) {
+    if (value < 0 || value >= kUnitCount) {
+        logMessage("A script or plugin is attempting to set an invalid unit selector value of %d in Tovenal",
+                   value);
         return;
     }
-    const int n = std::min(size - offset, count);
-    std::copy(values, values + n, target + offset);
+    state().unitSelector = value;
 }
+
+void writeLedBrightness(int value) {
+    if (value < 0 || value > kMaxLedSetting) {
+        logMessage("A script or plugin is attempting to set an invalid Led Brightness value of %d in Tovenal",
+                   value);
+        return;
+    }
+    GlobalSettings().ledBrightness = value;
+    setAllXKeysIntensity();
+}
+
+void writeLedBlinkSpeed(int value) {
+    if (value < 0 || value > kMaxLedSetting) {
+        logMessage(
+            "A script or plugin is attempting to set an invalid Led Flash Speed value of %d in Tovenal",
+            value);
+        return;
+    }
+    GlobalSettings().blinkFrequency = value;
+    setAllXKeysBlinkRate();
+}
+
+} // namespace
+
+// ---- Accessors ----
 
 int readIntDataref(void* ref) {
     return guardCallback("readIntDataref", [&] {
+        const TeleporterState& teleporter = teleporterState();
         switch (refconValue(ref)) {
-        case kUnitSelector:
+        case kUnitSelectorRefcon:
             return state().unitSelector;
-        case kShiftState:
+        case kShiftStateRefcon:
             return getGlobalShiftState();
-        case kConfigLoadCounter:
+        case kLedBlinkSpeedRefcon:
+            return GlobalSettings().blinkFrequency.load();
+        case kLedBrightnessRefcon:
+            return GlobalSettings().ledBrightness.load();
+        case kCommandSpeechEnabledRefcon:
+            return GlobalSettings().enableCommandSpeech ? 1 : 0;
+        case kConfigLoadCounterRefcon:
             return state().configLoadCounter;
-        case kLedBlinkState:
+        case kVirtualClickAreaRefcon:
+            return state().virtualClickArea;
+        case kLedBlinkStateRefcon:
             return getLedBlinkState() ? 1 : 0;
+        case kTeleportDistanceRefcon:
+            return teleporter.distance;
+        case kTeleportElevationRefcon:
+            return teleporter.elevation;
+        case kTeleportBearingRefcon:
+            return teleporter.bearing;
+        case kTeleporterIcaoValidRefcon:
+            return teleporter.valid ? 1 : 0;
+        case kNumericBufferLengthRefcon:
+            return numericBufferLength();
         default:
             return 0;
         }
@@ -77,79 +161,106 @@ int readIntDataref(void* ref) {
 
 void writeIntDataref(void* ref, int value) {
     guardVoidCallback("writeIntDataref", [&] {
-        if (refconValue(ref) != kUnitSelector) {
-            return;
-        }
-        if (value < 0 || value > 7) {
-            logMessage(
-                "A script or plugin is attempting to set an invalid unit selector value of %d in Tovenal",
-                value);
-            return;
-        }
-        state().unitSelector = value;
-    });
-}
-
-int readIntArrayDataref(void* ref, int* values, int offset, int count) {
-    return guardCallback("readIntArrayDataref", [&] {
-        return refconValue(ref) == kSharedInt
-                   ? readArray(state().sharedInt, kSharedValueCount, values, offset, count)
-                   : 0;
-    });
-}
-
-void writeIntArrayDataref(void* ref, int* values, int offset, int count) {
-    guardVoidCallback("writeIntArrayDataref", [&] {
-        if (refconValue(ref) == kSharedInt) {
-            writeArray(state().sharedInt, kSharedValueCount, values, offset, count);
+        switch (refconValue(ref)) {
+        case kUnitSelectorRefcon:
+            writeUnitSelector(value);
+            break;
+        case kLedBrightnessRefcon:
+            writeLedBrightness(value);
+            break;
+        case kLedBlinkSpeedRefcon:
+            writeLedBlinkSpeed(value);
+            break;
+        case kTeleportDistanceRefcon:
+            setTeleportDistance(value);
+            break;
+        case kTeleportElevationRefcon:
+            setTeleportElevation(value);
+            break;
+        case kTeleportBearingRefcon:
+            setTeleportBearing(value);
+            break;
+        default:
+            break;
         }
     });
 }
 
-int readFloatArrayDataref(void* ref, float* values, int offset, int count) {
-    return guardCallback("readFloatArrayDataref", [&] {
-        return refconValue(ref) == kSharedFloat
-                   ? readArray(state().sharedFloat, kSharedValueCount, values, offset, count)
-                   : 0;
-    });
-}
-
-void writeFloatArrayDataref(void* ref, float* values, int offset, int count) {
-    guardVoidCallback("writeFloatArrayDataref", [&] {
-        if (refconValue(ref) == kSharedFloat) {
-            writeArray(state().sharedFloat, kSharedValueCount, values, offset, count);
+float readFloatDataref(void* ref) {
+    return guardCallback("readFloatDataref", [&] {
+        switch (refconValue(ref)) {
+        case kTeleporterIcaoDistanceRefcon:
+            return teleporterIcaoDistance();
+        case kNumericBufferValueRefcon:
+            return numericBufferValue();
+        default:
+            return 0.0f;
         }
     });
 }
 
-void registerInt(const char* name, bool writable, int ref) {
-    state().handles.push_back(XPLMRegisterDataAccessor(name, xplmType_Int, writable ? 1 : 0, readIntDataref,
-                                                       writable ? writeIntDataref : nullptr, nullptr, nullptr,
-                                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                       nullptr, nullptr, refcon(ref), refcon(ref)));
+int readNumericBufferDataref(void*, void* bytes, int offset, int count) {
+    return guardCallback("readNumericBufferDataref", [&] {
+        return readDatarefArray(getNumericBuffer(), static_cast<int>(kNumericBufferSize),
+                                static_cast<char*>(bytes), offset, count);
+    });
 }
 
-void registerIntArray(const char* name, int ref) {
-    state().handles.push_back(XPLMRegisterDataAccessor(
-        name, xplmType_IntArray, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, readIntArrayDataref,
-        writeIntArrayDataref, nullptr, nullptr, nullptr, nullptr, refcon(ref), refcon(ref)));
+int readTeleporterIcao(void*, void* bytes, int offset, int count) {
+    return guardCallback("readTeleporterIcao", [&] {
+        return readDatarefArray(teleporterState().identifier, kTeleporterIdentifierLength,
+                                static_cast<char*>(bytes), offset, count);
+    });
 }
 
-void registerFloatArray(const char* name, int ref) {
-    state().handles.push_back(XPLMRegisterDataAccessor(
-        name, xplmType_FloatArray, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        readFloatArrayDataref, writeFloatArrayDataref, nullptr, nullptr, refcon(ref), refcon(ref)));
+void writeTeleporterIcao(void*, void* bytes, int offset, int count) {
+    guardVoidCallback("writeTeleporterIcao",
+                      [&] { writeTeleporterIdentifier(static_cast<const char*>(bytes), offset, count); });
 }
 
-} // namespace
+int* sharedIntValues() {
+    return state().sharedInt;
+}
+
+float* sharedFloatValues() {
+    return state().sharedFloat;
+}
+
+// ---- Registration order ----
 
 void registerPluginDatarefs() {
-    registerIntArray("QNT/Tovenal/SharedInt", kSharedInt);
-    registerFloatArray("QNT/Tovenal/SharedFloat", kSharedFloat);
-    registerInt("QNT/Tovenal/UnitSelector", true, kUnitSelector);
-    registerInt("QNT/Tovenal/LedBlinkState", false, kLedBlinkState);
-    registerInt("QNT/Tovenal/ShiftState", false, kShiftState);
-    registerInt("QNT/Tovenal/ConfigLoadCounter", false, kConfigLoadCounter);
+    registerCustomStrings();
+    registerData("QNT/Tovenal/numeric_buffer", readNumericBufferDataref, nullptr, 0);
+    registerInt("QNT/Tovenal/numeric_buffer_length", false, kNumericBufferLengthRefcon);
+    registerFloat("QNT/Tovenal/numeric_buffer_value", kNumericBufferValueRefcon);
+    registerData("QNT/Tovenal/teleporter_icao", readTeleporterIcao, writeTeleporterIcao, 0);
+    registerFloat("QNT/Tovenal/teleporter_icao_distance", kTeleporterIcaoDistanceRefcon);
+    registerIntArray("QNT/Tovenal/current_key_states", false, kCurrentKeyStatesRefcon);
+    registerIntArray("QNT/Tovenal/key_pressed_flags", true, kKeyPressedFlagsRefcon);
+    registerIntArray("QNT/Tovenal/blue_leds", true, kBlueLedsRefcon);
+    registerIntArray("QNT/Tovenal/red_leds", true, kRedLedsRefcon);
+    registerIntArray("QNT/Tovenal/Drag_Data", false, kDragDataRefcon);
+    registerIntArray("QNT/Tovenal/SharedInt", true, kSharedIntRefcon);
+    registerFloatArray("QNT/Tovenal/SharedFloat", true, kSharedFloatRefcon);
+    registerIntArray("QNT/Tovenal/FormulaInt", false, kFormulaIntRefcon);
+    registerFloatArray("QNT/Tovenal/FormulaFloat", false, kFormulaFloatRefcon);
+    registerIntArray("QNT/Tovenal/Virtual_Device_Selected_Unit", true, kVirtualDeviceSelectedUnitRefcon);
+    registerIntArray("QNT/Tovenal/XTouch_Encoder_Mode", false, kXTouchEncoderModeRefcon);
+    registerIntArray("QNT/Tovenal/XTouch_Encoder_Leds", true, kXTouchEncoderLedsRefcon);
+    registerInt("QNT/Tovenal/UnitSelector", true, kUnitSelectorRefcon);
+    registerInt("QNT/Tovenal/LedBrightness", true, kLedBrightnessRefcon);
+    registerInt("QNT/Tovenal/LedBlinkSpeed", true, kLedBlinkSpeedRefcon);
+    registerInt("QNT/Tovenal/LedBlinkState", false, kLedBlinkStateRefcon);
+    registerInt("QNT/Tovenal/CommandSpeechEnabled", false, kCommandSpeechEnabledRefcon);
+    registerInt("QNT/Tovenal/ShiftState", false, kShiftStateRefcon);
+    registerInt("QNT/Tovenal/ConfigLoadCounter", false, kConfigLoadCounterRefcon);
+    registerInt("QNT/Tovenal/Virtual_Click_Area", false, kVirtualClickAreaRefcon);
+    registerIntArray("QNT/Tovenal/XTouch_Last_Active_Layer", false, kXTouchLastActiveLayerRefcon);
+    registerIntArray("QNT/Tovenal/Unit_Shift_State", true, kUnitShiftStateRefcon);
+    registerInt("QNT/Tovenal/TeleportDistance", true, kTeleportDistanceRefcon);
+    registerInt("QNT/Tovenal/TeleportElevation", true, kTeleportElevationRefcon);
+    registerInt("QNT/Tovenal/TeleportBearing", true, kTeleportBearingRefcon);
+    registerInt("QNT/Tovenal/teleporter_icao_valid", false, kTeleporterIcaoValidRefcon);
 }
 
 void unregisterPluginDatarefs() {
@@ -166,7 +277,9 @@ int getUnitSelector() {
 }
 
 void setUnitSelector(int unit) {
-    state().unitSelector = unit;
+    if (unit >= 0 && unit < kUnitCount) {
+        state().unitSelector = unit;
+    }
 }
 
 void clearSharedValues() {
@@ -180,4 +293,20 @@ int getConfigLoadCounter() {
 
 void incrementConfigLoadCounter() {
     ++state().configLoadCounter;
+}
+
+void setVirtualClickArea(int bits) {
+    state().virtualClickArea = bits;
+}
+
+int getVirtualClickArea() {
+    return state().virtualClickArea;
+}
+
+int* getVirtualClickAreaPtr() {
+    return &state().virtualClickArea;
+}
+
+std::array<int, kKeyDragRecordSize>& keyDragRecord() {
+    return state().keyDrag;
 }

@@ -3,8 +3,10 @@
 #include "common/Clock.h"
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/core/CallbackGuard.h"
+#include "plugin/core/CustomStrings.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/KeyDispatch.h"
+#include "plugin/core/LegacyNumericSlots.h"
 #include "plugin/core/Logging.h"
 #include "plugin/core/MainThread.h"
 #include "plugin/core/MessageBoxes.h"
@@ -12,12 +14,14 @@
 #include "plugin/core/PluginDatarefs.h"
 #include "plugin/core/Settings.h"
 #include "plugin/core/Speech.h"
+#include "plugin/core/Teleporter.h"
 #include "plugin/core/VersionInfo.h"
 #include "plugin/core/VirtualDevices.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/devices/XTouchManager.h"
 #include "plugin/editor/CommandDatarefCatalog.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
+#include "plugin/model/KeyModelServices.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/model/NumericBufferAccess.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
@@ -44,32 +48,24 @@ constexpr size_t kInfoBufferSize = 256;
 // Taken when the library loads; the numeric-entry window times its notes from it.
 const int64_t libraryLoadTime = getElapsedMilliSeconds();
 
-struct AircraftPositionDatarefs {
-    XPLMDataRef latitude = nullptr;
-    XPLMDataRef longitude = nullptr;
-    XPLMDataRef elevation = nullptr;
-    XPLMDataRef magneticVariation = nullptr;
-};
-
-AircraftPositionDatarefs& positionDatarefs() {
-    static AircraftPositionDatarefs datarefs;
-    return datarefs;
-}
-
-void findAircraftPositionDatarefs() {
-    AircraftPositionDatarefs& d = positionDatarefs();
-    d.latitude = XPLMFindDataRef("sim/flightmodel/position/latitude");
-    d.longitude = XPLMFindDataRef("sim/flightmodel/position/longitude");
-    d.elevation = XPLMFindDataRef("sim/flightmodel/position/elevation");
-    d.magneticVariation = XPLMFindDataRef("sim/flightmodel/position/magnetic_variation");
-}
-
 // Expressive commands read and empty the typed number through this.
 void installNumericBufferAccess() {
     NumericBufferAccess access;
     access.read = [] { return std::string(getNumericBuffer()); };
-    access.clear = [] { clearNumericBuffer(); };
+    access.clear = [] {
+        clearNumericBuffer();
+        showNumericBuffer();
+    };
     setNumericBufferAccess(std::move(access));
+}
+
+// The key model reads the click area and the custom strings from here; the answers left empty
+// keep the model's defaults.
+void installKeyModelServices() {
+    KeyModelServices services;
+    services.virtualClickArea = [] { return getVirtualClickArea(); };
+    services.customString = [](int index) { return getCustomString(index); };
+    setKeyModelServices(std::move(services));
 }
 
 void resetKeypadConfiguration() {
@@ -86,6 +82,7 @@ int startPlugin(char* name, char* signature, char* description) {
     clearPendingSpeech();
     clearNumericBuffer();
     installNumericBufferAccess();
+    installKeyModelServices();
     setUnitSelector(0);
     ResetSettings();
     resetKeypadConfiguration();
@@ -123,6 +120,7 @@ void stopPlugin() {
     logMessage("Tovenal is stopping");
     XPLMUnregisterFlightLoopCallback(mainFlightLoop, nullptr);
     deleteXTouchManager();
+    unregisterLegacySlotCommands();
     unregisterPluginDatarefs();
     closeXKeysDevices();
     CommandDatarefCatalog::destroyInstance();

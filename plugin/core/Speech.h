@@ -1,6 +1,9 @@
 #pragma once
 #include <string>
 
+class ConditionalSpeechSet;
+class NewDataRef;
+
 // Two roads to X-Plane's speech: queued messages, all spoken at the start of the next frame,
 // and one pending text (the newest composition wins), spoken later in the frame. Main thread.
 
@@ -14,3 +17,14 @@ const std::string& getPendingSpeech();
 void clearPendingSpeech();
 // Speaks the pending text when there is one and empties it.
 void speakPendingSpeech();
+
+// The set's active speech, tested against source (the dataref itself when null), as the pending
+// text; nothing when no item applies.
+void speakFromSpeechSet(const char* number, ConditionalSpeechSet& set, NewDataRef* dataref,
+                        NewDataRef* source);
+
+// A legacy slot's ";"-separated speech list (at most 20 items). With a number: the first item
+// with a "[N]" or "[n]" placeholder; without: the first item whose bracketed condition holds for
+// the value, else the last item without brackets. Returns the error text of a list it cannot
+// use (and says nothing), else an empty text.
+std::string setLegacySlotSpeech(const char* number, const std::string& list, int value);

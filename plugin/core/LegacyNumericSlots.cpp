@@ -1,0 +1,299 @@
+#include "plugin/core/LegacyNumericSlots.h"
+
+#include "plugin/core/CallbackGuard.h"
+#include "plugin/core/Logging.h"
+#include "plugin/core/MessageBoxes.h"
+#include "plugin/core/Settings.h"
+#include "plugin/core/Speech.h"
+#include "plugin/model/NumericCast.h"
+
+#include "XPLMDataAccess.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+const char* const kErrorTitle = "Tovenal Error";
+
+// What a piggyback command's begin phase did, so that its end phase follows suit.
+struct PiggybackPress {
+    bool swallowed = false;
+    bool keepTypedText = false;
+};
+
+struct LegacySlots {
+    std::array<LegacyNumericSlot, kLegacySlotCount> slots;
+    std::array<bool, kLegacySlotCount> hooked{};
+    std::array<PiggybackPress, kLegacySlotCount> presses{};
+    bool legacyWrite = false;
+};
+
+LegacySlots& legacySlots() {
+    static LegacySlots s;
+    return s;
+}
+
+void* slotRefcon(int slot) {
+    return reinterpret_cast<void*>(static_cast<intptr_t>(slot));
+}
+
+bool isSlotIndex(intptr_t slot) {
+    return slot >= 0 && slot < kLegacySlotCount;
+}
+
+template <typename Write> void forEachBoundBinding(LegacyNumericSlot& slot, Write write) {
+    for (LegacyDataref& binding : slot.bindings) {
+        if (binding.handle != nullptr) {
+            write(binding);
+        }
+    }
+}
+
+void speakSlot(const char* number, const std::string& speech, int value) {
+    const std::string error = setLegacySlotSpeech(number, speech, value);
+    if (!error.empty()) {
+        logMessage("[WARNING] %s", error.c_str());
+    }
+}
+
+int scaleOf(const LegacyDataref& dataref) {
+    return std::max(dataref.scale, 1);
+}
+
+int pressSlot(int slot) {
+    PiggybackPress& press = legacySlots().presses[static_cast<size_t>(slot)];
+    if (getNumericBuffer()[0] == '\0') {
+        press = PiggybackPress{};
+        return 1;
+    }
+    legacySlots().legacyWrite = true;
+    press.swallowed = true;
+    press.keepTypedText = writeLegacySlot(slot, getNumericBuffer()) == NumericInputResult::kOutOfLimits;
+    return 0;
+}
+
+int releaseSlot(int slot) {
+    PiggybackPress& press = legacySlots().presses[static_cast<size_t>(slot)];
+    if (!press.swallowed) {
+        return 1;
+    }
+    if (!press.keepTypedText) {
+        clearNumericBuffer();
+    }
+    showNumericBuffer();
+    legacySlots().legacyWrite = false;
+    press = PiggybackPress{};
+    return 0;
+}
+
+} // namespace
+
+NumericInputResult LegacyNumericSlot::applyText(const std::string& text) {
+    if (primary().handle == nullptr) {
+        return NumericInputResult::kNothing;
+    }
+    if (!text.empty()) {
+        float value = 0.0f;
+        if (!typedValueWithinLimits(text, Multiply, MIN, MAX, value)) {
+            return NumericInputResult::kOutOfLimits;
+        }
+        forEachBoundBinding(*this, [&](LegacyDataref& binding) { setLegacyDatarefFloat(binding, value); });
+        if (GlobalSettings().enableNumericSpeech) {
+            speakSlot(text.c_str(), speech, -1);
+        }
+        return NumericInputResult::kWritten;
+    }
+    if (mode < kLegacyModeWrap || mode > kLegacyModeSet) {
+        return NumericInputResult::kNothing;
+    }
+    if (MIN.empty() || MAX.empty()) {
+        showMessageBox(kErrorTitle, "Dataref %s needs to have both a MIN and MAX value specified",
+                       primary().name.c_str());
+        return NumericInputResult::kBadLimits;
+    }
+    const int low = leadingInteger(MIN);
+    const int high = leadingInteger(MAX);
+    if (low >= high) {
+        showMessageBox(kErrorTitle, "Dataref %s needs to have a MIN value less then the MAX value specidied",
+                       primary().name.c_str());
+        return NumericInputResult::kBadLimits;
+    }
+    const int value = stepLegacyMode(mode, readIntValue(), low, high, radioValue, goingDown);
+    forEachBoundBinding(*this, [&](LegacyDataref& binding) { setLegacyDatarefInt(binding, value); });
+    if (GlobalSettings().enableNumericSpeech && !speech.empty()) {
+        speakSlot(nullptr, speech, value);
+    }
+    return NumericInputResult::kWritten;
+}
+
+int LegacyNumericSlot::readIntValue() {
+    readLegacyDataref(primary());
+    return primary().intValue;
+}
+
+LegacyNumericSlot* getLegacyNumericSlot(int slot) {
+    return isSlotIndex(slot) ? &legacySlots().slots[static_cast<size_t>(slot)] : nullptr;
+}
+
+void resetLegacyNumericSlots() {
+    unregisterLegacySlotCommands();
+    LegacySlots& s = legacySlots();
+    s.slots.fill(LegacyNumericSlot{});
+    s.presses.fill(PiggybackPress{});
+    s.legacyWrite = false;
+}
+
+NumericInputResult writeLegacySlot(int slot, const std::string& text) {
+    LegacyNumericSlot* record = getLegacyNumericSlot(slot);
+    return record != nullptr ? record->applyText(text) : NumericInputResult::kNothing;
+}
+
+int stepLegacyMode(int mode, int value, int low, int high, int radioValue, bool& goingDown) {
+    const int64_t v = value;
+    switch (mode) {
+    case kLegacyModeWrap:
+        return v + 1 > high ? low : static_cast<int>(v + 1);
+    case kLegacyModeUpDown:
+        if (!goingDown) {
+            if (v + 1 > high) {
+                goingDown = true;
+                return high - 1;
+            }
+            return static_cast<int>(v + 1);
+        }
+        if (v - 1 < low) {
+            goingDown = false;
+            return low + 1;
+        }
+        return static_cast<int>(v - 1);
+    case kLegacyModeUp:
+        return static_cast<int>(std::min<int64_t>(v + 1, high));
+    case kLegacyModeDown:
+        return static_cast<int>(std::max<int64_t>(v - 1, low));
+    case kLegacyModeSet:
+        return radioValue;
+    default:
+        return value;
+    }
+}
+
+void hookLegacySlotCommand(int slot) {
+    LegacyNumericSlot* record = getLegacyNumericSlot(slot);
+    if (record == nullptr || record->piggybackCommand == nullptr ||
+        legacySlots().hooked[static_cast<size_t>(slot)]) {
+        return;
+    }
+    XPLMRegisterCommandHandler(record->piggybackCommand, onLegacySlotCommand, 1, slotRefcon(slot));
+    legacySlots().hooked[static_cast<size_t>(slot)] = true;
+}
+
+int onLegacySlotCommand(XPLMCommandRef, XPLMCommandPhase phase, void* refcon) {
+    return guardCallback(
+        "onLegacySlotCommand",
+        [&] {
+            const intptr_t slot = reinterpret_cast<intptr_t>(refcon);
+            if (!isSlotIndex(slot)) {
+                return 1;
+            }
+            if (phase == xplm_CommandBegin) {
+                return pressSlot(static_cast<int>(slot));
+            }
+            if (phase == xplm_CommandEnd) {
+                return releaseSlot(static_cast<int>(slot));
+            }
+            return legacySlots().presses[static_cast<size_t>(slot)].swallowed ? 0 : 1;
+        },
+        1);
+}
+
+void unregisterLegacySlotCommands() {
+    LegacySlots& s = legacySlots();
+    for (int slot = 0; slot < kLegacySlotCount; ++slot) {
+        const size_t i = static_cast<size_t>(slot);
+        if (s.hooked[i] && s.slots[i].piggybackCommand != nullptr) {
+            XPLMUnregisterCommandHandler(s.slots[i].piggybackCommand, onLegacySlotCommand, 1,
+                                         slotRefcon(slot));
+        }
+        s.hooked[i] = false;
+    }
+}
+
+bool isLegacyWriteActive() {
+    return legacySlots().legacyWrite;
+}
+
+void readLegacyDataref(LegacyDataref& dataref) {
+    if (dataref.handle == nullptr) {
+        return;
+    }
+    const int types = XPLMGetDataRefTypes(dataref.handle);
+    const int scale = scaleOf(dataref);
+    if (dataref.isArray) {
+        if (types & xplmType_IntArray) {
+            int element = 0;
+            XPLMGetDatavi(dataref.handle, &element, dataref.index, 1);
+            dataref.intValue = element;
+            dataref.floatValue = static_cast<float>(element);
+        }
+        if (types & xplmType_FloatArray) {
+            float element = 0.0f;
+            XPLMGetDatavf(dataref.handle, &element, dataref.index, 1);
+            dataref.floatValue = element;
+            dataref.intValue = saturatingInt(static_cast<float>(scale) * element);
+        }
+        return;
+    }
+    if (types & xplmType_Int) {
+        dataref.intValue = XPLMGetDatai(dataref.handle);
+        dataref.floatValue = static_cast<float>(dataref.intValue);
+    }
+    if (types & xplmType_Float) {
+        dataref.floatValue = XPLMGetDataf(dataref.handle);
+        dataref.intValue = saturatingInt(static_cast<float>(scale) * dataref.floatValue);
+    }
+    if (types & xplmType_Double) {
+        const double value = XPLMGetDatad(dataref.handle);
+        dataref.floatValue = narrowToFloat(value);
+        dataref.intValue = saturatingInt(scale * value);
+    }
+}
+
+void writeLegacyDataref(LegacyDataref& dataref) {
+    if (dataref.handle == nullptr) {
+        return;
+    }
+    if (!XPLMCanWriteDataRef(dataref.handle)) {
+        logMessage("Attempted to write to a read-ony dataref");
+        return;
+    }
+    const int types = XPLMGetDataRefTypes(dataref.handle);
+    if (dataref.isArray) {
+        if (types & xplmType_FloatArray) {
+            XPLMSetDatavf(dataref.handle, &dataref.floatValue, dataref.index, 1);
+        } else if (types & xplmType_IntArray) {
+            XPLMSetDatavi(dataref.handle, &dataref.intValue, dataref.index, 1);
+        }
+        return;
+    }
+    if (types & xplmType_Float) {
+        XPLMSetDataf(dataref.handle, dataref.floatValue);
+    } else if (types & xplmType_Int) {
+        XPLMSetDatai(dataref.handle, dataref.intValue);
+    } else if (types & xplmType_Double) {
+        // A double-only dataref (positions, for one) would otherwise never be written.
+        XPLMSetDatad(dataref.handle, static_cast<double>(dataref.floatValue));
+    }
+}
+
+void setLegacyDatarefFloat(LegacyDataref& dataref, float value) {
+    dataref.floatValue = value;
+    dataref.intValue = saturatingInt(value);
+    writeLegacyDataref(dataref);
+}
+
+void setLegacyDatarefInt(LegacyDataref& dataref, int value) {
+    dataref.intValue = value;
+    dataref.floatValue = static_cast<float>(value);
+    writeLegacyDataref(dataref);
+}

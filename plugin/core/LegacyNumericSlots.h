@@ -1,0 +1,65 @@
+#pragma once
+#include "plugin/core/NumericEntry.h"
+#include "plugin/model/LegacyDataref.h"
+#include "plugin/model/LimitedText.h"
+
+#include "XPLMUtilities.h"
+
+#include <array>
+#include <string>
+
+// The 50 slots of the legacy numeric-keypad list: each writes the typed number (or a step) to a
+// dataref and its slaves. They are reached through "QNT/Tovenal/Set_Sim_Variable_%d" or through
+// an X-Plane command the list hooks ("piggyback"): while a number is typed, that command writes
+// the number instead of running. The list's reader fills the slots. Main thread only.
+
+constexpr int kLegacySlotCount = 50;
+constexpr int kLegacySlotBindingCount = 16; // the primary binding and 15 slaves
+
+enum LegacySlotMode {
+    kLegacyModeNone = 0,
+    kLegacyModeWrap = 1,   // up, back to MIN above MAX
+    kLegacyModeUpDown = 2, // up and down between the limits
+    kLegacyModeUp = 3,     // up, stopping at MAX
+    kLegacyModeDown = 4,   // down, stopping at MIN
+    kLegacyModeSet = 5,    // the radio value
+};
+
+struct LegacyNumericSlot {
+    std::array<LegacyDataref, kLegacySlotBindingCount> bindings; // [0] is the primary binding
+    LimitedText<15> MIN;                                         // empty: no limit
+    LimitedText<15> MAX;
+    LimitedText<15> Multiply; // empty: factor 1
+    int mode = kLegacyModeNone;
+    int radioValue = 0;
+    bool goingDown = false; // the direction of mode 2
+    LimitedText<1999> speech;
+    XPLMCommandRef piggybackCommand = nullptr;
+
+    LegacyDataref& primary() { return bindings[0]; }
+    // A typed text is written after the limits; an empty one steps by the mode.
+    NumericInputResult applyText(const std::string& text);
+    int readIntValue();
+};
+
+// Slot 0..49, or null for another index.
+LegacyNumericSlot* getLegacyNumericSlot(int slot);
+// Unhooks every piggyback command and empties all slots (before the list is read again).
+void resetLegacyNumericSlots();
+NumericInputResult writeLegacySlot(int slot, const std::string& text);
+
+// The next value of a slot's mode 1..5; goingDown may turn.
+int stepLegacyMode(int mode, int value, int low, int high, int radioValue, bool& goingDown);
+
+// Hooks onLegacySlotCommand in front of the slot's piggyback command (refcon = slot index).
+void hookLegacySlotCommand(int slot);
+int onLegacySlotCommand(XPLMCommandRef command, XPLMCommandPhase phase, void* refcon);
+void unregisterLegacySlotCommands();
+// A piggyback command holds the numeric buffer.
+bool isLegacyWriteActive();
+
+// The runtime side of a slot's bindings: their int and float values and scale.
+void readLegacyDataref(LegacyDataref& dataref);
+void writeLegacyDataref(LegacyDataref& dataref);
+void setLegacyDatarefFloat(LegacyDataref& dataref, float value);
+void setLegacyDatarefInt(LegacyDataref& dataref, int value);
