@@ -1,0 +1,445 @@
+#include "PluginFixture.h"
+
+#include "plugin/core/LegacyNumericSlots.h"
+#include "plugin/core/MessageBoxes.h"
+#include "plugin/core/NumericEntry.h"
+#include "plugin/core/PluginCommands.h"
+#include "plugin/core/PluginDatarefs.h"
+#include "plugin/core/Settings.h"
+#include "plugin/model/NumericDataref.h"
+#include "xpsim/Simulator.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kAltitude = "sim/cockpit/autopilot/altitude";
+const char* const kHeading = "sim/cockpit/autopilot/heading_mag";
+const char* const kAutopilotMode = "sim/cockpit/autopilot/autopilot_mode";
+const char* const kPiggyback = "sim/lights/landing_lights_toggle";
+
+// The plugin after its first load, with the numeric-entry window and message boxes recorded.
+class NumericEntryTest : public PluginFixture {
+  protected:
+    void SetUp() override {
+        PluginFixture::SetUp();
+        host->runFrames(3);
+        NumericEntryDisplay display;
+        display.setText = [this](const char* text) { shownTexts.emplace_back(text); };
+        display.setOutOfLimits = [this](bool flag) { outOfLimits = flag; };
+        setNumericEntryDisplay(display);
+        setMessageBoxOpener([this](const MessageBoxRequest& box) { boxes.push_back(box); });
+    }
+
+    void TearDown() override {
+        resetLegacyNumericSlots();
+        setNumericEntryDisplay({});
+        setMessageBoxOpener(nullptr);
+        PluginFixture::TearDown();
+    }
+
+    void run(const std::string& command) { host->commandOnce("QNT/Tovenal/" + command); }
+
+    void type(const std::string& text) {
+        for (char c : text) {
+            run(c == '.' ? "Keypad_Decimal" : c == '-' ? "Keypad_Minus" : std::string("Keypad_") + c);
+        }
+    }
+
+    std::string buffer() const { return getNumericBuffer(); }
+
+    // The texts spoken by the next frame.
+    std::vector<std::string> spokenNextFrame() {
+        host->clearSpoken();
+        host->runFrame();
+        return host->spokenTexts();
+    }
+
+    LegacyNumericSlot& slot(int index, const std::string& dataref) {
+        LegacyNumericSlot& record = *getLegacyNumericSlot(index);
+        EXPECT_EQ(record.primary().bind(dataref, false), "");
+        return record;
+    }
+
+    int simulatorRuns(const std::string& command) const {
+        int count = 0;
+        for (const xpsim::SimulatorRun& run : host->simulatorRuns()) {
+            count += run.command == command ? 1 : 0;
+        }
+        return count;
+    }
+
+    std::vector<std::string> shownTexts;
+    bool outOfLimits = false;
+    std::vector<MessageBoxRequest> boxes;
+};
+
+// ---- The Keypad commands ----
+
+TEST_F(NumericEntryTest, KeypadCommandsTypeAtMostSixteenCharactersAndShowThem) {
+    type("12345678901234567");
+    EXPECT_EQ(buffer(), "1234567890123456");
+    EXPECT_EQ(shownTexts.back(), "1234567890123456");
+    run("Keypad_BackSpace");
+    EXPECT_EQ(buffer(), "123456789012345");
+    run("Keypad_Clear");
+    EXPECT_EQ(buffer(), "");
+    run("Keypad_BackSpace");
+    EXPECT_EQ(buffer(), "");
+    EXPECT_EQ(shownTexts.back(), "");
+    type("-.5");
+    EXPECT_EQ(buffer(), "-.5");
+}
+
+TEST_F(NumericEntryTest, MomentaryShiftHoldsTheOtherShiftAndToggleShiftSwitchesOnPress) {
+    host->commandBegin("QNT/Tovenal/Momentary_Shift");
+    EXPECT_EQ(getGlobalShiftState(), 1);
+    EXPECT_EQ(getUnitShiftState(5), 1);
+    host->commandEnd("QNT/Tovenal/Momentary_Shift");
+    EXPECT_EQ(getGlobalShiftState(), 0);
+    EXPECT_EQ(getUnitShiftState(5), 0);
+
+    host->commandBegin("QNT/Tovenal/Toggle_Shift");
+    host->commandEnd("QNT/Tovenal/Toggle_Shift");
+    EXPECT_EQ(getGlobalShiftState(), 1);
+    EXPECT_EQ(host->getDataRef("QNT/Tovenal/ShiftState"), 1.0);
+}
+
+TEST_F(NumericEntryTest, ToggleShiftUnitChangesOnlyThatUnit) {
+    getCurrentUnit(3)->currentShift = 1;
+    run("Toggle_Shift_Unit_3");
+    EXPECT_EQ(getUnitShiftState(3), 0);
+    run("Toggle_Shift_Unit_3");
+    EXPECT_EQ(getUnitShiftState(3), 1);
+    EXPECT_EQ(getUnitShiftState(2), 0);
+    EXPECT_EQ(getGlobalShiftState(), 0);
+}
+
+// ---- Increment Modes of numeric datarefs ----
+
+struct IncrementCase {
+    int mode;
+    float value;
+    int clickArea;
+    float expected;
+    bool goingDownAfter;
+};
+
+TEST(IncrementModeTest, EachModeStepsWithinTheLimits) {
+    // low 0, high 10, increment 2.5, radio value 7, starting upwards.
+    const IncrementCase cases[] = {
+        {1, 5.0f, 0, 7.5f, false},   {2, 9.0f, 0, 0.0f, false},   {2, 5.0f, 0, 7.5f, false},
+        {3, 9.0f, 0, 7.5f, true},    {4, 9.0f, 0, 10.0f, false},  {5, 1.0f, 0, 0.0f, false},
+        {6, 3.0f, 0, 7.0f, false},   {7, 9.0f, 0, 10.0f, false},  {7, 1.0f, 2, 0.0f, false},
+        {8, 9.0f, 1, 10.0f, false},  {8, 5.0f, 0, 2.5f, false},   {9, 9.0f, 0, 0.0f, false},
+        {9, 1.0f, 2, 10.0f, false},  {10, 9.0f, 3, 0.0f, false},  {10, 1.0f, 2, 10.0f, false},
+        {11, 5.0f, 0, 2.5f, false},  {11, 9.0f, 2, 10.0f, false}, {12, 5.0f, 1, 2.5f, false},
+        {12, 9.0f, 0, 10.0f, false}, {13, 1.0f, 0, 10.0f, false}, {13, 9.0f, 2, 0.0f, false},
+        {14, 1.0f, 1, 10.0f, false}, {14, 9.0f, 0, 0.0f, false},  {0, 4.0f, 0, 4.0f, false},
+        {15, 4.0f, 0, 4.0f, false},
+    };
+    IncrementStep step;
+    step.low = 0.0f;
+    step.high = 10.0f;
+    step.increment = 2.5f;
+    step.radioValue = 7.0f;
+    for (const IncrementCase& c : cases) {
+        step.clickArea = c.clickArea;
+        bool goingDown = false;
+        EXPECT_EQ(stepIncrementMode(c.mode, c.value, step, goingDown), c.expected)
+            << "mode " << c.mode << " from " << c.value << " click " << c.clickArea;
+        EXPECT_EQ(goingDown, c.goingDownAfter) << "mode " << c.mode;
+    }
+}
+
+TEST(IncrementModeTest, UpDownTurnsAtBothLimits) {
+    IncrementStep step;
+    step.low = 0.0f;
+    step.high = 3.0f;
+    step.increment = 1.0f;
+    bool goingDown = false;
+    float value = 0.0f;
+    std::vector<float> steps;
+    for (int i = 0; i < 7; ++i) {
+        value = stepIncrementMode(3, value, step, goingDown);
+        steps.push_back(value);
+    }
+    EXPECT_EQ(steps, (std::vector<float>{1, 2, 3, 2, 1, 0, 1}));
+}
+
+TEST(LegacyModeTest, SlotModesStepBetweenTheLimits) {
+    bool goingDown = false;
+    int value = 0;
+    std::vector<int> steps;
+    for (int i = 0; i < 7; ++i) {
+        value = stepLegacyMode(kLegacyModeUpDown, value, 0, 3, 0, goingDown);
+        steps.push_back(value);
+    }
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 2, 1, 0, 1}));
+    goingDown = false;
+    EXPECT_EQ(stepLegacyMode(kLegacyModeWrap, 3, 0, 3, 0, goingDown), 0);
+    EXPECT_EQ(stepLegacyMode(kLegacyModeUp, 3, 0, 3, 0, goingDown), 3);
+    EXPECT_EQ(stepLegacyMode(kLegacyModeDown, 0, 0, 3, 0, goingDown), 0);
+    EXPECT_EQ(stepLegacyMode(kLegacyModeSet, 1, 0, 3, 2, goingDown), 2);
+    EXPECT_EQ(stepLegacyMode(kLegacyModeUp, 2147483647, -5, 5, 0, goingDown), 5);
+    EXPECT_EQ(stepLegacyMode(kLegacyModeWrap, 2147483647, -5, 5, 0, goingDown), -5);
+}
+
+// ---- Numeric datarefs of keys ----
+
+class NumericDatarefTest : public NumericEntryTest {
+  protected:
+    NumericDataref altitude() {
+        NumericDataref dataref;
+        EXPECT_EQ(dataref.bindByName(kAltitude), "");
+        dataref.setMin("0");
+        dataref.setMax("10");
+        return dataref;
+    }
+};
+
+TEST_F(NumericDatarefTest, UpByAFractionReadsTheFloatAndStopsAtMax) {
+    NumericDataref dataref = altitude();
+    dataref.IncrementMode = 4;
+    dataref.setIncrementAmount("2.5");
+    host->setDataRef(kAltitude, 9.0);
+    EXPECT_EQ(applyNumericInput(dataref, "", nullptr), NumericInputResult::kWritten);
+    EXPECT_EQ(host->getDataRef(kAltitude), 10.0);
+}
+
+TEST_F(NumericDatarefTest, NegativeAmountStepsByItsSizeFromTheIntegerValue) {
+    NumericDataref dataref = altitude();
+    dataref.IncrementMode = 4;
+    dataref.setIncrementAmount("-2");
+    host->setDataRef(kAltitude, 4.75);
+    applyNumericInput(dataref, "", nullptr);
+    EXPECT_EQ(host->getDataRef(kAltitude), 6.0);
+}
+
+TEST_F(NumericDatarefTest, TypedValueOutsideTheLimitsIsRefusedAndSpoken) {
+    NumericDataref dataref = altitude();
+    dataref.setMin("10");
+    dataref.setMax("100");
+    host->setDataRef(kAltitude, 50.0);
+    EXPECT_EQ(applyNumericInput(dataref, "5", nullptr), NumericInputResult::kOutOfLimits);
+    EXPECT_TRUE(outOfLimits);
+    EXPECT_EQ(host->getDataRef(kAltitude), 50.0);
+    EXPECT_EQ(spokenNextFrame(),
+              std::vector<std::string>{"The dataref can not be set to a value less than 10"});
+    EXPECT_EQ(applyNumericInput(dataref, "150", nullptr), NumericInputResult::kOutOfLimits);
+    EXPECT_EQ(spokenNextFrame(),
+              std::vector<std::string>{"The dataref can not be set to a value greater than 100"});
+    EXPECT_EQ(host->getDataRef(kAltitude), 50.0);
+}
+
+TEST_F(NumericDatarefTest, TypedValueIsMultipliedAndReachesTheSlaves) {
+    NumericDataref dataref = altitude();
+    dataref.setMax("100");
+    dataref.MultiplyBy = "3";
+    dataref.slaveDatarefs.emplace_back();
+    ASSERT_EQ(dataref.slaveDatarefs.back().bindByName(kHeading), "");
+    EXPECT_EQ(applyNumericInput(dataref, "4", nullptr), NumericInputResult::kWritten);
+    EXPECT_EQ(host->getDataRef(kAltitude), 12.0);
+    EXPECT_EQ(host->getDataRef(kHeading), 12.0);
+    EXPECT_FALSE(outOfLimits);
+}
+
+TEST_F(NumericDatarefTest, TypedValueSpeaksTheSpeechSetWithTheNumber) {
+    NumericDataref dataref = altitude();
+    dataref.setMax("100");
+    SpeechItem item;
+    item.test.type = LogicTest::kAlwaysTrue;
+    item.Speech = "Altitude [n] set";
+    dataref.speechSet.items.push_back(item);
+    applyNumericInput(dataref, "12", nullptr);
+    EXPECT_EQ(spokenNextFrame(), std::vector<std::string>{"Altitude  12  set"});
+    GlobalSettings().enableNumericSpeech = false;
+    applyNumericInput(dataref, "13", nullptr);
+    EXPECT_TRUE(spokenNextFrame().empty());
+}
+
+TEST_F(NumericDatarefTest, StepsWithoutUsableLimitsOpenAMessageBox) {
+    NumericDataref dataref = altitude();
+    dataref.IncrementMode = 4;
+    dataref.setMin("");
+    EXPECT_EQ(applyNumericInput(dataref, "", nullptr), NumericInputResult::kBadLimits);
+    dataref.setMin("10");
+    EXPECT_EQ(applyNumericInput(dataref, "", nullptr), NumericInputResult::kBadLimits);
+    dataref.IncrementMode = 0;
+    EXPECT_EQ(applyNumericInput(dataref, "", nullptr), NumericInputResult::kNothing);
+    host->runFrame();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "Tovenal Error");
+    EXPECT_EQ(boxes[0].text,
+              "Dataref sim/cockpit/autopilot/altitude needs to have both a MIN and MAX value specified");
+    EXPECT_EQ(
+        boxes[1].text,
+        "Dataref sim/cockpit/autopilot/altitude needs to have a MIN value less then the MAX value specified");
+}
+
+// ---- Legacy numeric slots ----
+
+TEST_F(NumericEntryTest, SetSimVariableWritesItsSlotAndEmptiesTheBuffer) {
+    slot(6, kAltitude);
+    type("5");
+    run("Set_Sim_Variable_7");
+    EXPECT_EQ(host->getDataRef(kAltitude), 5.0);
+    EXPECT_EQ(buffer(), "");
+    EXPECT_EQ(shownTexts.back(), "");
+}
+
+TEST_F(NumericEntryTest, SetSimVariableKeepsTheTypedTextWhenTheLimitsRefuseIt) {
+    LegacyNumericSlot& record = slot(0, kAltitude);
+    record.MIN = "10";
+    host->setDataRef(kAltitude, 50.0);
+    type("5");
+    run("Set_Sim_Variable_1");
+    EXPECT_EQ(buffer(), "5");
+    EXPECT_EQ(host->getDataRef(kAltitude), 50.0);
+    EXPECT_TRUE(outOfLimits);
+    EXPECT_EQ(spokenNextFrame(),
+              std::vector<std::string>{"The dataref can not be set to a value less than 10"});
+}
+
+TEST_F(NumericEntryTest, TypedSlotValueIsMultipliedAndReachesBoundSlavesOnly) {
+    LegacyNumericSlot& record = slot(2, kAltitude);
+    record.Multiply = "100";
+    ASSERT_EQ(record.bindings[5].bind(kHeading, false), "");
+    EXPECT_EQ(writeLegacySlot(2, "1.5"), NumericInputResult::kWritten);
+    EXPECT_EQ(host->getDataRef(kAltitude), 150.0);
+    EXPECT_EQ(host->getDataRef(kHeading), 150.0);
+}
+
+TEST_F(NumericEntryTest, EmptyBufferStepsTheSlotByItsMode) {
+    LegacyNumericSlot& record = slot(9, kAutopilotMode);
+    record.MIN = "0";
+    record.MAX = "3";
+    record.mode = kLegacyModeUpDown;
+    record.speech = "Off[=0];On[=1];Other";
+    std::vector<int> values;
+    std::vector<std::string> spoken;
+    for (int i = 0; i < 7; ++i) {
+        run("Set_Sim_Variable_10");
+        values.push_back(static_cast<int>(host->getDataRef(kAutopilotMode)));
+        const std::vector<std::string> said = spokenNextFrame();
+        spoken.push_back(said.empty() ? "" : said.back());
+    }
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 2, 1, 0, 1}));
+    EXPECT_EQ(spoken, (std::vector<std::string>{"On", "Other", "Other", "Other", "On", "Off", "On"}));
+}
+
+TEST_F(NumericEntryTest, SlotStepsWithoutUsableLimitsOpenAMessageBox) {
+    LegacyNumericSlot& record = slot(4, kAutopilotMode);
+    record.mode = kLegacyModeWrap;
+    record.MIN = "0";
+    writeLegacySlot(4, "");
+    record.MAX = "0";
+    writeLegacySlot(4, "");
+    host->runFrame();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "Tovenal Error");
+    EXPECT_EQ(
+        boxes[0].text,
+        "Dataref sim/cockpit/autopilot/autopilot_mode needs to have both a MIN and MAX value specified");
+    EXPECT_EQ(boxes[1].text, "Dataref sim/cockpit/autopilot/autopilot_mode needs to have a MIN value less "
+                             "then the MAX value specidied");
+}
+
+TEST_F(NumericEntryTest, ReadOnlySlotDatarefIsReportedAndNotWritten) {
+    slot(1, "sim/aircraft/engine/acf_num_engines");
+    writeLegacySlot(1, "4");
+    EXPECT_TRUE(logHasLine("Tovenal: Attempted to write to a read-ony dataref"));
+    EXPECT_EQ(host->getDataRef("sim/aircraft/engine/acf_num_engines"), 1.0);
+}
+
+TEST_F(NumericEntryTest, SlotReadsScaleFloatsAndArrayElements) {
+    LegacyNumericSlot& record = slot(3, "sim/cockpit2/radios/actuators/barometer_setting_in_hg_pilot");
+    record.primary().scale = 100;
+    host->setDataRef("sim/cockpit2/radios/actuators/barometer_setting_in_hg_pilot", 29.92);
+    EXPECT_EQ(record.readIntValue(), 2992);
+    ASSERT_EQ(record.primary().bind("sim/cockpit2/electrical/battery_on[1]", false), "");
+    host->setDataRef("sim/cockpit2/electrical/battery_on", 1.0, 1);
+    EXPECT_EQ(record.readIntValue(), 1);
+    writeLegacySlot(3, "0");
+    EXPECT_EQ(host->getDataRef("sim/cockpit2/electrical/battery_on", 1), 0.0);
+}
+
+// ---- Piggyback commands ----
+
+class PiggybackTest : public NumericEntryTest {
+  protected:
+    void SetUp() override {
+        NumericEntryTest::SetUp();
+        LegacyNumericSlot& record = slot(0, kAltitude);
+        record.piggybackCommand = XPLMFindCommand(kPiggyback);
+        hookLegacySlotCommand(0);
+        slot(6, kHeading);
+        host->setDataRef(kHeading, 90.0);
+    }
+};
+
+TEST_F(PiggybackTest, TypedNumberGoesToTheSlotInsteadOfTheCommand) {
+    type("250");
+    host->commandBegin(kPiggyback);
+    EXPECT_EQ(host->getDataRef(kAltitude), 250.0);
+    EXPECT_TRUE(isLegacyWriteActive());
+    EXPECT_EQ(buffer(), "250");
+    run("Set_Sim_Variable_7");
+    EXPECT_EQ(host->getDataRef(kHeading), 90.0);
+    EXPECT_EQ(buffer(), "250");
+    host->commandEnd(kPiggyback);
+    EXPECT_EQ(buffer(), "");
+    EXPECT_FALSE(isLegacyWriteActive());
+    EXPECT_EQ(simulatorRuns(kPiggyback), 0);
+}
+
+TEST_F(PiggybackTest, WithoutANumberTheCommandRunsAsUsual) {
+    host->commandBegin(kPiggyback);
+    host->runFrame();
+    host->commandEnd(kPiggyback);
+    EXPECT_GE(simulatorRuns(kPiggyback), 2);
+    EXPECT_EQ(host->simulatorRuns().front().phase, xplm_CommandBegin);
+    EXPECT_EQ(host->simulatorRuns().back().phase, xplm_CommandEnd);
+}
+
+TEST_F(PiggybackTest, TheEndFollowsWhatTheBeginDid) {
+    host->commandBegin(kPiggyback);
+    type("7");
+    host->commandEnd(kPiggyback);
+    EXPECT_EQ(buffer(), "7");
+    EXPECT_EQ(host->simulatorRuns().back().phase, xplm_CommandEnd);
+
+    xpsim::sim().commands.clearSimulatorRuns();
+    host->commandBegin(kPiggyback);
+    run("Keypad_Clear");
+    host->commandEnd(kPiggyback);
+    EXPECT_EQ(simulatorRuns(kPiggyback), 0);
+    EXPECT_FALSE(isLegacyWriteActive());
+}
+
+TEST_F(PiggybackTest, RefusedNumberStaysTypedAfterTheRelease) {
+    getLegacyNumericSlot(0)->MAX = "100";
+    type("250");
+    host->commandBegin(kPiggyback);
+    host->commandEnd(kPiggyback);
+    EXPECT_EQ(buffer(), "250");
+    EXPECT_EQ(simulatorRuns(kPiggyback), 0);
+}
+
+TEST_F(PiggybackTest, StopUnhooksThePiggybackCommand) {
+    const xpsim::Command* command = xpsim::sim().commands.find(kPiggyback);
+    auto hooked = [command] {
+        int count = 0;
+        for (const auto& handler : command->handlers) {
+            count += handler->removed ? 0 : 1;
+        }
+        return count;
+    };
+    EXPECT_EQ(hooked(), 1);
+    host->unloadPlugin(pluginId);
+    EXPECT_EQ(hooked(), 0);
+}
+
+} // namespace
