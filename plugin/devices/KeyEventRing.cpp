@@ -24,6 +24,15 @@ KeyEvent* KeyEventRing::pop() {
     return &entry;
 }
 
+void KeyEventRing::clear() {
+    std::lock_guard<std::mutex> lock(producerMutex_);
+    for (KeyEvent& entry : entries_) {
+        entry.full.store(false, std::memory_order_release);
+    }
+    writeIndex_ = 0;
+    readIndex_ = 0;
+}
+
 KeyEventRing& keyEventRing() {
     static KeyEventRing ring;
     return ring;

@@ -24,6 +24,8 @@ class KeyEventRing {
     // The entry at the read position when it is full, else none; the entry stays in the ring
     // until its full flag is cleared.
     KeyEvent* pop();
+    // Frees every entry and starts both positions at 0; only while no device thread produces.
+    void clear();
 
   private:
     std::mutex producerMutex_;

@@ -1,0 +1,238 @@
+#include "platform/piehid/HidapiBackend.h"
+
+#include "platform/piehid/DeviceRecord.h"
+#include "platform/piehid/ReportDescriptor.h"
+
+#include <hidapi.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace piehid {
+namespace {
+
+constexpr const char* kLibraryName = "libhidapi-hidraw.so.0";
+constexpr int kReadTimeoutMs = 100;
+constexpr size_t kReadBufferSize = 256;
+
+// The hidapi calls used here, looked up in the library at run time.
+struct HidapiLibrary {
+    decltype(&hid_init) init = nullptr;
+    decltype(&hid_enumerate) enumerate = nullptr;
+    decltype(&hid_free_enumeration) freeEnumeration = nullptr;
+    decltype(&hid_open_path) openPath = nullptr;
+    decltype(&hid_close) close = nullptr;
+    decltype(&hid_read_timeout) readTimeout = nullptr;
+    decltype(&hid_write) write = nullptr;
+    bool usable = false;
+};
+
+template <typename Function> bool lookUp(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+HidapiLibrary loadLibrary() {
+    HidapiLibrary hid;
+    void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        return hid;
+    }
+    const bool complete =
+        lookUp(library, "hid_init", hid.init) && lookUp(library, "hid_enumerate", hid.enumerate) &&
+        lookUp(library, "hid_free_enumeration", hid.freeEnumeration) &&
+        lookUp(library, "hid_open_path", hid.openPath) && lookUp(library, "hid_close", hid.close) &&
+        lookUp(library, "hid_read_timeout", hid.readTimeout) && lookUp(library, "hid_write", hid.write);
+    hid.usable = complete && hid.init() == 0;
+    return hid;
+}
+
+const HidapiLibrary& library() {
+    static const HidapiLibrary hid = loadLibrary();
+    return hid;
+}
+
+struct HidDevice {
+    InterfaceDescription description;
+    bool numberedReports = false;
+    hid_device* device = nullptr;
+    std::atomic<DataCallback> callback{nullptr};
+    std::atomic<bool> stopReading{false};
+    std::thread reader;
+};
+
+void readReports(HidDevice& hid) {
+    uint8_t buffer[kReadBufferSize] = {};
+    const size_t offset = hid.numberedReports ? 0 : 1;
+    while (!hid.stopReading.load()) {
+        const int length =
+            library().readTimeout(hid.device, buffer + offset, sizeof buffer - offset, kReadTimeoutMs);
+        if (length < 0) {
+            return; // unplugged
+        }
+        const DataCallback callback = hid.callback.load();
+        if (length > 0 && callback != nullptr) {
+            callback(buffer, static_cast<int32_t>(static_cast<size_t>(length) + offset),
+                     hid.description.handle);
+        }
+    }
+}
+
+std::wstring wideText(const wchar_t* text) {
+    return text != nullptr ? std::wstring(text) : std::wstring();
+}
+
+// The devices found so far; a handle is its device's position + 1 and stays valid for the
+// process, so an enumerate while keypads are open leaves them alone.
+class HidDevices {
+  public:
+    ~HidDevices() {
+        for (auto& hid : devices_) {
+            close(*hid);
+        }
+    }
+
+    int32_t enumerate(int32_t vendorId, XKeysDeviceInfo* records, int32_t* count) {
+        if (!library().usable) {
+            return kNoLibrary;
+        }
+        hid_device_info* list = library().enumerate(static_cast<unsigned short>(vendorId), 0);
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (hid_device_info* info = list; info != nullptr && *count < kMaxDevices; info = info->next) {
+            records[(*count)++] = makeDeviceRecord(describe(*info));
+        }
+        library().freeEnumeration(list);
+        return kSuccess;
+    }
+
+    void open(int32_t handle) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        HidDevice* hid = find(handle);
+        if (hid != nullptr && hid->device == nullptr) {
+            hid->device = library().openPath(hid->description.path.c_str());
+            startReading(*hid);
+        }
+    }
+
+    void setDataCallback(int32_t handle, DataCallback callback) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (HidDevice* hid = find(handle)) {
+            hid->callback = callback;
+            startReading(*hid);
+        }
+    }
+
+    int32_t write(int32_t handle, const uint8_t* report) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        HidDevice* hid = find(handle);
+        if (hid == nullptr || hid->device == nullptr) {
+            return kFailed;
+        }
+        const auto length =
+            std::clamp<size_t>(static_cast<size_t>(hid->description.writeLength), 1, kOutputReportSize);
+        return library().write(hid->device, report, length) < 0 ? kFailed : kSuccess;
+    }
+
+    void shutdown(int32_t handle) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (HidDevice* hid = find(handle)) {
+            close(*hid);
+        }
+    }
+
+  private:
+    HidDevice* find(int32_t handle) {
+        if (handle < 1 || static_cast<size_t>(handle) > devices_.size()) {
+            return nullptr;
+        }
+        return devices_[static_cast<size_t>(handle) - 1].get();
+    }
+
+    HidDevice& deviceFor(const std::string& path) {
+        for (auto& hid : devices_) {
+            if (hid->description.path == path) {
+                return *hid;
+            }
+        }
+        devices_.push_back(std::make_unique<HidDevice>());
+        devices_.back()->description.path = path;
+        devices_.back()->description.handle = static_cast<int32_t>(devices_.size());
+        return *devices_.back();
+    }
+
+    InterfaceDescription describe(const hid_device_info& info) {
+        const std::string path = info.path != nullptr ? info.path : "";
+        HidDevice& hid = deviceFor(path);
+        const std::vector<uint8_t> descriptor = readHidrawReportDescriptor(path);
+        const ReportLengths lengths = parseReportLengths(descriptor.data(), descriptor.size());
+        InterfaceDescription description = hid.description;
+        description.productId = info.product_id;
+        description.usagePage = info.usage_page;
+        description.usage = info.usage;
+        description.version = info.release_number;
+        description.readLength = lengths.input;
+        description.writeLength = lengths.output;
+        description.manufacturer = wideText(info.manufacturer_string);
+        description.product = wideText(info.product_string);
+        if (hid.device == nullptr) {
+            hid.description = description;
+            hid.numberedReports = lengths.numberedReports;
+        }
+        return description;
+    }
+
+    // Reading starts once the device is open and has a callback.
+    static void startReading(HidDevice& hid) {
+        if (hid.device != nullptr && hid.callback.load() != nullptr && !hid.reader.joinable()) {
+            hid.stopReading = false;
+            hid.reader = std::thread(readReports, std::ref(hid));
+        }
+    }
+
+    static void close(HidDevice& hid) {
+        hid.stopReading = true;
+        if (hid.reader.joinable()) {
+            hid.reader.join();
+        }
+        hid.callback = nullptr;
+        if (hid.device != nullptr) {
+            library().close(hid.device);
+            hid.device = nullptr;
+        }
+    }
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<HidDevice>> devices_;
+};
+
+HidDevices& devices() {
+    static HidDevices hid;
+    return hid;
+}
+
+const Backend kHidapiBackend = {
+    "hidapi",
+    [](int32_t vendorId, XKeysDeviceInfo* records, int32_t* count) {
+        return devices().enumerate(vendorId, records, count);
+    },
+    [](int32_t handle) { devices().open(handle); },
+    [](int32_t handle, DataCallback callback) { devices().setDataCallback(handle, callback); },
+    [](int32_t handle, const uint8_t* report) { return devices().write(handle, report); },
+    [](int32_t handle) { devices().shutdown(handle); },
+};
+
+} // namespace
+
+const Backend& hidapiBackend() {
+    return kHidapiBackend;
+}
+
+} // namespace piehid

@@ -1,0 +1,409 @@
+#include "platform/piehid/SimulatedKeypads.h"
+
+#include "platform/piehid/DeviceRecord.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace piehid {
+namespace {
+
+struct ModelEntry {
+    const char* name;
+    int32_t productId;
+    int keyCount;
+};
+
+// One product id of each model is enough for a simulated keypad.
+constexpr ModelEntry kModels[] = {
+    {"XK-16", 1049, 32},          {"XK-8", 1130, 8},           {"XK-4", 1127, 4},
+    {"XK-12 Joystick", 1065, 32}, {"XK-24", 1029, 32},         {"XKE-40", 1355, 40},
+    {"XK-60", 1121, 80},          {"XK-80", 1089, 80},         {"XK-80/60 KVM", 1237, 80},
+    {"XKE-64 Jog", 1325, 80},     {"XK-68 Jog", 1114, 80},     {"XK-68 Joystick", 1117, 80},
+    {"XK-128", 1227, 128},        {"XK-128 T-Bar", 1275, 128},
+};
+
+constexpr int32_t kFirstHandle = 100;
+constexpr size_t kKeyBytes = 16;
+constexpr int kMaxKeys = static_cast<int>(kKeyBytes * 8);
+constexpr uint8_t kKeyDataCode = 0;
+constexpr uint8_t kDescriptorCode = 214;
+constexpr int kDataUsagePage = 12;
+constexpr int kKeyboardUsagePage = 1;
+constexpr int kKeyboardUsage = 6;
+constexpr int32_t kKeyboardWriteLength = 2;
+
+enum Command : uint8_t {
+    kSetLed = 0xB5,
+    kSetBank = 0xB6,
+    kSetIntensity = 0xBB,
+    kSetBlinkRate = 0xB4,
+    kSetShiftIndicator = 0xBA,
+    kSetUnitId = 0xBD,
+    kRequestDescriptor = 0xD6,
+};
+
+bool sameName(const std::string& a, const char* b) {
+    const std::string other(b);
+    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+const char* modelName(int32_t productId) {
+    for (const ModelEntry& model : kModels) {
+        if (model.productId == productId) {
+            return model.name;
+        }
+    }
+    return "Unknown";
+}
+
+int32_t dataHandle(size_t number) {
+    return kFirstHandle + static_cast<int32_t>(2 * number);
+}
+
+std::wstring wide(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+} // namespace
+
+SimulatedKeypads& SimulatedKeypads::instance() {
+    static SimulatedKeypads keypads;
+    return keypads;
+}
+
+SimulatedKeypads::~SimulatedKeypads() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (deliveryThread_.joinable()) {
+        deliveryThread_.join();
+    }
+}
+
+std::vector<std::string> SimulatedKeypads::modelNames() {
+    std::vector<std::string> names;
+    for (const ModelEntry& model : kModels) {
+        names.emplace_back(model.name);
+    }
+    return names;
+}
+
+int SimulatedKeypads::add(const std::string& model, int unitId) {
+    for (const ModelEntry& entry : kModels) {
+        if (sameName(model, entry.name)) {
+            return addProduct(entry.productId, entry.keyCount, unitId);
+        }
+    }
+    return -1;
+}
+
+int SimulatedKeypads::addProduct(int32_t productId, int keyCount, int unitId) {
+    if (unitId < 0 || unitId > 255 || keyCount < 1 || keyCount > kMaxKeys) {
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    Keypad keypad;
+    keypad.state.model = modelName(productId);
+    keypad.state.productId = productId;
+    keypad.state.keyCount = keyCount;
+    keypad.state.unitId = unitId;
+    keypad.state.blue.assign(static_cast<size_t>(keyCount), 0);
+    keypad.state.red.assign(static_cast<size_t>(keyCount), 0);
+    keypad.handle = dataHandle(keypads_.size());
+    keypad.keyBits.assign(kKeyBytes, 0);
+    keypads_.push_back(std::move(keypad));
+    return static_cast<int>(keypads_.size()) - 1;
+}
+
+int SimulatedKeypads::count() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(keypads_.size());
+}
+
+void SimulatedKeypads::reset() {
+    std::lock_guard<std::mutex> callbacks(callbackMutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
+    keypads_.clear();
+    deliveries_.clear();
+    changed_.notify_all();
+}
+
+bool SimulatedKeypads::press(int keypad, int key) {
+    return changeKey(keypad, key, true);
+}
+
+bool SimulatedKeypads::release(int keypad, int key) {
+    return changeKey(keypad, key, false);
+}
+
+bool SimulatedKeypads::changeKey(int number, int key, bool down) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Keypad* pad = keypad(number);
+    if (pad == nullptr || key < 0 || key >= pad->state.keyCount) {
+        return false;
+    }
+    uint8_t& byte = pad->keyBits[static_cast<size_t>(key / 8)];
+    const auto bit = static_cast<uint8_t>(1u << (key % 8));
+    byte = down ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+    std::vector<uint8_t> report(kReadLength, 0);
+    report[1] = static_cast<uint8_t>(pad->state.unitId);
+    report[2] = kKeyDataCode;
+    std::copy(pad->keyBits.begin(), pad->keyBits.end(), report.begin() + 3);
+    queue(pad->handle, std::move(report));
+    return true;
+}
+
+bool SimulatedKeypads::sendReport(int number, const std::vector<uint8_t>& report) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Keypad* pad = keypad(number);
+    if (pad == nullptr) {
+        return false;
+    }
+    queue(pad->handle, report);
+    return true;
+}
+
+void SimulatedKeypads::waitUntilDelivered() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return deliveries_.empty() && !delivering_; });
+}
+
+void SimulatedKeypads::answerBusy(int number, int writes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (Keypad* pad = keypad(number)) {
+        pad->busyWrites = std::max(0, writes);
+    }
+}
+
+int SimulatedKeypads::writeCalls(int number) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Keypad* pad = keypad(number);
+    return pad != nullptr ? pad->writeCalls : 0;
+}
+
+SimulatedKeypadState SimulatedKeypads::state(int number) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Keypad* pad = keypad(number);
+    return pad != nullptr ? pad->state : SimulatedKeypadState();
+}
+
+std::vector<OutputReport> SimulatedKeypads::outputReports(int number) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Keypad* pad = keypad(number);
+    return pad != nullptr ? std::vector<OutputReport>(pad->reports.begin(), pad->reports.end())
+                          : std::vector<OutputReport>();
+}
+
+void SimulatedKeypads::clearOutputReports(int number) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (Keypad* pad = keypad(number)) {
+        pad->reports.clear();
+    }
+}
+
+int32_t SimulatedKeypads::enumerate(int32_t vendorId, XKeysDeviceInfo* records, int32_t* count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (vendorId != kVendorId) {
+        return kSuccess;
+    }
+    for (size_t i = 0; i < keypads_.size() && *count + 2 <= kMaxDevices; ++i) {
+        const Keypad& pad = keypads_[i];
+        InterfaceDescription description;
+        description.productId = pad.state.productId;
+        description.version = kFirmwareVersion;
+        description.manufacturer = L"xpsim";
+        description.product = wide(pad.state.model);
+        description.path = "simulated/" + std::to_string(i) + "/keyboard";
+        description.usagePage = kKeyboardUsagePage;
+        description.usage = kKeyboardUsage;
+        description.readLength = 9;
+        description.writeLength = kKeyboardWriteLength;
+        description.handle = pad.handle + 1;
+        records[(*count)++] = makeDeviceRecord(description);
+        description.path = "simulated/" + std::to_string(i) + "/data";
+        description.usagePage = kDataUsagePage;
+        description.usage = 1;
+        description.readLength = kReadLength;
+        description.writeLength = kWriteLength;
+        description.handle = pad.handle;
+        records[(*count)++] = makeDeviceRecord(description);
+    }
+    return kSuccess;
+}
+
+void SimulatedKeypads::open(int32_t handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (Keypad* pad = keypadByHandle(handle)) {
+        pad->state.open = true;
+    }
+}
+
+void SimulatedKeypads::setDataCallback(int32_t handle, DataCallback callback) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (Keypad* pad = keypadByHandle(handle)) {
+        pad->callback = callback;
+    }
+}
+
+int32_t SimulatedKeypads::writeReport(int32_t handle, const uint8_t* bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Keypad* pad = keypadByHandle(handle);
+    if (pad == nullptr) {
+        return kFailed;
+    }
+    ++pad->writeCalls;
+    if (pad->busyWrites > 0) {
+        --pad->busyWrites;
+        return kWriteBusy;
+    }
+    OutputReport report;
+    std::copy(bytes, bytes + kOutputReportSize, report.begin());
+    pad->reports.push_back(report);
+    if (pad->reports.size() > kKeptReports) {
+        pad->reports.pop_front();
+    }
+    applyReport(*pad, report);
+    return kSuccess;
+}
+
+void SimulatedKeypads::shutdown(int32_t handle) {
+    std::lock_guard<std::mutex> callbacks(callbackMutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (Keypad* pad = keypadByHandle(handle)) {
+        pad->callback = nullptr;
+        pad->state.open = false;
+    }
+}
+
+SimulatedKeypads::Keypad* SimulatedKeypads::keypad(int number) {
+    return number >= 0 && static_cast<size_t>(number) < keypads_.size()
+               ? &keypads_[static_cast<size_t>(number)]
+               : nullptr;
+}
+
+const SimulatedKeypads::Keypad* SimulatedKeypads::keypad(int number) const {
+    return number >= 0 && static_cast<size_t>(number) < keypads_.size()
+               ? &keypads_[static_cast<size_t>(number)]
+               : nullptr;
+}
+
+SimulatedKeypads::Keypad* SimulatedKeypads::keypadByHandle(int32_t handle) {
+    const int32_t offset = handle - kFirstHandle;
+    if (offset < 0 || offset % 2 != 0) {
+        return nullptr;
+    }
+    return keypad(offset / 2);
+}
+
+void SimulatedKeypads::queue(int32_t handle, std::vector<uint8_t> report) {
+    deliveries_.push_back(Delivery{handle, std::move(report)});
+    if (!deliveryThread_.joinable()) {
+        deliveryThread_ = std::thread([this] { deliverReports(); });
+    }
+    changed_.notify_all();
+}
+
+void SimulatedKeypads::applyReport(Keypad& pad, const OutputReport& report) {
+    SimulatedKeypadState& state = pad.state;
+    const int keyCount = state.keyCount;
+    switch (report[1]) {
+    case kSetLed:
+        if (report[2] < keyCount) {
+            state.blue[report[2]] = report[3];
+        } else if (report[2] < 2 * keyCount) {
+            state.red[static_cast<size_t>(report[2] - keyCount)] = report[3];
+        }
+        break;
+    case kSetBank:
+        if (report[2] <= 1) {
+            std::vector<int>& bank = report[2] == 0 ? state.blue : state.red;
+            std::fill(bank.begin(), bank.end(), report[3] == 0 ? 0 : 1);
+        }
+        break;
+    case kSetIntensity:
+        state.intensity[0] = report[2];
+        state.intensity[1] = report[3];
+        break;
+    case kSetBlinkRate:
+        state.blinkRate = report[2];
+        break;
+    case kSetShiftIndicator:
+        state.shiftIndicator = report[2] == 0x80 ? 1 : 0;
+        break;
+    case kSetUnitId:
+        state.unitId = report[2];
+        break;
+    case kRequestDescriptor: {
+        std::vector<uint8_t> reply(kReadLength, 0);
+        reply[1] = static_cast<uint8_t>(state.unitId);
+        reply[2] = kDescriptorCode;
+        reply[11] = kFirmwareVersion;
+        queue(pad.handle, std::move(reply));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SimulatedKeypads::deliverReports() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !deliveries_.empty(); });
+        if (stopping_) {
+            return;
+        }
+        const Delivery delivery = std::move(deliveries_.front());
+        deliveries_.pop_front();
+        delivering_ = true;
+        lock.unlock();
+        {
+            std::lock_guard<std::mutex> callbacks(callbackMutex_);
+            DataCallback callback = nullptr;
+            {
+                std::lock_guard<std::mutex> state(mutex_);
+                const Keypad* pad = keypadByHandle(delivery.handle);
+                callback = pad != nullptr ? pad->callback : nullptr;
+            }
+            if (callback != nullptr) {
+                callback(delivery.report.data(), static_cast<int32_t>(delivery.report.size()),
+                         delivery.handle);
+            }
+        }
+        lock.lock();
+        delivering_ = false;
+        changed_.notify_all();
+    }
+}
+
+} // namespace piehid
+
+namespace {
+
+const piehid::Backend kSimulatedBackend = {
+    "simulated",
+    [](int32_t vendorId, XKeysDeviceInfo* records, int32_t* count) {
+        return piehid::SimulatedKeypads::instance().enumerate(vendorId, records, count);
+    },
+    [](int32_t handle) { piehid::SimulatedKeypads::instance().open(handle); },
+    [](int32_t handle, piehid::DataCallback callback) {
+        piehid::SimulatedKeypads::instance().setDataCallback(handle, callback);
+    },
+    [](int32_t handle, const uint8_t* report) {
+        return piehid::SimulatedKeypads::instance().writeReport(handle, report);
+    },
+    [](int32_t handle) { piehid::SimulatedKeypads::instance().shutdown(handle); },
+};
+
+} // namespace
+
+// Linking the simulated keypads into the host process makes them the plugin's keypads.
+extern "C" __attribute__((visibility("default"))) const piehid::Backend* tovenalHostPieHid() {
+    return &kSimulatedBackend;
+}

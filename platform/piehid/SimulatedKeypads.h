@@ -1,0 +1,116 @@
+#pragma once
+#include "platform/piehid/PieHid.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace piehid {
+
+using OutputReport = std::array<uint8_t, kOutputReportSize>;
+
+// What the output reports have left on one simulated keypad.
+struct SimulatedKeypadState {
+    std::string model;
+    int32_t productId = 0;
+    int keyCount = 0;
+    int unitId = 0;
+    bool open = false;
+    std::vector<int> blue; // per key: 0 off, 1 on, 2 blink
+    std::vector<int> red;
+    int intensity[2] = {0, 0};
+    int blinkRate = 0;
+    int shiftIndicator = -1; // -1 never sent, 0 off, 1 on
+};
+
+// Keypads that exist only in this process: a test or the xpsim program plugs them in, presses
+// their keys (the data reports reach the callbacks on this backend's own thread) and reads what
+// the output reports did to their LEDs and backlights. Each keypad shows two interfaces, as a
+// real one does: its keyboard (usage page 1) and its data interface (usage page 12).
+class SimulatedKeypads {
+  public:
+    static constexpr int32_t kReadLength = 33;
+    static constexpr int32_t kWriteLength = 36;
+    static constexpr int kFirmwareVersion = 12;
+    static constexpr size_t kKeptReports = 100000;
+
+    static SimulatedKeypads& instance();
+    ~SimulatedKeypads();
+
+    // The model names add() knows, e.g. "XK-80".
+    static std::vector<std::string> modelNames();
+
+    // Plugs a keypad in; its number (0, 1, ... in plug order), or -1 for an unknown model or a unit
+    // id outside 0-255. The plugin finds keypads when it starts.
+    int add(const std::string& model, int unitId = 0);
+    int addProduct(int32_t productId, int keyCount, int unitId = 0);
+    int count() const;
+    // Unplugs every keypad and forgets undelivered reports.
+    void reset();
+
+    // A key change as a data report; false for an unknown keypad or a key it lacks.
+    bool press(int keypad, int key);
+    bool release(int keypad, int key);
+    // Any report, delivered as given (byte 0 is the report id).
+    bool sendReport(int keypad, const std::vector<uint8_t>& report);
+    // Returns once every report queued so far has reached its callback (or found none).
+    void waitUntilDelivered();
+
+    // The next `writes` writes to the keypad answer busy.
+    void answerBusy(int keypad, int writes);
+    // Every write call, busy answers included.
+    int writeCalls(int keypad) const;
+
+    SimulatedKeypadState state(int keypad) const;
+    // The output reports written to the keypad (the latest kKeptReports), oldest first.
+    std::vector<OutputReport> outputReports(int keypad) const;
+    void clearOutputReports(int keypad);
+
+    // The backend's calls.
+    int32_t enumerate(int32_t vendorId, XKeysDeviceInfo* records, int32_t* count);
+    void open(int32_t handle);
+    void setDataCallback(int32_t handle, DataCallback callback);
+    int32_t writeReport(int32_t handle, const uint8_t* report);
+    void shutdown(int32_t handle);
+
+  private:
+    struct Keypad {
+        SimulatedKeypadState state;
+        int32_t handle = 0;
+        DataCallback callback = nullptr;
+        std::vector<uint8_t> keyBits;
+        std::deque<OutputReport> reports;
+        int busyWrites = 0;
+        int writeCalls = 0;
+    };
+    struct Delivery {
+        int32_t handle = 0;
+        std::vector<uint8_t> report;
+    };
+
+    SimulatedKeypads() = default;
+    Keypad* keypad(int number);
+    const Keypad* keypad(int number) const;
+    Keypad* keypadByHandle(int32_t handle);
+    bool changeKey(int number, int key, bool down);
+    void queue(int32_t handle, std::vector<uint8_t> report);
+    void applyReport(Keypad& keypad, const OutputReport& report);
+    void deliverReports();
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Keypad> keypads_;
+    std::deque<Delivery> deliveries_;
+    bool delivering_ = false;
+    bool stopping_ = false;
+    std::thread deliveryThread_;
+    // Held while a callback runs, so that shutdown can wait for it.
+    std::mutex callbackMutex_;
+};
+
+} // namespace piehid

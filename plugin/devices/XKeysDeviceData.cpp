@@ -1,0 +1,109 @@
+#include "plugin/core/CallbackGuard.h"
+#include "plugin/core/Logging.h"
+#include "plugin/devices/KeyEventRing.h"
+#include "plugin/devices/XKeysDeviceSlots.h"
+#include "plugin/model/KeyPadConfigurationManager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+// The keypads' data reports, on the HID library's thread: key changes into the ring, descriptor
+// replies into the slots' hardware unit ids. Nothing here allocates or reads the configuration.
+
+namespace {
+
+constexpr uint8_t kKeyData = 0;
+constexpr uint8_t kDescriptorReply = 214;
+constexpr int32_t kUnitIdByte = 1;
+constexpr int32_t kCodeByte = 2;
+constexpr int32_t kFirstKeyByte = 3;
+constexpr int32_t kFirmwareByte = 11;
+constexpr int kMaxKeyBytes = 16;
+
+std::atomic<int> publishedShifts[kXKeysSlotCount];
+
+void takeDescriptorReply(int slot, const uint8_t* report, int32_t length) {
+    XKeysDevice& device = xkeysSlots().devices[slot];
+    const unsigned id = report[kUnitIdByte];
+    if (id >= static_cast<unsigned>(kXKeysSlotCount)) {
+        logMessage("Invalid hawardware unit id %d on %s", static_cast<int>(id), device.displayName());
+    } else {
+        const auto unit = static_cast<int>(id);
+        const XKeysDevice* holder = findXKeysDeviceByHardwareId(unit);
+        if (holder != nullptr && holder != &device) {
+            logMessage("WARNING: Hardware unit ID %d is already assigned to device %s", unit,
+                       holder->displayName());
+        }
+        device.setUnitId(unit);
+        logMessage("Device %d: %s is now associated with hardware unit id: %d", slot, device.displayName(),
+                   unit);
+    }
+    if (length > kFirmwareByte) {
+        logMessage("Device %d is at firmware version %u", slot, static_cast<unsigned>(report[kFirmwareByte]));
+    }
+}
+
+// Each key bit that differs from the stored state is one event. A change the ring cannot take, or
+// one of a keypad whose unit is not known yet, is dropped; the stored state takes it either way,
+// so it is not reported again.
+void takeKeyData(int slot, const uint8_t* report, int32_t length) {
+    XKeysDevice& device = xkeysSlots().devices[slot];
+    const int keyBytes = std::max(1, device.model->keyCount / 8);
+    const int count = std::min({keyBytes, kMaxKeyBytes, static_cast<int>(length - kFirstKeyByte)});
+    uint8_t bytes[kMaxKeyBytes] = {};
+    std::memcpy(bytes, report + kFirstKeyByte, static_cast<size_t>(std::max(0, count)));
+    const int unit = getXKeysUnitNumber(slot);
+    const bool unitKnown = unit >= 0 && unit < kXKeysSlotCount;
+    for (int byte = 0; byte < count; ++byte) {
+        for (int bit = 0; bit < 8; ++bit) {
+            const int key = 8 * byte + bit;
+            const auto state = static_cast<uint8_t>((bytes[byte] >> bit) & 1);
+            if (state == device.keyState(key)) {
+                continue;
+            }
+            if (unitKnown && keyEventRing().push(unit, key, publishedUnitShiftState(unit), state)) {
+                device.recordKeyChange(key, state);
+            }
+            device.setKeyState(key, state);
+        }
+    }
+}
+
+void takeReport(const uint8_t* report, int32_t length, int32_t handle) {
+    if (report == nullptr || length <= kCodeByte) {
+        logMessage("[WARNING] Got an X-Keys data report of %d bytes, too short to read", length);
+        return;
+    }
+    const uint8_t code = report[kCodeByte];
+    if (code != kKeyData && code != kDescriptorReply) {
+        logMessage("Got an unrecognized X-Keys data report code: %u", static_cast<unsigned>(code));
+        return;
+    }
+    const int slot = findXKeysSlotByHandle(handle);
+    if (slot < 0) {
+        return;
+    }
+    if (code == kDescriptorReply) {
+        takeDescriptorReply(slot, report, length);
+    } else {
+        takeKeyData(slot, report, length);
+    }
+}
+
+} // namespace
+
+void publishUnitShiftStates() {
+    for (int unit = 0; unit < kXKeysSlotCount; ++unit) {
+        publishedShifts[unit].store(KeyPadConfigurationManager::exists() ? getUnitShiftState(unit) : 0);
+    }
+}
+
+int publishedUnitShiftState(int unit) {
+    return unit >= 0 && unit < kXKeysSlotCount ? publishedShifts[unit].load() : 0;
+}
+
+int32_t onXKeysData(const uint8_t* report, int32_t length, int32_t handle) {
+    guardVoidCallback("onXKeysData", [&] { takeReport(report, length, handle); });
+    return 1;
+}

@@ -1,0 +1,201 @@
+#include "platform/piehid/SimulatedKeypads.h"
+#include "platform/piehid/PieHid.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using piehid::SimulatedKeypads;
+
+struct Received {
+    std::vector<uint8_t> report;
+    int32_t handle = 0;
+    std::thread::id thread;
+};
+
+std::mutex receivedMutex;
+std::vector<Received> received;
+std::atomic<int> slowCallbacks{0};
+std::atomic<bool> slowCallbackDone{false};
+
+int32_t recordReport(const uint8_t* report, int32_t length, int32_t handle) {
+    std::lock_guard<std::mutex> lock(receivedMutex);
+    received.push_back({std::vector<uint8_t>(report, report + length), handle, std::this_thread::get_id()});
+    return 1;
+}
+
+int32_t slowCallback(const uint8_t*, int32_t, int32_t) {
+    ++slowCallbacks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    slowCallbackDone = true;
+    return 1;
+}
+
+class SimulatedKeypadsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        keypads().reset();
+        std::lock_guard<std::mutex> lock(receivedMutex);
+        received.clear();
+    }
+    void TearDown() override { keypads().reset(); }
+
+    static SimulatedKeypads& keypads() { return SimulatedKeypads::instance(); }
+
+    // The data interface's handle of keypad n, from the enumerate records.
+    static int32_t dataHandle(int n) {
+        std::vector<XKeysDeviceInfo> records(piehid::kMaxDevices);
+        int32_t count = 0;
+        EXPECT_EQ(piehid::enumerate(piehid::kVendorId, records.data(), &count), piehid::kSuccess);
+        int seen = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            if (records[static_cast<size_t>(i)].usagePage == 12 && seen++ == n) {
+                return records[static_cast<size_t>(i)].handle;
+            }
+        }
+        return -1;
+    }
+
+    static std::vector<Received> takeReceived() {
+        keypads().waitUntilDelivered();
+        std::lock_guard<std::mutex> lock(receivedMutex);
+        return std::exchange(received, {});
+    }
+
+    static int32_t write(int32_t handle, std::initializer_list<uint8_t> bytes) {
+        uint8_t report[piehid::kOutputReportSize] = {};
+        std::copy(bytes.begin(), bytes.end(), report);
+        return piehid::writeReport(handle, report);
+    }
+};
+
+TEST_F(SimulatedKeypadsTest, TheHostsKeypadsAreTheBackend) {
+    EXPECT_STREQ(piehid::backendName(), "simulated");
+}
+
+TEST_F(SimulatedKeypadsTest, EnumerateShowsAKeyboardAndADataInterfacePerKeypad) {
+    ASSERT_EQ(keypads().add("XK-80", 3), 0);
+    ASSERT_EQ(keypads().add("xk-4"), 1);
+    EXPECT_EQ(keypads().add("XK-99"), -1);
+    EXPECT_EQ(keypads().add("XK-80", 256), -1);
+    std::vector<XKeysDeviceInfo> records(piehid::kMaxDevices);
+    int32_t count = 0;
+    ASSERT_EQ(piehid::enumerate(piehid::kVendorId, records.data(), &count), piehid::kSuccess);
+    ASSERT_EQ(count, 4);
+    EXPECT_EQ(records[0].usagePage, 1);
+    EXPECT_EQ(records[1].usagePage, 12);
+    EXPECT_EQ(records[1].productId, 1089);
+    EXPECT_GT(records[1].writeLength, 0);
+    EXPECT_EQ(records[3].productId, 1127);
+    EXPECT_NE(records[1].handle, records[3].handle);
+    count = 0;
+    EXPECT_EQ(piehid::enumerate(0x1234, records.data(), &count), piehid::kSuccess);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(SimulatedKeypadsTest, KeyChangesReachTheCallbackOnTheBackendsThread) {
+    ASSERT_EQ(keypads().add("XK-80", 2), 0);
+    const int32_t handle = dataHandle(0);
+    piehid::open(handle);
+    piehid::setDataCallback(handle, recordReport);
+    ASSERT_TRUE(keypads().press(0, 9));
+    ASSERT_TRUE(keypads().press(0, 79));
+    ASSERT_TRUE(keypads().release(0, 9));
+    EXPECT_FALSE(keypads().press(0, 80));
+    EXPECT_FALSE(keypads().press(1, 0));
+    const std::vector<Received> reports = takeReceived();
+    ASSERT_EQ(reports.size(), 3u);
+    for (const Received& r : reports) {
+        EXPECT_EQ(r.handle, handle);
+        EXPECT_NE(r.thread, std::this_thread::get_id());
+        ASSERT_EQ(r.report.size(), static_cast<size_t>(SimulatedKeypads::kReadLength));
+        EXPECT_EQ(r.report[1], 2); // unit id
+        EXPECT_EQ(r.report[2], 0); // key data
+    }
+    EXPECT_EQ(reports[0].report[3 + 1], 0x02); // key 9: byte 1, bit 1
+    EXPECT_EQ(reports[1].report[3 + 9], 0x80); // key 79: byte 9, bit 7
+    EXPECT_EQ(reports[2].report[3 + 1], 0x00);
+    EXPECT_EQ(reports[2].report[3 + 9], 0x80);
+}
+
+TEST_F(SimulatedKeypadsTest, OutputReportsSetLedsBacklightsAndUnitId) {
+    ASSERT_EQ(keypads().add("XK-80"), 0);
+    const int32_t handle = dataHandle(0);
+    piehid::open(handle);
+    piehid::setDataCallback(handle, recordReport);
+    EXPECT_EQ(write(handle, {0, 0xB6, 1, 255}), piehid::kSuccess); // red bank all on
+    write(handle, {0, 0xB5, 5, 1});                                // blue 5 on
+    write(handle, {0, 0xB5, 80 + 7, 2});                           // red 7 blink
+    write(handle, {0, 0xBB, 128, 128});
+    write(handle, {0, 0xB4, 75});
+    write(handle, {0, 0xBA, 0x80});
+    write(handle, {0, 0xBD, 6});
+    write(handle, {0, 0xD6});
+    const piehid::SimulatedKeypadState state = keypads().state(0);
+    EXPECT_TRUE(state.open);
+    EXPECT_EQ(state.blue[5], 1);
+    EXPECT_EQ(state.blue[4], 0);
+    EXPECT_EQ(state.red[7], 2);
+    EXPECT_EQ(state.red[0], 1);
+    EXPECT_EQ(state.intensity[0], 128);
+    EXPECT_EQ(state.intensity[1], 128);
+    EXPECT_EQ(state.blinkRate, 75);
+    EXPECT_EQ(state.shiftIndicator, 1);
+    EXPECT_EQ(state.unitId, 6);
+    EXPECT_EQ(keypads().outputReports(0).size(), 8u);
+    // The descriptor reply tells the stored unit id and the firmware version.
+    const std::vector<Received> reports = takeReceived();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].report[1], 6);
+    EXPECT_EQ(reports[0].report[2], 214);
+    EXPECT_EQ(reports[0].report[11], SimulatedKeypads::kFirmwareVersion);
+}
+
+TEST_F(SimulatedKeypadsTest, BusyAnswersComeFirstAndLeaveNoTrace) {
+    ASSERT_EQ(keypads().add("XK-24"), 0);
+    const int32_t handle = dataHandle(0);
+    keypads().answerBusy(0, 2);
+    EXPECT_EQ(write(handle, {0, 0xB5, 1, 1}), piehid::kWriteBusy);
+    EXPECT_EQ(write(handle, {0, 0xB5, 1, 1}), piehid::kWriteBusy);
+    EXPECT_EQ(write(handle, {0, 0xB5, 1, 1}), piehid::kSuccess);
+    EXPECT_EQ(keypads().writeCalls(0), 3);
+    EXPECT_EQ(keypads().outputReports(0).size(), 1u);
+    EXPECT_EQ(write(handle + 2, {0, 0xB5, 1, 1}), piehid::kFailed); // no such keypad
+}
+
+TEST_F(SimulatedKeypadsTest, ShutdownWaitsForACallbackUnderWayAndEndsTheCallbacks) {
+    ASSERT_EQ(keypads().add("XK-8"), 0);
+    const int32_t handle = dataHandle(0);
+    piehid::open(handle);
+    piehid::setDataCallback(handle, slowCallback);
+    slowCallbackDone = false;
+    keypads().press(0, 1);
+    while (slowCallbacks.load() == 0) {
+        std::this_thread::yield();
+    }
+    piehid::shutdown(handle);
+    EXPECT_TRUE(slowCallbackDone.load());
+    const int calls = slowCallbacks.load();
+    keypads().release(0, 1);
+    keypads().waitUntilDelivered();
+    EXPECT_EQ(slowCallbacks.load(), calls);
+    EXPECT_FALSE(keypads().state(0).open);
+}
+
+TEST_F(SimulatedKeypadsTest, RawReportsAreDeliveredAsGiven) {
+    ASSERT_EQ(keypads().add("XK-4"), 0);
+    const int32_t handle = dataHandle(0);
+    piehid::setDataCallback(handle, recordReport);
+    ASSERT_TRUE(keypads().sendReport(0, {0, 1, 0}));
+    const std::vector<Received> reports = takeReceived();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].report, (std::vector<uint8_t>{0, 1, 0}));
+}
+
+} // namespace
