@@ -70,6 +70,7 @@ void clearTeleporter() {
 
 void findAircraftPositionDatarefs() {
     PositionDatarefs& p = position();
+    p = PositionDatarefs{}; // the local position ones again on first use after this start
     p.latitude = XPLMFindDataRef("sim/flightmodel/position/latitude");
     p.longitude = XPLMFindDataRef("sim/flightmodel/position/longitude");
     p.elevation = XPLMFindDataRef("sim/flightmodel/position/elevation");
