@@ -129,6 +129,24 @@ class ConfigFixture : public ::testing::Test {
     std::vector<std::string> logWindows;
 };
 
+// Two long texts are equal; otherwise shows the first line that differs (GoogleTest's own diff
+// of texts this long takes too much memory).
+inline ::testing::AssertionResult sameText(const std::string& actual, const std::string& expected) {
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    std::size_t line = 1;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < actual.size() && i < expected.size() && actual[i] == expected[i]; ++i) {
+        if (actual[i] == '\n') {
+            ++line;
+            start = i + 1;
+        }
+    }
+    auto lineAt = [start](const std::string& text) { return text.substr(start, text.find('\n', start) - start); };
+    return ::testing::AssertionFailure() << "texts differ at line " << line << ":\n  actual:   " << lineAt(actual)
+                                         << "\n  expected: " << lineAt(expected);
+}
+
 // A document holding one key of unit 0, shift 0.
 inline nlohmann::json documentWithKey(const nlohmann::json& key, int keyIndex = 0) {
     nlohmann::json document;
