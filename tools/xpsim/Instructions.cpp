@@ -2,6 +2,7 @@
 
 #include "XPLMPlugin.h"
 #include "xpsim/DataRefText.h"
+#include "xpsim/XKeysInstructions.h"
 
 #include <cerrno>
 #include <chrono>
@@ -164,6 +165,7 @@ InstructionTable makeTable() {
                         "send a message from X-Plane to every plugin, e.g. message 102 0 (aircraft loaded)",
                         checkMessage,
                         runMessage};
+    addXKeysInstructions(table);
     return table;
 }
 

@@ -1,0 +1,96 @@
+#include "platform/piehid/PieHid.h"
+#include "platform/piehid/SimulatedKeypads.h"
+#include "xpsim/Instructions.h"
+#include "xpsim/Scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using piehid::SimulatedKeypads;
+using xpsimtool::ScenarioLine;
+
+class XKeysInstructionsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { SimulatedKeypads::instance().reset(); }
+    void TearDown() override { SimulatedKeypads::instance().reset(); }
+
+    static bool parse(const std::string& text, std::vector<ScenarioLine>& lines, std::string& error) {
+        std::istringstream in(text);
+        return xpsimtool::parseScenario(in, xpsimtool::scenarioInstructions(), lines, error);
+    }
+};
+
+TEST_F(XKeysInstructionsTest, KeypadsArePluggedInWhileTheScenarioIsRead) {
+    std::vector<ScenarioLine> lines;
+    std::string error;
+    ASSERT_TRUE(parse("xkeys add XK-80 3\nxkeys add \"XK-12 Joystick\"\nxkeys press 1 31\nxkeys leds 0\n",
+                      lines, error))
+        << error;
+    ASSERT_EQ(SimulatedKeypads::instance().count(), 2);
+    EXPECT_EQ(SimulatedKeypads::instance().state(0).unitId, 3);
+    EXPECT_EQ(SimulatedKeypads::instance().state(1).model, "XK-12 Joystick");
+}
+
+TEST_F(XKeysInstructionsTest, PressesReachTheKeypadAndLedsAreReported) {
+    std::vector<ScenarioLine> lines;
+    std::string error;
+    ASSERT_TRUE(parse("xkeys add XK-24 1\nxkeys press 0 4\nxkeys release 0 4\nxkeys leds 0\n", lines, error));
+    // What a plugin would have sent: blue 2 on, blue 3 blinking, red 5 on, backlight and shift.
+    const int32_t handle = 100;
+    const uint8_t reports[][4] = {{0, 0xB5, 2, 1}, {0, 0xB5, 3, 2},  {0, 0xB5, 32 + 5, 1},
+                                  {0, 0xBB, 9, 9}, {0, 0xB4, 75, 0}, {0, 0xBA, 0x80, 0}};
+    for (const auto& bytes : reports) {
+        uint8_t report[piehid::kOutputReportSize] = {};
+        std::copy(bytes, bytes + 4, report);
+        piehid::writeReport(handle, report);
+    }
+    xpsim::Host host;
+    std::ostringstream out;
+    xpsimtool::ScenarioContext context{host, out};
+    ASSERT_TRUE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error)) << error;
+    EXPECT_EQ(out.str(), "xkeys 0 XK-24 key 4 pressed\n"
+                         "xkeys 0 XK-24 key 4 released\n"
+                         "xkeys 0 XK-24 unit 1: blue on 2 blink 3; red on 5; backlight 9 9; blink rate 75; "
+                         "shift on\n");
+}
+
+TEST_F(XKeysInstructionsTest, BadLinesAreRefusedBeforeAnythingRuns) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"xkeys add XK-99", "'XK-99' is not a model (XK-16, XK-8,"},
+        {"xkeys add XK-80 300", "'300' is not a unit id 0 to 255"},
+        {"xkeys press 0 1", "no keypad '0' was added before this line"},
+        {"xkeys add XK-80\nxkeys press 0 256", "'256' is not a key number"},
+        {"xkeys add XK-80\nxkeys press 0", "expected press N KEY"},
+        {"xkeys add XK-80\nxkeys leds 1", "no keypad '1' was added before this line"},
+        {"xkeys add XK-80\nxkeys leds 0 1", "expected leds N"},
+        {"xkeys hold 0 1", "'hold' is not add, press, release or leds"},
+        {"xkeys", "expected xkeys add MODEL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SimulatedKeypads::instance().reset();
+        std::vector<ScenarioLine> lines;
+        std::string error;
+        EXPECT_FALSE(parse(c.text, lines, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST_F(XKeysInstructionsTest, AKeyTheModelLacksFailsTheRun) {
+    std::vector<ScenarioLine> lines;
+    std::string error;
+    ASSERT_TRUE(parse("xkeys add XK-8\nxkeys press 0 8\n", lines, error));
+    xpsim::Host host;
+    std::ostringstream out;
+    xpsimtool::ScenarioContext context{host, out};
+    EXPECT_FALSE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error));
+    EXPECT_NE(error.find("xkeys 0 XK-8 has no key 8"), std::string::npos) << error;
+}
+
+} // namespace

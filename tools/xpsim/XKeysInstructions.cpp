@@ -1,0 +1,147 @@
+#include "xpsim/XKeysInstructions.h"
+
+#include "platform/piehid/SimulatedKeypads.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+namespace xpsimtool {
+namespace {
+
+using Args = std::vector<std::string>;
+using piehid::SimulatedKeypads;
+
+bool parseNumber(const std::string& text, long minimum, long maximum, long& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text.c_str(), &end, 10);
+    return *end == '\0' && errno == 0 && value >= minimum && value <= maximum;
+}
+
+bool checkKeypad(const std::string& text, std::string& error) {
+    long keypad = 0;
+    if (!parseNumber(text, 0, SimulatedKeypads::instance().count() - 1, keypad)) {
+        error = "no keypad '" + text + "' was added before this line";
+        return false;
+    }
+    return true;
+}
+
+bool checkAdd(const Args& args, std::string& error) {
+    long unitId = 0;
+    if (args.size() > 2 && !parseNumber(args[2], 0, 255, unitId)) {
+        error = "'" + args[2] + "' is not a unit id 0 to 255";
+        return false;
+    }
+    if (SimulatedKeypads::instance().add(args[1], static_cast<int>(unitId)) < 0) {
+        error = "'" + args[1] + "' is not a model (";
+        for (const std::string& name : SimulatedKeypads::modelNames()) {
+            error += (error.back() == '(' ? "" : ", ") + name;
+        }
+        error += ")";
+        return false;
+    }
+    return true;
+}
+
+bool checkKeyChange(const Args& args, std::string& error) {
+    long key = 0;
+    if (args.size() != 3) {
+        error = "expected " + args[0] + " N KEY";
+        return false;
+    }
+    if (!checkKeypad(args[1], error)) {
+        return false;
+    }
+    if (!parseNumber(args[2], 0, 255, key)) {
+        error = "'" + args[2] + "' is not a key number";
+        return false;
+    }
+    return true;
+}
+
+bool checkXKeys(const Args& args, std::string& error) {
+    if (args[0] == "add") {
+        return checkAdd(args, error);
+    }
+    if (args[0] == "press" || args[0] == "release") {
+        return checkKeyChange(args, error);
+    }
+    if (args[0] == "leds") {
+        return args.size() == 2 ? checkKeypad(args[1], error) : (error = "expected leds N", false);
+    }
+    error = "'" + args[0] + "' is not add, press, release or leds";
+    return false;
+}
+
+std::string describe(int keypad, const piehid::SimulatedKeypadState& state) {
+    return "xkeys " + std::to_string(keypad) + " " + state.model;
+}
+
+std::string ledList(const std::vector<int>& leds) {
+    std::string on;
+    std::string blink;
+    for (size_t key = 0; key < leds.size(); ++key) {
+        std::string& list = leds[key] == 2 ? blink : on;
+        if (leds[key] != 0) {
+            list += " " + std::to_string(key);
+        }
+    }
+    if (on.empty() && blink.empty()) {
+        return " off";
+    }
+    return (on.empty() ? "" : " on" + on) + (blink.empty() ? "" : " blink" + blink);
+}
+
+std::string shiftText(int shift) {
+    return shift < 0 ? "unknown" : shift == 0 ? "off" : "on";
+}
+
+bool runLeds(ScenarioContext& context, int keypad) {
+    const piehid::SimulatedKeypadState state = SimulatedKeypads::instance().state(keypad);
+    std::ostringstream line;
+    line << describe(keypad, state) << " unit " << state.unitId << ": blue" << ledList(state.blue) << "; red"
+         << ledList(state.red) << "; backlight " << state.intensity[0] << " " << state.intensity[1]
+         << "; blink rate " << state.blinkRate << "; shift " << shiftText(state.shiftIndicator);
+    context.out << line.str() << std::endl;
+    return true;
+}
+
+bool runXKeys(ScenarioContext& context, const Args& args, std::string& error) {
+    SimulatedKeypads& keypads = SimulatedKeypads::instance();
+    if (args[0] == "add") {
+        return true; // plugged in while the scenario was read
+    }
+    const int keypad = std::atoi(args[1].c_str());
+    if (args[0] == "leds") {
+        return runLeds(context, keypad);
+    }
+    const int key = std::atoi(args[2].c_str());
+    const bool press = args[0] == "press";
+    if (!(press ? keypads.press(keypad, key) : keypads.release(keypad, key))) {
+        error = describe(keypad, keypads.state(keypad)) + " has no key " + args[2];
+        return false;
+    }
+    keypads.waitUntilDelivered();
+    context.out << describe(keypad, keypads.state(keypad)) << " key " << key
+                << (press ? " pressed" : " released") << std::endl;
+    return true;
+}
+
+} // namespace
+
+void addXKeysInstructions(InstructionTable& table) {
+    table["xkeys"] = {2,
+                      3,
+                      "xkeys add MODEL [UNIT_ID] | press N KEY | release N KEY | leds N",
+                      "simulated X-keys keypads: plug one in before X-Plane starts (e.g. xkeys add XK-80), "
+                      "press or release key KEY of keypad N, print its LED states",
+                      checkXKeys,
+                      runXKeys};
+}
+
+} // namespace xpsimtool
