@@ -1,5 +1,7 @@
 #include "plugin/core/Logging.h"
 
+#include "plugin/ui/LogDisplayWidget.h"
+
 #include "XPLMUtilities.h"
 
 #include <cstdio>
@@ -19,7 +21,7 @@ struct LogState {
     int captureMode = 0;
     bool logWindowOpen = false;
     std::vector<std::string> capturedLines;
-    LogWindowOpener logWindowOpener;
+    LogWindowOpener logWindowOpener = openLogDisplayWidget;
 };
 
 LogState& state() {

@@ -26,7 +26,7 @@ void showCapturedLog(const char* title);
 void setLogWindowOpen(bool open);
 bool isLogWindowOpen();
 
-// Who opens the log window; called on the main thread with the title. Until the window class
-// exists this is a seam that tests (and later the window) install.
+// Who opens the log window; called on the main thread with the title. The log window by default;
+// a test may install its own, or none.
 using LogWindowOpener = std::function<void(const std::string& title)>;
 void setLogWindowOpener(LogWindowOpener opener);

@@ -2,6 +2,7 @@
 
 #include "plugin/core/CallbackGuard.h"
 #include "plugin/core/MainThread.h"
+#include "plugin/ui/MsgBoxWidget.h"
 
 #include "XPLMProcessing.h"
 
@@ -18,7 +19,7 @@ constexpr size_t kMessageTextSize = 500000;
 struct MessageBoxState {
     MessageBoxQueue queue;
     std::mutex openerMutex;
-    MessageBoxOpener opener;
+    MessageBoxOpener opener = openMsgBoxWidget;
     XPLMFlightLoopID flightLoop = nullptr; // main thread only
 };
 

@@ -23,7 +23,6 @@ bool hasPendingMessageBoxes();
 float messageBoxFlightLoop(float sinceLastCall, float sinceLastLoop, int counter, void* refcon);
 void openMessageBox(const MessageBoxRequest& request);
 
-// Who shows an opened box; until the message-box window exists this is a seam that tests (and
-// later the window) install.
+// Who shows an opened box: the message-box window by default; a test may install its own, or none.
 using MessageBoxOpener = std::function<void(const MessageBoxRequest& request)>;
 void setMessageBoxOpener(MessageBoxOpener opener);

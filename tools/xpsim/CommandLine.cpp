@@ -23,7 +23,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result,
             continue;
         }
         const bool takesValue = option == "--plugin" || option == "--root" || option == "--aircraft" ||
-                                option == "--scenario" || option == "--fps";
+                                option == "--scenario" || option == "--fps" || option == "--screenshot";
         if (!takesValue) {
             error = "unknown option '" + option + "'";
             return false;
@@ -41,6 +41,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result,
             result.aircraft = value;
         } else if (option == "--scenario") {
             result.scenario = value;
+        } else if (option == "--screenshot") {
+            result.screenshotFolder = value;
         } else if (!xpsim::parseNumber(value, result.framesPerSecond) || result.framesPerSecond <= 0.0 ||
                    result.framesPerSecond > 10000.0) {
             error = "--fps needs a number of frames per second, not '" + value + "'";
@@ -57,7 +59,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result,
 std::string usageText() {
     std::string text =
         "usage: xpsim --plugin PATH [--root DIR] [--aircraft PATH_IN_ROOT] [--scenario FILE] [--fps N]\n"
-        "             [--real-time] [--echo-log]\n"
+        "             [--screenshot DIR] [--real-time] [--echo-log]\n"
         "\n"
         "Runs an X-Plane plugin in the simulated X-Plane. The plugin is installed as\n"
         "Resources/plugins/<name>/lin_x64/<name>.xpl in the X-Plane folder, started, enabled and told\n"
@@ -70,6 +72,8 @@ std::string usageText() {
         "  --aircraft PATH_IN_ROOT  the user's aircraft file (default Aircraft/Demo/Demo.acf)\n"
         "  --scenario FILE          instructions, one a line (see below)\n"
         "  --fps N                  frames per simulated second (default 60)\n"
+        "  --screenshot DIR         at the end, save every visible window as DIR/<title>.png and the\n"
+        "                           whole screen as DIR/screen.png (windows draw with OSMesa)\n"
         "  --real-time              frames follow the wall clock, and so does the plugin's clock\n"
         "  --echo-log               print X-Plane's log lines as the plugin writes them (the default)\n"
         "  --help                   this text\n"

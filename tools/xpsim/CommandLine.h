@@ -9,6 +9,7 @@ struct CommandLine {
     std::string root;
     std::string aircraft = "Aircraft/Demo/Demo.acf";
     std::string scenario;
+    std::string screenshotFolder; // every visible window and the screen saved there at the end
     double framesPerSecond = 60.0;
     bool realTime = false;
     bool echoLog = true;

@@ -2,6 +2,7 @@
 
 #include "XPLMPlugin.h"
 #include "xpsim/DataRefText.h"
+#include "xpsim/KeyNames.h"
 #include "xpsim/XKeysInstructions.h"
 
 #include <cerrno>
@@ -146,6 +147,119 @@ bool runMessage(ScenarioContext& context, const Args& args, std::string&) {
     return true;
 }
 
+bool checkPoint(const Args& args, std::string& error) {
+    for (size_t i = 0; i < 2; ++i) {
+        int64_t value = 0;
+        if (!parseInteger(args[i], value) || value < INT32_MIN || value > INT32_MAX) {
+            error = "'" + args[i] + "' is not a screen coordinate";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool mouseStatus(const std::string& word, XPLMMouseStatus& status) {
+    if (word == "down") {
+        status = xplm_MouseDown;
+    } else if (word == "drag") {
+        status = xplm_MouseDrag;
+    } else if (word == "up") {
+        status = xplm_MouseUp;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool checkMouse(const Args& args, std::string& error) {
+    XPLMMouseStatus status = 0;
+    if (!checkPoint(args, error)) {
+        return false;
+    }
+    if (!mouseStatus(args[2], status)) {
+        error = "'" + args[2] + "' is not down, drag or up";
+        return false;
+    }
+    if (args.size() > 3 && args[3] != "right") {
+        error = "'" + args[3] + "' is not right";
+        return false;
+    }
+    return true;
+}
+
+bool runMouse(ScenarioContext& context, const Args& args, std::string&) {
+    XPLMMouseStatus status = 0;
+    mouseStatus(args[2], status);
+    context.host.mouseButton(indexOf(args, 0), indexOf(args, 1), status, args.size() > 3);
+    return true;
+}
+
+bool checkWheel(const Args& args, std::string& error) {
+    int64_t clicks = 0;
+    if (!checkPoint(args, error)) {
+        return false;
+    }
+    if (!parseInteger(args[2], clicks) || clicks < -1000 || clicks > 1000) {
+        error = "'" + args[2] + "' is not a number of wheel clicks";
+        return false;
+    }
+    return true;
+}
+
+bool runWheel(ScenarioContext& context, const Args& args, std::string&) {
+    context.host.mouseWheel(indexOf(args, 0), indexOf(args, 1), indexOf(args, 2));
+    return true;
+}
+
+bool checkText(const Args& args, std::string& error) {
+    for (char character : args[0]) {
+        xpsim::KeyStroke stroke;
+        if (!xpsim::keyForCharacter(character, stroke)) {
+            error = "only printable ASCII characters can be typed";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool runType(ScenarioContext& context, const Args& args, std::string& error) {
+    if (!context.host.typeText(args[0])) {
+        error = "no window has the keyboard focus";
+        return false;
+    }
+    return true;
+}
+
+bool checkKey(const Args& args, std::string& error) {
+    xpsim::KeyStroke stroke;
+    return xpsim::keyForName(args[0], stroke, error);
+}
+
+bool runKey(ScenarioContext& context, const Args& args, std::string& error) {
+    return context.host.typeKey(args[0], error);
+}
+
+bool runScreenshot(ScenarioContext& context, const Args& args, std::string& error) {
+    if (!context.host.saveScreenshot(args[0], error)) {
+        return false;
+    }
+    context.out << "screenshot " << args[0] << std::endl;
+    return true;
+}
+
+bool runWindowScreenshot(ScenarioContext& context, const Args& args, std::string& error) {
+    XPLMWindowID window = context.host.findWindow(args[0]);
+    if (window == nullptr) {
+        error = "no window titled '" + args[0] + "'";
+        return false;
+    }
+    if (!context.host.saveWindowScreenshot(window, args[1], error)) {
+        return false;
+    }
+    context.out << "screenshot " << args[1] << std::endl;
+    return true;
+}
+
 InstructionTable makeTable() {
     InstructionTable table;
     table["frames"] = {1, 1, "frames N", "run N frames", checkCount, runFramesInstruction};
@@ -165,6 +279,32 @@ InstructionTable makeTable() {
                         "send a message from X-Plane to every plugin, e.g. message 102 0 (aircraft loaded)",
                         checkMessage,
                         runMessage};
+    table["mouse"] = {3,
+                      4,
+                      "mouse X Y down|drag|up [right]",
+                      "the mouse button at a screen point (boxels), on the front-most window there",
+                      checkMouse,
+                      runMouse};
+    table["wheel"] = {3,          3,       "wheel X Y CLICKS", "turn the mouse wheel at a screen point",
+                      checkWheel, runWheel};
+    table["type"] = {1,           1,
+                     "type TEXT", "type each character (down and up) into the window with the keyboard focus",
+                     checkText,   runType};
+    table["key"] = {1,
+                    1,
+                    "key NAME",
+                    "press and release a key: RETURN, ESCAPE, TAB, BACK, DELETE, LEFT, ..., F1, a character; "
+                    "prefixes ctrl+ alt+ shift+",
+                    checkKey,
+                    runKey};
+    table["screenshot"] = {
+        1, 1, "screenshot FILE", "save the screen as drawn in the last frame as PNG", nullptr, runScreenshot};
+    table["screenshot-window"] = {2,
+                                  2,
+                                  "screenshot-window TITLE FILE",
+                                  "save the front-most window with that title, as last drawn, as PNG",
+                                  nullptr,
+                                  runWindowScreenshot};
     addXKeysInstructions(table);
     return table;
 }
@@ -174,6 +314,15 @@ InstructionTable makeTable() {
 const InstructionTable& scenarioInstructions() {
     static const InstructionTable table = makeTable();
     return table;
+}
+
+bool needsDrawing(const std::vector<ScenarioLine>& lines) {
+    for (const ScenarioLine& line : lines) {
+        if (line.instruction == "screenshot" || line.instruction == "screenshot-window") {
+            return true;
+        }
+    }
+    return false;
 }
 
 void runFrames(ScenarioContext& context, int64_t count) {

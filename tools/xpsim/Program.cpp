@@ -2,6 +2,7 @@
 
 #include "xpsim/CommandLine.h"
 #include "xpsim/Instructions.h"
+#include "xpsim/Screenshots.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -32,6 +33,7 @@ int runPlugin(const CommandLine& options, const std::vector<ScenarioLine>& lines
     hostOptions.aircraft = options.aircraft;
     hostOptions.framesPerSecond = options.framesPerSecond;
     hostOptions.realTimeClock = options.realTime;
+    hostOptions.draw = !options.screenshotFolder.empty() || needsDrawing(lines);
     xpsim::Host host(hostOptions);
     if (options.echoLog) {
         host.setLogListener([&out](const std::string& line) { out << line << std::endl; });
@@ -47,6 +49,11 @@ int runPlugin(const CommandLine& options, const std::vector<ScenarioLine>& lines
         runFrames(context, static_cast<int64_t>(kSecondsWithoutScenario * host.frameRate()));
     } else if (std::string error; !runScenario(lines, scenarioInstructions(), context, error)) {
         err << "[ERROR] " << options.scenario << " " << error << std::endl;
+        status = 1;
+    }
+    if (std::string error;
+        !options.screenshotFolder.empty() && !saveScreenshots(host, options.screenshotFolder, out, error)) {
+        err << "[ERROR] " << error << std::endl;
         status = 1;
     }
     host.unloadAllPlugins();

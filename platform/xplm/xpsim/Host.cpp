@@ -3,9 +3,11 @@
 #include "XPLMPlugin.h"
 #include "xpsim/CurrentPlugin.h"
 #include "xpsim/DataRefText.h"
+#include "xpsim/KeyNames.h"
 #include "xpsim/SimClock.h"
 #include "xpsim/Simulator.h"
 #include "xpsim/SimulatorValues.h"
+#include "xpsim/WindowDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,11 +53,20 @@ Host::Host(const HostOptions& options) {
     sim().setRoot(root_);
     sim().aircraft = options.aircraft;
     applyStartValues();
+    if (std::string error; options.draw && !enableDrawing(error)) {
+        currentHost = nullptr;
+        setHostActive(false);
+        if (ownsRoot_) {
+            removeFolder(root_);
+        }
+        throw std::runtime_error(error);
+    }
 }
 
 Host::~Host() {
     unloadAllPlugins();
     sim().reset();
+    canvas_.reset();
     browsers_.clear();
     if (ownsRoot_) {
         removeFolder(root_);
@@ -301,6 +312,13 @@ void Host::runFrame() {
     updateFrameValues(static_cast<double>(frameMicroseconds) / 1e6, simClock().seconds());
     sim().commands.continueHeld();
     sim().loops.runFrame(sim().frame, simClock().seconds(), static_cast<double>(frameMicroseconds) / 1e6);
+    if (canvas_) {
+        canvas_->beginFrame(sim().screen.bounds);
+    }
+    drawWindows(sim().windows, canvas_.get());
+    if (canvas_) {
+        canvas_->finish();
+    }
 }
 
 void Host::runFrames(int count) {
@@ -477,6 +495,7 @@ void Host::setLocalOrigin(double latitude, double longitude) {
 
 void Host::setScreenBounds(const Rect& bounds) {
     sim().screen.bounds = bounds;
+    applyScreenView();
 }
 
 void Host::setMonitors(const std::vector<Monitor>& monitors) {
@@ -537,6 +556,141 @@ bool Host::pressKey(char key, XPLMKeyFlags flags, char virtualKey) {
     }
     sim().windows.key(*focus, key, flags, virtualKey);
     return true;
+}
+
+XPLMWindowID Host::findWindow(const std::string& title) const {
+    const auto all = sim().windows.backToFront();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if ((*it)->title == title) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+void Host::closeWindow(XPLMWindowID id) {
+    if (Window* w = sim().windows.fromHandle(id)) {
+        w->visible = false;
+    }
+}
+
+bool Host::mouseButton(int x, int y, XPLMMouseStatus status, bool right) {
+    setMouseLocation(x, y);
+    if (status == xplm_MouseDown) {
+        mouseTarget_ = windowAt(sim().windows, x, y);
+        mouseOnTitleBar_ = mouseTarget_ != nullptr && contains(titleBar(*mouseTarget_), x, y);
+        if (mouseTarget_ != nullptr) {
+            sim().windows.bringToFront(*mouseTarget_);
+        }
+    }
+    Window* target = sim().windows.fromHandle(mouseTarget_);
+    if (status == xplm_MouseUp) {
+        mouseTarget_ = nullptr;
+    }
+    if (target == nullptr) {
+        return false;
+    }
+    if (mouseOnTitleBar_) {
+        if (status == xplm_MouseUp && contains(closeBox(*target), x, y)) {
+            target->visible = false;
+        }
+        return true;
+    }
+    sim().windows.click(*target, x, y, status, right);
+    return true;
+}
+
+bool Host::mouseWheel(int x, int y, int clicks, int wheelAxis) {
+    setMouseLocation(x, y);
+    Window* target = windowAt(sim().windows, x, y);
+    if (target == nullptr || contains(titleBar(*target), x, y)) {
+        return false;
+    }
+    sim().windows.wheel(*target, x, y, wheelAxis, clicks);
+    return true;
+}
+
+bool Host::sendKey(char key, XPLMKeyFlags modifiers, char virtualKey) {
+    return pressKey(key, modifiers | xplm_DownFlag, virtualKey) &&
+           pressKey(key, modifiers | xplm_UpFlag, virtualKey);
+}
+
+bool Host::typeText(const std::string& text) {
+    std::vector<KeyStroke> strokes;
+    for (char character : text) {
+        KeyStroke stroke;
+        if (!keyForCharacter(character, stroke)) {
+            return false;
+        }
+        strokes.push_back(stroke);
+    }
+    if (sim().windows.keyboardFocus() == nullptr) {
+        return false;
+    }
+    for (const KeyStroke& stroke : strokes) {
+        sendKey(stroke.key, stroke.modifiers, stroke.virtualKey);
+    }
+    return true;
+}
+
+bool Host::typeKey(const std::string& name, std::string& error) {
+    KeyStroke stroke;
+    if (!keyForName(name, stroke, error)) {
+        return false;
+    }
+    if (!sendKey(stroke.key, stroke.modifiers, stroke.virtualKey)) {
+        error = "no window has the keyboard focus";
+        return false;
+    }
+    return true;
+}
+
+// ---- drawing
+
+bool Host::enableDrawing(std::string& error) {
+    if (canvas_) {
+        return true;
+    }
+    auto canvas = std::make_unique<Canvas>();
+    const Rect& screen = sim().screen.bounds;
+    if (!canvas->open(screen.right - screen.left, screen.top - screen.bottom, error)) {
+        return false;
+    }
+    canvas_ = std::move(canvas);
+    return true;
+}
+
+bool Host::drawingEnabled() const {
+    return canvas_ != nullptr;
+}
+
+Image Host::screenImage() const {
+    return canvas_ ? canvas_->capture(sim().screen.bounds) : Image{};
+}
+
+Image Host::windowImage(XPLMWindowID id) const {
+    const Window* w = sim().windows.fromHandle(id);
+    return w != nullptr && w->image ? *w->image : Image{};
+}
+
+bool Host::saveScreenshot(const std::string& path, std::string& error) const {
+    if (!canvas_) {
+        error = "drawing is not enabled";
+        return false;
+    }
+    return savePng(screenImage(), path, error);
+}
+
+bool Host::saveWindowScreenshot(XPLMWindowID id, const std::string& path, std::string& error) const {
+    if (sim().windows.fromHandle(id) == nullptr) {
+        error = "no such window";
+        return false;
+    }
+    if (!canvas_) {
+        error = "drawing is not enabled";
+        return false;
+    }
+    return savePng(windowImage(id), path, error);
 }
 
 // ---- menus

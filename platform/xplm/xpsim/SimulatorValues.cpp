@@ -39,9 +39,6 @@ void setText(const char* name, const char* text) {
 
 void applyStartValues() {
     const auto& frame = sim().localFrame;
-    const auto& screen = sim().screen.bounds;
-    const double width = screen.right - screen.left;
-    const double height = screen.top - screen.bottom;
     const double elevation = 131.0;
     setScalar("sim/flightmodel/position/latitude", frame.originLatitude);
     setScalar("sim/flightmodel/position/longitude", frame.originLongitude);
@@ -57,15 +54,24 @@ void applyStartValues() {
     setScalar("sim/flightmodel/position/magnetic_variation", 15.0);
     setScalar("sim/flightmodel/position/magpsi", 165.0);
     setScalar("sim/aircraft/engine/acf_num_engines", 1);
+    applyScreenView();
+    setText("sim/aircraft/view/acf_tailnum", "N123XP");
+    setText("sim/aircraft/view/acf_ICAO", "C172");
+    setText("sim/aircraft/view/acf_descrip", "Demo aircraft of the sample X-Plane folder");
+}
+
+void applyScreenView() {
+    const auto& screen = sim().screen.bounds;
+    const double width = std::max(screen.right - screen.left, 1);
+    const double height = std::max(screen.top - screen.bottom, 1);
     setScalar("sim/graphics/view/window_width", width);
     setScalar("sim/graphics/view/window_height", height);
     setElements("sim/graphics/view/viewport", {0, 0, width, height});
     setElements("sim/graphics/view/modelview_matrix", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    // Column-major orthographic projection of the screen's boxels onto the viewport.
     setElements("sim/graphics/view/projection_matrix",
-                {2.0 / width, 0, 0, 0, 0, 2.0 / height, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1});
-    setText("sim/aircraft/view/acf_tailnum", "N123XP");
-    setText("sim/aircraft/view/acf_ICAO", "C172");
-    setText("sim/aircraft/view/acf_descrip", "Demo aircraft of the sample X-Plane folder");
+                {2.0 / width, 0, 0, 0, 0, 2.0 / height, 0, 0, 0, 0, -1, 0,
+                 -(2.0 * screen.left + width) / width, -(2.0 * screen.bottom + height) / height, 0, 1});
 }
 
 void updateFrameValues(double frameSeconds, double totalSeconds) {

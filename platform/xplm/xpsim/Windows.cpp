@@ -140,6 +140,15 @@ void Windows::key(Window& window, char key, XPLMKeyFlags flags, char virtualKey)
     window.params.handleKeyFunc(keep.get(), key, flags, virtualKey, keep->refcon, 0);
 }
 
+void Windows::draw(Window& window) {
+    auto keep = holder(window);
+    if (!keep || window.params.drawWindowFunc == nullptr) {
+        return;
+    }
+    CurrentPlugin::Scope scope(window.owner);
+    window.params.drawWindowFunc(keep.get(), keep->refcon);
+}
+
 void Windows::removeAllOf(XPLMPluginID plugin) {
     std::vector<Window*> owned;
     for (const auto& w : windows_) {

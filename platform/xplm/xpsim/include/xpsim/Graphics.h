@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 namespace xpsim {
@@ -24,12 +25,26 @@ struct GraphicsState {
     }
 };
 
-// What plugins asked of X-Plane's graphics: texture numbers handed out, binds and states.
+// What plugins asked of X-Plane's graphics: texture numbers handed out, binds and states. Windows
+// draw every frame, so binds and states keep only the latest kKeptRecords.
 struct Graphics {
+    static constexpr size_t kKeptRecords = 2048;
+
     int nextTexture = 1;
     std::vector<int> generatedTextures;
     std::vector<TextureBind> binds;
     std::vector<GraphicsState> states;
+
+    void record(const TextureBind& bind) { keep(binds, bind); }
+    void record(const GraphicsState& state) { keep(states, state); }
+
+  private:
+    template <typename T> static void keep(std::vector<T>& records, const T& record) {
+        if (records.size() >= 2 * kKeptRecords) {
+            records.erase(records.begin(), records.end() - static_cast<std::ptrdiff_t>(kKeptRecords - 1));
+        }
+        records.push_back(record);
+    }
 };
 
 // X-Plane's local frame for world-to-local conversion: metres from an origin on the ground,

@@ -3,10 +3,12 @@
 #include "XPLMDefs.h"
 #include "XPLMDisplay.h"
 #include "XPLMMenus.h"
+#include "xpsim/Canvas.h"
 #include "xpsim/CommandRegistry.h"
 #include "xpsim/DataRef.h"
 #include "xpsim/DataRefBrowser.h"
 #include "xpsim/Graphics.h"
+#include "xpsim/Image.h"
 #include "xpsim/Menus.h"
 #include "xpsim/NavDatabase.h"
 #include "xpsim/Plugins.h"
@@ -30,6 +32,7 @@ struct HostOptions {
     double framesPerSecond = 60.0;
     bool realTimeClock = false; // false: time moves only with frames and advanceClock
     bool echoLog = false;       // also print log text on stdout
+    bool draw = false;          // windows draw into an offscreen OpenGL context (see enableDrawing)
 };
 
 // One simulated X-Plane per process (the SDK's functions are global). Constructing a Host sets
@@ -137,12 +140,37 @@ class Host {
     // Windows, back to front. Events reach the window's callbacks; a click also moves the mouse.
     std::vector<XPLMWindowID> windows() const;
     const Window* window(XPLMWindowID id) const;
+    XPLMWindowID findWindow(const std::string& title) const; // the front-most one with that title
     XPLMWindowID keyboardFocus() const;
     int clickWindow(XPLMWindowID id, int x, int y, XPLMMouseStatus status = xplm_MouseDown,
                     bool right = false);
     int scrollWindow(XPLMWindowID id, int x, int y, int wheelAxis, int clicks);
     XPLMCursorStatus moveMouseOver(XPLMWindowID id, int x, int y);
     bool pressKey(char key, XPLMKeyFlags flags, char virtualKey); // to the window with the focus
+    void closeWindow(XPLMWindowID id); // the close box of the window's title bar: hides it
+
+    // The mouse and keyboard as a user works them. A button goes down on the front-most visible
+    // window under the point (which comes to the front); its drags and its release go to that
+    // same window. Down and up on a title bar's close box close the window; the rest of a title
+    // bar takes the click without telling the window. Answers whether a window took the event.
+    bool mouseButton(int x, int y, XPLMMouseStatus status, bool right = false);
+    bool mouseWheel(int x, int y, int clicks, int wheelAxis = 0);
+    // Each character, down and then up, to the window with the keyboard focus; false when no
+    // window has it or a character is not printable ASCII (nothing is sent then).
+    bool typeText(const std::string& text);
+    // A key by name (see KeyNames.h), down and up; false with a reason.
+    bool typeKey(const std::string& name, std::string& error);
+
+    // Drawing. Every frame, after the flight loops, the visible windows draw, layer by layer and
+    // back to front. With drawing enabled they draw into an offscreen OpenGL context (OSMesa) of
+    // the screen's size, one pixel per boxel, which stays current; without it the callbacks run
+    // all the same and their GL calls do nothing.
+    bool enableDrawing(std::string& error);
+    bool drawingEnabled() const;
+    Image screenImage() const;                // the last frame, top row first
+    Image windowImage(XPLMWindowID id) const; // the window with its title bar, when last drawn
+    bool saveScreenshot(const std::string& path, std::string& error) const;
+    bool saveWindowScreenshot(XPLMWindowID id, const std::string& path, std::string& error) const;
 
     // Menus: the menu bar holds "Plugins" and "Aircraft"; a path names items from there,
     // e.g. {"Plugins", "Tovenal", "Settings"}.
@@ -159,6 +187,7 @@ class Host {
     std::string installedPath(const std::string& xplPath) const;
     void install(const std::string& source, const std::string& target) const;
     DataRef* dataref(const std::string& name);
+    bool sendKey(char key, XPLMKeyFlags modifiers, char virtualKey);
 
     std::string root_;
     bool ownsRoot_ = false;
@@ -166,6 +195,9 @@ class Host {
     int64_t lastFrameMicroseconds_ = 0;
     std::string lastError_;
     std::map<XPLMPluginID, std::unique_ptr<DataRefBrowser>> browsers_;
+    std::unique_ptr<Canvas> canvas_;
+    Window* mouseTarget_ = nullptr; // the window that took the button's down, until its up
+    bool mouseOnTitleBar_ = false;
 };
 
 } // namespace xpsim

@@ -1,5 +1,6 @@
 #pragma once
 #include "XPLMDisplay.h"
+#include "xpsim/Image.h"
 
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ struct Window {
     int resizingLimits[4] = {0, 0, 0, 0};
     void* refcon = nullptr;
     bool destroyed = false;
+    std::shared_ptr<const Image> image; // the window as last drawn on the canvas, frame included
 };
 
 // Window records, their stacking order and the keyboard focus. Events from a test reach the
@@ -43,6 +45,8 @@ class Windows {
     void setPositioningMode(Window& window, XPLMWindowPositioningMode mode, int monitor);
 
     std::vector<Window*> backToFront() const;
+    // The records themselves, back to front: a caller that calls into plugins keeps them alive.
+    std::vector<std::shared_ptr<Window>> holders() const { return windows_; }
     void bringToFront(Window& window);
     bool isInFront(const Window& window) const; // front-most visible window of its layer
 
@@ -54,6 +58,7 @@ class Windows {
     int wheel(Window& window, int x, int y, int wheelAxis, int clicks);
     XPLMCursorStatus cursor(Window& window, int x, int y);
     void key(Window& window, char key, XPLMKeyFlags flags, char virtualKey);
+    void draw(Window& window);
 
     void removeAllOf(XPLMPluginID plugin);
     void clear();

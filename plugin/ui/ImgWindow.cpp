@@ -1,0 +1,412 @@
+#include "plugin/ui/ImgWindow.h"
+
+#include "plugin/core/CallbackGuard.h"
+#include "plugin/core/Logging.h"
+
+#include "XPLMGraphics.h"
+
+#include <GL/gl.h>
+#include <imgui_freetype.h>
+#include <imgui_internal.h>
+
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+namespace {
+
+constexpr size_t kKeyQueueLimit = 1000;
+
+// Characters typed with AltGr on many keyboards arrive with control and alt set.
+bool isAltGrCharacter(char key) {
+    return key != '\0' && std::strchr("@[\\]`{|}~#", key) != nullptr;
+}
+
+void releaseAllKeys(ImGuiIO& io) {
+    std::memset(io.KeysDown, 0, sizeof io.KeysDown);
+    io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
+}
+
+void fillKeyMap(ImGuiIO& io) {
+    io.KeyMap[ImGuiKey_Tab] = XPLM_VK_TAB;
+    io.KeyMap[ImGuiKey_LeftArrow] = XPLM_VK_LEFT;
+    io.KeyMap[ImGuiKey_RightArrow] = XPLM_VK_RIGHT;
+    io.KeyMap[ImGuiKey_UpArrow] = XPLM_VK_UP;
+    io.KeyMap[ImGuiKey_DownArrow] = XPLM_VK_DOWN;
+    io.KeyMap[ImGuiKey_PageUp] = XPLM_VK_PRIOR;
+    io.KeyMap[ImGuiKey_PageDown] = XPLM_VK_NEXT;
+    io.KeyMap[ImGuiKey_Home] = XPLM_VK_HOME;
+    io.KeyMap[ImGuiKey_End] = XPLM_VK_END;
+    io.KeyMap[ImGuiKey_Insert] = XPLM_VK_INSERT;
+    io.KeyMap[ImGuiKey_Delete] = XPLM_VK_DELETE;
+    io.KeyMap[ImGuiKey_Backspace] = XPLM_VK_BACK;
+    io.KeyMap[ImGuiKey_Space] = XPLM_VK_SPACE;
+    io.KeyMap[ImGuiKey_Enter] = XPLM_VK_RETURN;
+    io.KeyMap[ImGuiKey_Escape] = XPLM_VK_ESCAPE;
+    io.KeyMap[ImGuiKey_KeyPadEnter] = XPLM_VK_NUMPAD_ENT;
+    io.KeyMap[ImGuiKey_A] = XPLM_VK_A;
+    io.KeyMap[ImGuiKey_C] = XPLM_VK_C;
+    io.KeyMap[ImGuiKey_V] = XPLM_VK_V;
+    io.KeyMap[ImGuiKey_X] = XPLM_VK_X;
+    io.KeyMap[ImGuiKey_Y] = XPLM_VK_Y;
+    io.KeyMap[ImGuiKey_Z] = XPLM_VK_Z;
+}
+
+ImgWindow* windowOf(void* refcon) {
+    return static_cast<ImgWindow*>(refcon);
+}
+
+std::set<ImgWindow*>& liveWindows() {
+    static std::set<ImgWindow*> windows;
+    return windows;
+}
+
+} // namespace
+
+ImgWindow::ImgWindow(int leftEdge, int topEdge, int rightEdge, int bottomEdge,
+                     XPLMWindowDecoration windowDecoration, XPLMWindowLayer windowLayer)
+    : top(topEdge), bottom(bottomEdge), left(leftEdge), right(rightEdge), layer(windowLayer),
+      decoration(windowDecoration) {
+    XPLMCreateWindow_t params{};
+    params.structSize = sizeof params;
+    params.left = left;
+    params.top = top;
+    params.right = right;
+    params.bottom = bottom;
+    params.visible = 0;
+    params.drawWindowFunc = DrawWindowCallback;
+    params.handleMouseClickFunc = MouseClickCallback;
+    params.handleKeyFunc = KeyCallback;
+    params.handleCursorFunc = CursorCallback;
+    params.handleMouseWheelFunc = WheelCallback;
+    params.refcon = this;
+    params.decorateAsFloatingWindow = decoration;
+    params.layer = layer;
+    params.handleRightClickFunc = RightClickCallback;
+    windowId = XPLMCreateWindowEx(&params);
+    liveWindows().insert(this);
+}
+
+ImgWindow::~ImgWindow() {
+    liveWindows().erase(this);
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    if (context != nullptr) {
+        ImGui::SetCurrentContext(context);
+        if (fontTexture != 0) {
+            const auto texture = static_cast<GLuint>(fontTexture);
+            glDeleteTextures(1, &texture);
+        }
+        ImGui::DestroyContext(context);
+    }
+    XPLMDestroyWindow(windowId);
+    keyQueue.clear();
+    ImGui::SetCurrentContext(previous == context ? nullptr : previous);
+}
+
+size_t ImgWindow::LiveWindowCount() {
+    return liveWindows().size();
+}
+
+void ImgWindow::DestroyAllWindows() {
+    const std::set<ImgWindow*> all = liveWindows();
+    for (ImgWindow* window : all) {
+        if (liveWindows().count(window) != 0) {
+            delete window;
+        }
+    }
+}
+
+void ImgWindow::FindDataRefs() const {
+    if (dataRefsFound) {
+        return;
+    }
+    vrEnabledRef = XPLMFindDataRef("sim/graphics/VR/enabled");
+    modelviewRef = XPLMFindDataRef("sim/graphics/view/modelview_matrix");
+    viewportRef = XPLMFindDataRef("sim/graphics/view/viewport");
+    projectionRef = XPLMFindDataRef("sim/graphics/view/projection_matrix");
+    frameRatePeriodRef = XPLMFindDataRef("sim/operation/misc/frame_rate_period");
+    dataRefsFound = true;
+}
+
+void ImgWindow::InitContext() {
+    context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
+    FindDataRefs();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // nothing reads it, and X-Plane's working folder is no place for it
+    fillKeyMap(io);
+    ImGui::GetStyle().WindowRounding = 0.0f;
+    ConfigureContext();
+}
+
+void ImgWindow::SetShown(bool shown) {
+    if (shown) {
+        SyncVrPositioning();
+    }
+    if (shown != IsShown() && (!shown || AllowShow())) {
+        XPLMSetWindowIsVisible(windowId, shown ? 1 : 0);
+    }
+}
+
+bool ImgWindow::IsShown() const {
+    return XPLMGetWindowIsVisible(windowId) != 0;
+}
+
+void ImgWindow::ChangeTitle(const std::string& newTitle) {
+    title = newTitle;
+    XPLMSetWindowTitle(windowId, title.c_str());
+}
+
+bool ImgWindow::IsVrEnabled() const {
+    FindDataRefs();
+    return vrEnabledRef != nullptr && XPLMGetDatai(vrEnabledRef) != 0;
+}
+
+void ImgWindow::SyncVrPositioning() {
+    const bool vr = IsVrEnabled();
+    if (vr && !inVr) {
+        XPLMGetWindowGeometry(windowId, &savedLeft, &savedTop, &savedRight, &savedBottom);
+        XPLMSetWindowPositioningMode(windowId, xplm_WindowVR, 0);
+        inVr = true;
+    } else if (!vr && inVr) {
+        XPLMSetWindowPositioningMode(windowId, xplm_WindowPositionFree, -1);
+        XPLMSetWindowGeometry(windowId, savedLeft, savedTop, savedRight, savedBottom);
+        inVr = false;
+    }
+}
+
+// ---- X-Plane's callbacks
+
+void ImgWindow::DrawWindowCallback(XPLMWindowID, void* refcon) {
+    guardVoidCallback("ImgWindow draw", [&] { windowOf(refcon)->DrawFrame(); });
+}
+
+int ImgWindow::MouseClickCallback(XPLMWindowID, int x, int y, XPLMMouseStatus status, void* refcon) {
+    return guardCallback(
+        "ImgWindow click", [&] { return windowOf(refcon)->HandleMouseClick(x, y, status, 0); }, 1);
+}
+
+int ImgWindow::RightClickCallback(XPLMWindowID, int x, int y, XPLMMouseStatus status, void* refcon) {
+    return guardCallback(
+        "ImgWindow right click", [&] { return windowOf(refcon)->HandleMouseClick(x, y, status, 1); }, 1);
+}
+
+void ImgWindow::KeyCallback(XPLMWindowID, char key, XPLMKeyFlags flags, char virtualKey, void* refcon,
+                            int losingFocus) {
+    guardVoidCallback("ImgWindow key", [&] {
+        ImgWindow* window = windowOf(refcon);
+        if (window->keyQueue.size() < kKeyQueueLimit || losingFocus != 0) {
+            window->keyQueue.push_back(ImgKeyEvent{key, flags, virtualKey, losingFocus});
+        }
+    });
+}
+
+XPLMCursorStatus ImgWindow::CursorCallback(XPLMWindowID, int x, int y, void* refcon) {
+    guardVoidCallback("ImgWindow cursor", [&] {
+        ImgWindow* window = windowOf(refcon);
+        if (window->context != nullptr) {
+            ImGui::SetCurrentContext(window->context);
+            ImGui::GetIO().MousePos = window->ScreenToImGui(x, y);
+        }
+    });
+    return xplm_CursorDefault;
+}
+
+int ImgWindow::WheelCallback(XPLMWindowID, int x, int y, int wheel, int clicks, void* refcon) {
+    guardVoidCallback("ImgWindow wheel", [&] {
+        ImgWindow* window = windowOf(refcon);
+        if (window->context == nullptr) {
+            return;
+        }
+        ImGui::SetCurrentContext(window->context);
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = window->ScreenToImGui(x, y);
+        if (wheel == 0) {
+            io.MouseWheel = static_cast<float>(clicks);
+        } else if (wheel == 1) {
+            io.MouseWheelH = static_cast<float>(clicks);
+        }
+    });
+    return 1;
+}
+
+// ---- input
+
+ImVec2 ImgWindow::ScreenToImGui(int x, int y) const {
+    const int localX = x - left;
+    const int localY = top - y;
+    if (localX < 0 || localX > right - left || localY < 0 || localY > top - bottom) {
+        return ImVec2(-FLT_MAX, -FLT_MAX);
+    }
+    return ImVec2(static_cast<float>(localX), static_cast<float>(localY));
+}
+
+int ImgWindow::HandleMouseClick(int x, int y, XPLMMouseStatus status, int button) {
+    if (context == nullptr) {
+        return 1;
+    }
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ScreenToImGui(x, y);
+    if (status == xplm_MouseDown || status == xplm_MouseDrag) {
+        io.MouseDown[button] = true;
+    } else if (status == xplm_MouseUp) {
+        pendingMouseReleases |= 1u << button;
+    }
+    return 1;
+}
+
+void ImgWindow::ApplyKeyEvent(const ImgKeyEvent& event) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (event.losingFocus != 0) {
+        // Keys held when the focus went elsewhere never send their release here.
+        ImGui::FocusWindow(nullptr);
+        ImGui::ClearActiveID();
+        releaseAllKeys(io);
+        return;
+    }
+    if (!io.WantCaptureKeyboard) {
+        return;
+    }
+    const auto virtualKey = static_cast<unsigned char>(event.virtualKey);
+    const bool up = (event.flags & xplm_UpFlag) != 0;
+    if (virtualKey == XPLM_VK_BACK && (event.flags & xplm_DownFlag) == 0) {
+        backspaceReleasePending = true;
+        return;
+    }
+    io.KeysDown[virtualKey] = !up;
+    io.KeyShift = (event.flags & xplm_ShiftFlag) != 0;
+    io.KeyAlt = (event.flags & xplm_OptionAltFlag) != 0;
+    io.KeyCtrl = (event.flags & xplm_ControlFlag) != 0;
+    if (up) {
+        return;
+    }
+    const bool plain = !io.KeyCtrl && !io.KeyAlt && std::isprint(static_cast<unsigned char>(event.key));
+    if (plain || isAltGrCharacter(event.key)) {
+        const char text[2] = {event.key, '\0'};
+        io.AddInputCharactersUTF8(text);
+    }
+}
+
+// ---- frames
+
+void ImgWindow::DrawFrame() {
+    if (context == nullptr) {
+        return;
+    }
+    ImGui::SetCurrentContext(context);
+    if (fontTextureNeeded || pendingMouseReleases != 0 || NeedsRebuild()) {
+        UpdateFrame();
+    }
+    ImGui::Render();
+    RenderDrawData(ImGui::GetDrawData());
+    ImGuiIO& io = ImGui::GetIO();
+    if (backspaceReleasePending) {
+        io.KeysDown[XPLM_VK_BACK] = false;
+        backspaceReleasePending = false;
+    }
+    if (deleteRequested) {
+        delete this;
+        return;
+    }
+    for (int button = 0; pendingMouseReleases != 0 && button < IM_ARRAYSIZE(io.MouseDown); ++button) {
+        if (pendingMouseReleases & (1u << button)) {
+            io.MouseDown[button] = false;
+        }
+    }
+    pendingMouseReleases = 0;
+}
+
+void ImgWindow::UpdateFrame() {
+    ImGui::SetCurrentContext(context);
+    if (fontTextureNeeded) {
+        BuildFontTexture();
+    }
+    if (!keyQueue.empty()) {
+        const ImgKeyEvent event = keyQueue.front();
+        keyQueue.pop_front();
+        ApplyKeyEvent(event);
+    }
+    XPLMGetWindowGeometry(windowId, &left, &top, &right, &bottom);
+    ImGuiIO& io = ImGui::GetIO();
+    const float period = frameRatePeriodRef != nullptr ? XPLMGetDataf(frameRatePeriodRef) : 0.0f;
+    if (period > 0.0f && std::isfinite(period)) {
+        io.DeltaTime = period;
+    }
+    // A window turned inside out by its geometry shows nothing rather than upsetting ImGui.
+    io.DisplaySize =
+        ImVec2(static_cast<float>(std::max(right - left, 0)), static_cast<float>(std::max(top - bottom, 0)));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    BuildWindow();
+    UpdateKeyboardFocus();
+    fontTextureNeeded = false;
+}
+
+void ImgWindow::BuildWindow() {
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize, ImGuiCond_Always);
+    ImGui::Begin(title.empty() ? "##ImgWindow" : title.c_str(), &openFlag, windowFlags);
+    // A failing window logs and ends what its contents left open, our window included, so the
+    // frame stays whole and can be rendered.
+    const bool built = guardCallback(
+        "ImgWindow contents",
+        [&] {
+            BuildContents();
+            return true;
+        },
+        false);
+    if (built) {
+        ImGui::End();
+    } else {
+        ImGui::ErrorCheckEndFrameRecover(nullptr);
+    }
+}
+
+void ImgWindow::UpdateKeyboardFocus() {
+    ImGuiIO& io = ImGui::GetIO();
+    const bool wantsKeyboard = IsVrEnabled() ? io.WantTextInput : io.WantCaptureKeyboard;
+    const bool hasFocus = XPLMHasKeyboardFocus(windowId) != 0;
+    if (wantsKeyboard && !hasFocus) {
+        XPLMTakeKeyboardFocus(windowId);
+    } else if (!wantsKeyboard && hasFocus) {
+        XPLMTakeKeyboardFocus(nullptr);
+        // The keys used to leave the field must not stay down.
+        std::memset(io.KeysDown, 0, sizeof io.KeysDown);
+    }
+}
+
+void ImgWindow::BuildFontTexture() {
+    ImGuiIO& io = ImGui::GetIO();
+    ImFontAtlas* atlas = io.Fonts;
+    atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    atlas->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_ForceAutoHint;
+    if (atlas->ConfigData.empty()) {
+        atlas->AddFontDefault();
+    }
+    if (!atlas->Build()) {
+        logMessage("[WARNING] The fonts of the window \"%s\" cannot be rasterised; using the default font",
+                   title.c_str());
+        atlas->Clear();
+        atlas->AddFontDefault();
+        atlas->Build();
+    }
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+    int texture = 0;
+    XPLMGenerateTextureNumbers(&texture, 1);
+    fontTexture = texture;
+    XPLMBindTexture2d(texture, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (pixels != nullptr) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    }
+    atlas->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
+    io.ConfigMacOSXBehaviors = false;
+}

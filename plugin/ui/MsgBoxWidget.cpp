@@ -1,0 +1,110 @@
+#include "plugin/ui/MsgBoxWidget.h"
+
+#include "plugin/core/CallbackGuard.h"
+#include "plugin/ui/FontFiles.h"
+#include "plugin/ui/ImGuiContextScope.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kInitialSize = 100;
+constexpr float kMostTextWidth = 900.0f;
+constexpr float kMostTextHeight = 500.0f;
+constexpr int kWidthAroundText = 20;
+constexpr int kHeightAroundText = 100;
+constexpr float kCancelBeforeCentre = 75.0f;
+constexpr float kFontPixels = 14.0f;
+} // namespace
+
+MsgBoxWidget::MsgBoxWidget(int left, int top, int right, int bottom, XPLMWindowDecoration decoration,
+                           const std::string& title, const std::string& text, MessageBoxCallback okCallback)
+    : QntImWindow(left, top, right, bottom, decoration), message(text), callback(okCallback) {
+    ChangeTitle(title);
+    SetShown(true);
+}
+
+void MsgBoxWidget::ConfigureContext() {
+    addFontFile(SystemFontPath("Roboto-Regular.ttf"), kFontPixels);
+}
+
+void MsgBoxWidget::FitToText() {
+    const ImVec2 text = ImGui::CalcTextSize(message.c_str(), message.c_str() + message.size());
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    XPLMGetWindowGeometry(WindowId(), &left, &top, &right, &bottom);
+    const int width =
+        std::max(static_cast<int>(std::min(text.x, kMostTextWidth)) + kWidthAroundText, ButtonsWidth());
+    const int height = static_cast<int>(std::min(text.y, kMostTextHeight)) + kHeightAroundText;
+    const int centreX = right - (right - left) / 2;
+    const int centreY = top - (top - bottom) / 2;
+    XPLMSetWindowGeometry(WindowId(), centreX - width / 2, centreY + height / 2, centreX + width / 2,
+                          centreY - height / 2);
+}
+
+int MsgBoxWidget::ButtonsWidth() const {
+    // The buttons start at the centre ("Cancel" 75 before it) and must lie inside the window.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const auto buttonWidth = [&](const char* label) {
+        return ImGui::CalcTextSize(label).x + 2 * style.FramePadding.x;
+    };
+    float halfWidth = buttonWidth("Ok") + style.WindowPadding.x;
+    if (callback != nullptr) {
+        halfWidth = std::max(kCancelBeforeCentre + style.WindowPadding.x,
+                             buttonWidth("Cancel") + style.ItemSpacing.x + buttonWidth("Ok") -
+                                 kCancelBeforeCentre + style.WindowPadding.x);
+    }
+    return 2 * static_cast<int>(std::ceil(halfWidth));
+}
+
+void MsgBoxWidget::Confirm() {
+    // The callback may open windows of its own; this frame goes on in this window's context.
+    ImGuiContextScope keep;
+    guardVoidCallback("message box Ok", [&] { callback(); });
+}
+
+void MsgBoxWidget::BuildContents() {
+    if (firstDraw) {
+        FitToText();
+        firstDraw = false;
+    }
+    ImGui::NewLine();
+    ImGui::TextUnformatted(message.c_str(), message.c_str() + message.size());
+    ImGui::NewLine();
+    ImGui::NewLine();
+    int width = 0;
+    int height = 0;
+    WindowSize(width, height);
+    const auto centre = static_cast<float>(width / 2);
+    if (callback != nullptr) {
+        ImGui::SetCursorPosX(centre - kCancelBeforeCentre);
+        if (ImGui::Button("Cancel")) {
+            RequestDelete();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Ok")) {
+            Confirm();
+            RequestDelete();
+        }
+    } else {
+        ImGui::SetCursorPosX(centre);
+        if (ImGui::Button("Ok")) {
+            RequestDelete();
+        }
+    }
+}
+
+void openMsgBoxWidget(const MessageBoxRequest& request) {
+    ImGuiContextScope keep;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    QntImWindow::NewWindowRect(kInitialSize, kInitialSize, left, top, right, bottom);
+    auto* box = new MsgBoxWidget(left, top, right, bottom, xplm_WindowDecorationRoundRectangle, request.title,
+                                 request.text, request.callback);
+    box->InitContext();
+    box->CenterOnMainMonitor();
+}
