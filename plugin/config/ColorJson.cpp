@@ -1,5 +1,6 @@
 #include "plugin/config/ColorJson.h"
 
+#include "plugin/config/JsonKinds.h"
 #include "plugin/config/JsonLists.h"
 #include "plugin/config/LogicTestJson.h"
 #include "plugin/model/ImageReference.h"
@@ -12,8 +13,8 @@ namespace {
 // A non-negative JSON integer, stored as a 32-bit store keeps it.
 void readComponent(const nlohmann::json& record, const char* key, int& component) {
     const nlohmann::json* value = json_fields::member(record, key);
-    if (value && value->is_number_unsigned())
-        component = static_cast<int>(static_cast<uint32_t>(value->get<uint64_t>()));
+    if (value && isUnsignedInteger(*value))
+        component = static_cast<int>(static_cast<uint32_t>(unsignedValue(*value)));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "plugin/config/KeyPadConfigurationReader.h"
 
 #include "plugin/config/ColorJson.h"
+#include "plugin/config/JsonKinds.h"
 #include "plugin/config/JsonLists.h"
 #include "plugin/config/KeyJson.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
@@ -117,9 +118,9 @@ class DocumentReader {
 
     void readJsonVersion(const nlohmann::json& members) {
         const nlohmann::json* version = json_fields::member(members, "Json Version");
-        if (!version || !version->is_number_unsigned())
+        if (!version || !isUnsignedInteger(*version))
             return;
-        const uint64_t value = version->get<uint64_t>();
+        const uint64_t value = unsignedValue(*version);
         const unsigned stored = value > INT_MAX ? static_cast<unsigned>(INT_MAX) : static_cast<unsigned>(value);
         configuration.JsonVersion = static_cast<int>(stored);
         setReadingJsonVersion(stored);

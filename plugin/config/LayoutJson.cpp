@@ -1,6 +1,7 @@
 #include "plugin/config/LayoutJson.h"
 
 #include "plugin/config/ColorJson.h"
+#include "plugin/config/JsonKinds.h"
 #include "plugin/model/JsonFields.h"
 
 #include <cstdint>
@@ -15,9 +16,9 @@ constexpr long long kKeyCount = 256;
 // A non-negative JSON integer that an int holds.
 bool readCount(const nlohmann::json& record, const char* key, int& out) {
     const nlohmann::json* value = json_fields::member(record, key);
-    if (!value || !value->is_number_unsigned() || value->get<uint64_t>() > INT32_MAX)
+    if (!value || !isUnsignedInteger(*value) || unsignedValue(*value) > INT32_MAX)
         return false;
-    out = static_cast<int>(value->get<uint64_t>());
+    out = static_cast<int>(unsignedValue(*value));
     return true;
 }
 
