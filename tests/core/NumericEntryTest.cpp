@@ -6,6 +6,8 @@
 #include "plugin/core/PluginCommands.h"
 #include "plugin/core/PluginDatarefs.h"
 #include "plugin/core/Settings.h"
+#include "plugin/devices/VirtualDeviceWidget.h"
+#include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/NumericDataref.h"
 #include "xpsim/Simulator.h"
 
@@ -115,6 +117,31 @@ TEST_F(NumericEntryTest, ToggleShiftUnitChangesOnlyThatUnit) {
     EXPECT_EQ(getUnitShiftState(3), 1);
     EXPECT_EQ(getUnitShiftState(2), 0);
     EXPECT_EQ(getGlobalShiftState(), 0);
+}
+
+TEST_F(NumericEntryTest, EditorCommandShowsAndHidesTheKeypadEditor) {
+    run("Toggle_XKeys_Editor");
+    ASSERT_TRUE(KeyPadKeyEditWidget::exists());
+    EXPECT_TRUE(KeyPadKeyEditWidget::getInstance()->IsShown());
+    run("Toggle_XKeys_Editor");
+    EXPECT_FALSE(KeyPadKeyEditWidget::getInstance()->IsShown());
+    type("42");
+    shownTexts.clear();
+    run("Toggle_XKeys_Editor");
+    EXPECT_EQ(shownTexts, std::vector<std::string>{"42"});
+}
+
+TEST_F(NumericEntryTest, VirtualDeviceToggleClosesOpenWindowsElseOpensEveryLayout) {
+    VirtualDeviceSettings& record = GlobalSettings().virtualDevices[1];
+    record.saved = true;
+    record.window = new VirtualDeviceWidget(1);
+    record.window->selectUnit(4);
+    run("Toggle_Virtual_Device_Visability");
+    EXPECT_EQ(record.window, nullptr);
+    EXPECT_EQ(record.unit, 4);
+    EXPECT_TRUE(record.saved);
+    run("Toggle_Virtual_Device_Visability");
+    EXPECT_FALSE(record.saved); // the configuration has no layout for it
 }
 
 // ---- Increment Modes of numeric datarefs ----

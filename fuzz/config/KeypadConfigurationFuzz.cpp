@@ -1,0 +1,67 @@
+// Keypad configuration files come from users: any text must read without crashing, and what was
+// read must give a comparison text that reads back to the same text.
+#include "plugin/config/KeyPadConfigurationReader.h"
+#include "plugin/config/KeyPadConfigurationWriter.h"
+#include "plugin/config/KeypadReadingContext.h"
+#include "plugin/core/MessageBoxes.h"
+#include "plugin/model/KeyPadConfigurationManager.h"
+#include "xpsim/Host.h"
+#include "xpsim/Simulator.h"
+#include "xpsim/SimulatorFiles.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+xpsim::Host& host() {
+    static std::unique_ptr<xpsim::Host> instance = [] {
+        auto created = std::make_unique<xpsim::Host>();
+        xpsim::DataRefSpec spec;
+        spec.name = "QNT/Tovenal/FormulaFloat";
+        spec.types = xplmType_FloatArray;
+        spec.size = 100;
+        xpsim::sim().datarefs.defineSimulators(spec);
+        return created;
+    }();
+    return *instance;
+}
+
+// Reads a document as a normal load does; false when it ends through the exception path.
+bool readDocument(KeyPadConfiguration& configuration, const nlohmann::json& document, KeypadReadMode mode) {
+    setReadingJsonVersion(0);
+    try {
+        readKeyPadConfiguration(configuration, document, mode, "fuzz.json");
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    host().clearLog();
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(data, data + size);
+    } catch (const nlohmann::json::exception&) {
+        return 0;
+    }
+    KeyPadConfiguration& configuration = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
+    configuration.reset();
+    const KeypadReadMode mode = size % 3 == 0 ? KeypadReadMode::Include : KeypadReadMode::Normal;
+    const bool read = readDocument(configuration, document, mode);
+    const std::string text = keyPadConfigurationText(configuration);
+    if (read && mode == KeypadReadMode::Normal) {
+        configuration.reset();
+        if (!readDocument(configuration, nlohmann::json::parse(text), KeypadReadMode::Normal) ||
+            keyPadConfigurationText(configuration) != text)
+            std::abort();
+    }
+    destroyMessageBoxQueue();
+    return 0;
+}
