@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <string>
+#include <vector>
 
 // Reaches into a plugin window from a test: its ImgWindow, the last item its last frame drew, and
 // clicks at ImGui's window-local positions.
@@ -34,10 +35,37 @@ class WindowDriver {
         });
     }
 
+    // The identifier of a widget inside nested ID scopes (a child window, tree nodes): the window
+    // ImGui knows by that name, then each label pushed in turn, the last being the widget's.
+    ImGuiID idOfPath(const std::string& windowName, const std::vector<std::string>& labels) const {
+        return inContext([&] {
+            ImGuiWindow* window = ImGui::FindWindowByName(windowName.c_str());
+            if (window == nullptr) {
+                return 0u;
+            }
+            ImGuiID seed = window->ID;
+            for (const std::string& label : labels) {
+                seed = ImHashStr(label.c_str(), 0, seed);
+            }
+            return seed;
+        });
+    }
+
+    // The name ImGui gives a child window of a window.
+    std::string childWindowName(const std::string& windowName, const std::string& childId) const {
+        const ImGuiID id = idOf(windowName, childId);
+        char name[512];
+        ImFormatString(name, sizeof name, "%s/%s_%08X", windowName.c_str(), childId.c_str(), id);
+        return name;
+    }
+
     // Finds the widget by moving the mouse down the column at window-local x, a frame for each
     // step, until ImGui reports the widget hovered; answers its window-local y, or -1.
     float locate(const std::string& windowName, const std::string& label, float x) {
-        const ImGuiID id = idOf(windowName, label);
+        return locateId(idOf(windowName, label), x);
+    }
+
+    float locateId(ImGuiID id, float x) {
         const xpsim::Rect& g = host_.window(window_)->geometry;
         for (int y = 1; y < g.top - g.bottom; y += 3) {
             int screenX = 0;

@@ -1,0 +1,308 @@
+#include "UiFixture.h"
+#include "WindowDriver.h"
+
+#include "plugin/ui/FileDialog.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder tree with X-keys configurations here and there.
+class TemporaryTree {
+  public:
+    TemporaryTree() {
+        root = fs::temp_directory_path() / ("tovenal-tree-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        file("X-Keys_Root.json");
+        file("notes.txt");
+        file("a/X-Keys_Demo.json");
+        file("a/readme.txt");
+        file("a/deep/x-keys_other.JSON");
+        file("Custom Scenery/X-Keys_hidden.json");
+        file("Global Scenery/scenery.txt");
+        file("b/Custom Scenery/X-Keys_deep.json");
+        file("c/notes.txt");
+        fs::create_directory_symlink(root / "a", root / "link");
+    }
+    ~TemporaryTree() {
+        std::error_code error;
+        fs::permissions(root / "locked", fs::perms::owner_all, error);
+        fs::remove_all(root, error);
+    }
+
+    void file(const std::string& relative) const {
+        fs::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative) << "{}";
+    }
+
+    std::string path() const { return root.string() + "/"; }
+
+    fs::path root;
+};
+
+template <typename Node> Node* child(Node& node, const std::string& name) {
+    for (auto& c : node.children) {
+        if (c.name == name) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> fileNames(const DirectoryNode& node, bool matchingOnly = false) {
+    std::vector<std::string> names;
+    for (const FileEntry& file : node.files) {
+        if (!matchingOnly || file.matches) {
+            names.push_back(file.name);
+        }
+    }
+    return names;
+}
+
+int countFiles(const DirectoryNode& node) {
+    int count = static_cast<int>(node.files.size());
+    for (const DirectoryNode& c : node.children) {
+        count += countFiles(c);
+    }
+    return count;
+}
+
+int countSelected(const DirectoryNode& node) {
+    int count = node.selected ? 1 : 0;
+    for (const FileEntry& file : node.files) {
+        count += file.selected ? 1 : 0;
+    }
+    for (const DirectoryNode& c : node.children) {
+        count += countSelected(c);
+    }
+    return count;
+}
+
+DirectoryNode scannedRoot(const std::string& path) {
+    DirectoryNode root(path);
+    root.excludedNames = {"Custom Scenery", "Global Scenery"};
+    ScanProgress progress;
+    root.scan(progress);
+    return root;
+}
+
+TEST(DirectoryNodeTest, NamesComeFromTheLastComponent) {
+    EXPECT_EQ(DirectoryNode("C:/X-Plane 12/").name, "X-Plane 12");
+    EXPECT_EQ(DirectoryNode("C:\\X-Plane 12\\Aircraft\\").name, "Aircraft");
+    EXPECT_EQ(DirectoryNode("plain").name, "plain");
+}
+
+TEST(DirectoryNodeTest, ExcludedNamesAreSkippedAtTheRootOnly) {
+    TemporaryTree tree;
+    const DirectoryNode root = scannedRoot(tree.path());
+    EXPECT_EQ(fileNames(root), (std::vector<std::string>{"X-Keys_Root.json", "notes.txt"}));
+    EXPECT_EQ(child(root, "Custom Scenery"), nullptr);
+    EXPECT_EQ(child(root, "Global Scenery"), nullptr);
+    EXPECT_EQ(child(root, "link"), nullptr); // links are not followed
+    ASSERT_NE(child(root, "b"), nullptr);
+    const DirectoryNode* deeper = child(*child(root, "b"), "Custom Scenery");
+    ASSERT_NE(deeper, nullptr);
+    EXPECT_EQ(fileNames(*deeper), (std::vector<std::string>{"X-Keys_deep.json"}));
+    EXPECT_EQ(deeper->path, tree.path() + "b/Custom Scenery/");
+    EXPECT_EQ(countFiles(root), 7);
+}
+
+TEST(DirectoryNodeTest, TheFilterIgnoresCaseAndPrunesFoldersWithoutMatches) {
+    TemporaryTree tree;
+    DirectoryNode root = scannedRoot(tree.path());
+    EXPECT_TRUE(root.applyFilter("X-KEYS_"));
+    EXPECT_EQ(fileNames(root, true), (std::vector<std::string>{"X-Keys_Root.json"}));
+    EXPECT_TRUE(child(root, "a")->matches);
+    EXPECT_EQ(fileNames(*child(root, "a"), true), (std::vector<std::string>{"X-Keys_Demo.json"}));
+    EXPECT_TRUE(child(*child(root, "a"), "deep")->matches);
+    EXPECT_TRUE(child(root, "b")->matches);
+    EXPECT_FALSE(child(root, "c")->matches);
+    EXPECT_FALSE(root.applyFilter("NOTHING LIKE IT"));
+    EXPECT_TRUE(root.applyFilter(""));
+    EXPECT_TRUE(child(root, "c")->matches);
+}
+
+TEST(DirectoryNodeTest, AFolderThatCannotBeListedIsAnEmptyNode) {
+    TemporaryTree tree;
+    const DirectoryNode missing = scannedRoot(tree.path() + "no such folder/");
+    EXPECT_TRUE(missing.files.empty());
+    EXPECT_TRUE(missing.children.empty());
+    if (::geteuid() != 0) { // the super-user lists any folder
+        tree.file("locked/secret.json");
+        fs::permissions(tree.root / "locked", fs::perms::none);
+        const DirectoryNode root = scannedRoot(tree.path());
+        ASSERT_NE(child(root, "locked"), nullptr);
+        EXPECT_TRUE(child(root, "locked")->files.empty());
+    }
+}
+
+TEST(DirectoryNodeTest, ACancelledScanKeepsWhatItRead) {
+    TemporaryTree tree;
+    DirectoryNode root(tree.path());
+    ScanProgress progress;
+    progress.cancel = true;
+    root.scan(progress);
+    EXPECT_TRUE(root.files.empty());
+    EXPECT_TRUE(root.children.empty());
+    EXPECT_EQ(progress.filesFound, 0);
+}
+
+TEST(DirectoryNodeTest, PathsOfTwoHundredAndSixtyCharactersAreNotEntered) {
+    TemporaryTree tree;
+    const std::string base = tree.path();
+    const std::string fits(DirectoryNode::kLongestPath - base.size() - 1, 'f');
+    const std::string tooLong(DirectoryNode::kLongestPath - base.size(), 'l');
+    tree.file(fits + "/in.json");
+    tree.file(tooLong + "/out.json");
+    const DirectoryNode root = scannedRoot(base);
+    EXPECT_NE(child(root, fits), nullptr);
+    EXPECT_EQ(child(root, tooLong), nullptr);
+}
+
+// ---- the dialog
+
+class FileDialogTest : public UiFixture {
+  protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        dialog = createFileDialog();
+    }
+
+    // Frames until the scan is over and the tree is drawn.
+    void runUntilScanned() {
+        host->runFrame();
+        for (int i = 0; i < 500 && dialog->isScanRunning(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_FALSE(dialog->isScanRunning());
+        host->runFrames(3);
+    }
+
+    ImGuiID fileItem(WindowDriver& driver, const std::string& name) {
+        const std::string child = driver.childWindowName("File Selector", "FileListChild");
+        const DirectoryNode* root = dialog->rootNode();
+        return driver.idOfPath(child, {root->name + "##" + root->path, name + "##" + root->path + name});
+    }
+
+    TemporaryTree tree;
+    FileDialog* dialog = nullptr;
+};
+
+TEST_F(FileDialogTest, CreatedHiddenAndShownByOpenWithANormalisedRoot) {
+    const XPLMWindowID id = dialog->WindowId();
+    EXPECT_FALSE(host->window(id)->visible);
+    EXPECT_EQ(host->window(id)->title, "File Selector");
+    const xpsim::Rect g = geometryOf(id);
+    EXPECT_EQ((std::vector<int>{g.left, g.top, g.right, g.bottom}), (std::vector<int>{660, 790, 1260, 290}));
+    dialog->open("  C:\\X-Plane 12  ", "x-keys_", false);
+    EXPECT_TRUE(host->window(id)->visible);
+    EXPECT_EQ(dialog->rootPath(), "C:/X-Plane 12/");
+    EXPECT_EQ(dialog->filterText(), "x-keys_");
+    dialog->open("", "", false);
+    EXPECT_EQ(dialog->rootPath(), "/");
+}
+
+TEST_F(FileDialogTest, TheScanShowsTheFilteredTreeAndAFileOpens) {
+    dialog->open(tree.path(), "x-keys_", false);
+    runUntilScanned();
+    DirectoryNode* root = dialog->rootNode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(fileNames(*root, true), (std::vector<std::string>{"X-Keys_Root.json"}));
+    EXPECT_EQ(dialog->filesFound(), 7);
+
+    WindowDriver driver(*host, dialog->WindowId());
+    EXPECT_LT(driver.locate("File Selector", "Open", 75.0f), 0.0f); // nothing chosen: no "Open"
+    const float item = driver.locateId(fileItem(driver, "X-Keys_Root.json"), 60.0f);
+    ASSERT_GT(item, 0.0f);
+    driver.click(60.0f, item);
+    host->runFrames(2);
+    EXPECT_EQ(dialog->selectedFile(), "X-Keys_Root.json");
+    EXPECT_EQ(dialog->selectedPath(), tree.path() + "X-Keys_Root.json");
+    const float open = driver.locate("File Selector", "Open", 75.0f);
+    ASSERT_GT(open, 0.0f);
+    driver.click(75.0f, open);
+    host->runFrames(2);
+    EXPECT_TRUE(dialog->isOk());
+    EXPECT_FALSE(dialog->isClosed());
+    deleteWindow(dialog);
+    EXPECT_EQ(ImgWindow::LiveWindowCount(), 0u);
+}
+
+TEST_F(FileDialogTest, OneSelectionAtATimeAcrossFolders) {
+    dialog->open(tree.path(), "", true);
+    runUntilScanned();
+    DirectoryNode& root = *dialog->rootNode();
+    DirectoryNode& a = *child(root, "a");
+    root.files[0].selected = true;
+    dialog->selectFile(root, root.files[0], true);
+    a.files[0].selected = true;
+    dialog->selectFile(a, a.files[0], true);
+    EXPECT_EQ(countSelected(root), 1);
+    EXPECT_EQ(dialog->selectedPath(), tree.path() + "a/" + a.files[0].name);
+    a.selected = true;
+    dialog->selectFolder(a);
+    EXPECT_EQ(countSelected(root), 1);
+    EXPECT_EQ(dialog->selectedFolder(), tree.path() + "a/");
+    EXPECT_EQ(dialog->selectedPath(), ""); // a folder alone is no path yet
+    dialog->setSelectedFile("New.json");
+    EXPECT_EQ(dialog->selectedPath(), tree.path() + "a/New.json");
+}
+
+TEST_F(FileDialogTest, ApplyingANewRootInASaveDialogRescansAndStaysASaveDialog) {
+    dialog->open(tree.path(), "", true);
+    runUntilScanned();
+    dialog->open(tree.path() + "a", "", dialog->isSaveMode());
+    runUntilScanned();
+    EXPECT_TRUE(dialog->isSaveMode());
+    EXPECT_EQ(dialog->rootNode()->name, "a");
+    EXPECT_EQ(fileNames(*dialog->rootNode()), (std::vector<std::string>{"X-Keys_Demo.json", "readme.txt"}));
+}
+
+TEST_F(FileDialogTest, CancellingTheScanShowsWhatWasReadAtOnce) {
+    for (int folder = 0; folder < 20; ++folder) {
+        for (int file = 0; file < 100; ++file) {
+            tree.file("many/" + std::to_string(folder) + "/" + std::to_string(file) + ".json");
+        }
+    }
+    dialog->open(tree.path(), "", false);
+    host->runFrame(); // the scan starts
+    while (dialog->isScanRunning() && dialog->filesFound() == 0) {
+    }
+    dialog->cancelScan(); // what the popup's "Cancel" does
+    for (int i = 0; i < 500 && dialog->isScanRunning(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    host->runFrames(2);
+    ASSERT_NE(dialog->rootNode(), nullptr);
+    EXPECT_EQ(countFiles(*dialog->rootNode()), dialog->filesFound());
+    EXPECT_FALSE(dialog->isClosed());
+}
+
+TEST_F(FileDialogTest, ClosingTheWindowRaisesClosedAndKeepsTheDialog) {
+    dialog->open(tree.path(), "", false);
+    runUntilScanned();
+    host->closeWindow(dialog->WindowId());
+    host->runFrames(2);
+    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_EQ(ImgWindow::LiveWindowCount(), 1u);
+}
+
+TEST_F(FileDialogTest, DeletingTheDialogDuringAScanReturnsPromptly) {
+    for (int folder = 0; folder < 50; ++folder) {
+        for (int file = 0; file < 200; ++file) {
+            tree.file("many/" + std::to_string(folder) + "/" + std::to_string(file) + ".json");
+        }
+    }
+    dialog->open(tree.path(), "", false);
+    host->runFrame();
+    deleteWindow(dialog); // cancels the worker before joining it
+    EXPECT_EQ(ImgWindow::LiveWindowCount(), 0u);
+}
+
+} // namespace
