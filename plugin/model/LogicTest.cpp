@@ -109,6 +109,7 @@ bool isClickType(int type) {
 LogicTest::LogicTest(const LogicTest& other)
     : negate(other.negate), type(other.type), overrideDataSource(other.overrideDataSource),
       comment(other.comment), description(other.description), compareValue(other.compareValue),
+      numbers(other.numbers),
       dataSourceRecord(other.dataSourceRecord ? std::make_unique<ExpressiveDataref>(*other.dataSourceRecord)
                                               : nullptr) {}
 
@@ -118,6 +119,16 @@ LogicTest& LogicTest::operator=(const LogicTest& other) {
         *this = std::move(copy);
     }
     return *this;
+}
+
+void LogicTest::setCompareValue(const std::string& text) {
+    compareValue = text;
+    const std::string& stored = compareValue.str();
+    numbers.integer = leadingInteger(stored);
+    numbers.decimal = leadingDecimal(stored);
+    readIntegerPair(stored, numbers.integerLow, numbers.integerHigh);
+    readDecimalPair(stored, numbers.decimalLow, numbers.decimalHigh);
+    numbers.hasPoint = containsPoint(stored);
 }
 
 ExpressiveDataref& LogicTest::dataSource() {
@@ -138,49 +149,41 @@ bool LogicTest::evaluate(NewDataRef* dataref) {
         return !negate;
     }
     if (dataref == nullptr || !dataref->isValid()) {
-        return leadingInteger(getCompareValue()) == 1;
+        return numbers.integer == 1;
     }
     return evaluateBound(*dataref);
 }
 
 bool LogicTest::evaluateBound(NewDataRef& dataref) {
-    const std::string& compare = getCompareValue();
     if (type == kAnd) {
-        return compareInt(dataref, leadingInteger(compare));
+        return compareInt(dataref, numbers.integer);
     }
     if (dataref.ScaleFactor > 1 && dataref.isFloat()) {
         if (type == kRange) {
-            double low = 0.0;
-            double high = 0.0;
-            readDecimalPair(compare, low, high);
-            return compareIntRange(dataref, saturatingInt(low), saturatingInt(high));
+            return compareIntRange(dataref, saturatingInt(numbers.decimalLow),
+                                   saturatingInt(numbers.decimalHigh));
         }
-        return compareInt(dataref, saturatingInt(leadingDecimal(compare)));
+        return compareInt(dataref, saturatingInt(numbers.decimal));
     }
     if (dataref.isFloat() && !dataref.isDualTyped()) {
         return evaluateAsFloat(dataref);
     }
-    return containsPoint(compare) ? evaluateAsFloat(dataref) : evaluateAsInt(dataref);
+    return numbers.hasPoint ? evaluateAsFloat(dataref) : evaluateAsInt(dataref);
 }
 
 bool LogicTest::evaluateAsFloat(NewDataRef& dataref) {
     if (type == kRange) {
-        double low = 0.0;
-        double high = 0.0;
-        readDecimalPair(getCompareValue(), low, high);
-        return compareFloatRange(dataref, narrowToFloat(low), narrowToFloat(high));
+        return compareFloatRange(dataref, narrowToFloat(numbers.decimalLow),
+                                 narrowToFloat(numbers.decimalHigh));
     }
-    return compareFloat(dataref, narrowToFloat(leadingDecimal(getCompareValue())));
+    return compareFloat(dataref, narrowToFloat(numbers.decimal));
 }
 
 bool LogicTest::evaluateAsInt(NewDataRef& dataref) {
     if (type == kRange) {
-        int low = 0;
-        int high = 0;
-        readIntegerPair(getCompareValue(), low, high);
-        return compareIntRange(dataref, low, high);
+        return compareIntRange(dataref, numbers.integerLow, numbers.integerHigh);
     }
-    return compareInt(dataref, leadingInteger(getCompareValue()));
+    return compareInt(dataref, numbers.integer);
 }
 
 bool LogicTest::evaluateWithClickArea(NewDataRef* dataref, int clickArea) {

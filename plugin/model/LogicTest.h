@@ -31,7 +31,7 @@ class LogicTest {
     static constexpr std::size_t kMaxCompareValueLength = 49;
 
     LogicTest() = default;
-    LogicTest(int testType, const std::string& compare) : type(testType), compareValue(compare) {}
+    LogicTest(int testType, const std::string& compare) : type(testType) { setCompareValue(compare); }
     LogicTest(const LogicTest& other);
     LogicTest& operator=(const LogicTest& other);
     LogicTest(LogicTest&&) noexcept = default;
@@ -53,7 +53,7 @@ class LogicTest {
     bool compareFloatRange(NewDataRef& dataref, float low, float high);
 
     const std::string& getCompareValue() const { return compareValue.str(); }
-    void setCompareValue(const std::string& text) { compareValue = text; }
+    void setCompareValue(const std::string& text);
     bool hasCompareValue() const { return !compareValue.empty(); }
 
     // Created (reset) on first use.
@@ -72,7 +72,19 @@ class LogicTest {
     bool evaluateAsInt(NewDataRef& dataref);
     bool applyNegate(bool result) const { return negate ? !result : result; }
 
+    // The Compare Value read as the evaluation needs it, once per change of the text.
+    struct CompareNumbers {
+        int integer = 0;    // the leading integer, as atoi reads it
+        int integerLow = 0; // "%d %d"
+        int integerHigh = 0;
+        bool hasPoint = false;
+        double decimal = 0.0;    // the leading number, as atof reads it
+        double decimalLow = 0.0; // "%f %f"
+        double decimalHigh = 0.0;
+    };
+
     LimitedText<kMaxCompareValueLength> compareValue;
+    CompareNumbers numbers;
     std::unique_ptr<ExpressiveDataref> dataSourceRecord;
 };
 

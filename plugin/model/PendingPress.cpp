@@ -123,6 +123,8 @@ void takeOff(PendingPress& press) {
         runDueRelease(press);
     } catch (const std::exception& e) {
         logMessage("[ERROR] Releasing a Stream Deck press failed: %s", e.what());
+    } catch (...) {
+        logMessage("[ERROR] Releasing a Stream Deck press failed");
     }
     press.state = PendingPress::kPressed;
     press.longPress = false;

@@ -69,8 +69,9 @@ TEST(KeyModelMemoryTest, AManagerWithOneEmptyConfigurationStaysUnder32Megabytes)
     manager->getCurrentConfiguration(); // the fallback configuration
     manager->addConfiguration();
     const long long withSpares = liveBytes - before;
-    std::printf("with the scratch unit and the fallback configuration made: %lld bytes (%.1f MB)\n",
-                withSpares, static_cast<double>(withSpares) / kMegabyte);
+    std::printf(
+        "one configuration with the scratch unit and the fallback configuration made: %lld bytes (%.1f MB)\n",
+        withSpares, static_cast<double>(withSpares) / kMegabyte);
     delete manager;
 
     EXPECT_LT(held, kGoal);
