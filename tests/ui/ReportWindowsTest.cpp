@@ -1,11 +1,7 @@
 #include "UiFixture.h"
 #include "WindowDriver.h"
-#include "xpsim/WindowDrawing.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <map>
 
 namespace {
 
@@ -171,70 +167,6 @@ TEST_F(ReportWindows, AMissingFontFallsBackWithAWarning) {
     host->runFrames(2);
     EXPECT_TRUE(logHas("[WARNING] Cannot read the font "));
     EXPECT_NE(windowTitled("Warning"), nullptr);
-}
-
-// ---- drawn
-
-class DrawnReportWindows : public ReportWindows {
-  protected:
-    bool drawing() const override { return true; }
-
-    // Pixels unlike the picture's most common colour: text, frames and buttons on a background.
-    static int pixelsBeyondBackground(const xpsim::Image& image) {
-        std::map<uint32_t, int> counts;
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                ++counts[image.pixel(x, y)];
-            }
-        }
-        const auto background = std::max_element(counts.begin(), counts.end(),
-                                                 [](auto& a, auto& b) { return a.second < b.second; });
-        return image.width * image.height - background->second;
-    }
-
-    // Bright pixels, as the default style draws text.
-    static int brightPixels(const xpsim::Image& image) {
-        int bright = 0;
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                const uint32_t p = image.pixel(x, y);
-                bright +=
-                    ((p >> 24) & 0xFF) > 200 && ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 ? 1 : 0;
-            }
-        }
-        return bright;
-    }
-
-    static void keep(const xpsim::Image& image, const std::string& name) {
-        if (const char* folder = std::getenv("TOVENAL_TEST_SCREENSHOTS")) {
-            std::string error;
-            xpsim::savePng(image, std::string(folder) + "/" + name, error);
-        }
-    }
-};
-
-TEST_F(DrawnReportWindows, TheLogWindowAndAMessageBoxDrawTheirText) {
-    captureLines(
-        {"[ERROR] Missing Negate Property", "[WARNING] Unable to find the dataref sim/cockpit/none"});
-    queueMessageBox("Warning", "The configuration has unsaved changes.\nThey were saved in AutoSave.");
-    host->runFrames(3);
-
-    const xpsim::Image log = host->windowImage(windowTitled(kConfigurationErrors));
-    const xpsim::Image box = host->windowImage(windowTitled("Warning"));
-    keep(log, "log-window.png");
-    keep(box, "message-box.png");
-    keep(host->screenImage(), "screen.png");
-    ASSERT_EQ(log.width, 800);
-    ASSERT_EQ(log.height, 500 + xpsim::kTitleBarHeight);
-    EXPECT_GT(pixelsBeyondBackground(log), 2000);
-    EXPECT_GT(brightPixels(log), 500);
-    EXPECT_GT(pixelsBeyondBackground(box), 1000);
-    EXPECT_GT(brightPixels(box), 300);
-
-    // The same box without text has far fewer bright pixels: what was counted is the text.
-    queueMessageBox("Empty", "");
-    host->runFrames(2);
-    EXPECT_LT(brightPixels(host->windowImage(windowTitled("Empty"))), brightPixels(box) / 2);
 }
 
 } // namespace

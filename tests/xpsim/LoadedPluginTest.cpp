@@ -130,6 +130,57 @@ TEST(XpsimProgram, RunsAScenario) {
                          "TestPlugin: disabled", "TestPlugin: stopped"}));
 }
 
+// The width and height in a PNG file's header.
+std::pair<int, int> pngSize(const std::string& path) {
+    const std::string bytes = readFile(path);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) {
+        return {0, 0};
+    }
+    const auto number = [&](size_t at) {
+        int value = 0;
+        for (size_t i = at; i < at + 4; ++i) {
+            value = value * 256 + static_cast<unsigned char>(bytes[i]);
+        }
+        return value;
+    };
+    return {number(16), number(20)};
+}
+
+TEST(XpsimProgram, ScenariosWorkTheMouseAndKeysAndSaveScreenshots) {
+    const std::string folder = (std::filesystem::temp_directory_path() / "xpsim-shots-test").string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string scenario = "frames 1\n"
+                                 "mouse 150 500 down\n"
+                                 "mouse 160 490 drag\n"
+                                 "mouse 160 490 up\n"
+                                 "mouse 1500 900 down\n"
+                                 "wheel 150 500 -2\n"
+                                 "type Hi\n"
+                                 "key ctrl+a\n"
+                                 "screenshot-window \"Test Window\" " + folder + "/window.png\n"
+                                 "screenshot " + folder + "/screen.png\n";
+    const auto run = runProgram(std::string("--plugin ") + XPSIM_TEST_PLUGIN + " --screenshot " + folder + "/end",
+                                scenario);
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* line : {"TestPlugin: click 150 500 1\n", "TestPlugin: click 160 490 2\n",
+                             "TestPlugin: click 160 490 3\n", "TestPlugin: wheel 150 500 0 -2\n",
+                             "TestPlugin: key 72 9 72\n", "TestPlugin: key 105 8 73\n", "TestPlugin: key 97 12 65\n",
+                             "screenshot /", "/end/Test Window.png\n", "/end/screen.png\n"}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << " in\n" << run.out;
+    }
+    EXPECT_EQ(run.out.find("click 1500"), std::string::npos);
+    EXPECT_EQ(pngSize(folder + "/window.png"), std::make_pair(300, 226));
+    EXPECT_EQ(pngSize(folder + "/screen.png"), std::make_pair(1920, 1080));
+    EXPECT_EQ(pngSize(folder + "/end/Test Window.png"), std::make_pair(300, 226));
+    EXPECT_EQ(pngSize(folder + "/end/screen.png"), std::make_pair(1920, 1080));
+    const auto missing = runProgram(std::string("--plugin ") + XPSIM_TEST_PLUGIN,
+                                    "frames 1\nscreenshot-window Nothing " + folder + "/x.png\n");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no window titled 'Nothing'"), std::string::npos) << missing.err;
+    std::filesystem::remove_all(folder);
+}
+
 TEST(XpsimProgram, BadScenarioLinesNameTheirLine) {
     const std::string plugin = std::string("--plugin ") + XPSIM_TEST_PLUGIN;
     const auto syntax = runProgram(plugin, "frames 1\n# fine\n\nfly to KSEA\n");

@@ -45,6 +45,14 @@ TEST(Scenario, ChecksEveryLineBeforeRunning) {
         {"message hello", "'hello' is not a message number"},
         {"message 102 p", "'p' is not a message parameter"},
         {"set a/b \"1", "a quote is not closed"},
+        {"mouse 1 2 sideways", "'sideways' is not down, drag or up"},
+        {"mouse x 2 down", "'x' is not a screen coordinate"},
+        {"mouse 1 2 down left", "'left' is not right"},
+        {"wheel 1 2 many", "'many' is not a number of wheel clicks"},
+        {"type \"caf\xC3\xA9\"", "only printable ASCII characters can be typed"},
+        {"key HYPER", "no key named 'HYPER'"},
+        {"screenshot", "expected screenshot FILE"},
+        {"screenshot-window only-a-title", "expected screenshot-window TITLE FILE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
