@@ -291,7 +291,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     }
     if (!errors.empty())
         logMessage("[ERROR] Reading Tovenal Configuration: %s\n%s", path.c_str(), errors.c_str());
-    configuration.snapshot = keyPadConfigurationText(configuration);
+    configuration.snapshot = keyPadConfigurationText(configuration, text.size() + text.size() / 8);
     if (mode == KeypadReadMode::Normal && loadSteps().loadIncludes)
         loadSteps().loadIncludes(configuration);
     configuration.recountDefinedKeys();

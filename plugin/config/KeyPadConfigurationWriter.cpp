@@ -17,6 +17,8 @@ namespace {
 constexpr int kWrittenJsonVersion = 3;
 constexpr int kIndent = 4;
 constexpr int kShiftLayers = 2;
+// Room beyond the last snapshot for a few edits.
+constexpr std::size_t kExtraRoom = 4096;
 
 nlohmann::json writeUnits(KeyPadConfiguration& configuration) {
     nlohmann::json units;
@@ -106,12 +108,20 @@ nlohmann::json writeKeyPadConfiguration(KeyPadConfiguration& configuration, bool
     return document;
 }
 
-std::string configurationDocumentText(const nlohmann::json& document, bool replaceInvalidText) {
+std::string configurationDocumentText(const nlohmann::json& document, bool replaceInvalidText,
+                                      std::size_t expectedSize) {
     const auto handler =
         replaceInvalidText ? nlohmann::json::error_handler_t::replace : nlohmann::json::error_handler_t::strict;
-    return document.dump(kIndent, ' ', false, handler);
+    // The library's dump, into a text that has its room from the start.
+    std::string text;
+    text.reserve(expectedSize);
+    nlohmann::detail::serializer<nlohmann::json> serializer(nlohmann::detail::output_adapter<char>(text), ' ',
+                                                             handler);
+    serializer.dump(document, true, false, kIndent);
+    return text;
 }
 
-std::string keyPadConfigurationText(KeyPadConfiguration& configuration) {
-    return configurationDocumentText(writeKeyPadConfiguration(configuration, true), true);
+std::string keyPadConfigurationText(KeyPadConfiguration& configuration, std::size_t expectedSize) {
+    const std::size_t room = expectedSize != 0 ? expectedSize : configuration.snapshot.size() + kExtraRoom;
+    return configurationDocumentText(writeKeyPadConfiguration(configuration, true), true, room);
 }

@@ -13,8 +13,10 @@ nlohmann::json writeKeyPadConfiguration(KeyPadConfiguration& configuration, bool
 
 // A document as saved: indented by 4 blanks, text other than ASCII as its UTF-8 bytes. With
 // replaceInvalidText, bytes that are not UTF-8 become U+FFFD; without, they raise the JSON
-// library's error.
-std::string configurationDocumentText(const nlohmann::json& document, bool replaceInvalidText);
+// library's error. The expected size, when known, saves growing the text.
+std::string configurationDocumentText(const nlohmann::json& document, bool replaceInvalidText,
+                                      std::size_t expectedSize = 0);
 
-// The comparison text: the document without the saved date, never failing.
-std::string keyPadConfigurationText(KeyPadConfiguration& configuration);
+// The comparison text: the document without the saved date, never failing. Expected about the
+// size of the last snapshot unless told.
+std::string keyPadConfigurationText(KeyPadConfiguration& configuration, std::size_t expectedSize = 0);

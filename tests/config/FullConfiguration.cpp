@@ -273,20 +273,28 @@ void fillLargeConfiguration(KeyPadConfiguration& configuration) {
         for (int shift = 0; shift < 2; ++shift) {
             for (int k = 0; k < kKeyPadKeyCount; ++k) {
                 KeyPadKey& key = u.key(shift, k);
-                const int variant = (unit * 2 + shift) * kKeyPadKeyCount + k;
-                key.Name = "Key " + std::to_string(variant);
+                const std::string element = "test/floats[" + std::to_string(k % 8) + "]";
+                key.Name = "Key " + std::to_string(k);
                 key.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, "1");
                 key.ledTests[KeyPadKey::kRedBlink] = LogicTest(LogicTest::kGreaterThan, "10");
-                static_cast<NewDataRef&>(key.logicDataref) = dataref("test/floats[" + std::to_string(k % 8) + "]", 0);
-                key.keyColors.items.push_back(colorItem(variant, nullptr, nullptr));
-                key.keyColors.items.push_back(colorItem(variant + 1, nullptr, nullptr));
-                ConditionalLinesItem label;
-                label.test = LogicTest(LogicTest::kAlwaysTrue, "");
-                LabelLine line;
+                key.logicDataref.bindByName(element);
+                ColorItem on;
+                on.test = LogicTest(LogicTest::kEqual, "1");
+                on.colors.push_back(RgbColor(0, 160, 0));
+                ColorItem otherwise;
+                otherwise.test = LogicTest(LogicTest::kAlwaysTrue, "");
+                otherwise.colors = {RgbColor(200, 0, 0), RgbColor(60, 0, 0)};
+                key.keyColors.items = {on, otherwise};
                 LabelSegment text;
                 text.Text = key.Name.str();
-                line.segments.push_back(text);
-                line.segments.push_back(segment(LabelSegment::kNumericData, variant));
+                LabelSegment value;
+                value.type = LabelSegment::kNumericData;
+                value.Format = "%5.1";
+                value.dataref.bindByName(element);
+                LabelLine line;
+                line.segments = {text, value};
+                ConditionalLinesItem label;
+                label.test = LogicTest(LogicTest::kAlwaysTrue, "");
                 label.lines.push_back(line);
                 key.conditionalLabels.items.push_back(label);
                 key.defaultCommandSet.commands.emplace_back(nullptr, "test/command", kModeSingle);
