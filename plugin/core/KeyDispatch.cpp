@@ -1,32 +1,38 @@
 #include "plugin/core/KeyDispatch.h"
 
 #include "common/Clock.h"
+#include "plugin/core/ExpressiveCommandLookup.h"
+#include "plugin/core/MessageBoxes.h"
+#include "plugin/core/NumericEntry.h"
 #include "plugin/core/PluginDatarefs.h"
+#include "plugin/core/ProgramLaunch.h"
 #include "plugin/core/Settings.h"
+#include "plugin/core/Speech.h"
 #include "plugin/devices/KeyEventRing.h"
 #include "plugin/devices/VirtualDeviceWidget.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
+#include "plugin/model/ExpressiveCommand.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/model/PendingPress.h"
-
-#include <cstring>
 
 namespace {
 
 constexpr int64_t kRepeatDelayMs = 500;
-constexpr int kLedColours = 2;
+constexpr int kShiftLayers = 2;
 
-int (&ledStateTable())[kKeyPadUnitCount][kLedColours][kKeyPadKeyCount] {
-    static int table[kKeyPadUnitCount][kLedColours][kKeyPadKeyCount] = {};
-    return table;
-}
+struct KeyAddress {
+    int unit;
+    int shift;
+    int key;
+};
 
 bool isValidEvent(const KeyEvent& event) {
     return event.unit >= 0 && event.unit < kKeyPadUnitCount && event.key >= 0 &&
            event.key < kKeyPadKeyCount && event.shift >= 0 && event.shift < kKeyPadLayerCount;
 }
 
+// After the first 500 ms the held command fires on every frame until its key is released.
 void fireHeldRepeatCommand() {
     const HeldRepeatCommand& held = heldRepeatCommand();
     if (held.command != nullptr && held.command->mode == kModeRepeat &&
@@ -34,6 +40,8 @@ void fireHeldRepeatCommand() {
         XPLMCommandOnce(held.command->handle);
     }
 }
+
+// ---- release ----
 
 void releaseCommandSet(CommandSet& set) {
     for (KeyCommand& command : set.commands) {
@@ -50,20 +58,40 @@ void releaseCommandSet(CommandSet& set) {
 
 // Both shift layers: the shift may have changed while the key was held.
 void releaseKey(KeyPadUnit& unit, int key) {
-    for (int layer = 0; layer < 2; ++layer) {
+    for (int layer = 0; layer < kShiftLayers; ++layer) {
         releaseCommandSet(unit.key(layer, key).defaultCommandSet);
         releaseCommandSet(unit.key(layer, key).trueCommandSet);
     }
 }
 
+// ---- press ----
+
+void selectInEditor(const KeyAddress& address) {
+    KeyPadKeyEditWidget::getInstance()->selectActiveKey(address.unit, address.key);
+}
+
+CommandSet& chooseCommandSet(KeyPadKey& key) {
+    if (key.useConditionalCommands &&
+        key.commandLogicTest.evaluateWithClickArea(&key.logicDataref, getVirtualClickArea())) {
+        return key.trueCommandSet;
+    }
+    return key.defaultCommandSet;
+}
+
+// A Continuous command already begun is not begun a second time.
 void pressCommand(KeyCommand& command) {
     if (command.handle == nullptr) {
+        if (command.mode == kModeSystem && !command.name.empty()) {
+            runProgram(command.name);
+        }
         return;
     }
     switch (command.mode) {
     case kModeContinuous:
-        XPLMCommandBegin(command.handle);
-        command.active = true;
+        if (!command.active) {
+            XPLMCommandBegin(command.handle);
+            command.active = true;
+        }
         break;
     case kModeSystem:
         break;
@@ -77,62 +105,120 @@ void pressCommand(KeyCommand& command) {
     }
 }
 
-void pressKey(KeyPadKey& key, int unit, int keyIndex) {
-    KeyPadKeyEditWidget::getInstance()->selectActiveKey(unit, keyIndex);
-    for (KeyCommand& command : key.defaultCommandSet.commands) {
-        pressCommand(command);
+void runPressCommands(KeyPadKey& key, const KeyAddress& address) {
+    selectInEditor(address);
+    CommandSet& set = chooseCommandSet(key);
+    for (size_t i = 0; i < set.commands.size(); ++i) {
+        pressCommand(set.commands[i]);
+        if (i == 0 && GlobalSettings().enableCommandSpeech) {
+            speakFromSpeechSet(nullptr, set.speechSet, &key.logicDataref, nullptr);
+        }
     }
 }
+
+bool hasTypedNumber() {
+    return getNumericBuffer()[0] != '\0';
+}
+
+void runNumericEntry(KeyPadKey& key, const KeyAddress& address) {
+    if (hasTypedNumber() && !key.numericDataref.isWritable()) {
+        showMessageBox("Error",
+                       "The numeric dataref for key %d on unit %d in shift state %d is a read-only dataref",
+                       address.key, address.unit, address.shift);
+        return;
+    }
+    NewDataRef* speechSource = key.logicDataref.isValid() ? &key.logicDataref : nullptr;
+    applyNumericInput(key.numericDataref, getNumericBuffer(), speechSource);
+    clearNumericBuffer();
+    showNumericText("");
+}
+
+void pressKey(KeyPadKey& key, const KeyAddress& address) {
+    const bool numericKey = key.numericDataref.isValid();
+    if (!(hasTypedNumber() && numericKey)) {
+        runPressCommands(key, address);
+    }
+    if (numericKey) {
+        runNumericEntry(key, address);
+    }
+}
+
+// ---- expressive commands ----
+
+bool isNamedExpressive(const KeyCommand& command) {
+    return command.mode == kModeExpressive && !command.name.empty();
+}
+
+void pressExpressiveCommands(KeyPadKey& key, const KeyAddress& address) {
+    selectInEditor(address);
+    for (KeyCommand& command : chooseCommandSet(key).commands) {
+        if (!isNamedExpressive(command)) {
+            continue;
+        }
+        ExpressiveCommand* expressive = findExpressiveCommand(command.name);
+        if (expressive == nullptr) {
+            showMessageBox("Error", "Unable to find the expressive command: %s", command.name.c_str());
+            continue;
+        }
+        expressive->evaluate(true);
+        if (expressive->DualTrigger) {
+            expressive->keyDownLatch = true;
+        }
+    }
+}
+
+void releaseExpressiveCommands(CommandSet& set) {
+    for (KeyCommand& command : set.commands) {
+        if (!isNamedExpressive(command)) {
+            continue;
+        }
+        ExpressiveCommand* expressive = findExpressiveCommand(command.name);
+        if (expressive != nullptr && expressive->DualTrigger && expressive->keyDownLatch) {
+            expressive->evaluate(false);
+            expressive->keyDownLatch = false;
+        }
+    }
+}
+
+void dispatch(const KeyEvent& event) {
+    KeyPadUnit& unit = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().unit(event.unit);
+    KeyPadKey& key = unit.key(event.shift, event.key);
+    const KeyAddress address{event.unit, event.shift, event.key};
+    if (event.pressed == 0) {
+        releaseKey(unit, event.key);
+        releaseExpressiveCommands(key.defaultCommandSet);
+        releaseExpressiveCommands(key.trueCommandSet);
+    } else {
+        pressKey(key, address);
+        pressExpressiveCommands(key, address);
+    }
+}
+
+// The ring entry is freed even when its key's commands throw, so the ring never stalls.
+class FreeEntryAtEnd {
+  public:
+    explicit FreeEntryAtEnd(KeyEvent& event) : event_(event) {}
+    ~FreeEntryAtEnd() { event_.full.store(false, std::memory_order_release); }
+    FreeEntryAtEnd(const FreeEntryAtEnd&) = delete;
+    FreeEntryAtEnd& operator=(const FreeEntryAtEnd&) = delete;
+
+  private:
+    KeyEvent& event_;
+};
 
 } // namespace
 
 void dispatchKeyEvent() {
+    publishUnitShiftStates();
     KeyEvent* event = popKeyEvent();
     fireHeldRepeatCommand();
     if (event == nullptr) {
         return;
     }
+    const FreeEntryAtEnd freeEntry(*event);
     if (isValidEvent(*event)) {
-        KeyPadUnit& unit =
-            KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().unit(event->unit);
-        if (event->pressed == 0) {
-            releaseKey(unit, event->key);
-        } else {
-            pressKey(unit.key(event->shift, event->key), event->unit, event->key);
-        }
+        dispatch(*event);
     }
-    event->full.store(false, std::memory_order_release);
-}
-
-void updateKeyLeds(bool full) {
-    if (!full) {
-        return;
-    }
-    allXKeysLedsOff();
-    clearLedStateTable();
-    for (int unit = 0; unit < kKeyPadUnitCount; ++unit) {
-        setXKeysShiftIndicator(getUnitShiftState(unit), unit);
-    }
-}
-
-int getLedState(int unit, int colour, int key) {
-    if (unit < 0 || unit >= kKeyPadUnitCount || colour < 0 || colour >= kLedColours || key < 0 ||
-        key >= kKeyPadKeyCount) {
-        return 0;
-    }
-    return ledStateTable()[unit][colour][key];
-}
-
-void setLedState(int unit, int colour, int key, int state) {
-    if (unit < 0 || unit >= kKeyPadUnitCount || colour < 0 || colour >= kLedColours || key < 0 ||
-        key >= kKeyPadKeyCount) {
-        return;
-    }
-    ledStateTable()[unit][colour][key] = state;
-}
-
-void clearLedStateTable() {
-    std::memset(ledStateTable(), 0, sizeof(ledStateTable()));
 }
 
 void notifyConfigurationChanged() {

@@ -1,0 +1,126 @@
+#include "plugin/core/KeyLeds.h"
+
+#include "plugin/devices/XKeysDevice.h"
+#include "plugin/model/KeyPadConfigurationManager.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kLedColours = 2;
+constexpr int kBlue = 0;
+constexpr int kRed = 1;
+
+using LedTestResults = std::array<bool, KeyPadKey::kLedTestCount>;
+
+int (&ledStateTable())[kKeyPadUnitCount][kLedColours][kKeyPadKeyCount] {
+    static int table[kKeyPadUnitCount][kLedColours][kKeyPadKeyCount] = {};
+    return table;
+}
+
+bool inTable(int unit, int colour, int key) {
+    return unit >= 0 && unit < kKeyPadUnitCount && colour >= 0 && colour < kLedColours && key >= 0 &&
+           key < kKeyPadKeyCount;
+}
+
+int currentLayer(const KeyPadUnit& unit) {
+    return unit.currentShift >= 0 && unit.currentShift < kKeyPadLayerCount ? unit.currentShift : 0;
+}
+
+// Without a bound logic dataref a test holds when its Compare Value reads as a non-zero integer.
+LedTestResults evaluateLedTests(KeyPadKey& key, bool bound) {
+    LedTestResults results{};
+    for (int test = 0; test < KeyPadKey::kLedTestCount; ++test) {
+        LogicTest& logic = key.ledTests[static_cast<size_t>(test)];
+        results[static_cast<size_t>(test)] =
+            bound ? logic.evaluate(&key.logicDataref) : std::atoi(logic.getCompareValue().c_str()) != 0;
+    }
+    return results;
+}
+
+// On wins over blink.
+int ledState(bool on, bool blink) {
+    return on ? 1 : blink ? 2 : 0;
+}
+
+void sendLedState(int unit, int keyIndex, int colour, int state, int& stored) {
+    if (state == stored) {
+        return;
+    }
+    setXKeysLed(unit, keyIndex, colour, state);
+    stored = state;
+    ledStateTable()[unit][colour][keyIndex] = state;
+}
+
+void refreshKey(int unit, int keyIndex, KeyPadKey& key, bool full) {
+    const bool bound = key.logicDataref.isValid();
+    if (!bound && !full) {
+        return;
+    }
+    bool changed = full;
+    if (bound) {
+        key.lastLogicValue = key.logicDataref.getInt();
+    }
+    const LedTestResults results = evaluateLedTests(key, bound);
+    if (bound) {
+        changed = changed || results != key.ledTestResults;
+        key.ledTestResults = results;
+    }
+    if (!changed) {
+        return;
+    }
+    sendLedState(unit, keyIndex, kBlue, ledState(results[KeyPadKey::kBlueOn], results[KeyPadKey::kBlueBlink]),
+                 key.blueLedState);
+    sendLedState(unit, keyIndex, kRed, ledState(results[KeyPadKey::kRedOn], results[KeyPadKey::kRedBlink]),
+                 key.redLedState);
+}
+
+// Everything off, so that the refresh sends every lit LED again.
+void forgetLedStates(KeyPadConfiguration& configuration) {
+    allXKeysLedsOff();
+    clearLedStateTable();
+    for (int unitIndex = 0; unitIndex < kKeyPadUnitCount; ++unitIndex) {
+        KeyPadUnit& unit = configuration.unit(unitIndex);
+        for (int keyIndex = 0; keyIndex < kKeyPadKeyCount; ++keyIndex) {
+            KeyPadKey& key = unit.key(currentLayer(unit), keyIndex);
+            key.blueLedState = 0;
+            key.redLedState = 0;
+        }
+        setXKeysShiftIndicator(unit.currentShift, unitIndex);
+    }
+}
+
+} // namespace
+
+void updateKeyLeds(bool full) {
+    KeyPadConfiguration& configuration = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
+    if (full) {
+        forgetLedStates(configuration);
+    }
+    for (int unitIndex = 0; unitIndex < kKeyPadUnitCount; ++unitIndex) {
+        KeyPadUnit& unit = configuration.unit(unitIndex);
+        const int layer = currentLayer(unit);
+        for (int keyIndex = 0; keyIndex < kKeyPadKeyCount; ++keyIndex) {
+            KeyPadKey& key = unit.key(layer, keyIndex);
+            if (key.defined) {
+                refreshKey(unitIndex, keyIndex, key, full);
+            }
+        }
+    }
+}
+
+int getLedState(int unit, int colour, int key) {
+    return inTable(unit, colour, key) ? ledStateTable()[unit][colour][key] : 0;
+}
+
+void setLedState(int unit, int colour, int key, int state) {
+    if (inTable(unit, colour, key)) {
+        ledStateTable()[unit][colour][key] = state;
+    }
+}
+
+void clearLedStateTable() {
+    std::memset(ledStateTable(), 0, sizeof(ledStateTable()));
+}

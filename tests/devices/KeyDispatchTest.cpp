@@ -1,0 +1,178 @@
+#include "KeypadPluginFixture.h"
+
+#include "plugin/core/NumericEntry.h"
+#include "plugin/core/Settings.h"
+#include "plugin/core/Speech.h"
+#include "plugin/model/ExpressiveCommand.h"
+
+#include <filesystem>
+
+namespace {
+
+using Kinds = std::vector<std::string>;
+using KeyDispatchTest = KeypadPluginFixture;
+
+const char* const kBattery = "sim/electrical/battery_1_toggle";
+const char* const kStarters = "sim/engines/engage_starters";
+const char* const kGearDown = "sim/flight_controls/landing_gear_down";
+
+TEST_F(KeyDispatchTest, ASingleCommandRunsOncePerPress) {
+    addCommand(key(0, 0, 0), kBattery, kModeSingle);
+    press(0, 0);
+    EXPECT_EQ(journalOf(kBattery), (Kinds{"once"}));
+    release(0, 0);
+    press(0, 0);
+    release(0, 0);
+    EXPECT_EQ(journalOf(kBattery), (Kinds{"once", "once"}));
+}
+
+TEST_F(KeyDispatchTest, AContinuousCommandEndsAtTheReleaseEvenAfterAShiftChange) {
+    addCommand(key(0, 0, 1), kStarters, kModeContinuous);
+    press(0, 1);
+    EXPECT_EQ(journalOf(kStarters), (Kinds{"begin"}));
+    getCurrentUnit(0)->currentShift = 1;
+    host->runFrames(5);
+    release(0, 1);
+    EXPECT_EQ(journalOf(kStarters), (Kinds{"begin", "end"}));
+}
+
+TEST_F(KeyDispatchTest, AHeldRepeatCommandFiresEveryFrameFromHalfASecondUntilTheRelease) {
+    addCommand(key(0, 0, 2), kGearDown, kModeRepeat);
+    press(0, 2);
+    EXPECT_EQ(countJournal(kGearDown, "once"), 1);
+    host->runFrames(500); // 500 ms since the press: not yet more
+    EXPECT_EQ(countJournal(kGearDown, "once"), 1);
+    host->runFrame();
+    EXPECT_EQ(countJournal(kGearDown, "once"), 2);
+    host->runFrames(1499); // held for 2 s: the frames after 501 ms each fired
+    const int fired = countJournal(kGearDown, "once");
+    EXPECT_EQ(fired, 1 + 1500);
+    keypads().release(0, 2);
+    keypads().waitUntilDelivered();
+    host->runFrames(10);
+    EXPECT_LE(countJournal(kGearDown, "once"), fired + 1); // the frame of the release may still fire
+}
+
+TEST_F(KeyDispatchTest, EventsOfOneFrameAreTakenOnePerFrame) {
+    addCommand(key(0, 0, 0), kBattery, kModeSingle);
+    addCommand(key(0, 0, 2), kGearDown, kModeSingle);
+    keypads().press(0, 0);
+    keypads().press(0, 2);
+    keypads().waitUntilDelivered();
+    host->runFrame();
+    EXPECT_EQ(countJournal(kBattery, "once"), 1);
+    EXPECT_EQ(countJournal(kGearDown, "once"), 0);
+    host->runFrame();
+    EXPECT_EQ(countJournal(kGearDown, "once"), 1);
+}
+
+TEST_F(KeyDispatchTest, ATrueLogicTestChoosesTheTrueCommandSet) {
+    KeyPadKey& gear = key(0, 0, 3);
+    addCommand(gear, kBattery, kModeSingle);
+    gear.trueCommandSet.commands.emplace_back(XPLMFindCommand(kGearDown), kGearDown, kModeSingle);
+    gear.useConditionalCommands = true;
+    gear.commandLogicTest = LogicTest(LogicTest::kEqual, "1");
+    ASSERT_EQ(gear.logicDataref.bindByName("sim/cockpit2/controls/gear_handle_down"), "");
+    press(0, 3);
+    release(0, 3);
+    host->setDataRef("sim/cockpit2/controls/gear_handle_down", 1);
+    press(0, 3);
+    EXPECT_EQ(journalOf(kBattery), (Kinds{"once"}));
+    EXPECT_EQ(journalOf(kGearDown), (Kinds{"once"}));
+}
+
+TEST_F(KeyDispatchTest, TheFirstCommandIsFollowedByTheSpeechSetWhenCommandSpeechIsOn) {
+    KeyPadKey& battery = key(0, 0, 0);
+    addCommand(battery, kBattery, kModeSingle);
+    addCommand(battery, kGearDown, kModeSingle);
+    battery.defaultCommandSet.speechSet.items.push_back(
+        SpeechItem{LogicTest(LogicTest::kAlwaysTrue, ""), "Battery"});
+    press(0, 0);
+    release(0, 0);
+    EXPECT_EQ(host->spokenTexts(), (std::vector<std::string>{"Battery"}));
+    GlobalSettings().enableCommandSpeech = false;
+    press(0, 0);
+    host->runFrame();
+    EXPECT_EQ(host->spokenTexts().size(), 1u);
+}
+
+TEST_F(KeyDispatchTest, ATypedNumberGoesToTheNumericDatarefInsteadOfTheCommands) {
+    KeyPadKey& heading = key(0, 0, 4);
+    addCommand(heading, kBattery, kModeSingle);
+    ASSERT_EQ(heading.numericDataref.bindByName("sim/cockpit2/autopilot/heading_dial_deg_mag_pilot"), "");
+    for (char c : std::string("12")) {
+        appendNumericCharacter(c);
+    }
+    press(0, 4);
+    EXPECT_FLOAT_EQ(static_cast<float>(host->getDataRef("sim/cockpit2/autopilot/heading_dial_deg_mag_pilot")),
+                    12.0f);
+    EXPECT_EQ(countJournal(kBattery, "once"), 0);
+    EXPECT_STREQ(getNumericBuffer(), "");
+    release(0, 4);
+    press(0, 4); // nothing typed: the commands run
+    EXPECT_EQ(countJournal(kBattery, "once"), 1);
+}
+
+TEST_F(KeyDispatchTest, ATypedNumberForAReadOnlyDatarefIsRefusedAndKept) {
+    KeyPadKey& latitude = key(0, 0, 5);
+    addCommand(latitude, kBattery, kModeSingle);
+    ASSERT_EQ(latitude.numericDataref.bindByName("sim/flightmodel/position/latitude"), "");
+    appendNumericCharacter('7');
+    press(0, 5);
+    host->runFrames(2);
+    EXPECT_EQ(messageBoxes,
+              (std::vector<std::string>{
+                  "Error: The numeric dataref for key 5 on unit 0 in shift state 0 is a read-only dataref"}));
+    EXPECT_STREQ(getNumericBuffer(), "7");
+    EXPECT_EQ(countJournal(kBattery, "once"), 0);
+}
+
+class ExpressiveDispatchTest : public KeyDispatchTest {
+  protected:
+    ExpressiveCommand& addExpressive(const std::string& name, const std::string& expression,
+                                     bool dualTrigger) {
+        auto& commands =
+            KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().expressiveCommands;
+        commands.emplace_back();
+        ExpressiveCommand& command = commands.back();
+        command.Name = name;
+        command.DualTrigger = dualTrigger;
+        command.setExpression(expression);
+        EXPECT_EQ(command.resultDataref.bindByName("sim/cockpit2/autopilot/heading_dial_deg_mag_pilot"), "");
+        return command;
+    }
+
+    double heading() { return host->getDataRef("sim/cockpit2/autopilot/heading_dial_deg_mag_pilot"); }
+};
+
+TEST_F(ExpressiveDispatchTest, ADualTriggerCommandRunsForThePressAndTheRelease) {
+    addExpressive("Gear", "qnt_key_down * 100 + 7", true);
+    addCommand(key(0, 0, 6), "Gear", kModeExpressive);
+    press(0, 6);
+    EXPECT_DOUBLE_EQ(heading(), 107.0);
+    release(0, 6);
+    EXPECT_DOUBLE_EQ(heading(), 7.0);
+}
+
+TEST_F(ExpressiveDispatchTest, NamesAreComparedExactly) {
+    addExpressive("Gear", "55", false);
+    addCommand(key(0, 0, 6), "gear", kModeExpressive);
+    addCommand(key(0, 0, 6), kBattery, kModeSingle);
+    press(0, 6);
+    host->runFrames(2);
+    EXPECT_EQ(messageBoxes, (std::vector<std::string>{"Error: Unable to find the expressive command: gear"}));
+    EXPECT_EQ(countJournal(kBattery, "once"), 1);
+    EXPECT_DOUBLE_EQ(heading(), 0.0);
+}
+
+TEST_F(KeyDispatchTest, ASystemCommandStartsItsProgramWithoutAShell) {
+    const std::string marker = host->root() + "started by a key";
+    addCommand(key(0, 0, 7), "touch \"" + marker + "\"", kModeSystem);
+    press(0, 7);
+    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(std::filesystem::exists(marker));
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "KeypadPluginFixture.h"
+
+#include "plugin/core/FrameLoop.h"
+#include "plugin/core/KeyLeds.h"
+#include "plugin/core/Settings.h"
+
+namespace {
+
+using LedReports = std::vector<std::vector<int>>;
+
+class KeyLedsTest : public KeypadPluginFixture {
+  protected:
+    void SetUp() override {
+        KeypadPluginFixture::SetUp();
+        takeLedReports(0);
+    }
+
+    static KeyPadKey& ledKey(int index, const std::string& datarefName) {
+        KeyPadKey& k = key(0, 0, index);
+        k.defined = true;
+        if (!datarefName.empty()) {
+            EXPECT_EQ(k.logicDataref.bindByName(datarefName), "");
+        }
+        return k;
+    }
+
+    // Long enough for the next incremental refresh (every 150 ms).
+    void refreshPeriod() { host->runFrames(151); }
+};
+
+TEST_F(KeyLedsTest, ALogicDatarefChangeShowsAtTheNextIncrementalRefresh) {
+    KeyPadKey& battery = ledKey(0, "sim/cockpit/electrical/battery_on");
+    battery.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, "1");
+    battery.ledTests[KeyPadKey::kRedOn] = LogicTest(LogicTest::kEqual, "0");
+    refreshPeriod();
+    EXPECT_EQ(takeLedReports(0), (LedReports{{80, 1}}));
+    EXPECT_EQ(getLedState(0, 1, 0), 1);
+    host->setDataRef("sim/cockpit/electrical/battery_on", 1);
+    refreshPeriod();
+    EXPECT_EQ(takeLedReports(0), (LedReports{{0, 1}, {80, 0}}));
+    EXPECT_EQ(getLedState(0, 0, 0), 1);
+    EXPECT_EQ(battery.lastLogicValue, 1);
+    refreshPeriod();
+    EXPECT_TRUE(takeLedReports(0).empty()); // nothing changed, nothing sent
+    EXPECT_EQ(keypads().state(0).blue[0], 1);
+}
+
+TEST_F(KeyLedsTest, WithoutALogicDatarefTheCompareValueDecidesAtFullRefreshesOnly) {
+    KeyPadKey& fixed = ledKey(7, "");
+    fixed.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, "1");
+    refreshPeriod();
+    EXPECT_TRUE(takeLedReports(0).empty());
+    updateKeyLeds(true);
+    EXPECT_EQ(takeLedReports(0), (LedReports{{7, 1}}));
+    fixed.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, "0");
+    refreshPeriod();
+    EXPECT_TRUE(takeLedReports(0).empty());
+    EXPECT_EQ(getLedState(0, 0, 7), 1);
+}
+
+TEST_F(KeyLedsTest, OnWinsOverBlinkAndBlinkIsStateTwo) {
+    const struct {
+        const char* on;
+        const char* blink;
+        int state;
+    } cases[] = {{"1", "1", 1}, {"0", "1", 2}, {"1", "0", 1}, {"0", "0", 0}};
+    int index = 10;
+    LedReports expected;
+    for (const auto& c : cases) {
+        KeyPadKey& k = ledKey(index, "sim/cockpit/electrical/battery_on");
+        k.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, c.on[0] == '1' ? "0" : "5");
+        k.ledTests[KeyPadKey::kBlueBlink] = LogicTest(LogicTest::kEqual, c.blink[0] == '1' ? "0" : "5");
+        if (c.state != 0) {
+            expected.push_back({index, c.state});
+        }
+        ++index;
+    }
+    refreshPeriod();
+    EXPECT_EQ(takeLedReports(0), expected);
+    EXPECT_EQ(keypads().state(0).blue[11], 2);
+}
+
+TEST_F(KeyLedsTest, AFullRefreshSwitchesEverythingOffAndSendsTheLitLedsAndShiftsAgain) {
+    KeyPadKey& lit = ledKey(3, "");
+    lit.ledTests[KeyPadKey::kRedBlink] = LogicTest(LogicTest::kAnd, "1");
+    getCurrentUnit(0)->currentShift = 0;
+    updateKeyLeds(true);
+    keypads().clearOutputReports(0);
+    updateKeyLeds(true);
+    std::vector<std::vector<int>> reports;
+    for (const piehid::OutputReport& report : keypads().outputReports(0)) {
+        reports.push_back({report[1], report[2], report[3]});
+    }
+    EXPECT_EQ(reports,
+              (std::vector<std::vector<int>>{{0xB6, 0, 0}, {0xB6, 1, 0}, {0xBA, 0x40, 0}, {0xB5, 83, 2}}));
+}
+
+TEST_F(KeyLedsTest, TheLayerShownIsTheUnitsCurrentShift) {
+    KeyPadKey& shifted = key(0, 1, 4);
+    shifted.defined = true;
+    shifted.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kAnd, "1");
+    updateKeyLeds(true);
+    EXPECT_EQ(getLedState(0, 0, 4), 0);
+    getCurrentUnit(0)->currentShift = 1;
+    updateKeyLeds(true);
+    EXPECT_EQ(getLedState(0, 0, 4), 1);
+    EXPECT_EQ(keypads().state(0).shiftIndicator, 1);
+}
+
+TEST_F(KeyLedsTest, TheBlinkPhaseTogglesAtTheBlinkPeriod) {
+    GlobalSettings().blinkFrequency = 75; // 364 ms
+    const bool start = getLedBlinkState();
+    int toggles = 0;
+    bool last = start;
+    for (int ms = 0; ms < 3650; ++ms) {
+        host->runFrame();
+        toggles += getLedBlinkState() != last ? 1 : 0;
+        last = getLedBlinkState();
+    }
+    EXPECT_GE(toggles, 9);
+    EXPECT_LE(toggles, 10);
+    EXPECT_EQ(host->getDataRef("QNT/Tovenal/LedBlinkState"), getLedBlinkState() ? 1.0 : 0.0);
+}
+
+} // namespace
