@@ -16,6 +16,7 @@
 #include "plugin/core/VirtualDevices.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/JsonFields.h"
+#include "plugin/ui/ImGuiContextScope.h"
 
 #include <climits>
 #include <exception>
@@ -275,6 +276,8 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
         endCapture();
         return false;
     }
+    // Closing and opening the virtual keypads switches the GUI context.
+    const ImGuiContextScope guiContext;
     closeVirtualDevices(false);
     if (mode == KeypadReadMode::Normal)
         configuration.reset();
@@ -295,8 +298,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     if (mode == KeypadReadMode::Normal && loadSteps().loadIncludes)
         loadSteps().loadIncludes(configuration);
     configuration.recountDefinedKeys();
-    if (loadSteps().openVirtualDevices)
-        loadSteps().openVirtualDevices();
+    openVirtualDevices(false);
     endCapture();
     if (!errors.empty())
         return false;

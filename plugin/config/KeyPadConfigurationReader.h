@@ -16,14 +16,13 @@ enum class KeypadReadMode {
              // replaced; comments, include settings and layouts are not taken
 };
 
-// The steps of a load that belong to the image store, the include files and the virtual
-// keypads; those parts install them. A step left empty is skipped.
+// The steps of a load that belong to the image store and the include files; those parts install
+// them. A step left empty is skipped.
 struct KeypadLoadSteps {
     std::function<void(const ImageReference& image)> registerImage;         // each entry of "Images"
     std::function<std::string(KeyPadConfiguration&)> matchImageReferences; // error lines
     std::function<void()> matchCachedImagesToFiles;                        // after files before version 3
     std::function<void(KeyPadConfiguration&)> loadIncludes;                // after a normal read
-    std::function<void()> openVirtualDevices;                              // after every read
 };
 void setKeypadLoadSteps(KeypadLoadSteps steps);
 

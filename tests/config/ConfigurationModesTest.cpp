@@ -122,11 +122,9 @@ TEST_F(ConfigurationModesTest, IndexedListsWithGapsAndOlderPlaces) {
 TEST_F(ConfigurationModesTest, AFileWithoutVersionIsUpgradedAsItIsRead) {
     int matchedFiles = 0;
     int includesLoaded = 0;
-    int keypadsOpened = 0;
     KeypadLoadSteps steps;
     steps.matchCachedImagesToFiles = [&] { ++matchedFiles; };
     steps.loadIncludes = [&](KeyPadConfiguration&) { ++includesLoaded; };
-    steps.openVirtualDevices = [&] { ++keypadsOpened; };
     setKeypadLoadSteps(steps);
     const unsigned before = readingJsonVersion();
 
@@ -141,7 +139,6 @@ TEST_F(ConfigurationModesTest, AFileWithoutVersionIsUpgradedAsItIsRead) {
               LogicTest::kAlwaysTrue);
     EXPECT_EQ(matchedFiles, 1);
     EXPECT_EQ(includesLoaded, 1);
-    EXPECT_EQ(keypadsOpened, 1);
     EXPECT_EQ(readingJsonVersion(), before);
 
     file["Tovenal Configuration"]["Json Version"] = 3;
@@ -150,7 +147,6 @@ TEST_F(ConfigurationModesTest, AFileWithoutVersionIsUpgradedAsItIsRead) {
     EXPECT_EQ(matchedFiles, 1);
     EXPECT_TRUE(addFile(file, false));
     EXPECT_EQ(includesLoaded, 2);
-    EXPECT_EQ(keypadsOpened, 3);
 }
 
 TEST_F(ConfigurationModesTest, TheSnapshotIsTakenBeforeTheIncludeFilesAreMerged) {
