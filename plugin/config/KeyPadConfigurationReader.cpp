@@ -26,8 +26,6 @@ const char* const kConfigurationErrorsTitle = "Error(s) in the Tovenal configura
 
 namespace {
 
-// The format version written; older files get their parts upgraded while they are read.
-constexpr unsigned kCurrentJsonVersion = 3;
 constexpr long long kLargestUnit = kKeyPadUnitCount - 1;
 
 KeypadLoadSteps& loadSteps() {
@@ -36,7 +34,7 @@ KeypadLoadSteps& loadSteps() {
 }
 
 // Sets the reading context's version for one file and puts back the one before (the current
-// format outside keypad reads, so other readers upgrade nothing).
+// format outside keypad reads).
 class ReadingVersionScope {
   public:
     ReadingVersionScope() : previous(readingJsonVersion()) { setReadingJsonVersion(0); }
@@ -304,7 +302,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
         return false;
     if (editorShown)
         KeyPadKeyEditWidget::getInstance()->SetShown(true);
-    if (readingJsonVersion() < kCurrentJsonVersion) {
+    if (readingJsonVersion() < kKeypadJsonVersion) {
         if (loadSteps().matchCachedImagesToFiles)
             loadSteps().matchCachedImagesToFiles();
         if (loadSteps().matchImageReferences)

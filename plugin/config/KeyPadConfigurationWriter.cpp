@@ -3,6 +3,7 @@
 #include "plugin/config/ColorJson.h"
 #include "plugin/config/JsonLists.h"
 #include "plugin/config/KeyJson.h"
+#include "plugin/config/KeypadReadingContext.h"
 #include "plugin/config/LayoutJson.h"
 #include "plugin/config/VistrelJson.h"
 #include "plugin/core/Logging.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kWrittenJsonVersion = 3;
 constexpr int kIndent = 4;
 constexpr int kShiftLayers = 2;
 // Room beyond the last snapshot for a few edits.
@@ -76,12 +76,12 @@ nlohmann::json writeImages(KeyPadConfiguration& configuration) {
 } // namespace
 
 nlohmann::json writeKeyPadConfiguration(KeyPadConfiguration& configuration, bool omitSavedDate) {
-    configuration.JsonVersion = kWrittenJsonVersion;
+    configuration.JsonVersion = static_cast<int>(kKeypadJsonVersion);
     configuration.recountDefinedKeys();
     nlohmann::json members;
     if (!omitSavedDate)
         members["Last Saved Date"] = getTimeStamp();
-    members["Json Version"] = kWrittenJsonVersion;
+    members["Json Version"] = static_cast<int>(kKeypadJsonVersion);
     members["Tovenal Version"] = VersionInfo().toJson();
     nlohmann::json units = writeUnits(configuration);
     if (!units.is_null())

@@ -2,7 +2,7 @@
 
 namespace {
 
-unsigned jsonVersionBeingRead = 0;
+unsigned jsonVersionBeingRead = kKeypadJsonVersion;
 KeyPadKey* currentKeyBeingRead = nullptr;
 
 } // namespace

@@ -6,6 +6,10 @@ class KeyPadKey;
 // "Json Version" (0 when it has none) to upgrade older files, and the key whose parts are being
 // read, whose datarefs older label segments borrow. Main thread only.
 
+// The format version written today. Outside a keypad configuration read (the Stream Deck
+// configuration reuses the key-part readers) the context holds it, so nothing is upgraded.
+constexpr unsigned kKeypadJsonVersion = 3;
+
 unsigned readingJsonVersion();
 void setReadingJsonVersion(unsigned version);
 

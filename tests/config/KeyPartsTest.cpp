@@ -105,6 +105,11 @@ TEST_F(KeyPartsTest, OneSpeechItemOfAnOlderFileAlwaysSpeaks) {
         const json& file;
         int firstType;
     };
+    // Outside a keypad configuration read nothing is upgraded.
+    ConditionalSpeechSet outside;
+    EXPECT_EQ(readConditionalSpeechSet(outside, one), "");
+    EXPECT_EQ(outside.items.at(0).test.type, LogicTest::kEqual);
+
     const Case cases[] = {{0, one, LogicTest::kAlwaysTrue},
                           {1, one, LogicTest::kAlwaysTrue},
                           {2, one, LogicTest::kEqual},
