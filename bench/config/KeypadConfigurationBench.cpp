@@ -29,7 +29,8 @@ struct LargeConfiguration {
         spec.writable = true;
         xpsim::sim().datarefs.defineSimulators(spec);
         xpsim::sim().commands.create("test/command", "A command of the benchmark", 0);
-        KeyPadConfiguration& configuration = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
+        KeyPadConfiguration& configuration =
+            KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
         fillLargeConfiguration(configuration);
         text = configurationDocumentText(writeKeyPadConfiguration(configuration, false), false);
         path = host.root() + "Aircraft/Demo/X-Keys_Large.json";
@@ -65,7 +66,8 @@ void BM_ReadDocument(benchmark::State& state) {
     for (auto _ : state) {
         configuration.reset();
         const nlohmann::json document = nlohmann::json::parse(text);
-        const std::string errors = readKeyPadConfiguration(configuration, document, KeypadReadMode::Normal, "");
+        const std::string errors =
+            readKeyPadConfiguration(configuration, document, KeypadReadMode::Normal, "");
         if (!errors.empty())
             state.SkipWithError(errors.c_str());
     }
@@ -119,7 +121,8 @@ void BM_LoadOverBareParse(benchmark::State& state) {
         loading += Clock::now() - parsed;
         parsing += parsed - start;
     }
-    state.counters["load_over_parse"] = static_cast<double>(loading.count()) / static_cast<double>(parsing.count());
+    state.counters["load_over_parse"] =
+        static_cast<double>(loading.count()) / static_cast<double>(parsing.count());
 }
 BENCHMARK(BM_LoadOverBareParse)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -9,7 +9,8 @@
 
 namespace {
 
-const char* const kModeFileNames[kCommandModeCount] = {"Single", "Continuous", "Repeat", "System", "Expressive"};
+const char* const kModeFileNames[kCommandModeCount] = {"Single", "Continuous", "Repeat", "System",
+                                                       "Expressive"};
 
 int modeByFileName(const std::string& text) {
     for (int mode = 0; mode < kCommandModeCount; ++mode)

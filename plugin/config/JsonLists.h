@@ -46,7 +46,8 @@ void readMemberList(const nlohmann::json& value, List& items, std::string& error
 }
 
 // writeItem(item) -> JSON value; null for an empty list.
-template <typename List, typename WriteItem> nlohmann::json writeIndexedList(List& items, WriteItem writeItem) {
+template <typename List, typename WriteItem>
+nlohmann::json writeIndexedList(List& items, WriteItem writeItem) {
     nlohmann::json list;
     std::size_t position = 0;
     for (auto& item : items)

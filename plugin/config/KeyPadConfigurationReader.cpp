@@ -57,7 +57,8 @@ class DocumentReader {
             errors += "[ERROR] Unable to find Tovenal Configuration property\n";
         } else if (!members->is_object()) {
             errors += "[ERROR] Unable to find Tovenal Configuration property\n";
-            throw nlohmann::json::type_error::create(302, "\"Tovenal Configuration\" is not an object", members);
+            throw nlohmann::json::type_error::create(302, "\"Tovenal Configuration\" is not an object",
+                                                     members);
         } else {
             readMembers(*members);
         }
@@ -93,11 +94,12 @@ class DocumentReader {
         VersionInfo version;
         version.fromJson(*record);
         if (!version.isNotNewerThanProgram()) {
-            showMessageBox("Warning",
-                           "The X-Keys configuration file: %s\n\nwas saved with a newer version of Tovenal.\n\n"
-                           "You may need to upgrade to Tovenal version %s or above for this configuration to "
-                           "work properly",
-                           path.c_str(), version.toString().c_str());
+            showMessageBox(
+                "Warning",
+                "The X-Keys configuration file: %s\n\nwas saved with a newer version of Tovenal.\n\n"
+                "You may need to upgrade to Tovenal version %s or above for this configuration to "
+                "work properly",
+                path.c_str(), version.toString().c_str());
         }
     }
 
@@ -120,7 +122,8 @@ class DocumentReader {
         if (!version || !isUnsignedInteger(*version))
             return;
         const uint64_t value = unsignedValue(*version);
-        const unsigned stored = value > INT_MAX ? static_cast<unsigned>(INT_MAX) : static_cast<unsigned>(value);
+        const unsigned stored =
+            value > INT_MAX ? static_cast<unsigned>(INT_MAX) : static_cast<unsigned>(value);
         configuration.JsonVersion = static_cast<int>(stored);
         setReadingJsonVersion(stored);
     }
@@ -182,8 +185,8 @@ class DocumentReader {
         for (auto member = units->begin(); member != units->end(); ++member) {
             const long long number = leadingNumber(member.key());
             if (number < 0 || number > kLargestUnit) {
-                errors += "[ERROR] Reading unit: " + member.key() + "\n" + "Invalid Unit Number: " + member.key() +
-                          "\n";
+                errors += "[ERROR] Reading unit: " + member.key() + "\n" +
+                          "Invalid Unit Number: " + member.key() + "\n";
                 continue;
             }
             const std::string error = readUnit(configuration.unit(static_cast<int>(number)), member.value());

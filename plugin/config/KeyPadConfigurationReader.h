@@ -19,7 +19,7 @@ enum class KeypadReadMode {
 // The steps of a load that belong to the image store and the include files; those parts install
 // them. A step left empty is skipped.
 struct KeypadLoadSteps {
-    std::function<void(const ImageReference& image)> registerImage;         // each entry of "Images"
+    std::function<void(const ImageReference& image)> registerImage;        // each entry of "Images"
     std::function<std::string(KeyPadConfiguration&)> matchImageReferences; // error lines
     std::function<void()> matchCachedImagesToFiles;                        // after files before version 3
     std::function<void(KeyPadConfiguration&)> loadIncludes;                // after a normal read
@@ -38,4 +38,5 @@ std::string readKeyPadConfiguration(KeyPadConfiguration& configuration, const nl
 // Reads the configuration's own file (empty append path) or appends a file (included while the
 // configuration's include mode is on). Problems are logged and shown in the log window; false
 // when the file is missing or malformed or any problem was found. What was read stays.
-bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::string& appendPath = std::string());
+bool loadKeyPadConfiguration(KeyPadConfiguration& configuration,
+                             const std::string& appendPath = std::string());

@@ -39,7 +39,8 @@ void collectImage(const ImageReference& reference, std::map<std::string, ImageRe
                   int shift, int key) {
     if (reference.UUID.empty() || images.count(reference.UUID) != 0)
         return;
-    const std::map<std::string, ImageReference>& cached = KeyPadConfigurationManager::getInstance()->cachedImages;
+    const std::map<std::string, ImageReference>& cached =
+        KeyPadConfigurationManager::getInstance()->cachedImages;
     const auto found = cached.find(reference.UUID);
     if (found == cached.end()) {
         logMessage("[ERROR] Unable to match image reference on unit:shift:key %d:%d:%d", unit, shift, key);
@@ -87,7 +88,8 @@ nlohmann::json writeKeyPadConfiguration(KeyPadConfiguration& configuration, bool
     if (!units.is_null())
         members["UNITS"] = std::move(units);
     if (!configuration.formulas.items.empty())
-        members["FORMULAS"] = writeIndexedList(configuration.formulas.items, [](Formula& f) { return f.toJson(); });
+        members["FORMULAS"] =
+            writeIndexedList(configuration.formulas.items, [](Formula& f) { return f.toJson(); });
     if (!configuration.virtualDeviceLayouts.empty())
         members["Virtual Device Layouts"] =
             writeIndexedList(configuration.virtualDeviceLayouts, writeVirtualDeviceLayout);
@@ -96,8 +98,8 @@ nlohmann::json writeKeyPadConfiguration(KeyPadConfiguration& configuration, bool
         members["Include Files"] =
             writeIndexedList(configuration.includeFiles, [](const std::string& name) { return name; });
     if (!configuration.expressiveCommands.empty())
-        members["Expressive Commands"] =
-            writeIndexedList(configuration.expressiveCommands, [](ExpressiveCommand& c) { return c.toJson(); });
+        members["Expressive Commands"] = writeIndexedList(configuration.expressiveCommands,
+                                                          [](ExpressiveCommand& c) { return c.toJson(); });
     members["Vistrel Configuration"] = writeVistrelConfiguration(configuration.vistrelConfiguration);
     members["Configuration Comments"] = configuration.configurationComments;
     nlohmann::json images = writeImages(configuration);
@@ -110,13 +112,13 @@ nlohmann::json writeKeyPadConfiguration(KeyPadConfiguration& configuration, bool
 
 std::string configurationDocumentText(const nlohmann::json& document, bool replaceInvalidText,
                                       std::size_t expectedSize) {
-    const auto handler =
-        replaceInvalidText ? nlohmann::json::error_handler_t::replace : nlohmann::json::error_handler_t::strict;
+    const auto handler = replaceInvalidText ? nlohmann::json::error_handler_t::replace
+                                            : nlohmann::json::error_handler_t::strict;
     // The library's dump, into a text that has its room from the start.
     std::string text;
     text.reserve(expectedSize);
     nlohmann::detail::serializer<nlohmann::json> serializer(nlohmann::detail::output_adapter<char>(text), ' ',
-                                                             handler);
+                                                            handler);
     serializer.dump(document, true, false, kIndent);
     return text;
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-const char* const kSegmentTypeFileNames[LabelSegment::kTypeCount] = {"Text", "Custom String", "Numeric Buffer",
-                                                                     "Numeric Data", "Substring"};
+const char* const kSegmentTypeFileNames[LabelSegment::kTypeCount] = {
+    "Text", "Custom String", "Numeric Buffer", "Numeric Data", "Substring"};
 
 // Custom String and Numeric Buffer segments of files without a version kept a stray Text.
 constexpr unsigned kFirstVersionWithSegmentTexts = 1;
@@ -56,7 +56,8 @@ std::string readSegmentType(LabelSegment& segment, const std::string& name) {
     for (int type = 0; type < LabelSegment::kTypeCount; ++type) {
         if (name == kSegmentTypeFileNames[type]) {
             segment.type = type;
-            const bool takesNoText = type == LabelSegment::kCustomString || type == LabelSegment::kNumericBuffer;
+            const bool takesNoText =
+                type == LabelSegment::kCustomString || type == LabelSegment::kNumericBuffer;
             if (takesNoText && readingJsonVersion() < kFirstVersionWithSegmentTexts)
                 segment.Text.clear();
             return std::string();

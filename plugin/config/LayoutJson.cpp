@@ -40,7 +40,8 @@ void checkGrid(VirtualDeviceLayout& layout, std::string& error) {
     if (static_cast<long long>(layout.rows) * layout.columns <= kKeyCount)
         return;
     error += "[WARNING] Virtual Device Layout with " + std::to_string(layout.rows) + " rows and " +
-             std::to_string(layout.columns) + " columns has more than 256 keys; 8 rows and 10 columns are used\n";
+             std::to_string(layout.columns) +
+             " columns has more than 256 keys; 8 rows and 10 columns are used\n";
     const VirtualDeviceLayout defaults;
     layout.rows = defaults.rows;
     layout.columns = defaults.columns;

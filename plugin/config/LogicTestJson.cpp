@@ -5,9 +5,18 @@
 
 namespace {
 
-const char* const kTypeFileNames[LogicTest::kTypeCount] = {
-    "Equal", "Less Than",   "Greater Than", "Less Than or Equal To", "Greater Than or Equal To", "And",
-    "Range", "Always True", "Left Click",   "Right Click",           "Top Click",                "Bottom Click"};
+const char* const kTypeFileNames[LogicTest::kTypeCount] = {"Equal",
+                                                           "Less Than",
+                                                           "Greater Than",
+                                                           "Less Than or Equal To",
+                                                           "Greater Than or Equal To",
+                                                           "And",
+                                                           "Range",
+                                                           "Always True",
+                                                           "Left Click",
+                                                           "Right Click",
+                                                           "Top Click",
+                                                           "Bottom Click"};
 
 int typeByFileName(const std::string& text) {
     for (int type = 0; type < LogicTest::kTypeCount; ++type)

@@ -29,6 +29,7 @@ nlohmann::json writeVistrelConfiguration(const VistrelConfiguration& configurati
     nlohmann::json record;
     record["Comments"] = configuration.Comments;
     if (!configuration.rawLines.empty())
-        record["Lines"] = writeIndexedList(configuration.rawLines, [](const std::string& line) { return line; });
+        record["Lines"] =
+            writeIndexedList(configuration.rawLines, [](const std::string& line) { return line; });
     return record;
 }

@@ -3,8 +3,8 @@
 #include "plugin/config/KeypadReadingContext.h"
 #include "plugin/core/Logging.h"
 #include "plugin/core/MainThread.h"
-#include "plugin/core/Settings.h"
 #include "plugin/core/MessageBoxes.h"
+#include "plugin/core/Settings.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "xpsim/Host.h"
 #include "xpsim/Simulator.h"
@@ -65,9 +65,7 @@ class ConfigFixture : public ::testing::Test {
         host.reset();
     }
 
-    static void copyText(char* target, const char* text) {
-        std::snprintf(target, 256, "%s", text);
-    }
+    static void copyText(char* target, const char* text) { std::snprintf(target, 256, "%s", text); }
 
     static void define(const std::string& name, XPLMDataTypeID types, int size, bool writable) {
         xpsim::DataRefSpec spec;
@@ -142,9 +140,12 @@ inline ::testing::AssertionResult sameText(const std::string& actual, const std:
             start = i + 1;
         }
     }
-    auto lineAt = [start](const std::string& text) { return text.substr(start, text.find('\n', start) - start); };
-    return ::testing::AssertionFailure() << "texts differ at line " << line << ":\n  actual:   " << lineAt(actual)
-                                         << "\n  expected: " << lineAt(expected);
+    auto lineAt = [start](const std::string& text) {
+        return text.substr(start, text.find('\n', start) - start);
+    };
+    return ::testing::AssertionFailure()
+           << "texts differ at line " << line << ":\n  actual:   " << lineAt(actual)
+           << "\n  expected: " << lineAt(expected);
 }
 
 // A document holding one key of unit 0, shift 0.

@@ -29,11 +29,13 @@ const ErrorCase kErrorCases[] = {
     {"command mode in lower case",
      R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": {"KEYS": {"0": {
          "Default Command Set": {"Commands": {"0": {"Mode": "single", "Name": "test/command"}}}}}}}}}}})",
-     "[ERROR] Reading unit: 0\n[ERROR] reading shift: 0 on key: 0\n[ERROR] Invalid Command Mode: single\n\n\n"},
+     "[ERROR] Reading unit: 0\n[ERROR] reading shift: 0 on key: 0\n[ERROR] Invalid Command Mode: "
+     "single\n\n\n"},
     {"unknown command",
      R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": {"KEYS": {"7": {
          "True Command Set": {"Commands": {"0": {"Mode": "Single", "Name": "no/such/command"}}}}}}}}}}})",
-     "[ERROR] Reading unit: 0\n[ERROR] reading shift: 0 on key: 7\n[ERROR] Unable to find command: no/such/command\n\n\n"},
+     "[ERROR] Reading unit: 0\n[ERROR] reading shift: 0 on key: 7\n[ERROR] Unable to find command: "
+     "no/such/command\n\n\n"},
     {"segment type that is no type",
      R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": {"KEYS": {"0": {
          "Conditional Labels": {"0": {"Lines": {"0": {"Segments": {"0": {"Type": "bitmap"}}}}}}}}}}}}}})",
@@ -47,18 +49,21 @@ const ErrorCase kErrorCases[] = {
      R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": {"KEYS": {"0": {
          "Numeric Dataref": {"Dataref Name": "test/readonly", "Dataref Index": 0, "Min": "", "Max": "",
                              "Increment Amount": "1", "Increment Mode": "Up"}}}}}}}}})",
-     "[ERROR] Reading unit: 0\n[ERROR] reading shift: 0 on key: 0\nThe numeric dataref: test/readonly must be writable.\n"},
+     "[ERROR] Reading unit: 0\n[ERROR] reading shift: 0 on key: 0\nThe numeric dataref: test/readonly must "
+     "be writable.\n"},
     {"formulas with the same ID",
      R"({"Tovenal Configuration": {"FORMULAS": {"0": {"Name": "a", "ID": "0123456789abcdef0123456789abcdef"},
                                                "1": {"Name": "b", "ID": "0123456789abcdef0123456789abcdef"}}}})",
-     "[WARNING] Formula: 1 had the same GUI as another formula. A new GUID has been created for this formula\n"},
+     "[WARNING] Formula: 1 had the same GUI as another formula. A new GUID has been created for this "
+     "formula\n"},
     {"virtual keypad of an unknown type",
      R"({"Tovenal Configuration": {"Virtual Device Layouts": {"0": {"Device Type": "XK-60", "Initial Unit Number": 9}}}})",
      "[ERROR] Reading VD Layout: 0\n[ERROR] Invalid Virtual Device Type: XK-60\n"
      "[ERROR] Invalid initial unit number in Virtual Device Layout\n"},
     {"virtual keypad of more than 256 keys",
      R"({"Tovenal Configuration": {"Virtual Device Layouts": {"0": {"Device Type": "Custom", "Rows": 20, "Columns": 20}}}})",
-     "[ERROR] Reading VD Layout: 0\n[WARNING] Virtual Device Layout with 20 rows and 20 columns has more than 256 "
+     "[ERROR] Reading VD Layout: 0\n[WARNING] Virtual Device Layout with 20 rows and 20 columns has more "
+     "than 256 "
      "keys; 8 rows and 10 columns are used\n"},
     {"document without its configuration", R"({"Expressive Commands": {"0": {"Name": "old"}}})",
      "[ERROR] Unable to find Tovenal Configuration property\n"},
@@ -115,7 +120,8 @@ const BrokenCase kBrokenCases[] = {
     {"not UTF-8", "{\"Tovenal Configuration\": {\"Configuration Comments\": \"\xff\xfe\"}}"},
     {"root is a list", R"([1, 2, 3])"},
     {"configuration is a text", R"({"Tovenal Configuration": "yes"})"},
-    {"shift layer is a text", R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": "keys"}}}}})"},
+    {"shift layer is a text",
+     R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": "keys"}}}}})"},
     {"colour is a text",
      R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": {"KEYS": {"0": {
          "Key Colors": {"0": {"Flashing Color": {"0": "red"}}}}}}}}}}})"},
@@ -140,23 +146,25 @@ TEST_F(ConfigurationErrorsTest, AMissingFileFailsAndChangesNothing) {
     configuration().setPath(path("missing.json"));
     host->clearLog();
     EXPECT_FALSE(loadKeyPadConfiguration(configuration()));
-    EXPECT_EQ(logLines(),
-              std::vector<std::string>{"[ERROR] Tovenal Configuration: " + path("missing.json") + " does not exist"});
+    EXPECT_EQ(logLines(), std::vector<std::string>{"[ERROR] Tovenal Configuration: " + path("missing.json") +
+                                                   " does not exist"});
     EXPECT_EQ(configuration().unit(2).Name, "kept");
     ASSERT_EQ(logWindows.size(), 1u);
 }
 
 TEST_F(ConfigurationErrorsTest, AFileOfANewerVersionWarnsAndIsRead) {
-    const char* file = R"({"Tovenal Configuration": {"Tovenal Version": {"Major": 9, "Minor": 1, "Point": 0, "Beta": 0,
+    const char* file =
+        R"({"Tovenal Configuration": {"Tovenal Version": {"Major": 9, "Minor": 1, "Point": 0, "Beta": 0,
         "Tag": ""}, "Json Version": 3, "UNITS": {"0": {"Name": "Future"}}}})";
     EXPECT_TRUE(loadText(file));
     EXPECT_EQ(configuration().unit(0).Name, "Future");
     host->runFrame();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Warning");
-    EXPECT_EQ(boxes[0].text, "The X-Keys configuration file: " + configuration().filePath +
-                                 "\n\nwas saved with a newer version of Tovenal.\n\nYou may need to upgrade to "
-                                 "Tovenal version 9.1.0 Final  or above for this configuration to work properly");
+    EXPECT_EQ(boxes[0].text,
+              "The X-Keys configuration file: " + configuration().filePath +
+                  "\n\nwas saved with a newer version of Tovenal.\n\nYou may need to upgrade to "
+                  "Tovenal version 9.1.0 Final  or above for this configuration to work properly");
 }
 
 TEST_F(ConfigurationErrorsTest, ACleanFileReportsNothing) {

@@ -9,7 +9,8 @@ using nlohmann::json;
 class ConfigurationModesTest : public ConfigFixture {
   protected:
     static json formula(const std::string& name, const std::string& id, bool locked = false) {
-        return {{"Name", name}, {"ID", id}, {"Locked", locked}, {"Expression", name + " + 1"}, {"Global", true}};
+        return {
+            {"Name", name}, {"ID", id}, {"Locked", locked}, {"Expression", name + " + 1"}, {"Global", true}};
     }
 
     static json command(const std::string& name, const std::string& expression) {
@@ -28,7 +29,8 @@ class ConfigurationModesTest : public ConfigFixture {
                          {"1", formula("locked", "22222222222222222222222222222222", true)}};
         c["Expressive Commands"] = {{"0", command("cmd", "1")}};
         c["Virtual Device Layouts"] = {{"0", {{"Name", "main layout"}}}};
-        c["UNITS"] = {{"0", {{"Name", "main unit"}, {"SHIFT", {{"0", {{"KEYS", {{"1", {{"Name", "one"}}}}}}}}}}}};
+        c["UNITS"] = {
+            {"0", {{"Name", "main unit"}, {"SHIFT", {{"0", {{"KEYS", {{"1", {{"Name", "one"}}}}}}}}}}}};
         return file;
     }
 
@@ -45,7 +47,8 @@ class ConfigurationModesTest : public ConfigFixture {
                          {"2", formula("new", "55555555555555555555555555555555")}};
         c["Expressive Commands"] = {{"0", command("cmd", "2")}, {"1", command("other", "3")}};
         c["Virtual Device Layouts"] = {{"0", {{"Name", "other layout"}}}};
-        c["UNITS"] = {{"0", {{"Name", "other unit"}, {"SHIFT", {{"0", {{"KEYS", {{"2", {{"Name", "two"}}}}}}}}}}}};
+        c["UNITS"] = {
+            {"0", {{"Name", "other unit"}, {"SHIFT", {{"0", {{"KEYS", {{"2", {{"Name", "two"}}}}}}}}}}}};
         return file;
     }
 
@@ -74,11 +77,10 @@ TEST_F(ConfigurationModesTest, AnAppendedFileAddsToTheConfiguration) {
     EXPECT_EQ(c.configurationComments, "main");
     EXPECT_TRUE(c.disableIncludes);
     EXPECT_EQ(c.includeFiles, (std::vector<std::string>{"a.json", "b.json"}));
-    EXPECT_EQ(formulaIds(), (std::vector<std::string>{"11111111111111111111111111111111",
-                                                      "22222222222222222222222222222222",
-                                                      "33333333333333333333333333333333",
-                                                      "44444444444444444444444444444444",
-                                                      "55555555555555555555555555555555"}));
+    EXPECT_EQ(formulaIds(), (std::vector<std::string>{
+                                "11111111111111111111111111111111", "22222222222222222222222222222222",
+                                "33333333333333333333333333333333", "44444444444444444444444444444444",
+                                "55555555555555555555555555555555"}));
     ASSERT_EQ(c.expressiveCommands.size(), 3u);
     EXPECT_EQ(c.virtualDeviceLayouts.size(), 2u);
     EXPECT_EQ(c.unit(0).Name, "other unit");
@@ -129,8 +131,8 @@ TEST_F(ConfigurationModesTest, AFileWithoutVersionIsUpgradedAsItIsRead) {
     const unsigned before = readingJsonVersion();
 
     json file;
-    json& speech = file["Tovenal Configuration"]["UNITS"]["0"]["SHIFT"]["0"]["KEYS"]["0"]["Default Command Set"]
-                       ["Speech Set"];
+    json& speech = file["Tovenal Configuration"]["UNITS"]["0"]["SHIFT"]["0"]["KEYS"]["0"]
+                       ["Default Command Set"]["Speech Set"];
     speech["0"] = {{"Logic Test", {{"Compare Value", "1"}, {"Logic Test Type", "Equal"}, {"Negate", false}}},
                    {"Speech", "on"}};
     file["Tovenal Configuration"]["UNITS"]["0"]["Name"] = "old";
@@ -143,7 +145,8 @@ TEST_F(ConfigurationModesTest, AFileWithoutVersionIsUpgradedAsItIsRead) {
 
     file["Tovenal Configuration"]["Json Version"] = 3;
     EXPECT_TRUE(loadDocument(file));
-    EXPECT_EQ(configuration().unit(0).key(0, 0).defaultCommandSet.speechSet.items.at(0).test.type, LogicTest::kEqual);
+    EXPECT_EQ(configuration().unit(0).key(0, 0).defaultCommandSet.speechSet.items.at(0).test.type,
+              LogicTest::kEqual);
     EXPECT_EQ(matchedFiles, 1);
     EXPECT_TRUE(addFile(file, false));
     EXPECT_EQ(includesLoaded, 2);

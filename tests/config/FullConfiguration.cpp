@@ -57,7 +57,8 @@ void setExpressiveDataref(ExpressiveDataref& target, int variant) {
 }
 
 LogicTest logicTest(int type, int variant) {
-    LogicTest test(type % LogicTest::kTypeCount, type == LogicTest::kRange ? "1:5" : std::to_string(variant % 3));
+    LogicTest test(type % LogicTest::kTypeCount,
+                   type == LogicTest::kRange ? "1:5" : std::to_string(variant % 3));
     test.negate = variant % 2 == 1;
     test.comment = "test " + std::to_string(variant);
     if (variant % 5 == 2) {
@@ -74,7 +75,8 @@ void fillSpeech(ConditionalSpeechSet& set, int count, int variant) {
 
 void fillCommands(CommandSet& set, int variant) {
     const char* const names[kCommandModeCount] = {"test/command", "sim/engines/engage_starters",
-                                                  "sim/autopilot/heading_up", "xdg-open {latitude}", "Command 0"};
+                                                  "sim/autopilot/heading_up", "xdg-open {latitude}",
+                                                  "Command 0"};
     for (int mode = 0; mode < kCommandModeCount; ++mode) {
         const int m = (mode + variant) % kCommandModeCount;
         set.commands.emplace_back(nullptr, names[m], m);
@@ -142,7 +144,8 @@ void fillFullKey(KeyPadKey& key, int variant, const ImageReference& image, const
     setExpressiveDataref(key.logicDataref, variant);
     key.commandLogicTest = logicTest(variant + 5, variant);
     key.useConditionalCommands = true;
-    static_cast<NewDataRef&>(key.numericDataref) = dataref("test/floats[3]", variant % NewDataRef::kIncrementModeCount);
+    static_cast<NewDataRef&>(key.numericDataref) =
+        dataref("test/floats[3]", variant % NewDataRef::kIncrementModeCount);
     addSlaves(key.numericDataref);
     fillSpeech(key.numericDataref.speechSet, 2, variant);
     key.keyColors.items.push_back(colorItem(variant, nullptr, nullptr));
@@ -226,9 +229,10 @@ ImageReference cachedImage(const std::string& name, const std::string& base64, c
     return image;
 }
 
-void fillFullConfiguration(KeyPadConfiguration& configuration, std::map<std::string, ImageReference>& imageCache) {
-    const ImageReference image = cachedImage("red.png", "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8Dw",
-                                             "Buttons/red.png");
+void fillFullConfiguration(KeyPadConfiguration& configuration,
+                           std::map<std::string, ImageReference>& imageCache) {
+    const ImageReference image = cachedImage(
+        "red.png", "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8Dw", "Buttons/red.png");
     const ImageReference flashing = cachedImage("blank.png", "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAf", "");
     imageCache[image.UUID] = image;
     imageCache[flashing.UUID] = flashing;

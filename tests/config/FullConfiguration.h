@@ -13,7 +13,8 @@
 // segment types, slave datarefs, expressions, speech sets, images (one image and two alternating),
 // an overlay unit, a unit without a name, more than ten formulas' variables, segments and layouts.
 // The images the keys use are added to the image cache given.
-void fillFullConfiguration(KeyPadConfiguration& configuration, std::map<std::string, ImageReference>& imageCache);
+void fillFullConfiguration(KeyPadConfiguration& configuration,
+                           std::map<std::string, ImageReference>& imageCache);
 
 // 8 units x 2 shift layers x 256 keys, every key with LED tests, a logic dataref, two colour
 // items, a label and a command: a file of several megabytes.

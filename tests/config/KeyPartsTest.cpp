@@ -17,7 +17,9 @@ using KeyPartsTest = ConfigFixture;
 // Sets the reading context's version for one test and puts the previous one back.
 class VersionBeingRead {
   public:
-    explicit VersionBeingRead(unsigned version) : previous(readingJsonVersion()) { setReadingJsonVersion(version); }
+    explicit VersionBeingRead(unsigned version) : previous(readingJsonVersion()) {
+        setReadingJsonVersion(version);
+    }
     ~VersionBeingRead() { setReadingJsonVersion(previous); }
 
   private:
@@ -43,12 +45,21 @@ TEST_F(KeyPartsTest, LogicTestReportsMissingAndUnknownMembers) {
         {json::object(), LogicTest::kAnd, false, "",
          "[ERROR] Missing Compare Value Property\n[ERROR] Missing Logic Test Type Property\n"
          "[ERROR] Missing Negate Property\n"},
-        {{{"Compare Value", "1"}, {"Logic Test Type", "equal"}, {"Negate", true}}, LogicTest::kEqual, true, "1",
+        {{{"Compare Value", "1"}, {"Logic Test Type", "equal"}, {"Negate", true}},
+         LogicTest::kEqual,
+         true,
+         "1",
          "[ERROR] Invalid logic type: equal\n"},
-        {{{"Compare Value", 1}, {"Logic Test Type", "Range"}, {"Negate", 1}}, LogicTest::kRange, false, "",
+        {{{"Compare Value", 1}, {"Logic Test Type", "Range"}, {"Negate", 1}},
+         LogicTest::kRange,
+         false,
+         "",
          "[ERROR] Missing Compare Value Property\n[ERROR] Missing Negate Property\n"},
         {{{"Compare Value", std::string(60, 'x')}, {"Logic Test Type", "Bottom Click"}, {"Negate", false}},
-         LogicTest::kBottomClick, false, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", ""},
+         LogicTest::kBottomClick,
+         false,
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+         ""},
     };
     for (const LogicTestCase& c : cases) {
         LogicTest test;
@@ -79,8 +90,13 @@ TEST_F(KeyPartsTest, EveryLogicTestTypeComesBackByItsName) {
 TEST_F(KeyPartsTest, DataSourceIsReadWhenOverrideIsAFlagAndWrittenOnlyWhenOn) {
     json file = plainTest("Equal", "1");
     file["Override Data Source"] = false;
-    file["Data Source"] = {{"Dataref", {{"Dataref Name", "test/float"}, {"Dataref Index", 0}, {"Min", ""},
-                                        {"Max", ""}, {"Increment Amount", ""}, {"Increment Mode", "None"}}}};
+    file["Data Source"] = {{"Dataref",
+                            {{"Dataref Name", "test/float"},
+                             {"Dataref Index", 0},
+                             {"Min", ""},
+                             {"Max", ""},
+                             {"Increment Amount", ""},
+                             {"Increment Mode", "None"}}}};
     LogicTest test;
     EXPECT_EQ(readLogicTest(test, file), "");
     ASSERT_NE(test.existingDataSource(), nullptr);
@@ -134,11 +150,17 @@ struct CommandCase {
 
 TEST_F(KeyPartsTest, CommandModesNamesAndLookups) {
     const CommandCase cases[] = {
-        {{{"Mode", "single"}, {"Name", "test/command"}}, kModeContinuous, "test/command", true,
+        {{{"Mode", "single"}, {"Name", "test/command"}},
+         kModeContinuous,
+         "test/command",
+         true,
          "[ERROR] Invalid Command Mode: single\n"},
         {json::object(), kModeContinuous, "", false, ""},
         {{{"Mode", "Single"}, {"Name", "test/command"}}, kModeSingle, "test/command", true, ""},
-        {{{"Mode", "Repeat"}, {"Name", "no/such/command"}}, kModeRepeat, "no/such/command", false,
+        {{{"Mode", "Repeat"}, {"Name", "no/such/command"}},
+         kModeRepeat,
+         "no/such/command",
+         false,
          "[ERROR] Unable to find command: no/such/command\n"},
         {{{"Mode", "System"}, {"Name", "test/command"}}, kModeSystem, "test/command", false, ""},
         {{{"Mode", "Expressive"}, {"Name", "no such thing"}}, kModeExpressive, "no such thing", false, ""},
@@ -167,8 +189,9 @@ TEST_F(KeyPartsTest, CommandSetLists) {
     EXPECT_TRUE(read.commands.empty());
     EXPECT_TRUE(read.staticSpeech.empty());
 
-    const json gap = {{"Commands", {{"0", {{"Mode", "Single"}, {"Name", "test/command"}}}, {"2", json::object()}}},
-                      {"Speech Set", json::array({1})}};
+    const json gap = {
+        {"Commands", {{"0", {{"Mode", "Single"}, {"Name", "test/command"}}}, {"2", json::object()}}},
+        {"Speech Set", json::array({1})}};
     EXPECT_EQ(readCommandSet(read, gap), "");
     ASSERT_EQ(read.commands.size(), 3u);
     EXPECT_EQ(read.commands[1].mode, kModeContinuous);
@@ -198,7 +221,8 @@ TEST_F(KeyPartsTest, ConditionalCommandItemsAndTheirErrors) {
 
     KeyPadConditionalCommandSet set;
     const json file = {{"0", "not an item"}, {"1", {{"Logic Test", plainTest("Always True", "")}}}};
-    EXPECT_EQ(readConditionalCommandSet(set, file), "Unexpected error reading Stream Deck Device Configuration \n\n");
+    EXPECT_EQ(readConditionalCommandSet(set, file),
+              "Unexpected error reading Stream Deck Device Configuration \n\n");
     ASSERT_EQ(set.items.size(), 2u);
     EXPECT_EQ(set.items[0].test.type, LogicTest::kAnd);
     EXPECT_EQ(set.items[1].test.type, LogicTest::kAlwaysTrue);
@@ -281,8 +305,11 @@ TEST_F(KeyPartsTest, SegmentTextOfCustomStringsDependsOnTheFileVersion) {
 
 TEST_F(KeyPartsTest, SegmentMembersOfTheWrongKindKeepTheirResetValues) {
     LabelSegment segment;
-    const json file = {{"Multiplier", 2},     {"Font Index", 1.5},    {"Force Color", false},
-                       {"Type", "Numeric Data"}, {"Over-Ride Color", {{"0", {{"Red", 1}, {"Green", 2}, {"Blue", 3}}}}}};
+    const json file = {{"Multiplier", 2},
+                       {"Font Index", 1.5},
+                       {"Force Color", false},
+                       {"Type", "Numeric Data"},
+                       {"Over-Ride Color", {{"0", {{"Red", 1}, {"Green", 2}, {"Blue", 3}}}}}};
     EXPECT_EQ(readLabelSegment(segment, file), "");
     EXPECT_EQ(segment.multiplier, 1.0f);
     EXPECT_EQ(segment.fontIndex, -1);
@@ -297,12 +324,22 @@ TEST_F(KeyPartsTest, SegmentMembersOfTheWrongKindKeepTheirResetValues) {
 }
 
 TEST_F(KeyPartsTest, OlderSegmentTypesShowTheDatarefsOfTheirKey) {
-    const json expression = {{"Dataref", {{"Dataref Name", ""}, {"Dataref Index", 0}, {"Min", ""}, {"Max", ""},
-                                          {"Increment Amount", ""}, {"Increment Mode", "None"}}},
+    const json expression = {{"Dataref",
+                              {{"Dataref Name", ""},
+                               {"Dataref Index", 0},
+                               {"Min", ""},
+                               {"Max", ""},
+                               {"Increment Amount", ""},
+                               {"Increment Mode", "None"}}},
                              {"Use Expression", true},
                              {"Formula", {{"Name", "double"}, {"Expression", "2 * 21"}}}};
-    const json numeric = {{"Dataref Name", "test/floats"}, {"Dataref Index", 3}, {"Min", ""}, {"Max", ""},
-                          {"Scale Factor", 10}, {"Increment Amount", ""}, {"Increment Mode", "None"}};
+    const json numeric = {{"Dataref Name", "test/floats"},
+                          {"Dataref Index", 3},
+                          {"Min", ""},
+                          {"Max", ""},
+                          {"Scale Factor", 10},
+                          {"Increment Amount", ""},
+                          {"Increment Mode", "None"}};
     json key = {{"Logic Dataref", expression}, {"Numeric Dataref", numeric}};
     key["Conditional Labels"]["0"]["Lines"]["0"]["Segments"] = {
         {"0", {{"Type", "Logic Float"}, {"Text", "gone"}}},
@@ -326,7 +363,8 @@ TEST_F(KeyPartsTest, OlderSegmentTypesShowTheDatarefsOfTheirKey) {
     EXPECT_EQ(segments[2].dataref.getIndex(), 3);
     EXPECT_EQ(segments[2].dataref.ScaleFactor, 10);
     EXPECT_TRUE(segments[3].useAsInteger);
-    EXPECT_EQ(writeLabelSegment(read.conditionalLabels.items[0].lines[0].segments[0])["Type"], "Numeric Data");
+    EXPECT_EQ(writeLabelSegment(read.conditionalLabels.items[0].lines[0].segments[0])["Type"],
+              "Numeric Data");
 
     // Outside a key (a Stream Deck label) the segment keeps the dataref it was read with.
     LabelSegment alone;
@@ -369,16 +407,22 @@ TEST_F(KeyPartsTest, FontIndexAsNumberOrText) {
 
 TEST_F(KeyPartsTest, KeyRulesAfterReading) {
     KeyPadKey key;
-    EXPECT_EQ(readKey(key, {{"Command Logic Test", plainTest("Right Click", "")}, {"Use Conditional Commands", false}}),
+    EXPECT_EQ(readKey(key, {{"Command Logic Test", plainTest("Right Click", "")},
+                            {"Use Conditional Commands", false}}),
               "");
     EXPECT_TRUE(key.useConditionalCommands);
     EXPECT_TRUE(key.defined);
     EXPECT_EQ(readKey(key, {{"Command Logic Test", plainTest("And", "")}}), "");
     EXPECT_FALSE(key.useConditionalCommands);
 
-    const json numeric = {{"Dataref Name", "test/float"}, {"Dataref Index", 0}, {"Min", ""}, {"Max", ""},
-                          {"Increment Amount", ""}, {"Increment Mode", "None"},
-                          {"Speech Set", {{"0", {{"Logic Test", plainTest("Always True", "")}, {"Speech", "set"}}}}}};
+    const json numeric = {
+        {"Dataref Name", "test/float"},
+        {"Dataref Index", 0},
+        {"Min", ""},
+        {"Max", ""},
+        {"Increment Amount", ""},
+        {"Increment Mode", "None"},
+        {"Speech Set", {{"0", {{"Logic Test", plainTest("Always True", "")}, {"Speech", "set"}}}}}};
     EXPECT_EQ(readKey(key, {{"Numeric Dataref", numeric}}), "");
     EXPECT_TRUE(key.hasContent());
     ASSERT_EQ(key.numericDataref.speechSet.items.size(), 1u);
@@ -400,8 +444,11 @@ TEST_F(KeyPartsTest, ALockedKeyKeepsItsContentWhenAFileIsAdded) {
     unit.key(0, 5).Name = "mine";
     unit.key(0, 5).locked = true;
     const json file = {{"Name", "A"},
-                       {"SHIFT", {{"0", {{"KEYS", {{"4", {{"Default Command Set", {{"Commands", {{"0", {{"Mode", "?"}}}}}}}}},
-                                                   {"5", {{"Name", "theirs"}, {"Font Index", "x"}}}}}}}}}};
+                       {"SHIFT",
+                        {{"0",
+                          {{"KEYS",
+                            {{"4", {{"Default Command Set", {{"Commands", {{"0", {{"Mode", "?"}}}}}}}}},
+                             {"5", {{"Name", "theirs"}, {"Font Index", "x"}}}}}}}}}};
     const std::string error = readUnit(unit, file);
     EXPECT_EQ(error.find("on key: 5"), std::string::npos) << error;
     EXPECT_NE(error.find("on key: 4"), std::string::npos) << error;
@@ -429,7 +476,8 @@ TEST_F(KeyPartsTest, AnOverlayUnitShiftsOnlyItsOwnShiftKeys) {
 
 TEST_F(KeyPartsTest, LayoutMembersOfTheWrongKindKeepTheDefaults) {
     VirtualDeviceLayout layout;
-    EXPECT_EQ(readVirtualDeviceLayout(layout, {{"Font Scale", 2}, {"Rows", -1}, {"Device Type", "Custom"}}), "");
+    EXPECT_EQ(readVirtualDeviceLayout(layout, {{"Font Scale", 2}, {"Rows", -1}, {"Device Type", "Custom"}}),
+              "");
     EXPECT_EQ(layout.fontScale, 1.0f);
     EXPECT_EQ(layout.rows, 8);
     EXPECT_EQ(layout.deviceType, VirtualDeviceLayout::kCustom);
