@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "plugin/core/CallbackGuard.h"
+#include "plugin/core/NumericEntry.h"
 #include "plugin/core/Settings.h"
 #include "plugin/core/Utilities.h"
 
@@ -293,6 +294,8 @@ void createNumericWindow() {
     if (settings.windowPoppedOut) {
         popOutTo(s.window, settings.windowOutLeft, settings.windowOutTop);
     }
+    // From now on the typed number and the out-of-limits note come here.
+    setNumericEntryDisplay({setNumericWindowText, setNumericOutOfLimits});
 }
 
 } // namespace
@@ -375,6 +378,7 @@ void saveNumericWindowPlacement() {
 void destroyNumericWindow() {
     NumericWindowState& s = state();
     if (s.window != nullptr) {
+        setNumericEntryDisplay({});
         XPLMDestroyWindow(s.window);
     }
     s.window = nullptr;

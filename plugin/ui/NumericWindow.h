@@ -16,12 +16,13 @@ const char* getNumericWindowText();
 void setNumericWindowText(const char* text);
 void setNumericOutOfLimits(bool outOfLimits);
 
-// Creates the window (hidden unless the settings say it is popped out) or applies the placement
-// in the settings to it; called when the virtual keypads open.
+// Creates the window (hidden unless the settings say it is popped out), which then shows what the
+// numeric entry types, or applies the placement in the settings to it; called when the virtual
+// keypads open.
 void applyNumericWindowPlacement();
 // The window's placement into the settings; called before the virtual keypads close.
 void saveNumericWindowPlacement();
-// The plugin's shutdown: the window goes; the text stays.
+// The plugin's shutdown: the window goes (and the numeric entry shows nothing); the text stays.
 void destroyNumericWindow();
 
 // X-Plane's user-interface scale from "Miscellaneous.prf": 1.0 when the file, the line or a

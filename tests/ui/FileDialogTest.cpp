@@ -1,3 +1,4 @@
+#include "TemporaryTree.h"
 #include "UiFixture.h"
 #include "WindowDriver.h"
 
@@ -12,39 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder tree with X-keys configurations here and there.
-class TemporaryTree {
-  public:
-    TemporaryTree() {
-        root = fs::temp_directory_path() / ("tovenal-tree-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        file("X-Keys_Root.json");
-        file("notes.txt");
-        file("a/X-Keys_Demo.json");
-        file("a/readme.txt");
-        file("a/deep/x-keys_other.JSON");
-        file("Custom Scenery/X-Keys_hidden.json");
-        file("Global Scenery/scenery.txt");
-        file("b/Custom Scenery/X-Keys_deep.json");
-        file("c/notes.txt");
-        fs::create_directory_symlink(root / "a", root / "link");
-    }
-    ~TemporaryTree() {
-        std::error_code error;
-        fs::permissions(root / "locked", fs::perms::owner_all, error);
-        fs::remove_all(root, error);
-    }
-
-    void file(const std::string& relative) const {
-        fs::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative) << "{}";
-    }
-
-    std::string path() const { return root.string() + "/"; }
-
-    fs::path root;
-};
 
 template <typename Node> Node* child(Node& node, const std::string& name) {
     for (auto& c : node.children) {

@@ -187,14 +187,15 @@ TEST_F(ImgWindowTest, InVrOnlyTextInputTakesTheKeyboard) {
 }
 
 TEST_F(ImgWindowTest, ClosedWhileAskingForDeletionHidesFirstAndGoesAFrameLater) {
+    const XPLMWindowID window = id();
     probe->RequestDelete();
-    host->closeWindow(id());
+    host->closeWindow(window);
     host->runFrame();
     EXPECT_EQ(ProbeWindow::alive, 1);
     EXPECT_EQ(probe->hiddenCalls, 1);
     host->runFrame();
     EXPECT_EQ(ProbeWindow::alive, 0);
-    EXPECT_EQ(host->window(id()), nullptr);
+    EXPECT_EQ(host->window(window), nullptr);
 }
 
 TEST_F(ImgWindowTest, DeletingAWindowKeepsTheCallersContext) {
@@ -216,6 +217,15 @@ TEST_F(ImgWindowTest, AResetRenderStateMarkerIsNeverCalled) {
     probe->addResetMarker = true;
     host->runFrames(2); // calling the marker as a function would crash here
     EXPECT_EQ(ProbeWindow::alive, 1);
+}
+
+TEST_F(ImgWindowTest, ContentsThatFailAreLoggedAndTheFrameStaysWhole) {
+    probe->failInContents = true;
+    host->runFrames(2);
+    EXPECT_TRUE(logHas("[ERROR] ImgWindow contents: contents failed"));
+    probe->failInContents = false;
+    host->runFrames(2);
+    EXPECT_EQ(probe->frames.size(), 5u);
 }
 
 TEST_F(ImgWindowTest, AnInsideOutGeometryDrawsNothingAndBreaksNothing) {

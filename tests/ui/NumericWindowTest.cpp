@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include "plugin/core/NumericEntry.h"
 #include "plugin/core/Settings.h"
 #include "plugin/ui/NumericWindow.h"
 
@@ -172,6 +173,21 @@ TEST_F(NumericWindowTest, ThePlacementGoesIntoTheSettingsAndComesBack) {
     EXPECT_FALSE(settings.windowPoppedOut);
     EXPECT_EQ(settings.windowLeft, 30);
     EXPECT_EQ(settings.windowTop, 500);
+}
+
+TEST_F(NumericWindowTest, OnceCreatedItShowsWhatTheNumericEntryTypes) {
+    showNumericText("5"); // no window yet: nothing shows it
+    EXPECT_STREQ(getNumericWindowText(), "");
+    applyNumericWindowPlacement();
+    showNumericText("5");
+    EXPECT_STREQ(getNumericWindowText(), "5");
+    EXPECT_TRUE(visible());
+    showNumericOutOfLimits();
+    host->runFrame();
+    EXPECT_EQ(numericWindowDrawnText(), "Out of Limits");
+    destroyNumericWindow();
+    showNumericText("6");
+    EXPECT_STREQ(getNumericWindowText(), "5");
 }
 
 } // namespace

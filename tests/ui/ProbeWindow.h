@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ class ProbeWindow : public QntImWindow {
     bool rebuild = true;
     bool focusField = false;
     bool addResetMarker = false;
+    bool failInContents = false;
     int hiddenCalls = 0;
     std::vector<SeenFrame> frames;
     char field[64] = {};
@@ -81,5 +83,10 @@ class ProbeWindow : public QntImWindow {
             ImGui::GetWindowDrawList()->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
         }
         frames.push_back(seen);
+        if (failInContents) {
+            ImGui::BeginChild("left open");
+            ImGui::PushID("left open");
+            throw std::runtime_error("contents failed");
+        }
     }
 };

@@ -7,6 +7,21 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define XPSIM_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XPSIM_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef XPSIM_LEAK_CHECKED
+// Mesa keeps the buffers OSMesaMakeCurrent makes for the life of the process, by design.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libOSMesa.so\n";
+}
+#endif
+
 namespace xpsim {
 namespace {
 

@@ -1,0 +1,39 @@
+#pragma once
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+// A folder tree with X-keys configurations here and there, removed at the end.
+class TemporaryTree {
+  public:
+    TemporaryTree() {
+        root = std::filesystem::temp_directory_path() / ("tovenal-tree-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        file("X-Keys_Root.json");
+        file("notes.txt");
+        file("a/X-Keys_Demo.json");
+        file("a/readme.txt");
+        file("a/deep/x-keys_other.JSON");
+        file("Custom Scenery/X-Keys_hidden.json");
+        file("Global Scenery/scenery.txt");
+        file("b/Custom Scenery/X-Keys_deep.json");
+        file("c/notes.txt");
+        std::filesystem::create_directory_symlink(root / "a", root / "link");
+    }
+    ~TemporaryTree() {
+        std::error_code error;
+        std::filesystem::permissions(root / "locked", std::filesystem::perms::owner_all, error);
+        std::filesystem::remove_all(root, error);
+    }
+
+    void file(const std::string& relative) const {
+        std::filesystem::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative) << "{}";
+    }
+
+    std::string path() const { return root.string() + "/"; }
+
+    std::filesystem::path root;
+};
