@@ -290,13 +290,13 @@ InstructionTable makeTable() {
     table["type"] = {1,           1,
                      "type TEXT", "type each character (down and up) into the window with the keyboard focus",
                      checkText,   runType};
-    table["key"] = {1,
-                    1,
-                    "key NAME",
-                    "press and release a key: RETURN, ESCAPE, TAB, BACK, DELETE, LEFT, ..., F1, a character; "
-                    "prefixes ctrl+ alt+ shift+",
-                    checkKey,
-                    runKey};
+    table["key"] = {
+        1,
+        1,
+        "key NAME",
+        "press and release a key (RETURN, BACK, LEFT, F1, ..., or a character; ctrl+ alt+ shift+)",
+        checkKey,
+        runKey};
     table["screenshot"] = {
         1, 1, "screenshot FILE", "save the screen as drawn in the last frame as PNG", nullptr, runScreenshot};
     table["screenshot-window"] = {2,
