@@ -15,6 +15,41 @@ constexpr int kRed = 1;
 
 using LedTestResults = std::array<bool, KeyPadKey::kLedTestCount>;
 
+// The logic dataref's value as read once for one key's refresh: its four tests read it from here
+// instead of reading the dataref (or evaluating its expression) again each.
+class LogicValueSnapshot : public NewDataRef {
+  public:
+    void take(NewDataRef& source, int value) {
+        source_ = &source;
+        intValue_ = value;
+        hasFloat_ = false;
+        ScaleFactor = source.ScaleFactor;
+    }
+
+    bool isValid() const override { return true; }
+    bool isFloat() const override { return source_->isFloat(); }
+    bool isDualTyped() const override { return source_->isDualTyped(); }
+    int getInt() override { return intValue_; }
+    float getFloat() override {
+        if (!hasFloat_) {
+            floatValue_ = source_->getFloat();
+            hasFloat_ = true;
+        }
+        return floatValue_;
+    }
+
+  private:
+    NewDataRef* source_ = nullptr;
+    int intValue_ = 0;
+    float floatValue_ = 0.0f;
+    bool hasFloat_ = false;
+};
+
+LogicValueSnapshot& logicValueSnapshot() {
+    static LogicValueSnapshot snapshot;
+    return snapshot;
+}
+
 int (&ledStateTable())[kKeyPadUnitCount][kLedColours][kKeyPadKeyCount] {
     static int table[kKeyPadUnitCount][kLedColours][kKeyPadKeyCount] = {};
     return table;
@@ -29,13 +64,14 @@ int currentLayer(const KeyPadUnit& unit) {
     return unit.currentShift >= 0 && unit.currentShift < kKeyPadLayerCount ? unit.currentShift : 0;
 }
 
-// Without a bound logic dataref a test holds when its Compare Value reads as a non-zero integer.
-LedTestResults evaluateLedTests(KeyPadKey& key, bool bound) {
+// With a bound logic dataref each test evaluates against the value just read; without one a test
+// holds when its Compare Value reads as a non-zero integer.
+LedTestResults evaluateLedTests(KeyPadKey& key, NewDataRef* value) {
     LedTestResults results{};
     for (int test = 0; test < KeyPadKey::kLedTestCount; ++test) {
         LogicTest& logic = key.ledTests[static_cast<size_t>(test)];
         results[static_cast<size_t>(test)] =
-            bound ? logic.evaluate(&key.logicDataref) : std::atoi(logic.getCompareValue().c_str()) != 0;
+            value != nullptr ? logic.evaluate(value) : std::atoi(logic.getCompareValue().c_str()) != 0;
     }
     return results;
 }
@@ -60,10 +96,13 @@ void refreshKey(int unit, int keyIndex, KeyPadKey& key, bool full) {
         return;
     }
     bool changed = full;
+    NewDataRef* value = nullptr;
     if (bound) {
         key.lastLogicValue = key.logicDataref.getInt();
+        logicValueSnapshot().take(key.logicDataref, key.lastLogicValue);
+        value = &logicValueSnapshot();
     }
-    const LedTestResults results = evaluateLedTests(key, bound);
+    const LedTestResults results = evaluateLedTests(key, value);
     if (bound) {
         changed = changed || results != key.ledTestResults;
         key.ledTestResults = results;

@@ -16,7 +16,8 @@
 
 // Tovenal, linked into the test, started in a fresh simulated X-Plane (1000 frames a second,
 // the clock moving only with frames) with the simulated keypads that plugKeypads() plugs in;
-// the first configuration load has run when a test starts. Keys are built in code.
+// the first configuration load has run when a test starts, and the configuration is empty: keys
+// are built in code.
 class KeypadPluginFixture : public ::testing::Test {
   protected:
     static constexpr const char* kPluginPath = "Resources/plugins/Tovenal/lin_x64/Tovenal.xpl";
@@ -35,6 +36,8 @@ class KeypadPluginFixture : public ::testing::Test {
         });
         host->runFrames(2);
         keypads().waitUntilDelivered();
+        // Whatever the aircraft's file held, the tests build their keys themselves.
+        KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().reset();
     }
 
     void TearDown() override {
