@@ -1,10 +1,26 @@
 #include "plugin/config/AircraftConfiguration.h"
 
+#include "plugin/config/ConfigurationFiles.h"
+#include "plugin/config/ConfigurationSaving.h"
+#include "plugin/config/KeyPadConfigurationReader.h"
+#include "plugin/core/CustomStrings.h"
 #include "plugin/core/KeyDispatch.h"
 #include "plugin/core/Logging.h"
+#include "plugin/core/MessageBoxes.h"
 #include "plugin/core/PluginDatarefs.h"
+#include "plugin/core/Settings.h"
 #include "plugin/core/Utilities.h"
+#include "plugin/core/VirtualDevices.h"
+#include "plugin/devices/VirtualDeviceWidget.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
+
+#include <cstdio>
+#include <fstream>
+#include <utility>
+
+bool keypadEditorUsed = false;
+bool streamDeckEditorUsed = false;
+bool xtouchEditorUsed = false;
 
 namespace {
 
@@ -20,6 +36,101 @@ constexpr AircraftFileName kAircraftFileNames[] = {
     {"X-Keys_", ".json"},
 };
 
+const char* const kStreamDeckChangedWarning =
+    "You had made changes to the previous aircraft's Stream Deck configuration.\n\nIf the Auto Save setting is "
+    "enabled there will be a dated saved version in the Tovenal/AutoSave folder.\nYou can use the clear and append "
+    "file function to reload that saved file.";
+
+EditedConfigurationHooks& editedConfigurationHooks() {
+    static EditedConfigurationHooks hooks;
+    return hooks;
+}
+
+// The outcome of one aircraft load.
+struct LoadOutcome {
+    bool failed = false;
+    int legacyKeyCount = 0;
+};
+
+std::string cutToPathBuffer(const std::string& path) {
+    char buffer[kPathBufferSize];
+    copyFilePath(path.c_str(), buffer);
+    return buffer;
+}
+
+// Each on-screen keypad the legacy settings described becomes a layout of the configuration.
+void addLegacyVirtualDeviceLayouts(KeyPadConfiguration& configuration) {
+    for (int i = 0; i < kVirtualDeviceCount; ++i) {
+        const VirtualDeviceSettings& settings = GlobalSettings().virtualDevices[static_cast<size_t>(i)];
+        if (!settings.saved) {
+            continue;
+        }
+        VirtualDeviceLayout layout;
+        layout.Name = "Virtual Device " + std::to_string(i);
+        layout.deviceType = settings.deviceType;
+        layout.rows = settings.rows;
+        layout.columns = settings.columns;
+        layout.font = settings.fontIndex;
+        layout.initialUnitNumber = settings.unit;
+        configuration.virtualDeviceLayouts.push_back(layout);
+    }
+}
+
+LoadOutcome convertLegacyFiles(KeyPadConfiguration& configuration, const std::string& legacyPath) {
+    const std::string source = cutToPathBuffer(
+        legacyPath.empty() ? getAircraftConfigurationPath(kLegacyKeyDefinitionFile) : legacyPath);
+    LoadOutcome outcome;
+    const int keys = readLegacyKeyDefinitions(configuration, source);
+    outcome.failed = keys == -1;
+    outcome.legacyKeyCount = outcome.failed ? 0 : keys;
+    ReadSettings(getAircraftConfigurationPath(kLegacySettingsFile));
+    addLegacyVirtualDeviceLayouts(configuration);
+    ReadSettings(std::string());
+    saveConfiguration(configuration);
+    openVirtualDevices(false);
+    return outcome;
+}
+
+LoadOutcome loadConfigurationFiles(KeyPadConfiguration& configuration, const std::string& legacyPath) {
+    LoadOutcome outcome;
+    const std::string defaultPath = getPluginDirectory() + "X-Keys.json";
+    if (fileExists(configuration.filePath)) {
+        outcome.failed = !loadKeyPadConfiguration(configuration);
+    } else if (fileExists(defaultPath)) {
+        logMessage("Did not find: %s", configuration.filePath.c_str());
+        logMessage("Appending: %s", defaultPath.c_str());
+        configuration.includeMode = false;
+        outcome.failed = !loadKeyPadConfiguration(configuration, defaultPath);
+    } else {
+        outcome = convertLegacyFiles(configuration, legacyPath);
+    }
+    return outcome;
+}
+
+void refreshVirtualDeviceUnits() {
+    for (VirtualDeviceSettings& settings : GlobalSettings().virtualDevices) {
+        if (settings.window != nullptr) {
+            settings.window->refreshUnits();
+        }
+    }
+}
+
+void autoSaveKeypadConfiguration() {
+    if (!KeyPadConfigurationManager::exists()) {
+        return;
+    }
+    KeyPadConfiguration* main = KeyPadConfigurationManager::getInstance()->getConfiguration(0);
+    if (main != nullptr) {
+        autoSaveIfChanged(*main);
+    }
+}
+
+void runHook(const std::function<void()>& hook) {
+    if (hook) {
+        hook();
+    }
+}
+
 } // namespace
 
 std::string getAircraftConfigurationPath(int kind) {
@@ -32,19 +143,49 @@ std::string getAircraftConfigurationPath(int kind) {
     return std::string(folder) + name.prefix + getAircraftName() + name.extension;
 }
 
-int loadAircraftConfiguration(const std::string&, bool resetConfiguration) {
+void formatAircraftConfigurationPath(char* buffer, int kind) {
+    copyFilePath(getAircraftConfigurationPath(kind).c_str(), buffer);
+}
+
+bool legacyKeyFileExists() {
+    return std::ifstream(getAircraftConfigurationPath(kLegacyKeyDefinitionFile)).good();
+}
+
+int loadAircraftConfiguration(const std::string& legacyPath, bool resetConfiguration) {
     KeyPadConfiguration& configuration = KeyPadConfigurationManager::getInstance()->getMainConfiguration();
+    clearCustomStrings();
     if (resetConfiguration) {
         configuration.reset();
     }
     clearLedStateTable();
-    const std::string defaultPath = getPluginDirectory() + "X-Keys.json";
-    if (!fileExists(configuration.filePath) && fileExists(defaultPath)) {
-        logMessage("Did not find: %s", configuration.filePath.c_str());
-        logMessage("Appending: %s", defaultPath.c_str());
-    }
+    const LoadOutcome outcome = loadConfigurationFiles(configuration, legacyPath);
+    refreshVirtualDeviceUnits();
     incrementConfigLoadCounter();
-    return 0;
+    return outcome.failed ? -1 : outcome.legacyKeyCount;
 }
 
-void autoSaveEditedConfigurations() {}
+void setEditedConfigurationHooks(EditedConfigurationHooks hooks) {
+    editedConfigurationHooks() = std::move(hooks);
+}
+
+void autoSaveEditedConfigurations() {
+    const EditedConfigurationHooks& hooks = editedConfigurationHooks();
+    if (streamDeckEditorUsed && hooks.streamDeckChanged && hooks.streamDeckChanged()) {
+        queueMessageBox("Warning", kStreamDeckChangedWarning);
+    }
+    if (!GlobalSettings().autoSave) {
+        return;
+    }
+    if (streamDeckEditorUsed) {
+        runHook(hooks.autoSaveStreamDeck);
+        streamDeckEditorUsed = false;
+    }
+    if (keypadEditorUsed) {
+        autoSaveKeypadConfiguration();
+        keypadEditorUsed = false;
+    }
+    if (xtouchEditorUsed) {
+        runHook(hooks.autoSaveXTouchDevices);
+        xtouchEditorUsed = false;
+    }
+}

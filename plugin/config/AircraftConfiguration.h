@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 // Which keypad configuration the user's aircraft gets, and the unsaved-change check before the
@@ -11,11 +12,34 @@ enum AircraftFileKind {
     kKeypadConfigurationFile = 3,
 };
 
-// The aircraft's folder, the kind's prefix, the aircraft name and the kind's extension.
+// The aircraft's folder, the kind's prefix, the aircraft name (the aircraft file's name up to its
+// first '.') and the kind's extension.
 std::string getAircraftConfigurationPath(int kind);
+// The same into a path buffer of kPathBufferSize bytes.
+void formatAircraftConfigurationPath(char* buffer, int kind);
+// The aircraft's legacy key-definition file can be opened for reading.
+bool legacyKeyFileExists();
 
-// Loads configuration 0 for the aircraft: its own JSON file, else the plugin's "X-Keys.json",
-// else the legacy key definitions. -1 when the load failed, else the legacy key count.
+// Loads configuration 0 for the aircraft (its paths already set to the aircraft's JSON file):
+// that file, else the plugin's "X-Keys.json" appended to it, else the legacy key definitions
+// (from legacyPath, or the aircraft's own) converted and saved as the aircraft's JSON file.
+// -1 when the load failed, else the legacy key count (0 after a JSON load).
 int loadAircraftConfiguration(const std::string& legacyPath, bool resetConfiguration);
 
+// Raised by the editors on every frame they draw: their configurations may have been edited.
+extern bool keypadEditorUsed;
+extern bool streamDeckEditorUsed;
+extern bool xtouchEditorUsed;
+
+// What the Stream Deck and X-Touch Mini code contribute to the check below; they install these.
+struct EditedConfigurationHooks {
+    std::function<bool()> streamDeckChanged; // its comparison text differs from the last saved one
+    std::function<void()> autoSaveStreamDeck;
+    std::function<void()> autoSaveXTouchDevices;
+};
+void setEditedConfigurationHooks(EditedConfigurationHooks hooks);
+
+// Before another aircraft's configurations load and at plugin disable: warns about unsaved
+// Stream Deck edits and, with AUTO_SAVE on, writes AutoSave copies of what the editors used since
+// the last check, clearing their flags.
 void autoSaveEditedConfigurations();

@@ -2,6 +2,8 @@
 
 #include "common/Clock.h"
 #include "plugin/config/AircraftConfiguration.h"
+#include "plugin/config/ConfigurationFiles.h"
+#include "plugin/config/ImageStore.h"
 #include "plugin/config/LegacyKeypadCsv.h"
 #include "plugin/core/CallbackGuard.h"
 #include "plugin/core/KeyDispatch.h"
@@ -72,6 +74,7 @@ void announceOwnNames() {
 void runFirstFrame() {
     FrameLoopState& s = state();
     announceOwnNames();
+    prepareConfigurationFiles();
     setMainConfigurationPath();
     ReadSettings(std::string());
     s.firstFrameDone = true;
@@ -184,6 +187,10 @@ void reloadAllConfigurations() {
         showCapturedLog(kConfigurationErrorsTitle);
     }
     setLogCapture(0);
+}
+
+void reloadImageCache() {
+    rebuildImageCache(*KeyPadConfigurationManager::getInstance());
 }
 
 void requestConfigurationReload() {

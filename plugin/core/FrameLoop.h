@@ -16,6 +16,8 @@ int getReloadState();
 
 // Reloads every configuration source at once.
 void reloadAllConfigurations();
+// Rebuilds the image cache from the image files (the menu's "Reload Images From Image Files").
+void reloadImageCache();
 // The next frame runs reloadAllConfigurations.
 void requestConfigurationReload();
 

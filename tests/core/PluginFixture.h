@@ -65,9 +65,9 @@ class PluginFixture : public ::testing::Test {
         return false;
     }
 
-    // A reload resets configuration 0, which forgets the mark.
+    // A reload resets configuration 0 and reads the aircraft's file again, which forgets the mark.
     static void markConfiguration() { getCurrentKey(0, 0, 0)->Name = "marked"; }
-    static bool configurationReloaded() { return getCurrentKey(0, 0, 0)->Name.empty(); }
+    static bool configurationReloaded() { return getCurrentKey(0, 0, 0)->Name != "marked"; }
 
     int countJournal(const std::string& command, const std::string& kind) const {
         int count = 0;

@@ -1,0 +1,140 @@
+#include "plugin/config/ConfigurationFiles.h"
+
+#include "plugin/config/ImageStore.h"
+#include "plugin/config/IncludeFiles.h"
+#include "plugin/config/KeyPadConfigurationReader.h"
+#include "plugin/core/KeyDispatch.h"
+#include "plugin/core/Logging.h"
+#include "plugin/core/MessageBoxes.h"
+#include "plugin/core/Utilities.h"
+#include "plugin/core/VirtualDevices.h"
+#include "plugin/model/KeyPadConfigurationManager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace {
+
+constexpr int kLineBufferSize = 2000;
+
+LegacyKeyDefinitionReader& legacyReader() {
+    static LegacyKeyDefinitionReader reader;
+    return reader;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+bool readLine(std::FILE* file, char (&line)[kLineBufferSize]) {
+    return std::fgets(line, kLineBufferSize, file) != nullptr;
+}
+
+KeyPadConfigurationManager& manager() {
+    return *KeyPadConfigurationManager::getInstance();
+}
+
+// True when the file is one this operation takes; otherwise the user is told why not.
+bool acceptFile(ConfigurationFileType type, bool legacyAccepted, const std::string& path) {
+    if (type == kMissingFileType) {
+        showMessageBox("Error", "File does not exist: %s", path.c_str());
+        return false;
+    }
+    if (type == kJsonFileType || (legacyAccepted && type == kLegacyCsvFileType)) {
+        return true;
+    }
+    showMessageBox("Error", "Not a valid json configuration file: %s", path.c_str());
+    return false;
+}
+
+void appendLegacyFile(const std::string& path) {
+    setLogCapture(1);
+    if (readLegacyKeyDefinitions(manager().getCurrentConfiguration(), path) == -1) {
+        showCapturedLog(kConfigurationErrorsTitle);
+    }
+    setLogCapture(0);
+}
+
+} // namespace
+
+ConfigurationFileType sniffConfigurationFileType(const std::string& path) {
+    if (!fileExists(path)) {
+        return kMissingFileType;
+    }
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        return kMissingFileType;
+    }
+    char line[kLineBufferSize] = "";
+    if (!readLine(file.get(), line)) {
+        return kOtherFileType;
+    }
+    if (std::strstr(line, "Bank 1 Blink") != nullptr) {
+        return kLegacyCsvFileType;
+    }
+    if (std::strchr(line, '{') != nullptr && readLine(file.get(), line) &&
+        std::strstr(line, "Tovenal Configuration") != nullptr) {
+        return kJsonFileType;
+    }
+    return kOtherFileType;
+}
+
+void openConfiguration(const std::string& path) {
+    if (!acceptFile(sniffConfigurationFileType(path), false, path)) {
+        return;
+    }
+    closeVirtualDevices(false);
+    KeyPadConfigurationManager& m = manager();
+    m.addConfiguration().setPath(path);
+    m.selectConfiguration(m.getConfigurationCount() - 1);
+    loadKeyPadConfiguration(m.getCurrentConfiguration());
+    notifyConfigurationChanged();
+}
+
+void appendConfigurationFile(const std::string& path) {
+    const ConfigurationFileType type = sniffConfigurationFileType(path);
+    if (!acceptFile(type, true, path)) {
+        return;
+    }
+    if (type == kLegacyCsvFileType) {
+        appendLegacyFile(path);
+    } else {
+        closeVirtualDevices(false);
+        KeyPadConfiguration& current = manager().getCurrentConfiguration();
+        current.includeMode = false;
+        loadKeyPadConfiguration(current, path);
+    }
+    notifyConfigurationChanged();
+}
+
+void clearCurrentConfiguration() {
+    manager().getCurrentConfiguration().reset();
+    notifyConfigurationChanged();
+}
+
+void setLegacyKeyDefinitionReader(LegacyKeyDefinitionReader reader) {
+    legacyReader() = std::move(reader);
+}
+
+int readLegacyKeyDefinitions(KeyPadConfiguration& configuration, const std::string& path) {
+    return legacyReader() ? legacyReader()(configuration, path) : 0;
+}
+
+void installKeypadLoadSteps() {
+    KeypadLoadSteps steps;
+    steps.registerImage = [](const ImageReference& image) { registerImage(manager(), image); };
+    steps.matchImageReferences = [](KeyPadConfiguration& configuration) {
+        return matchImageReferences(configuration);
+    };
+    steps.matchCachedImagesToFiles = [] { matchCachedImagesToFiles(manager()); };
+    steps.loadIncludes = [](KeyPadConfiguration& configuration) { loadIncludes(configuration); };
+    setKeypadLoadSteps(std::move(steps));
+}
+
+void prepareConfigurationFiles() {
+    installKeypadLoadSteps();
+    scanImageFolder(manager());
+    listIncludeFiles(manager());
+}

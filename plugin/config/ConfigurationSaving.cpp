@@ -1,0 +1,166 @@
+#include "plugin/config/ConfigurationSaving.h"
+
+#include "plugin/config/IncludeFiles.h"
+#include "plugin/config/KeyPadConfigurationWriter.h"
+#include "plugin/core/KeyDispatch.h"
+#include "plugin/core/Logging.h"
+#include "plugin/core/MessageBoxes.h"
+#include "plugin/core/Settings.h"
+#include "plugin/core/TextFile.h"
+#include "plugin/core/Utilities.h"
+#include "plugin/core/VirtualDevices.h"
+#include "plugin/model/KeyPadConfigurationManager.h"
+#include "plugin/ui/ImGuiContextScope.h"
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr std::size_t kLongestOpenedPath = kPathBufferSize - 1;
+
+// The text to save, and the comparison text of the same document (without its date).
+struct SavedTexts {
+    std::string file;
+    std::string comparison;
+};
+
+SavedTexts buildSavedTexts(KeyPadConfiguration& configuration) {
+    nlohmann::json document = writeKeyPadConfiguration(configuration, false);
+    SavedTexts texts;
+    texts.file = configurationDocumentText(document, false);
+    document["Tovenal Configuration"].erase("Last Saved Date");
+    texts.comparison = configurationDocumentText(document, true, texts.file.size());
+    return texts;
+}
+
+std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std::string& path,
+                                   bool retakeSnapshot) {
+    std::string error;
+    SavedTexts texts;
+    try {
+        texts = buildSavedTexts(configuration);
+    } catch (const std::exception&) {
+        error = "[ERROR] Unexpected error Saving  Tovenal Configuration: " + path;
+    }
+    if (error.empty() && !writeTextFileWhole(path, texts.file)) {
+        error = "[ERROR] Unable to write Tovenal Configuration: " + path;
+    }
+    if (!error.empty()) {
+        logText(error);
+    } else if (retakeSnapshot) {
+        configuration.snapshot = std::move(texts.comparison);
+    }
+    listIncludeFiles(*KeyPadConfigurationManager::getInstance());
+    return error;
+}
+
+bool hasKeysWithContent(KeyPadConfiguration& configuration) {
+    configuration.recountDefinedKeys();
+    for (const auto& unit : configuration.units) {
+        if (unit->definedCounts[0] + unit->definedCounts[1] > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string autoSaveFolder(std::string& error) {
+    const std::string folder = getPluginDirectory() + "AutoSave/";
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure) {
+        error = "[ERROR] Unable to create the AutoSave folder: " + folder;
+        logText(error);
+    }
+    return folder;
+}
+
+// "" when nothing needed writing or the copy was written; written tells which.
+std::string writeAutoSaveCopy(KeyPadConfiguration& configuration, bool& written) {
+    written = false;
+    if (!hasKeysWithContent(configuration)) {
+        return std::string();
+    }
+    std::string error;
+    const std::string folder = autoSaveFolder(error);
+    if (!error.empty()) {
+        return error;
+    }
+    const std::string path = folder + autoSaveFileName(getTimeStamp(), configuration.openedPath);
+    error = writeConfigurationFile(configuration, path, false);
+    written = error.empty();
+    return error;
+}
+
+// Save As from the aircraft's configuration leaves it as it is and goes on with a copy.
+void continueWithCopyOfMainConfiguration(KeyPadConfigurationManager& manager) {
+    {
+        const ImGuiContextScope guiContext;
+        closeVirtualDevices(false);
+        manager.addConfiguration();
+        manager.selectConfiguration(manager.getConfigurationCount() - 1);
+    }
+    manager.getCurrentConfiguration() = *manager.getConfiguration(0);
+    notifyConfigurationChanged();
+}
+
+} // namespace
+
+std::string saveConfiguration(KeyPadConfiguration& configuration) {
+    if (configuration.filePath.empty()) {
+        return "File path is empty";
+    }
+    return writeConfigurationFile(configuration, configuration.filePath, true);
+}
+
+void saveCurrentConfiguration(const std::string& path) {
+    KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
+    if (!path.empty()) {
+        if (manager.getCurrentIndex() == 0 && manager.getConfigurationCount() > 0) {
+            continueWithCopyOfMainConfiguration(manager);
+        }
+        manager.getCurrentConfiguration().setPath(path);
+        WriteSettings(manager.ConfigurationSettingsPath());
+    }
+    const std::string error = saveConfiguration(manager.getCurrentConfiguration());
+    if (!error.empty()) {
+        showMessageBox("Error Saving Configuration", "%s", error.c_str());
+    }
+}
+
+std::string autoSaveFileName(const std::string& timeStamp, const std::string& openedPath) {
+    std::string flattened = openedPath.substr(0, kLongestOpenedPath);
+    for (char& c : flattened) {
+        if (c == ':' || c == '\\' || c == '/') {
+            c = '_';
+        }
+    }
+    return timeStamp + "_" + flattened;
+}
+
+std::string autoSaveConfiguration(KeyPadConfiguration& configuration) {
+    bool written = false;
+    return writeAutoSaveCopy(configuration, written);
+}
+
+std::string autoSaveIfChanged(KeyPadConfiguration& configuration) {
+    const bool changed = hasUnsavedChanges(configuration);
+    bool written = false;
+    const std::string error = writeAutoSaveCopy(configuration, written);
+    if (changed && written) {
+        queueMessageBox("Warning", "The file " + configuration.filePath +
+                                       "\n\nhad unsaved data. The changes were saved to a dated file in the "
+                                       "Tovenal/AutoSave folder.");
+    } else if (changed && !error.empty()) {
+        queueMessageBox("Error Saving Configuration", error);
+    }
+    return error;
+}
+
+bool hasUnsavedChanges(KeyPadConfiguration& configuration) {
+    return keyPadConfigurationText(configuration) != configuration.snapshot;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "plugin/model/KeyPadConfiguration.h"
+
+#include <string>
+
+// Saving keypad configurations: the configuration's own file, Save and Save As from the editor,
+// and time-stamped AutoSave copies in the plugin's "AutoSave/" folder. Files are written whole
+// or not at all; the comparison snapshot follows only a successful write of the configuration's
+// own file.
+
+// Writes the configuration to its file path. Returns "" on success, else the reason (also
+// logged): "File path is empty", a text that cannot be written as JSON, or a failed write, all of
+// which leave the old file and the snapshot as they were.
+std::string saveConfiguration(KeyPadConfiguration& configuration);
+
+// Save (empty path) or Save As the current configuration; a failure opens the box "Error Saving
+// Configuration". Save As from configuration 0 saves a new copy of it, which becomes current.
+void saveCurrentConfiguration(const std::string& path);
+
+// The AutoSave copy's file name: the time stamp, "_" and the opened path (at most 1999 bytes)
+// with every ':', '\' and '/' turned into '_'.
+std::string autoSaveFileName(const std::string& timeStamp, const std::string& openedPath);
+
+// Writes a copy named by the time stamp and the opened path into "AutoSave/" (created when
+// missing), when some unit has a key with content. Returns the error text ("" also when nothing
+// needed writing). The configuration's own path and snapshot stay.
+std::string autoSaveConfiguration(KeyPadConfiguration& configuration);
+
+// The AutoSave copy, with a "Warning" box telling where unsaved changes went (only when the copy
+// was written; when writing it failed, the box "Error Saving Configuration" instead).
+std::string autoSaveIfChanged(KeyPadConfiguration& configuration);
+
+// The comparison text differs from the snapshot taken at the last load or save.
+bool hasUnsavedChanges(KeyPadConfiguration& configuration);
