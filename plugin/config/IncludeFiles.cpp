@@ -6,6 +6,7 @@
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/ui/DirectoryNode.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +27,21 @@ class IncludeModeScope {
 
   private:
     KeyPadConfiguration& configuration;
+};
+
+// What include files add is a change against the file: every read retakes the snapshot, so the
+// one from before the include files is put back.
+class SnapshotScope {
+  public:
+    explicit SnapshotScope(KeyPadConfiguration& configuration)
+        : configuration(configuration), snapshot(configuration.snapshot) {}
+    ~SnapshotScope() { configuration.snapshot = std::move(snapshot); }
+    SnapshotScope(const SnapshotScope&) = delete;
+    SnapshotScope& operator=(const SnapshotScope&) = delete;
+
+  private:
+    KeyPadConfiguration& configuration;
+    std::string snapshot;
 };
 
 class IncludePassScope {
@@ -74,6 +90,7 @@ void reportRefusedName(const std::string& name) {
 }
 
 void readIncludeFiles(KeyPadConfiguration& configuration) {
+    const SnapshotScope snapshot(configuration);
     const IncludeModeScope includeMode(configuration);
     const std::vector<std::string> names = configuration.includeFiles;
     for (const std::string& name : names) {
@@ -95,6 +112,7 @@ bool isPlainIncludeName(const std::string& name) {
 bool loadIncludeFile(KeyPadConfiguration& configuration, const std::string& path) {
     bool result = false;
     {
+        const SnapshotScope snapshot(configuration);
         const IncludeModeScope includeMode(configuration);
         result = loadKeyPadConfiguration(configuration, path);
     }

@@ -18,6 +18,8 @@ class FileOperationsFixture : public ConfigFixture {
 
     void TearDown() override {
         setLegacyKeyDefinitionReader(nullptr);
+        // The box queue's flight loop belongs to this simulator; the next test makes its own.
+        destroyMessageBoxQueue();
         ConfigFixture::TearDown();
     }
 

@@ -1,0 +1,346 @@
+// Saving keypad configurations: whole-file writes, Save As, AutoSave copies and the unsaved-change
+// check before another aircraft loads.
+#include "plugin/config/AircraftConfiguration.h"
+#include "plugin/core/Settings.h"
+#include "plugin/core/Utilities.h"
+#include "tests/config/FileOperationsFixture.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+using nlohmann::json;
+
+class SavingTest : public FileOperationsFixture {
+  protected:
+    void SetUp() override {
+        FileOperationsFixture::SetUp();
+        GlobalSettings().autoSave = true;
+    }
+
+    void TearDown() override {
+        keypadEditorUsed = false;
+        streamDeckEditorUsed = false;
+        xtouchEditorUsed = false;
+        setEditedConfigurationHooks({});
+        FileOperationsFixture::TearDown();
+    }
+
+    // The current configuration read from a file with two named keys.
+    void loadTwoKeys(const std::string& name = "saved.json") {
+        ASSERT_TRUE(loadDocument(namedKeysDocument("Panel", {"one", "two"}), name)) << host->logText();
+    }
+
+    std::string autoSaveFolder() const { return pluginFolder() + "AutoSave/"; }
+
+    // The single AutoSave copy written, "" when there is none.
+    std::string onlyAutoSaveCopy() const {
+        const std::set<std::string> copies = folderEntries(autoSaveFolder());
+        return copies.size() == 1 ? autoSaveFolder() + *copies.begin() : std::string();
+    }
+};
+
+TEST_F(SavingTest, SaveWritesTheDatedFileAndTakesItsTextWithoutTheDateAsSnapshot) {
+    loadTwoKeys();
+    getCurrentKey(0, 0, 1)->Name = "edited";
+    EXPECT_TRUE(hasUnsavedChanges(configuration()));
+
+    EXPECT_EQ(saveConfiguration(configuration()), "");
+    EXPECT_FALSE(hasUnsavedChanges(configuration()));
+    const std::string saved = readFile(path("saved.json"));
+    EXPECT_NE(saved.find("\"Last Saved Date\": \""), std::string::npos);
+    EXPECT_NE(saved.find("edited"), std::string::npos);
+    EXPECT_EQ(configuration().snapshot.find("Last Saved Date"), std::string::npos);
+    EXPECT_EQ(folderEntries(path("")).count("saved.json"), 1u);
+
+    const std::string snapshot = configuration().snapshot;
+    ASSERT_TRUE(loadKeyPadConfiguration(configuration()));
+    EXPECT_TRUE(sameText(configuration().snapshot, snapshot));
+}
+
+TEST_F(SavingTest, AnEditIsAChangeAndSavingWithoutAPathIsRefused) {
+    loadTwoKeys();
+    EXPECT_FALSE(hasUnsavedChanges(configuration()));
+    configuration().formulas.items.emplace_back();
+    EXPECT_TRUE(hasUnsavedChanges(configuration()));
+
+    configuration().setPath("");
+    EXPECT_EQ(saveConfiguration(configuration()), "File path is empty");
+    EXPECT_TRUE(hasUnsavedChanges(configuration()));
+}
+
+// Places a save cannot write to, whatever the rights of the user running the tests.
+struct UnwritableCase {
+    const char* name;
+    // Prepares the aircraft folder; returns the target path.
+    std::string (*prepare)(const std::string& folder);
+    bool limitFileSize; // a full disk: writes beyond 64 bytes fail
+};
+
+std::string parentIsAFile(const std::string& folder) {
+    std::ofstream(folder + "plain") << "a file, not a folder";
+    return folder + "plain/target.json";
+}
+
+std::string targetIsAFolder(const std::string& folder) {
+    std::filesystem::create_directories(folder + "target.json/inside");
+    return folder + "target.json";
+}
+
+std::string existingFile(const std::string& folder) {
+    std::ofstream(folder + "target.json") << "old content";
+    return folder + "target.json";
+}
+
+class UnwritableTest : public SavingTest, public ::testing::WithParamInterface<UnwritableCase> {
+  protected:
+    // The save with the file size limit (and its signal ignored) in force, when the case asks.
+    void saveCurrent() {
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (GetParam().limitFileSize) {
+            rlimit limited = before;
+            limited.rlim_cur = 64;
+            setrlimit(RLIMIT_FSIZE, &limited);
+        }
+        saveCurrentConfiguration(std::string());
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+};
+
+TEST_P(UnwritableTest, AFailedSaveIsReportedLeavesTheOldFileAndStaysChanged) {
+    loadTwoKeys();
+    const std::string folder = path("");
+    const std::string target = GetParam().prepare(folder);
+    const std::set<std::string> entriesBefore = folderEntries(folder);
+    const std::string oldContent = fileExists(target) ? readFile(target) : std::string();
+    configuration().setPath(target);
+    getCurrentKey(0, 0, 0)->Name = "unsaved edit";
+    host->clearLog();
+
+    saveCurrent();
+
+    const std::string error = "[ERROR] Unable to write Tovenal Configuration: " + target;
+    EXPECT_TRUE(logHas(error)) << host->logText();
+    const std::vector<MessageBoxRequest> shown = takeBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Error Saving Configuration");
+    EXPECT_EQ(shown[0].text, error);
+    EXPECT_TRUE(hasUnsavedChanges(configuration()));
+    EXPECT_EQ(folderEntries(folder), entriesBefore) << "no temporary file stays behind";
+    if (fileExists(target)) {
+        EXPECT_EQ(readFile(target), oldContent);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, UnwritableTest,
+                         ::testing::Values(UnwritableCase{"ParentIsAFile", parentIsAFile, false},
+                                           UnwritableCase{"TargetIsAFolder", targetIsAFolder, false},
+                                           UnwritableCase{"FullDisk", existingFile, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SavingTest, TextThatIsNotUtf8FailsTheSaveAndKeepsTheOldFile) {
+    loadTwoKeys();
+    const std::string before = readFile(path("saved.json"));
+    getCurrentKey(0, 0, 0)->Name = "bad \xff byte";
+    host->clearLog();
+
+    const std::string error = saveConfiguration(configuration());
+    EXPECT_EQ(error, "[ERROR] Unexpected error Saving  Tovenal Configuration: " + path("saved.json"));
+    EXPECT_TRUE(logHas(error));
+    EXPECT_EQ(readFile(path("saved.json")), before);
+    EXPECT_TRUE(hasUnsavedChanges(configuration()));
+}
+
+TEST_F(SavingTest, SaveAsFromConfigurationZeroGoesOnWithACopyAndItsOwnSettingsFile) {
+    loadTwoKeys("X-Keys_Demo.json");
+    const std::string mainFile = readFile(path("X-Keys_Demo.json"));
+    getCurrentKey(0, 0, 0)->Name = "renamed";
+
+    saveCurrentConfiguration(path("copy.json"));
+    ASSERT_EQ(manager->getConfigurationCount(), 2);
+    EXPECT_EQ(manager->getCurrentIndex(), 1);
+    EXPECT_EQ(manager->getConfiguration(0)->filePath, path("X-Keys_Demo.json"));
+    EXPECT_EQ(manager->getConfiguration(0)->unit(0).key(0, 0).Name, "renamed");
+    EXPECT_EQ(configuration().filePath, path("copy.json"));
+    EXPECT_EQ(configuration().openedPath, path("copy.json"));
+    EXPECT_NE(readFile(path("copy.json")).find("renamed"), std::string::npos);
+    EXPECT_TRUE(fileExists(path("copy.ini")));
+    EXPECT_EQ(readFile(path("X-Keys_Demo.json")), mainFile);
+    EXPECT_TRUE(takeBoxes().empty());
+
+    // From another configuration, Save As adds none.
+    saveCurrentConfiguration(path("again.json"));
+    EXPECT_EQ(manager->getConfigurationCount(), 2);
+    EXPECT_EQ(configuration().filePath, path("again.json"));
+}
+
+TEST_F(SavingTest, SelectConfigurationIgnoresIndexesOutsideTheList) {
+    manager->addConfiguration();
+    manager->selectConfiguration(1);
+    for (int index : {-1, -100, 2, 50}) {
+        manager->selectConfiguration(index);
+        EXPECT_EQ(manager->getCurrentIndex(), 1) << index;
+    }
+    manager->selectConfiguration(0);
+    EXPECT_EQ(manager->getCurrentIndex(), 0);
+}
+
+struct AutoSaveNameCase {
+    std::string openedPath;
+    std::string expected;
+};
+
+class AutoSaveNameTest : public ::testing::TestWithParam<AutoSaveNameCase> {};
+
+TEST_P(AutoSaveNameTest, FlattensTheOpenedPathAfterTheTimeStamp) {
+    EXPECT_EQ(autoSaveFileName("2024-05-03_140509", GetParam().openedPath), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AutoSaveNameTest,
+    ::testing::Values(AutoSaveNameCase{"C:\\A\\B.json", "2024-05-03_140509_C__A_B.json"},
+                      AutoSaveNameCase{"/x/Aircraft/Demo/X-Keys_Demo.json", "2024-05-03_140509__x_Aircraft_Demo_X-Keys_Demo.json"},
+                      AutoSaveNameCase{"", "2024-05-03_140509_"},
+                      AutoSaveNameCase{std::string(2500, 'a'), "2024-05-03_140509_" + std::string(1999, 'a')}));
+
+TEST_F(SavingTest, AutoSaveCreatesItsFolderAndWritesADatedCopyLeavingTheConfigurationAsItWas) {
+    std::filesystem::remove_all(autoSaveFolder());
+    loadTwoKeys();
+    getCurrentKey(0, 0, 0)->Name = "edited";
+    const std::string before = getTimeStamp();
+
+    EXPECT_EQ(autoSaveConfiguration(configuration()), "");
+    const std::string copy = onlyAutoSaveCopy();
+    ASSERT_FALSE(copy.empty());
+    const std::string name = copy.substr(autoSaveFolder().size());
+    const std::string stamp = name.substr(0, before.size());
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, getTimeStamp());
+    EXPECT_EQ(name.substr(stamp.size()), autoSaveFileName("", path("saved.json")));
+    EXPECT_NE(readFile(copy).find("edited"), std::string::npos);
+
+    EXPECT_EQ(configuration().filePath, path("saved.json"));
+    EXPECT_EQ(readFile(path("saved.json")).find("edited"), std::string::npos);
+    EXPECT_TRUE(hasUnsavedChanges(configuration())) << "a copy elsewhere does not save the configuration";
+}
+
+TEST_F(SavingTest, AutoSaveWithoutKeysWritesNothing) {
+    ASSERT_TRUE(loadDocument(namedKeysDocument("Empty", {})));
+    EXPECT_EQ(autoSaveConfiguration(configuration()), "");
+    EXPECT_TRUE(folderEntries(autoSaveFolder()).empty());
+}
+
+TEST_F(SavingTest, AnAutoSaveFolderThatCannotBeMadeIsReported) {
+    std::filesystem::remove_all(autoSaveFolder());
+    writePluginFile("AutoSave", "a file where the folder belongs");
+    loadTwoKeys();
+    host->clearLog();
+    const std::string error = autoSaveConfiguration(configuration());
+    EXPECT_EQ(error, "[ERROR] Unable to create the AutoSave folder: " + autoSaveFolder());
+    EXPECT_TRUE(logHas(error));
+}
+
+// The unsaved-change check: the box tells where the changes went only when they went there.
+TEST_F(SavingTest, ChangedConfigurationsGetACopyAndABoxSayingWhere) {
+    loadTwoKeys();
+    EXPECT_EQ(autoSaveIfChanged(configuration()), "");
+    EXPECT_TRUE(takeBoxes().empty()) << "unchanged: a copy without a box";
+    EXPECT_FALSE(onlyAutoSaveCopy().empty());
+    std::filesystem::remove_all(autoSaveFolder());
+
+    getCurrentKey(0, 0, 0)->Name = "edited";
+    EXPECT_EQ(autoSaveIfChanged(configuration()), "");
+    std::vector<MessageBoxRequest> shown = takeBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Warning");
+    EXPECT_EQ(shown[0].text, "The file " + path("saved.json") +
+                                 "\n\nhad unsaved data. The changes were saved to a dated file in the "
+                                 "Tovenal/AutoSave folder.");
+
+    std::filesystem::remove_all(autoSaveFolder());
+    writePluginFile("AutoSave", "a file where the folder belongs");
+    const std::string error = autoSaveIfChanged(configuration());
+    EXPECT_FALSE(error.empty());
+    shown = takeBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Error Saving Configuration");
+    EXPECT_EQ(shown[0].text, error);
+}
+
+TEST_F(SavingTest, ChangesThatLeaveNoKeysGetNoBoxClaimingACopy) {
+    loadTwoKeys();
+    getCurrentKey(0, 0, 0)->reset();
+    getCurrentKey(0, 0, 1)->reset();
+    EXPECT_EQ(autoSaveIfChanged(configuration()), "");
+    EXPECT_TRUE(takeBoxes().empty());
+    EXPECT_TRUE(folderEntries(autoSaveFolder()).empty());
+}
+
+// The check before another aircraft loads, by editor flag and AUTO_SAVE.
+class EditedConfigurationsTest : public SavingTest {
+  protected:
+    void SetUp() override {
+        SavingTest::SetUp();
+        EditedConfigurationHooks hooks;
+        hooks.streamDeckChanged = [this] { return streamDeckChanged; };
+        hooks.autoSaveStreamDeck = [this] { ++streamDeckCopies; };
+        hooks.autoSaveXTouchDevices = [this] { ++xtouchCopies; };
+        setEditedConfigurationHooks(hooks);
+        loadTwoKeys();
+        getCurrentKey(0, 0, 0)->Name = "edited";
+    }
+
+    bool streamDeckChanged = false;
+    int streamDeckCopies = 0;
+    int xtouchCopies = 0;
+};
+
+TEST_F(EditedConfigurationsTest, WithAutoSaveOnTheUsedEditorsGetCopiesAndTheirFlagsClear) {
+    keypadEditorUsed = true;
+    xtouchEditorUsed = true;
+    autoSaveEditedConfigurations();
+    EXPECT_FALSE(onlyAutoSaveCopy().empty());
+    EXPECT_EQ(xtouchCopies, 1);
+    EXPECT_EQ(streamDeckCopies, 0);
+    EXPECT_FALSE(keypadEditorUsed);
+    EXPECT_FALSE(xtouchEditorUsed);
+    const std::vector<MessageBoxRequest> shown = takeBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Warning");
+
+    // Nothing used since: nothing written.
+    std::filesystem::remove_all(autoSaveFolder());
+    autoSaveEditedConfigurations();
+    EXPECT_TRUE(folderEntries(autoSaveFolder()).empty());
+    EXPECT_EQ(xtouchCopies, 1);
+}
+
+TEST_F(EditedConfigurationsTest, WithAutoSaveOffOnlyTheStreamDeckWarningComesAndFlagsStay) {
+    GlobalSettings().autoSave = false;
+    keypadEditorUsed = true;
+    streamDeckEditorUsed = true;
+    streamDeckChanged = true;
+    autoSaveEditedConfigurations();
+    EXPECT_TRUE(folderEntries(autoSaveFolder()).empty());
+    EXPECT_EQ(streamDeckCopies, 0);
+    EXPECT_TRUE(keypadEditorUsed);
+    EXPECT_TRUE(streamDeckEditorUsed);
+    const std::vector<MessageBoxRequest> shown = takeBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Warning");
+    EXPECT_EQ(shown[0].text.rfind("You had made changes to the previous aircraft's Stream Deck configuration.", 0), 0u);
+
+    GlobalSettings().autoSave = true;
+    streamDeckChanged = false;
+    autoSaveEditedConfigurations();
+    EXPECT_EQ(streamDeckCopies, 1);
+    EXPECT_FALSE(streamDeckEditorUsed);
+    EXPECT_FALSE(keypadEditorUsed);
+    EXPECT_FALSE(onlyAutoSaveCopy().empty());
+}
+
+} // namespace
