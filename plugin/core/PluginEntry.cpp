@@ -25,6 +25,8 @@
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/model/NumericBufferAccess.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
+#include "plugin/ui/ImgWindow.h"
+#include "plugin/ui/NumericWindow.h"
 
 #include "XPLMDataAccess.h"
 #include "XPLMPlugin.h"
@@ -125,6 +127,9 @@ void stopPlugin() {
     closeXKeysDevices();
     CommandDatarefCatalog::destroyInstance();
     StreamDeckManager::destroyInstance();
+    // Windows still open (message boxes, the log window, the numeric window) go with the plugin.
+    destroyNumericWindow();
+    ImgWindow::DestroyAllWindows();
 }
 
 } // namespace

@@ -1,0 +1,81 @@
+// The whole road: Tovenal.xpl in the xpsim program, a configuration that cannot be read, the log
+// window drawn with OSMesa and saved by --screenshot.
+#include "xpsim/TemporaryRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProgramScreenshot : public testing::Test {
+  protected:
+    void SetUp() override {
+        root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
+        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
+            fs::create_directories(root + folder);
+            for (const auto& font : fs::directory_iterator(TOVENAL_FONTS_FOLDER)) {
+                fs::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
+                              fs::copy_options::overwrite_existing);
+            }
+        }
+        shots = root + "shots";
+    }
+
+    void TearDown() override { xpsim::removeFolder(root); }
+
+    int run(const std::string& scenario) {
+        std::ofstream(root + "test.scenario") << scenario;
+        const std::string command = std::string("'") + XPSIM_PROGRAM + "' --root '" + root + "' --plugin '" +
+                                    TOVENAL_XPL + "' --scenario '" + root + "test.scenario' --screenshot '" +
+                                    shots + "' >'" + root + "out.txt' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string output() const {
+        std::ifstream in(root + "out.txt");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string root;
+    std::string shots;
+};
+
+TEST_F(ProgramScreenshot, AnUnreadableConfigurationShowsTheLogWindowInTheScreenshots) {
+    std::ofstream(root + "Aircraft/Demo/X-Keys_Demo.json") << "not a configuration";
+    ASSERT_EQ(run("frames 3\n"), 0) << output();
+    const std::string picture = shots + "/Error(s) in the Tovenal configuration files.png";
+    EXPECT_NE(output().find("screenshot " + picture), std::string::npos) << output();
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(picture.c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(pixels, nullptr) << picture;
+    EXPECT_EQ(width, 800);
+    EXPECT_GT(height, 500);
+    int bright = 0;
+    for (int i = 0; i < width * height; ++i) {
+        const unsigned char* p = pixels + 4 * i;
+        bright += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+    }
+    stbi_image_free(pixels);
+    EXPECT_GT(bright, 500); // the error line was drawn
+    EXPECT_TRUE(fs::exists(shots + "/screen.png"));
+}
+
+} // namespace
