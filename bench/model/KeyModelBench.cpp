@@ -5,68 +5,24 @@
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/model/LabelSegment.h"
 #include "plugin/model/LogicTest.h"
+#include "tests/model/AllocationCounter.h"
 #include "xpsim/Host.h"
 #include "xpsim/Simulator.h"
 #include "xpsim/SimulatorFiles.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <malloc.h>
-#include <new>
 #include <string>
 #include <utility>
-
-namespace {
-
-std::atomic<long long> liveBytes{0};
-
-void* allocate(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    liveBytes += static_cast<long long>(malloc_usable_size(block));
-    return block;
-}
-
-void release(void* block) {
-    if (block != nullptr) {
-        liveBytes -= static_cast<long long>(malloc_usable_size(block));
-        std::free(block);
-    }
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* block) noexcept {
-    release(block);
-}
-void operator delete[](void* block) noexcept {
-    release(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    release(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    release(block);
-}
 
 namespace {
 
 void BM_ManagerWithOneEmptyConfiguration(benchmark::State& state) {
     long long held = 0;
     for (auto _ : state) {
-        const long long before = liveBytes;
+        const long long before = liveAllocatedBytes();
         auto* manager = new KeyPadConfigurationManager();
-        held = liveBytes - before;
+        held = liveAllocatedBytes() - before;
         benchmark::DoNotOptimize(manager);
         delete manager;
     }
