@@ -104,6 +104,34 @@ bool isClickType(int type) {
     return type >= LogicTest::kLeftClick && type <= LogicTest::kBottomClick;
 }
 
+// The bits an AND test looks at: a float counts by its integer part.
+int bitsOf(int value) {
+    return value;
+}
+int bitsOf(float value) {
+    return saturatingInt(value);
+}
+
+// The comparison of a test type; false for the types that compare nothing.
+template <typename Number> bool compareByType(int type, Number value, Number compare) {
+    switch (type) {
+    case LogicTest::kEqual:
+        return value == compare;
+    case LogicTest::kLessThan:
+        return value < compare;
+    case LogicTest::kGreaterThan:
+        return value > compare;
+    case LogicTest::kLessOrEqual:
+        return value <= compare;
+    case LogicTest::kGreaterOrEqual:
+        return value >= compare;
+    case LogicTest::kAnd:
+        return (bitsOf(value) & bitsOf(compare)) != 0;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 LogicTest::LogicTest(const LogicTest& other)
@@ -215,34 +243,11 @@ bool LogicTest::evaluateWithClickArea(NewDataRef* dataref, int clickArea) {
 
 bool LogicTest::compareInt(NewDataRef& dataref, int compare) {
     const int value = dataref.getInt();
-    bool result = false;
-    switch (type) {
-    case kEqual:
-        result = value == compare;
-        break;
-    case kLessThan:
-        result = value < compare;
-        break;
-    case kGreaterThan:
-        result = value > compare;
-        break;
-    case kLessOrEqual:
-        result = value <= compare;
-        break;
-    case kGreaterOrEqual:
-        result = value >= compare;
-        break;
-    case kAnd:
-        result = (value & compare) != 0;
-        break;
-    default:
-        break;
-    }
     if (editorWantsDescriptions()) {
         description = "( " + std::to_string(value) + " " + (negate ? "NOT " : "") + typeName(type) + " " +
                       std::to_string(compare) + " )";
     }
-    return applyNegate(result);
+    return applyNegate(compareByType(type, value, compare));
 }
 
 bool LogicTest::compareIntRange(NewDataRef& dataref, int low, int high) {
@@ -256,34 +261,11 @@ bool LogicTest::compareIntRange(NewDataRef& dataref, int low, int high) {
 
 bool LogicTest::compareFloat(NewDataRef& dataref, float compare) {
     const float value = dataref.getFloat();
-    bool result = false;
-    switch (type) {
-    case kEqual:
-        result = value == compare;
-        break;
-    case kLessThan:
-        result = value < compare;
-        break;
-    case kGreaterThan:
-        result = value > compare;
-        break;
-    case kLessOrEqual:
-        result = value <= compare;
-        break;
-    case kGreaterOrEqual:
-        result = value >= compare;
-        break;
-    case kAnd:
-        result = (saturatingInt(value) & saturatingInt(compare)) != 0;
-        break;
-    default:
-        break;
-    }
     if (editorWantsDescriptions()) {
         description =
             "( " + fixed(value) + " " + (negate ? "NOT " : "") + typeName(type) + " " + fixed(compare) + " )";
     }
-    return applyNegate(result);
+    return applyNegate(compareByType(type, value, compare));
 }
 
 bool LogicTest::compareFloatRange(NewDataRef& dataref, float low, float high) {
