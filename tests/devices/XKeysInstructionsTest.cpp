@@ -39,7 +39,11 @@ TEST_F(XKeysInstructionsTest, PressesReachTheKeypadAndLedsAreReported) {
     std::string error;
     ASSERT_TRUE(parse("xkeys add XK-24 1\nxkeys press 0 4\nxkeys release 0 4\nxkeys leds 0\n", lines, error));
     // What a plugin would have sent: blue 2 on, blue 3 blinking, red 5 on, backlight and shift.
-    const int32_t handle = 100;
+    std::vector<XKeysDeviceInfo> records(piehid::kMaxDevices);
+    int32_t count = 0;
+    ASSERT_EQ(piehid::enumerate(piehid::kVendorId, records.data(), &count), piehid::kSuccess);
+    ASSERT_EQ(count, 2);
+    const int32_t handle = records[1].handle; // the data interface
     const uint8_t reports[][4] = {{0, 0xB5, 2, 1}, {0, 0xB5, 3, 2},  {0, 0xB5, 32 + 5, 1},
                                   {0, 0xBB, 9, 9}, {0, 0xB4, 75, 0}, {0, 0xBA, 0x80, 0}};
     for (const auto& bytes : reports) {
