@@ -6,7 +6,10 @@ namespace xpsim {
 
 DataRef* DataRefRegistry::find(const std::string& name) const {
     const auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second.get();
+    if (it == byName_.end() || it->second->generation != generation_) {
+        return nullptr;
+    }
+    return it->second.get();
 }
 
 DataRef* DataRefRegistry::fromHandle(const void* handle) const {
@@ -23,6 +26,7 @@ DataRef& DataRefRegistry::entry(const std::string& name) {
         slot->name = name;
         handles_.insert(slot.get());
     }
+    slot->generation = generation_;
     return *slot;
 }
 
@@ -81,7 +85,7 @@ void DataRefRegistry::unregisterAllOf(XPLMPluginID owner) {
 std::vector<std::string> DataRefRegistry::names(bool goodOnly) const {
     std::vector<std::string> result;
     for (const auto& [name, ref] : byName_) {
-        if (!goodOnly || ref->isGood()) {
+        if (ref->generation == generation_ && (!goodOnly || ref->isGood())) {
             result.push_back(name);
         }
     }
@@ -89,8 +93,13 @@ std::vector<std::string> DataRefRegistry::names(bool goodOnly) const {
 }
 
 void DataRefRegistry::clear() {
-    byName_.clear();
-    handles_.clear();
+    ++generation_;
+    for (auto& [name, ref] : byName_) {
+        const std::string keptName = ref->name;
+        *ref = DataRef{};
+        ref->name = keptName;
+        ref->generation = generation_ - 1;
+    }
 }
 
 } // namespace xpsim

@@ -25,9 +25,11 @@ struct DataRefAccessor {
 };
 
 // One dataref: either the simulator's own, with its value stored here, or a plugin's accessor.
-// Its address is the XPLMDataRef handle and stays valid until the simulator is reset.
+// Its address is the XPLMDataRef handle. As in X-Plane, a handle stays valid for the whole
+// process: plugins may keep it in a static across simulator resets.
 struct DataRef {
     std::string name;
+    unsigned generation = 0; // the simulator reset in which the name was last defined
     XPLMDataTypeID types = xplmType_Unknown;
     bool writable = false;
     XPLMPluginID owner = XPLM_NO_PLUGIN_ID; // X-Plane (0) or the plugin that registered it

@@ -11,9 +11,10 @@ namespace xpsim {
 
 struct DataRefSpec;
 
-// Every dataref by name. A name keeps its handle for the simulator's lifetime: a plugin that
+// Every dataref by name. A name keeps its handle for the whole process: a plugin that
 // unregisters its accessor leaves a handle that is no longer good, and registering the name
-// again revives the same handle.
+// again revives the same handle. A reset forgets every dataref but keeps the handles, so a
+// handle kept from an earlier simulator works again once the name is defined anew.
 class DataRefRegistry {
   public:
     DataRef* find(const std::string& name) const;
@@ -32,6 +33,7 @@ class DataRefRegistry {
 
     std::map<std::string, std::unique_ptr<DataRef>> byName_;
     std::unordered_set<const void*> handles_;
+    unsigned generation_ = 0;
 };
 
 } // namespace xpsim
