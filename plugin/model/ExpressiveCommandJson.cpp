@@ -1,7 +1,6 @@
 #include "plugin/model/ExpressiveCommand.h"
 
-#include "common/Text.h"
-#include "plugin/config/NumberedList.h"
+#include "plugin/config/JsonLists.h"
 #include "plugin/model/JsonFields.h"
 
 #include <exception>
@@ -16,12 +15,8 @@ std::string ExpressiveCommand::fromJson(const nlohmann::json& value) {
         readFlag(value, "Dual Trigger", DualTrigger);
         readFlag(value, "Allow Number Buffer Input", AllowNumberBufferInput);
         if (const nlohmann::json* record = readObject(value, "Result Dataref")) {
-            std::string problem = resultDataref.fromJson(*record);
-            if (!problem.empty())
-                error += problem + "\n";
-            problem = resultDataref.resolve();
-            if (!problem.empty())
-                error += problem + "\n";
+            appendPartError(error, resultDataref.fromJson(*record));
+            appendPartError(error, resultDataref.resolve());
             if (resultDataref.getName().empty())
                 error += "[ERROR] The result dataref must be writable\n";
             else if (!resultDataref.isWritable())
@@ -30,17 +25,8 @@ std::string ExpressiveCommand::fromJson(const nlohmann::json& value) {
         std::string expression;
         if (readText(value, "Expression", expression))
             setExpression(expression);
-        if (const nlohmann::json* list = readObject(value, "Variables")) {
-            const NumberedList entries(*list);
-            for (const NumberedList::Entry& entry : entries.entries()) {
-                FormulaVariable variable;
-                const std::string text = variable.fromJson(*entry.value);
-                if (!text.empty())
-                    error += text + "\n";
-                variables.push_back(std::move(variable));
-            }
-            error += entries.report();
-        }
+        if (const nlohmann::json* list = readObject(value, "Variables"))
+            error += readFormulaVariables(*list, variables);
     } catch (const std::exception&) {
         error += "[ERROR] Unexpected error while reading Expressive Command\n";
     }
@@ -55,11 +41,6 @@ nlohmann::json ExpressiveCommand::toJson() {
     record["Allow Number Buffer Input"] = AllowNumberBufferInput;
     record["Result Dataref"] = resultDataref.toJson();
     record["Expression"] = Expression;
-    if (!variables.empty()) {
-        nlohmann::json list;
-        for (std::size_t i = 0; i < variables.size(); ++i)
-            list[itoString(static_cast<int32_t>(i))] = variables[i].toJson();
-        record["Variables"] = list;
-    }
+    writeFormulaVariables(record, variables);
     return record;
 }

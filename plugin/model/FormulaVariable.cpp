@@ -1,5 +1,6 @@
 #include "plugin/model/FormulaVariable.h"
 
+#include "plugin/config/JsonLists.h"
 #include "plugin/model/JsonFields.h"
 
 #include <cmath>
@@ -27,12 +28,8 @@ std::string FormulaVariable::fromJson(const nlohmann::json& value) {
         const nlohmann::json* record = json_fields::readObject(value, "Dataref");
         if (!record)
             return error;
-        std::string text = dataref.fromJson(*record);
-        if (!text.empty())
-            error += text + "\n";
-        text = dataref.resolve();
-        if (!text.empty())
-            error += text + "\n";
+        appendPartError(error, dataref.fromJson(*record));
+        appendPartError(error, dataref.resolve());
         currentValue = lastValue = dataref.isValid() ? dataref.getFloat() : 0.0f;
     } catch (const std::exception&) {
         error += "[ERROR] Unexpected error while reading Formula\n";
@@ -45,4 +42,18 @@ nlohmann::json FormulaVariable::toJson() {
     record["Name"] = Name;
     record["Dataref"] = dataref.toJson();
     return record;
+}
+
+std::string readFormulaVariables(const nlohmann::json& list, std::vector<FormulaVariable>& variables) {
+    std::string error;
+    readMemberList<FormulaVariable>(
+        list, variables, error,
+        [](FormulaVariable& variable, const nlohmann::json& value) { return variable.fromJson(value); });
+    return error;
+}
+
+void writeFormulaVariables(nlohmann::json& record, std::vector<FormulaVariable>& variables) {
+    if (!variables.empty())
+        record["Variables"] =
+            writeIndexedList(variables, [](FormulaVariable& variable) { return variable.toJson(); });
 }

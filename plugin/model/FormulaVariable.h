@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 // One variable of a formula or of an expressive command: a name in the expression and the
 // dataref whose value it takes. Formulas also keep the value before its latest change.
@@ -29,3 +30,9 @@ class FormulaVariable {
   private:
     std::string Name;
 };
+
+// The "Variables" list of a formula or an expressive command: read into variables (appended,
+// in the numeric order of the names) returning the problems found, and written as a member of
+// the record when there is any variable.
+std::string readFormulaVariables(const nlohmann::json& list, std::vector<FormulaVariable>& variables);
+void writeFormulaVariables(nlohmann::json& record, std::vector<FormulaVariable>& variables);

@@ -1,7 +1,6 @@
 #include "plugin/model/NewDataRef.h"
 
-#include "common/Text.h"
-#include "plugin/config/NumberedList.h"
+#include "plugin/config/JsonLists.h"
 #include "plugin/model/FormulaList.h"
 #include "plugin/model/JsonFields.h"
 
@@ -81,15 +80,10 @@ std::string NewDataRef::readJson(const nlohmann::json& value, int slaveDepth) {
             error += "[WARNING] Slave datarefs nested deeper than " + std::to_string(kMaxSlaveDepth) +
                      " levels were ignored\n";
         } else {
-            const NumberedList list(*slaves);
-            for (std::size_t position = 0; position < list.positionCount(); ++position) {
-                NewDataRef slave;
-                const std::string text = slave.readJson(list.at(position), slaveDepth + 1);
-                if (!text.empty())
-                    error += text + "\n";
-                slaveDatarefs.push_back(std::move(slave));
-            }
-            error += list.report();
+            readIndexedList<NewDataRef>(*slaves, slaveDatarefs, error,
+                                        [slaveDepth](NewDataRef& slave, const nlohmann::json& slaveValue) {
+                                            return slave.readJson(slaveValue, slaveDepth + 1);
+                                        });
         }
     }
     readText(value, "Multiply By", MultiplyBy);
@@ -121,12 +115,9 @@ nlohmann::json NewDataRef::toJson() {
     record["Formula ID"] = FormulaID;
     if (IncrementMode >= 0 && IncrementMode < kIncrementModeCount)
         record["Increment Mode"] = kIncrementModeFileNames[IncrementMode];
-    if (!slaveDatarefs.empty()) {
-        nlohmann::json list;
-        for (std::size_t i = 0; i < slaveDatarefs.size(); ++i)
-            list[itoString(static_cast<int32_t>(i))] = slaveDatarefs[i].toJson();
-        record["SLAVE DATAREFS"] = list;
-    }
+    if (!slaveDatarefs.empty())
+        record["SLAVE DATAREFS"] =
+            writeIndexedList(slaveDatarefs, [](NewDataRef& slave) { return slave.toJson(); });
     if (isNumeric())
         writeSpeechSet(record);
     return record;
