@@ -18,6 +18,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result,
             result.realTime = true;
             continue;
         }
+        if (option == "--keep-running") {
+            result.keepRunning = true;
+            continue;
+        }
         if (option == "--echo-log") {
             result.echoLog = true;
             continue;
@@ -59,7 +63,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result,
 std::string usageText() {
     std::string text =
         "usage: xpsim --plugin PATH [--root DIR] [--aircraft PATH_IN_ROOT] [--scenario FILE] [--fps N]\n"
-        "             [--screenshot DIR] [--real-time] [--echo-log]\n"
+        "             [--screenshot DIR] [--real-time] [--keep-running] [--echo-log]\n"
         "\n"
         "Runs an X-Plane plugin in the simulated X-Plane. The plugin is installed as\n"
         "Resources/plugins/<name>/lin_x64/<name>.xpl in the X-Plane folder, started, enabled and told\n"
@@ -75,6 +79,8 @@ std::string usageText() {
         "  --screenshot DIR         at the end, save every visible window as DIR/<title>.png and the\n"
         "                           whole screen as DIR/screen.png (windows draw with OSMesa)\n"
         "  --real-time              frames follow the wall clock, and so does the plugin's clock\n"
+        "  --keep-running           after the scenario, go on running frames at the frame rate until\n"
+        "                           interrupted (Ctrl+C); the plugin is then stopped as usual\n"
         "  --echo-log               print X-Plane's log lines as the plugin writes them (the default)\n"
         "  --help                   this text\n"
         "\n"

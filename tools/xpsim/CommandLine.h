@@ -12,6 +12,7 @@ struct CommandLine {
     std::string screenshotFolder; // every visible window and the screen saved there at the end
     double framesPerSecond = 60.0;
     bool realTime = false;
+    bool keepRunning = false; // after the scenario, run frames until interrupted
     bool echoLog = true;
     bool help = false;
 };

@@ -4,13 +4,33 @@
 #include "xpsim/Instructions.h"
 #include "xpsim/Screenshots.h"
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace xpsimtool {
 namespace {
 
 constexpr double kSecondsWithoutScenario = 3.0;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) { interrupted = 1; }
+
+// Frames at the frame rate until Ctrl+C or a termination signal; the plugin then stops cleanly.
+void runUntilInterrupted(xpsim::Host& host) {
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    const auto period = std::chrono::duration<double>(1.0 / host.frameRate());
+    while (interrupted == 0) {
+        host.runFrame();
+        std::this_thread::sleep_for(period);
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
 
 bool readScenario(const std::string& path, std::vector<ScenarioLine>& lines, std::ostream& err) {
     std::ifstream in(path);
@@ -50,6 +70,9 @@ int runPlugin(const CommandLine& options, const std::vector<ScenarioLine>& lines
     } else if (std::string error; !runScenario(lines, scenarioInstructions(), context, error)) {
         err << "[ERROR] " << options.scenario << " " << error << std::endl;
         status = 1;
+    }
+    if (status == 0 && options.keepRunning) {
+        runUntilInterrupted(host);
     }
     if (std::string error;
         !options.screenshotFolder.empty() && !saveScreenshots(host, options.screenshotFolder, out, error)) {
