@@ -6,7 +6,6 @@
 #include "plugin/config/KeypadReadingContext.h"
 #include "plugin/config/LabelJson.h"
 #include "plugin/config/LogicTestJson.h"
-#include "plugin/config/SpeechJson.h"
 #include "plugin/model/JsonFields.h"
 
 #include <cctype>
@@ -44,7 +43,7 @@ void readLogicDataref(KeyPadKey& key, const nlohmann::json& record, std::string&
 
 void readKeyNumericDataref(KeyPadKey& key, const nlohmann::json& record, std::string& error) {
     NumericDataref& dataref = key.numericDataref;
-    const std::string readError = readNumericDataref(dataref, record);
+    const std::string readError = dataref.fromJson(record);
     appendPartError(error, readError);
     if (!readError.empty() || dataref.getName().empty())
         return;
@@ -102,22 +101,6 @@ long long leadingNumber(const std::string& text) {
     return negative ? -value : value;
 }
 
-std::string readNumericDataref(NumericDataref& dataref, const nlohmann::json& value) {
-    std::string error = dataref.fromJson(value);
-    if (const nlohmann::json* speech = json_fields::readObject(value, "Speech Set")) {
-        const std::string speechError = readConditionalSpeechSet(dataref.speechSet, *speech);
-        if (!speechError.empty())
-            error += speechError + "\n";
-    }
-    return error;
-}
-
-nlohmann::json writeNumericDataref(NumericDataref& dataref) {
-    nlohmann::json record = dataref.toJson();
-    record["Speech Set"] = writeConditionalSpeechSet(dataref.speechSet);
-    return record;
-}
-
 std::string readKey(KeyPadKey& key, const nlohmann::json& value) {
     using namespace json_fields;
     key.reset();
@@ -167,7 +150,7 @@ nlohmann::json writeKey(KeyPadKey& key) {
     record["Use Conditional Commands"] = key.useConditionalCommands;
     for (int led = 0; led < KeyPadKey::kLedTestCount; ++led)
         record[kLedTestKeys[led]] = writeLogicTest(key.ledTests[static_cast<std::size_t>(led)]);
-    record["Numeric Dataref"] = writeNumericDataref(key.numericDataref);
+    record["Numeric Dataref"] = key.numericDataref.toJson();
     record["Key Colors"] = writeColorSet(key.keyColors);
     record["Font Colors"] = writeColorSet(key.fontColors);
     record["Conditional Labels"] = writeConditionalLines(key.conditionalLabels);

@@ -1,7 +1,6 @@
 #pragma once
 #include "plugin/model/KeyPadKey.h"
 #include "plugin/model/KeyPadUnit.h"
-#include "plugin/model/NumericDataref.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,10 +20,6 @@ nlohmann::json writeKey(KeyPadKey& key);
 std::string readUnit(KeyPadUnit& unit, const nlohmann::json& value);
 // The keys with content of each shift layer; an overlay unit writes its own shift keys.
 nlohmann::json writeUnit(KeyPadUnit& unit);
-
-// A key's numeric dataref with its "Speech Set".
-std::string readNumericDataref(NumericDataref& dataref, const nlohmann::json& value);
-nlohmann::json writeNumericDataref(NumericDataref& dataref);
 
 // The number at the start of a member name as atoi reads it (saturated, never undefined).
 long long leadingNumber(const std::string& text);

@@ -98,7 +98,7 @@ class NewDataRef {
   protected:
     // The "Speech Set" of a key's numeric dataref; plain datarefs have none.
     virtual std::string readSpeechSet(const nlohmann::json& /*speechSet*/) { return std::string(); }
-    virtual void writeSpeechSet(nlohmann::json& /*record*/) const {}
+    virtual void writeSpeechSet(nlohmann::json& /*record*/) {}
 
   private:
     void unbind();

@@ -68,13 +68,6 @@ std::string NewDataRef::readJson(const nlohmann::json& value, int slaveDepth) {
             error += "[ERROR] Invalid Increment Mode: " + mode + "\n";
         }
     }
-    if (isNumeric()) {
-        if (const nlohmann::json* speechSet = readObject(value, "Speech Set")) {
-            const std::string text = readSpeechSet(*speechSet);
-            if (!text.empty())
-                error += text + "\n";
-        }
-    }
     if (const nlohmann::json* slaves = readObject(value, "SLAVE DATAREFS")) {
         if (slaveDepth >= kMaxSlaveDepth) {
             error += "[WARNING] Slave datarefs nested deeper than " + std::to_string(kMaxSlaveDepth) +
@@ -91,6 +84,10 @@ std::string NewDataRef::readJson(const nlohmann::json& value, int slaveDepth) {
     readNumber(value, "Radio Value", RadioValue);
     readText(value, "Formula ID", FormulaID);
     error += resolve();
+    if (isNumeric()) {
+        if (const nlohmann::json* speechSet = readObject(value, "Speech Set"))
+            appendPartError(error, readSpeechSet(*speechSet));
+    }
     return error;
 }
 

@@ -2,6 +2,10 @@
 #include "plugin/model/ConditionalSpeechSet.h"
 #include "plugin/model/NewDataRef.h"
 
+#include <nlohmann/json.hpp>
+
+#include <string>
+
 // A key's numeric dataref: what numeric input writes, with the speech said after it.
 class NumericDataref : public NewDataRef {
   public:
@@ -12,4 +16,8 @@ class NumericDataref : public NewDataRef {
     void reset() override;
 
     ConditionalSpeechSet speechSet;
+
+  protected:
+    std::string readSpeechSet(const nlohmann::json& value) override;
+    void writeSpeechSet(nlohmann::json& record) override;
 };
