@@ -1,9 +1,8 @@
 #include "plugin/core/SafeFormat.h"
 
+#include "plugin/model/NumericCast.h"
+
 #include <algorithm>
-#include <climits>
-#include <clocale>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <locale.h>
@@ -52,16 +51,6 @@ NumberFormatKind readDirective(const char*& p) {
     return NumberFormatKind::Refused;
 }
 
-int saturatedInt(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 bool isUnsignedConversion(const char* format) {
     for (const char* p = format; *p; ++p) {
         if (*p != '%')
@@ -76,23 +65,18 @@ bool isUnsignedConversion(const char* format) {
     return false;
 }
 
-locale_t cLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
 // The format has been checked: one directive of the given kind and nothing else to read.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 int printValue(char* buffer, std::size_t size, const char* format, NumberFormatKind kind, double value) {
-    const locale_t previous = uselocale(cLocale());
+    const locale_t previous = uselocale(numericLocale());
     int written = 0;
     if (kind == NumberFormatKind::Real) {
         written = std::snprintf(buffer, size, format, value);
     } else if (isUnsignedConversion(format)) {
-        written = std::snprintf(buffer, size, format, static_cast<unsigned>(saturatedInt(value)));
+        written = std::snprintf(buffer, size, format, static_cast<unsigned>(saturatingInt(value)));
     } else {
-        written = std::snprintf(buffer, size, format, saturatedInt(value));
+        written = std::snprintf(buffer, size, format, saturatingInt(value));
     }
     uselocale(previous);
     return written;

@@ -1,9 +1,7 @@
 #include "plugin/model/ExpressionCompiler.h"
 
-#include <cerrno>
-#include <clocale>
-#include <cstdlib>
-#include <locale.h>
+#include "plugin/model/NumericCast.h"
+
 #include <vector>
 
 namespace {
@@ -126,11 +124,6 @@ Op binaryOperator(char c) {
     default:
         return Op::Power;
     }
-}
-
-locale_t cLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
 }
 
 // Positions of the commas that separate the arguments of a call: those at bracket depth 1,
@@ -261,8 +254,8 @@ std::string_view ExpressionCompiler::stripEnclosingBrackets(std::string_view tex
 bool ExpressionCompiler::parseNumber(std::string_view text) {
     numberText.assign(text);
     const char* begin = numberText.c_str();
-    char* end = nullptr;
-    const double value = strtod_l(begin, &end, cLocale());
+    const char* end = nullptr;
+    const double value = leadingDecimal(begin, &end);
     if (end == begin || end != begin + numberText.size())
         return false;
     program.pushConstant(value);

@@ -5,10 +5,7 @@
 #include "plugin/model/NumericBufferAccess.h"
 #include "plugin/model/NumericCast.h"
 
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
 
 namespace {
 
@@ -20,12 +17,6 @@ const std::string& fixedVariableName(std::size_t i) {
     static const std::string names[kFixedVariableCount] = {kFixedVariables[0], kFixedVariables[1],
                                                            kFixedVariables[2]};
     return names[i];
-}
-
-// The buffer as atof reads it, in the "C" locale.
-double numberInBuffer(const std::string& buffer) {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return strtod_l(buffer.c_str(), nullptr, cLocale);
 }
 
 } // namespace
@@ -90,7 +81,7 @@ bool ExpressiveCommand::runExpression(bool keyDown, float& value) {
     const std::string buffer = readNumericBuffer();
     *compiled.valueCell(0) = keyDown ? 1.0 : 0.0;
     *compiled.valueCell(1) = static_cast<double>(buffer.size());
-    *compiled.valueCell(2) = numberInBuffer(buffer);
+    *compiled.valueCell(2) = leadingDecimal(buffer.c_str());
     for (std::size_t i = 0; i < variables.size(); ++i) {
         const std::size_t cell = kFixedVariableCount + i;
         if (cell == compiled.failedVariable())

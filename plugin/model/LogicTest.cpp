@@ -5,12 +5,6 @@
 #include "plugin/model/NewDataRef.h"
 #include "plugin/model/NumericCast.h"
 
-#include <cctype>
-#include <climits>
-#include <clocale>
-#include <cstdlib>
-#include <locale.h>
-
 namespace {
 
 const char* const kTypeNames[LogicTest::kTypeCount] = {
@@ -22,61 +16,17 @@ const char* typeName(int type) {
     return (type >= 0 && type < LogicTest::kTypeCount) ? kTypeNames[type] : "";
 }
 
-locale_t cLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-// A number as atof reads it, in the "C" locale; end is left where reading stopped.
-double readDecimal(const char* text, const char** end) {
-    char* stop = nullptr;
-    const double value = strtod_l(text, &stop, cLocale());
-    *end = stop;
-    return value;
-}
-
-// A number as atoi reads it, saturated; end is left where reading stopped (at text when there
-// is no number).
-int readInteger(const char* text, const char** end) {
-    const char* p = text;
-    while (std::isspace(static_cast<unsigned char>(*p))) {
-        ++p;
-    }
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') {
-        ++p;
-    }
-    if (!std::isdigit(static_cast<unsigned char>(*p))) {
-        *end = text;
-        return 0;
-    }
-    long long value = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
-        if (value <= static_cast<long long>(INT_MAX) + 1) {
-            value = value * 10 + (*p - '0');
-        }
-    }
-    *end = p;
-    value = negative ? -value : value;
-    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
-}
-
-double leadingDecimal(const std::string& text) {
-    const char* end = nullptr;
-    return readDecimal(text.c_str(), &end);
-}
-
 // "%f %f": a missing second number (or both) reads 0.
 void readDecimalPair(const std::string& text, double& low, double& high) {
     const char* end = nullptr;
-    low = readDecimal(text.c_str(), &end);
+    low = leadingDecimal(text.c_str(), &end);
     high = 0.0;
     if (end == text.c_str()) {
         low = 0.0;
         return;
     }
     const char* rest = end;
-    high = readDecimal(rest, &end);
+    high = leadingDecimal(rest, &end);
     if (end == rest) {
         high = 0.0;
     }
@@ -85,10 +35,10 @@ void readDecimalPair(const std::string& text, double& low, double& high) {
 // "%d %d", likewise.
 void readIntegerPair(const std::string& text, int& low, int& high) {
     const char* end = nullptr;
-    low = readInteger(text.c_str(), &end);
+    low = leadingInteger(text.c_str(), &end);
     high = 0;
     if (end != text.c_str()) {
-        high = readInteger(end, &end);
+        high = leadingInteger(end, &end);
     }
 }
 
@@ -153,7 +103,7 @@ void LogicTest::setCompareValue(const std::string& text) {
     compareValue = text;
     const std::string& stored = compareValue.str();
     numbers.integer = leadingInteger(stored);
-    numbers.decimal = leadingDecimal(stored);
+    numbers.decimal = leadingDecimal(stored.c_str());
     readIntegerPair(stored, numbers.integerLow, numbers.integerHigh);
     readDecimalPair(stored, numbers.decimalLow, numbers.decimalHigh);
     numbers.hasPoint = containsPoint(stored);

@@ -1,12 +1,17 @@
 #pragma once
 #include <cfloat>
 #include <climits>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <locale.h>
 #include <string>
 
-// Float-to-int conversions that are defined for every input: values beyond the int range
-// saturate at its ends, NaN gives 0. Truncation is toward zero, as a C cast would do.
+// Number conversions that are defined for every input.
+
+// Float to int: values beyond the int range saturate at its ends, NaN gives 0. Truncation is
+// toward zero, as a C cast would do.
 inline int saturatingInt(double value) {
     if (std::isnan(value))
         return 0;
@@ -31,21 +36,45 @@ inline float narrowToFloat(double value) {
     return static_cast<float>(value);
 }
 
+// The "C" locale: numbers in files, expressions and display formats read and print the same
+// whatever locale the simulator runs in.
+inline locale_t numericLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// The leading number of a text as atof reads it, in the "C" locale; end, when given, is left
+// where reading stopped (at text when there is no number).
+inline double leadingDecimal(const char* text, const char** end = nullptr) {
+    char* stop = nullptr;
+    const double value = strtod_l(text, &stop, numericLocale());
+    if (end)
+        *end = stop;
+    return value;
+}
+
 // The leading integer of a text as atoi reads it (blanks, a sign, digits; 0 when there are no
-// digits), saturated to the int range instead of overflowing.
-inline int leadingInteger(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            break;
+// digits), saturated to the int range instead of overflowing; end, when given, is left after the
+// digits (at text when there are none).
+inline int leadingInteger(const char* text, const char** end = nullptr) {
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    if (*p < '0' || *p > '9') {
+        if (end)
+            *end = text;
+        return 0;
     }
+    long long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (value <= static_cast<long long>(INT_MAX) + 1)
+            value = value * 10 + (*p - '0');
+    }
+    if (end)
+        *end = p;
     if (negative)
         value = -value;
     if (value > INT_MAX)
@@ -53,4 +82,8 @@ inline int leadingInteger(const std::string& text) {
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<int>(value);
+}
+
+inline int leadingInteger(const std::string& text) {
+    return leadingInteger(text.c_str());
 }
