@@ -20,18 +20,6 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 } // namespace
 
-std::string cutOnCharacter(const std::string& text, size_t maxBytes) {
-    if (text.size() <= maxBytes) {
-        return text;
-    }
-    size_t end = maxBytes;
-    // Step back over continuation bytes (10xxxxxx) to the start of the character that was cut.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return text.substr(0, end);
-}
-
 bool smallNumber(const std::string& line, int& value) {
     if (!is_number(line)) {
         return false;
@@ -58,7 +46,7 @@ void Action::SetTitle(const std::string& title) {
 }
 
 void Action::setDialLines(const std::string& title) {
-    const std::vector<std::string> lines = splitLines(cutOnCharacter(title, kTitleBytes));
+    const std::vector<std::string> lines = splitLines(limitText(title, kTitleBytes));
     int index = 0;
     for (; index < kDialLines && index < static_cast<int>(lines.size()); ++index) {
         const std::string& line = lines[static_cast<size_t>(index)];

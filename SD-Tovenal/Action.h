@@ -29,7 +29,5 @@ class Action : public ESDAction {
     void setDialLines(const std::string& title);
 };
 
-// The first maxBytes bytes of the text, shortened further so no UTF-8 character is cut.
-std::string cutOnCharacter(const std::string& text, size_t maxBytes);
 // The value of a line of digits when it is at most 100; none otherwise (however long the line).
 bool smallNumber(const std::string& line, int& value);

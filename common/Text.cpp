@@ -32,3 +32,15 @@ bool is_number(const std::string& text) {
     }
     return true;
 }
+
+std::string limitText(const std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) {
+        return text;
+    }
+    size_t length = maxBytes;
+    // Step back over continuation bytes (10xxxxxx) so the cut falls before a whole character.
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+        --length;
+    }
+    return text.substr(0, length);
+}

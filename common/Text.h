@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,3 +11,6 @@ std::string itoString(int32_t value);
 
 // True when the text is non-empty and holds only the digits 0-9.
 bool is_number(const std::string& text);
+
+// The text cut to at most maxBytes bytes, never inside a UTF-8 sequence.
+std::string limitText(const std::string& text, size_t maxBytes);

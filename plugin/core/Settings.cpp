@@ -1,5 +1,6 @@
 #include "plugin/core/Settings.h"
 
+#include "common/Text.h"
 #include "plugin/core/Logging.h"
 #include "plugin/core/TextFile.h"
 #include "plugin/core/Utilities.h"
@@ -29,18 +30,6 @@ std::string& lastSettingsPath() {
 
 std::string cutPath(const std::string& path) {
     return path.substr(0, std::min(path.size(), kPathLength));
-}
-
-// Cuts at most `length` bytes without leaving half a UTF-8 character at the end.
-std::string cutText(const std::string& text, size_t length) {
-    if (text.size() <= length) {
-        return text;
-    }
-    size_t end = length;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return text.substr(0, end);
 }
 
 std::string upperCased(std::string text) {
@@ -182,7 +171,7 @@ bool readConfigurationFile(const std::string& path) {
 
 void applyGlobalLine(const std::string& line) {
     if (line.find("SPDSAY_SWITCHES ") != std::string::npos) {
-        GlobalSettings().spdsaySwitches = cutText(line.substr(line.find(' ') + 1), kSpdsaySwitchesLength);
+        GlobalSettings().spdsaySwitches = limitText(line.substr(line.find(' ') + 1), kSpdsaySwitchesLength);
         return;
     }
     const std::vector<SettingsRecord> records = parseRecords(splitWhitespace(line), 16);

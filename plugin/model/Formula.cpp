@@ -3,7 +3,6 @@
 #include "common/Text.h"
 #include "plugin/core/SafeFormat.h"
 #include "plugin/model/CommentStripping.h"
-#include "plugin/model/JsonFields.h"
 #include "plugin/model/NumericCast.h"
 
 #include <cmath>
@@ -42,11 +41,11 @@ void Formula::assignNewId() {
 }
 
 void Formula::setName(const std::string& text) {
-    Name = json_fields::limitText(text, kMaxNameLength);
+    Name = limitText(text, kMaxNameLength);
 }
 
 void Formula::setFormat(const std::string& text) {
-    Format = json_fields::limitText(text, kMaxFormatLength);
+    Format = limitText(text, kMaxFormatLength);
 }
 
 void Formula::setExpression(const std::string& text) {

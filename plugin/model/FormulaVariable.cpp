@@ -1,5 +1,6 @@
 #include "plugin/model/FormulaVariable.h"
 
+#include "common/Text.h"
 #include "plugin/config/JsonLists.h"
 #include "plugin/model/JsonFields.h"
 
@@ -7,7 +8,7 @@
 #include <exception>
 
 void FormulaVariable::setName(const std::string& text) {
-    Name = json_fields::limitText(text, kMaxNameLength);
+    Name = limitText(text, kMaxNameLength);
 }
 
 void FormulaVariable::updateValue(float value) {

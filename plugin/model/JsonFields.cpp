@@ -1,5 +1,6 @@
 #include "plugin/model/JsonFields.h"
 
+#include "common/Text.h"
 #include "plugin/model/NumericCast.h"
 
 namespace json_fields {
@@ -13,16 +14,6 @@ const nlohmann::json* member(const nlohmann::json& record, const char* key) {
             &record);
     const auto found = record.find(key);
     return found == record.end() ? nullptr : &*found;
-}
-
-std::string limitText(const std::string& text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes)
-        return text;
-    std::size_t length = maxBytes;
-    // Step back over continuation bytes so the cut falls before a whole character.
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-        --length;
-    return text.substr(0, length);
 }
 
 bool readText(const nlohmann::json& record, const char* key, std::string& out, std::size_t maxBytes) {

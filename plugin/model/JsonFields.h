@@ -13,9 +13,6 @@ namespace json_fields {
 // The member, or null when absent.
 const nlohmann::json* member(const nlohmann::json& record, const char* key);
 
-// Text cut to at most maxBytes bytes, never inside a UTF-8 sequence.
-std::string limitText(const std::string& text, std::size_t maxBytes);
-
 // Each returns true and stores the value when the member has the kind.
 bool readText(const nlohmann::json& record, const char* key, std::string& out,
               std::size_t maxBytes = std::string::npos);

@@ -1,7 +1,7 @@
 #include "plugin/model/LegacyDataref.h"
 
+#include "common/Text.h"
 #include "plugin/core/Logging.h"
-#include "plugin/model/JsonFields.h"
 #include "plugin/model/NumericCast.h"
 
 namespace {
@@ -25,7 +25,7 @@ bool splitArrayIndex(std::string& text, int& index) {
 } // namespace
 
 std::string LegacyDataref::bind(const std::string& text, bool mustBeWritable) {
-    std::string spec = json_fields::limitText(text, kMaxNameLength);
+    std::string spec = limitText(text, kMaxNameLength);
     int specIndex = 0;
     const bool hasIndex = splitArrayIndex(spec, specIndex);
     XPLMDataRef found = XPLMFindDataRef(spec.c_str());

@@ -1,5 +1,5 @@
 #pragma once
-#include "plugin/model/JsonFields.h"
+#include "common/Text.h"
 
 #include <cstddef>
 #include <string>
@@ -11,11 +11,11 @@ template <std::size_t MaxBytes> class LimitedText {
     static constexpr std::size_t kMaxBytes = MaxBytes;
 
     LimitedText() = default;
-    LimitedText(const std::string& text) : value(json_fields::limitText(text, MaxBytes)) {}
+    LimitedText(const std::string& text) : value(limitText(text, MaxBytes)) {}
     LimitedText(const char* text) : LimitedText(std::string(text ? text : "")) {}
 
     LimitedText& operator=(const std::string& text) {
-        value = json_fields::limitText(text, MaxBytes);
+        value = limitText(text, MaxBytes);
         return *this;
     }
     LimitedText& operator=(const char* text) { return *this = std::string(text ? text : ""); }

@@ -1,8 +1,8 @@
 #include "plugin/model/NewDataRef.h"
 
+#include "common/Text.h"
 #include "plugin/core/SafeFormat.h"
 #include "plugin/model/FormulaList.h"
-#include "plugin/model/JsonFields.h"
 #include "plugin/model/NumericCast.h"
 
 #include <cstring>
@@ -29,16 +29,16 @@ bool NewDataRef::isFormulaResultName(const std::string& text) {
 }
 
 void NewDataRef::setName(const std::string& text) {
-    name = json_fields::limitText(text, kMaxTextLength);
+    name = limitText(text, kMaxTextLength);
 }
 void NewDataRef::setMin(const std::string& text) {
-    Min = json_fields::limitText(text, kMaxTextLength);
+    Min = limitText(text, kMaxTextLength);
 }
 void NewDataRef::setMax(const std::string& text) {
-    Max = json_fields::limitText(text, kMaxTextLength);
+    Max = limitText(text, kMaxTextLength);
 }
 void NewDataRef::setIncrementAmount(const std::string& text) {
-    IncrementAmount = json_fields::limitText(text, kMaxTextLength);
+    IncrementAmount = limitText(text, kMaxTextLength);
 }
 
 bool NewDataRef::isDualTyped() const {
@@ -63,7 +63,7 @@ void NewDataRef::unbind() {
 }
 
 void NewDataRef::setBoundName(const std::string& text) {
-    name = json_fields::limitText(text, kMaxTextLength);
+    name = limitText(text, kMaxTextLength);
     customStringName = containsCustomStringPrefix(name);
 }
 
@@ -78,7 +78,7 @@ void NewDataRef::readTypeAndSize() {
 }
 
 std::string NewDataRef::bindByName(const std::string& text) {
-    const std::string copy = json_fields::limitText(text, kMaxTextLength);
+    const std::string copy = limitText(text, kMaxTextLength);
     unbind();
     index = 0;
     if (copy.empty()) {

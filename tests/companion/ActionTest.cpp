@@ -1,5 +1,7 @@
 #include "SD-Tovenal/Action.h"
 
+#include "common/Text.h"
+
 #include "RecordingConnection.h"
 
 #include <gtest/gtest.h>
@@ -121,9 +123,9 @@ TEST_F(ActionTest, ImagesGoToTheKeyOrTheDialIcon) {
 }
 
 TEST(ActionText, CutsOnCharactersAndReadsSmallNumbers) {
-    EXPECT_EQ(cutOnCharacter("abc", 5), "abc");
-    EXPECT_EQ(cutOnCharacter("ab\xe2\x9c\x88", 4), "ab") << "a three-byte character is not split";
-    EXPECT_EQ(cutOnCharacter("ab\xe2\x9c\x88", 5), "ab\xe2\x9c\x88");
+    EXPECT_EQ(limitText("abc", 5), "abc");
+    EXPECT_EQ(limitText("ab\xe2\x9c\x88", 4), "ab") << "a three-byte character is not split";
+    EXPECT_EQ(limitText("ab\xe2\x9c\x88", 5), "ab\xe2\x9c\x88");
     int value = -1;
     EXPECT_TRUE(smallNumber("0", value));
     EXPECT_EQ(value, 0);
