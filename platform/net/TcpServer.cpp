@@ -1,10 +1,7 @@
 #include "platform/net/TcpServer.h"
 
-#include "platform/net/WakeSignal.h"
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -59,16 +56,5 @@ std::unique_ptr<TcpSocket> TcpServer::acceptNewClient() {
 }
 
 TcpSocket::WaitResult TcpServer::waitForClient(int timeoutMs, WakeSignal* wake) const {
-    pollfd entries[2] = {{fd_, POLLIN, 0}, {wake != nullptr ? wake->fd() : -1, POLLIN, 0}};
-    const int ready = ::poll(entries, 2, timeoutMs);
-    if (ready <= 0) {
-        return TcpSocket::WaitResult::TimedOut;
-    }
-    if (entries[1].revents != 0) {
-        wake->drain();
-        if (entries[0].revents == 0) {
-            return TcpSocket::WaitResult::Woken;
-        }
-    }
-    return TcpSocket::WaitResult::Readable;
+    return waitReadableOrWoken(fd_, timeoutMs, wake);
 }

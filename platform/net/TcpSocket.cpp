@@ -80,16 +80,20 @@ void TcpSocket::waitWritable() const {
 }
 
 TcpSocket::WaitResult TcpSocket::waitReadable(int timeoutMs, WakeSignal* wake) const {
-    pollfd entries[2] = {{fd_, POLLIN, 0}, {wake != nullptr ? wake->fd() : -1, POLLIN, 0}};
+    return waitReadableOrWoken(fd_, timeoutMs, wake);
+}
+
+TcpSocket::WaitResult waitReadableOrWoken(int fd, int timeoutMs, WakeSignal* wake) {
+    pollfd entries[2] = {{fd, POLLIN, 0}, {wake != nullptr ? wake->fd() : -1, POLLIN, 0}};
     const int ready = ::poll(entries, 2, timeoutMs);
     if (ready <= 0) {
-        return WaitResult::TimedOut;
+        return TcpSocket::WaitResult::TimedOut;
     }
     if (entries[1].revents != 0) {
         wake->drain();
         if (entries[0].revents == 0) {
-            return WaitResult::Woken;
+            return TcpSocket::WaitResult::Woken;
         }
     }
-    return WaitResult::Readable;
+    return TcpSocket::WaitResult::Readable;
 }

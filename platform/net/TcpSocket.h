@@ -33,3 +33,7 @@ class TcpSocket {
 
 // Small writes go out at once: the link trades short texts back and forth.
 void setSocketNoDelay(int fd);
+
+// Waits until fd can be read (or is closed), the wake signal is given (it is then drained), or
+// the timeout passes.
+TcpSocket::WaitResult waitReadableOrWoken(int fd, int timeoutMs, WakeSignal* wake);
