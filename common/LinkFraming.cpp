@@ -1,5 +1,11 @@
 #include "common/LinkFraming.h"
 
+namespace {
+bool isControlByte(char c) {
+    return c == kLinkStx || c == kLinkEtx || c == kLinkBel;
+}
+} // namespace
+
 std::string frameLinkText(const std::string& text) {
     std::string frame;
     frame.reserve(text.size() + 2);
@@ -14,7 +20,7 @@ bool hasInvalidLinkCharacters(const std::string& text) {
         if (c == '\0') {
             return false;
         }
-        if (c == kLinkStx || c == kLinkEtx || c == kLinkBel) {
+        if (isControlByte(c)) {
             return true;
         }
     }
@@ -22,12 +28,6 @@ bool hasInvalidLinkCharacters(const std::string& text) {
 }
 
 LinkDeframer::LinkDeframer(size_t maxFrameBytes) : maxFrameBytes_(maxFrameBytes) {}
-
-namespace {
-bool isControlByte(char c) {
-    return c == kLinkStx || c == kLinkEtx || c == kLinkBel;
-}
-} // namespace
 
 size_t LinkDeframer::feed(const char* data, size_t size, std::vector<std::string>& texts) {
     size_t dropped = 0;

@@ -18,7 +18,7 @@ bool hasInvalidLinkCharacters(const std::string& text);
 
 // Turns received bytes into texts. BEL is skipped, STX starts a text afresh, ETX completes it.
 // Bytes before the first STX are kept, so an ETX without STX delivers them. A text longer than
-// the cap is dropped whole, counted in droppedFrames.
+// the cap is dropped whole and counted in feed's result.
 class LinkDeframer {
   public:
     explicit LinkDeframer(size_t maxFrameBytes = kLinkMaxFrameBytes);
