@@ -29,25 +29,25 @@ inline bool isTrue(double value) {
     return value != 0.0;
 }
 
-inline double divide(double a, double b) {
+// What both divisions refuse: an infinite operand, a zero divisor.
+inline void checkDivisionOperands(double a, double b) {
     if (std::isinf(a))
         fail(kInfinity);
     if (b == 0.0)
         fail(kDivisionByZero);
     if (std::isinf(b))
         fail(kInfinity);
+}
+
+inline double divide(double a, double b) {
+    checkDivisionOperands(a, b);
     return a / b;
 }
 
 // Remainder of floor(a) by floor(b) as ints, with the sign of the dividend. The ints are
 // saturated and the division is done in 64 bits, so INT_MIN by -1 is 0, not a trap.
 inline double modulo(double a, double b) {
-    if (std::isinf(a))
-        fail(kInfinity);
-    if (b == 0.0)
-        fail(kDivisionByZero);
-    if (std::isinf(b))
-        fail(kInfinity);
+    checkDivisionOperands(a, b);
     const int64_t i = saturatingInt(std::floor(a));
     const int64_t j = saturatingInt(std::floor(b));
     if (j == 0)
