@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -32,13 +31,6 @@ std::string cutPath(const std::string& path) {
     return path.substr(0, std::min(path.size(), kPathLength));
 }
 
-std::string upperCased(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 // A whole token of optional sign and decimal digits, saturated to the int range.
 bool parseInteger(const std::string& token, int& value) {
     if (token.empty()) {
@@ -53,7 +45,6 @@ bool parseInteger(const std::string& token, int& value) {
             return false;
         }
     }
-    errno = 0;
     const long long parsed = std::strtoll(token.c_str(), nullptr, 10);
     value = static_cast<int>(std::clamp<long long>(parsed, INT_MIN, INT_MAX));
     return true;
@@ -80,7 +71,7 @@ std::vector<SettingsRecord> parseRecords(const std::vector<std::string>& tokens,
     size_t i = 0;
     while (i < tokens.size()) {
         SettingsRecord record;
-        record.key = tokens[i].size() <= kKeyTokenLength ? upperCased(tokens[i]) : std::string();
+        record.key = tokens[i].size() <= kKeyTokenLength ? toUpperString(tokens[i].c_str()) : std::string();
         ++i;
         int value = 0;
         while (i < tokens.size() && record.values.size() < maxValues && parseInteger(tokens[i], value)) {
