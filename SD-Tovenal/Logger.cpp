@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <ctime>
-#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -24,14 +23,10 @@ std::vector<char>& messageBuffer() {
 
 void Logger::start() {
     std::lock_guard<std::mutex> lock(logMutex());
-    try {
-        if (logFP != nullptr) {
-            std::fclose(logFP);
-        }
-        logFP = std::fopen("log.txt", "w");
-    } catch (const std::exception&) {
-        logFP = nullptr;
+    if (logFP != nullptr) {
+        std::fclose(logFP);
     }
+    logFP = std::fopen("log.txt", "w");
 }
 
 void Logger::stop() {
