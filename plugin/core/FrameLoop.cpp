@@ -6,6 +6,7 @@
 #include "plugin/config/ImageStore.h"
 #include "plugin/config/LegacyKeypadCsv.h"
 #include "plugin/core/CallbackGuard.h"
+#include "plugin/core/FormulaPublication.h"
 #include "plugin/core/KeyDispatch.h"
 #include "plugin/core/Logging.h"
 #include "plugin/core/MessageBoxes.h"
@@ -141,6 +142,7 @@ void runFrame() {
     if (XTouchManager* xtouch = getXTouchManager()) {
         xtouch->update();
     }
+    publishFormulaResults(KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().formulas);
     if (s.reloadRequested) {
         reloadAllConfigurations();
         s.reloadRequested = false;

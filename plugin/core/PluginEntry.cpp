@@ -4,6 +4,7 @@
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/core/CallbackGuard.h"
 #include "plugin/core/CustomStrings.h"
+#include "plugin/core/ExpressiveCommandLookup.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/KeyDispatch.h"
 #include "plugin/core/LegacyNumericSlots.h"
@@ -12,6 +13,7 @@
 #include "plugin/core/MessageBoxes.h"
 #include "plugin/core/PluginCommands.h"
 #include "plugin/core/PluginDatarefs.h"
+#include "plugin/core/ProgramLaunch.h"
 #include "plugin/core/Settings.h"
 #include "plugin/core/Speech.h"
 #include "plugin/core/Teleporter.h"
@@ -67,6 +69,8 @@ void installKeyModelServices() {
     KeyModelServices services;
     services.virtualClickArea = [] { return getVirtualClickArea(); };
     services.customString = [](int index) { return getCustomString(index); };
+    services.runProgram = [](const std::string& commandLine) { runProgram(commandLine); };
+    services.findExpressiveCommand = [](const std::string& name) { return findExpressiveCommand(name); };
     setKeyModelServices(std::move(services));
 }
 

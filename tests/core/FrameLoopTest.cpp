@@ -93,6 +93,18 @@ TEST_F(FrameLoopTest, ReloadCommandReloadsAtOnceAndRequestsOnTheNextFrame) {
     EXPECT_TRUE(configurationReloaded());
 }
 
+TEST_F(FrameLoopTest, EveryFramePublishesTheFormulaResultsOfTheLoadedConfiguration) {
+    // The sample's first formula is "ALT / 100" over the selected altitude.
+    host->runFrames(2);
+    host->setDataRef("sim/cockpit2/autopilot/altitude_dial_ft", 12345.0);
+    host->runFrame();
+    EXPECT_FLOAT_EQ(static_cast<float>(host->getDataRef("QNT/Tovenal/FormulaFloat", 0)), 123.45f);
+    EXPECT_EQ(host->getDataRef("QNT/Tovenal/FormulaInt", 0), 123.0);
+    host->setDataRef("sim/cockpit2/autopilot/altitude_dial_ft", -500.0);
+    host->runFrame();
+    EXPECT_EQ(host->getDataRef("QNT/Tovenal/FormulaInt", 0), -5.0);
+}
+
 class LoadDelayTest : public SettingsFileFixture {
   protected:
     void prepare() override {
