@@ -173,13 +173,18 @@ int readIntArray(int ref, int* values, int offset, int count) {
     case kFormulaIntRefcon:
         return readDatarefArray(currentFormulas().intResults, FormulaSet::kResultCount, values, offset,
                                 count);
+    // A keypad's data thread writes these blocks: read and write them through the atomic accessors.
     case kCurrentKeyStatesRefcon: {
         const XKeysDevice& block = selectedUnitBlock();
         return readComputed(
-            kKeys, [&](int key) { return static_cast<int>(block.keyStates[key]); }, values, offset, count);
+            kKeys, [&](int key) { return static_cast<int>(block.keyState(key)); }, values, offset, count);
     }
-    case kKeyPressedFlagsRefcon:
-        return readDatarefArray(selectedUnitBlock().pressedFlags, kKeys, values, offset, count);
+    case kKeyPressedFlagsRefcon: {
+        // The latched presses, which scripts clear by writing 0.
+        const XKeysDevice& block = selectedUnitBlock();
+        return readComputed(
+            kKeys, [&](int key) { return static_cast<int>(block.latchedFlag(key)); }, values, offset, count);
+    }
     case kDragDataRefcon:
         return readDatarefArray(keyDragRecord().data(), kKeyDragRecordSize, values, offset, count);
     case kVirtualDeviceSelectedUnitRefcon:
@@ -207,9 +212,11 @@ void writeIntArray(int ref, const int* values, int offset, int count) {
     case kSharedIntRefcon:
         writeDatarefArray(sharedIntValues(), kSharedValueCount, values, offset, count);
         break;
-    case kKeyPressedFlagsRefcon:
-        writeDatarefArray(selectedUnitBlock().pressedFlags, kKeys, values, offset, count);
+    case kKeyPressedFlagsRefcon: {
+        XKeysDevice& block = selectedUnitBlock();
+        writeEach(kKeys, [&](int key, int value) { block.setLatchedFlag(key, value); }, values, offset, count);
         break;
+    }
     case kVirtualDeviceSelectedUnitRefcon:
         writeEach(kVirtualDeviceCount, selectVirtualUnit, values, offset, count);
         break;

@@ -101,4 +101,17 @@ TEST_F(XKeysEndToEndTest, TheGearKeyFollowsItsCommandLogicTest) {
     EXPECT_EQ(journalOf("sim/flight_controls/landing_gear_up"), (Kinds{"once"}));
 }
 
+TEST_F(XKeysEndToEndTest, ScriptsSeeTheKeyStateAndThePressLatchedUntilTheyClearIt) {
+    const auto keyState = [this] { return host->getDataRef("QNT/Tovenal/current_key_states", 5); };
+    const auto latched = [this] { return host->getDataRef("QNT/Tovenal/key_pressed_flags", 5); };
+    press(0, 5);
+    EXPECT_EQ(keyState(), 1.0);
+    EXPECT_EQ(latched(), 1.0);
+    release(0, 5);
+    EXPECT_EQ(keyState(), 0.0);
+    EXPECT_EQ(latched(), 1.0) << "a press stays latched after the release";
+    host->setDataRef("QNT/Tovenal/key_pressed_flags", 0.0, 5);
+    EXPECT_EQ(latched(), 0.0);
+}
+
 } // namespace
