@@ -295,7 +295,7 @@ TEST_F(OwnDatarefsTest, KeyStatesAndPressedFlagsComeFromTheSelectedUnitsBlock) {
     block.keyStates[9] = 1;
     EXPECT_EQ(getInts("current_key_states")[9], 1);
     setInts("key_pressed_flags", {1, 1}, 255);
-    EXPECT_EQ(block.pressedFlags[255], 1);
+    EXPECT_EQ(block.latchedFlag(255), 1);
     EXPECT_EQ(getInts("key_pressed_flags")[255], 1);
     block = XKeysDevice{};
 }
