@@ -19,30 +19,24 @@ using LedTestResults = std::array<bool, KeyPadKey::kLedTestCount>;
 // instead of reading the dataref (or evaluating its expression) again each.
 class LogicValueSnapshot : public NewDataRef {
   public:
-    void take(NewDataRef& source, int value) {
-        source_ = &source;
-        intValue_ = value;
-        hasFloat_ = false;
+    void take(const NewDataRef& source, DatarefValue value) {
+        value_ = value;
+        float_ = source.isFloat();
+        dualTyped_ = source.isDualTyped();
         ScaleFactor = source.ScaleFactor;
     }
 
     bool isValid() const override { return true; }
-    bool isFloat() const override { return source_->isFloat(); }
-    bool isDualTyped() const override { return source_->isDualTyped(); }
-    int getInt() override { return intValue_; }
-    float getFloat() override {
-        if (!hasFloat_) {
-            floatValue_ = source_->getFloat();
-            hasFloat_ = true;
-        }
-        return floatValue_;
-    }
+    bool isFloat() const override { return float_; }
+    bool isDualTyped() const override { return dualTyped_; }
+    int getInt() override { return value_.integer; }
+    float getFloat() override { return value_.decimal; }
+    DatarefValue getValue() override { return value_; }
 
   private:
-    NewDataRef* source_ = nullptr;
-    int intValue_ = 0;
-    float floatValue_ = 0.0f;
-    bool hasFloat_ = false;
+    DatarefValue value_;
+    bool float_ = false;
+    bool dualTyped_ = false;
 };
 
 LogicValueSnapshot& logicValueSnapshot() {
@@ -98,8 +92,9 @@ void refreshKey(int unit, int keyIndex, KeyPadKey& key, bool full) {
     bool changed = full;
     NewDataRef* value = nullptr;
     if (bound) {
-        key.lastLogicValue = key.logicDataref.getInt();
-        logicValueSnapshot().take(key.logicDataref, key.lastLogicValue);
+        const DatarefValue read = key.logicDataref.getValue();
+        key.lastLogicValue = read.integer;
+        logicValueSnapshot().take(key.logicDataref, read);
         value = &logicValueSnapshot();
     }
     const LedTestResults results = evaluateLedTests(key, value);

@@ -95,6 +95,18 @@ float ExpressiveDataref::getFloat() {
     return value;
 }
 
+DatarefValue ExpressiveDataref::getValue() {
+    if (!UseExpression)
+        return NewDataRef::getValue();
+    Formula& expression = formula();
+    const float value = expression.getResult(true);
+    if (expression.UseAsInteger) {
+        const int whole = saturatingInt(value);
+        return {whole, static_cast<float>(whole)};
+    }
+    return {saturatingInt(static_cast<float>(ScaleFactor) * value), value};
+}
+
 std::string ExpressiveDataref::fromJson(const nlohmann::json& value) {
     reset();
     const nlohmann::json* dataref = json_fields::readObject(value, "Dataref");

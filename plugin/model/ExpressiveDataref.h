@@ -30,6 +30,8 @@ class ExpressiveDataref : public NewDataRef {
     bool isWritable() const override;
     int getInt() override;
     float getFloat() override;
+    // An expression is evaluated once for both.
+    DatarefValue getValue() override;
 
     // The formula, created (reset, not Global) on first use.
     Formula& formula();

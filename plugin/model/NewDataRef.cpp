@@ -223,6 +223,23 @@ float NewDataRef::getFloat() {
     return 0.0f;
 }
 
+DatarefValue NewDataRef::getValue() {
+    if (!handle)
+        return {};
+    if ((typeBits & TypeFloat) && (typeBits & TypeDouble))
+        return {getInt(), getFloat()}; // getInt reads the float, getFloat the double
+    if (typeBits & TypeDouble) {
+        const double value = XPLMGetDatad(handle);
+        return {saturatingInt(value * static_cast<double>(ScaleFactor)), narrowToFloat(value)};
+    }
+    if (typeBits & (TypeFloat | TypeFloatArray)) {
+        const float value = (typeBits & TypeFloat) ? XPLMGetDataf(handle) : readFloatElement();
+        return {saturatingInt(value * static_cast<float>(ScaleFactor)), value};
+    }
+    const int value = getInt();
+    return {value, static_cast<float>(value)};
+}
+
 std::string NewDataRef::getValueText() {
     if (typeBits & (TypeFloat | TypeDouble | TypeFloatArray))
         return formatNumber(std::string("%f"), getFloat(), "%f");

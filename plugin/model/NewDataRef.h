@@ -11,6 +11,12 @@
 // them, the editing parameters that belong to it (scale, limits, increment), and, once bound,
 // the X-Plane handle and type bits through which every read and write passes. Unbound, every
 // read gives 0 and every write is skipped. Main thread only.
+// A dataref's value read once, as getInt and getFloat would give it.
+struct DatarefValue {
+    int integer = 0;
+    float decimal = 0.0f;
+};
+
 class NewDataRef {
   public:
     static constexpr std::size_t kMaxTextLength = 199; // name, Min, Max, Increment Amount
@@ -48,6 +54,8 @@ class NewDataRef {
     virtual bool isWritable() const;
     virtual int getInt();
     virtual float getFloat();
+    // getInt and getFloat from a single read where the two read the same value.
+    virtual DatarefValue getValue();
 
     // Binds from a name optionally followed by "[index]"; returns the error text.
     std::string bindByName(const std::string& text);

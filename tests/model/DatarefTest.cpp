@@ -89,6 +89,35 @@ TEST_F(DatarefTest, ReadsByTypeWithScaleFactor) {
     EXPECT_EQ(unbound.getFloat(), 0.0f);
 }
 
+// The single read the LED refresh uses gives what the two separate reads give.
+TEST_F(DatarefTest, GetValueMatchesGetIntAndGetFloat) {
+    define("test/float_double", xplmType_Float | xplmType_Double, 0, true);
+    struct ValueCase {
+        const char* name;
+        int index;
+        double stored;
+        int scale;
+    };
+    const ValueCase cases[] = {
+        {"test/float", -1, 2.6, 10}, {"test/double", -1, 2.55, 10},      {"test/floats", 1, -1.5, 3},
+        {"test/int", -1, 7, 10},     {"test/ints", 2, -3, 10},           {"test/bytes", 1, 200, 10},
+        {"test/dual", -1, 3.7, 2},   {"test/float_double", -1, 4.25, 4}, {"test/float", -1, 1e20, 1000},
+        {"test/floats", 9, 1.0, 1},
+    };
+    for (const ValueCase& c : cases) {
+        host.setDataRef(c.name, c.stored, c.index);
+        NewDataRef dataref;
+        dataref.bindByName(c.index >= 0 ? std::string(c.name) + "[" + std::to_string(c.index) + "]" : c.name);
+        dataref.ScaleFactor = c.scale;
+        const DatarefValue value = dataref.getValue();
+        EXPECT_EQ(value.integer, dataref.getInt()) << c.name;
+        EXPECT_EQ(value.decimal, dataref.getFloat()) << c.name;
+    }
+    const DatarefValue unbound = NewDataRef().getValue();
+    EXPECT_EQ(unbound.integer, 0);
+    EXPECT_EQ(unbound.decimal, 0.0f);
+}
+
 TEST_F(DatarefTest, WritesByTypeAndSkipsReadOnly) {
     NewDataRef integer, dual, bytes, readOnly, floats;
     integer.bindByName("test/int");
@@ -370,6 +399,27 @@ TEST_F(ExpressiveDatarefTest, AnswersFromItsFormula) {
     EXPECT_EQ(dataref.getValueText(), "2");
     EXPECT_FALSE(dataref.isFloat());
     EXPECT_EQ(dataref.formula().getCompileCount(), 1u);
+}
+
+TEST_F(ExpressiveDatarefTest, GetValueEvaluatesOnceForBothNumbers) {
+    ExpressiveDataref dataref;
+    dataref.UseExpression = true;
+    dataref.formula().setExpression("2.9");
+    dataref.ScaleFactor = 10;
+    DatarefValue value = dataref.getValue();
+    EXPECT_EQ(value.integer, 29);
+    EXPECT_FLOAT_EQ(value.decimal, 2.9f);
+    dataref.formula().UseAsInteger = true;
+    value = dataref.getValue();
+    EXPECT_EQ(value.integer, 2);
+    EXPECT_EQ(value.decimal, 2.0f);
+
+    host.setDataRef("test/int", 4);
+    ExpressiveDataref plain;
+    plain.bindByName("test/int");
+    value = plain.getValue();
+    EXPECT_EQ(value.integer, 4);
+    EXPECT_EQ(value.decimal, 4.0f);
 }
 
 TEST_F(ExpressiveDatarefTest, EvaluatesOnEveryReadOfLiveValues) {
