@@ -1,0 +1,294 @@
+// The image store: one cached copy and texture per image, the image files of the plugin's images
+// folder, the binding of colour items to the cache and its rebuild from the files.
+#include "common/Base64.h"
+#include "common/Md5.h"
+#include "plugin/config/ImageStore.h"
+#include "tests/config/FileOperationsFixture.h"
+
+#include <GL/gl.h>
+#include <stb/stb_image_write.h>
+
+namespace {
+
+void appendBytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+// A 2 x 3 picture of one colour.
+std::string pictureBytes(unsigned char red, unsigned char green, unsigned char blue, bool jpg = false) {
+    constexpr int kWidth = 2;
+    constexpr int kHeight = 3;
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        pixels.insert(pixels.end(), {red, green, blue, 255});
+    std::string bytes;
+    if (jpg)
+        stbi_write_jpg_to_func(appendBytes, &bytes, kWidth, kHeight, 4, pixels.data(), 90);
+    else
+        stbi_write_png_to_func(appendBytes, &bytes, kWidth, kHeight, 4, pixels.data(), kWidth * 4);
+    return bytes;
+}
+
+ImageReference imageNamed(const std::string& name, const std::string& bytes) {
+    ImageReference image;
+    image.Name = name;
+    image.Base64 = base64Encode(bytes);
+    return image;
+}
+
+std::string keyOf(const std::string& name, const std::string& bytes) {
+    return name + "_" + md5Hex(base64Encode(bytes));
+}
+
+class ImageStoreTest : public FileOperationsFixture {
+  protected:
+    void TearDown() override {
+        setStreamDeckImageHooks({});
+        FileOperationsFixture::TearDown();
+    }
+
+    std::size_t texturesMade() const { return host->graphics().generatedTextures.size(); }
+
+    std::string writeImage(const std::string& relative, const std::string& bytes) const {
+        return writePluginFile("images/" + relative, bytes);
+    }
+
+    // A colour item showing an image (and a flashing one) on a key of the current configuration.
+    static ColorItem& imageItem(KeyPadKey& key, const std::string& uuid, const std::string& flashingUuid = "") {
+        ColorItem item;
+        item.backgroundImageMode = flashingUuid.empty() ? ColorItem::kOneImage : ColorItem::kTwoImages;
+        item.imageReference.UUID = uuid;
+        item.flashingImageReference.UUID = flashingUuid;
+        key.keyColors.items.push_back(item);
+        return key.keyColors.items.back();
+    }
+};
+
+TEST_F(ImageStoreTest, RegisteringTheSameImageTwiceLoadsOneTexture) {
+    const std::string red = pictureBytes(255, 0, 0);
+    const std::size_t before = texturesMade();
+    const std::string key = registerImage(*manager, imageNamed("red.png", red));
+    EXPECT_EQ(key, keyOf("red.png", red));
+    EXPECT_EQ(registerImage(*manager, imageNamed("red.png", red)), key);
+    EXPECT_EQ(texturesMade(), before + 1);
+
+    const ImageReference& cached = manager->cachedImages.at(key);
+    EXPECT_EQ(cached.useCount, 1);
+    EXPECT_EQ(cached.UUID, key);
+    EXPECT_NE(cached.textureId, 0);
+    EXPECT_EQ(cached.width, 2);
+    EXPECT_EQ(cached.height, 3);
+
+    EXPECT_EQ(registerImage(*manager, imageNamed("other.png", red)), keyOf("other.png", red));
+    EXPECT_EQ(texturesMade(), before + 2);
+    EXPECT_EQ(registerImage(*manager, ImageReference()), "");
+    EXPECT_EQ(manager->cachedImages.size(), 2u);
+}
+
+TEST_F(ImageStoreTest, ACopiedReferenceStartsWithoutTheTextureItCameWith) {
+    ImageReference bound = imageNamed("broken.png", "not a picture");
+    bound.textureId = 77;
+    bound.useCount = 5;
+    const std::size_t before = texturesMade();
+    const std::string key = registerImage(*manager, bound);
+    const ImageReference& cached = manager->cachedImages.at(key);
+    EXPECT_EQ(cached.textureId, 0) << "undecodable: stored without a texture";
+    EXPECT_EQ(cached.useCount, 1);
+    EXPECT_EQ(texturesMade(), before);
+}
+
+TEST_F(ImageStoreTest, TheScanFindsPngAndJpgFilesOfEveryFolderInAnyCase) {
+    const std::string red = pictureBytes(255, 0, 0);
+    writeImage("b.JPG", pictureBytes(0, 0, 255, true));
+    writeImage("a.png", pictureBytes(0, 255, 0));
+    writeImage("c.Png.old", red);
+    writeImage("notes.txt", "text");
+    writeImage("Buttons/red.png", red);
+    writeImage("Empty/readme.txt", "text");
+
+    scanImageFolder(*manager);
+    ASSERT_EQ(manager->imageFilesByFolder.size(), 2u);
+    std::vector<std::string> names;
+    for (const ImageReference& image : manager->imageFilesByFolder.at("images/"))
+        names.push_back(image.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "b.JPG", "c.Png.old"}));
+
+    const ImageReference& file = manager->imageFilesByFolder.at("images/Buttons/").at(0);
+    EXPECT_EQ(file.Name, "red.png");
+    EXPECT_EQ(file.upperName, "RED.PNG");
+    EXPECT_EQ(file.Path, "Buttons/red.png");
+    EXPECT_EQ(file.UUID, keyOf("red.png", red));
+    EXPECT_EQ(file.fileSize, static_cast<int>(red.size()));
+    EXPECT_NE(file.textureId, 0);
+    ASSERT_EQ(manager->imageFilesByPath.count("Buttons/red.png"), 1u);
+    EXPECT_EQ(manager->imageFilesByPath.at("Buttons/red.png"), &file);
+    EXPECT_EQ(manager->imageFilesByPath.at("a.png")->Name, "a.png");
+}
+
+TEST_F(ImageStoreTest, CachedImagesWithoutPathTakeThePathOfTheFileOfTheirName) {
+    const std::string red = pictureBytes(255, 0, 0);
+    const std::string blue = pictureBytes(0, 0, 255);
+    writeImage("Buttons/red.png", red);
+    writeImage("dup.png", red);
+    writeImage("Other/dup.png", blue);
+    writeImage("twin.png", red);
+    writeImage("Other/twin.png", red);
+    scanImageFolder(*manager);
+
+    const std::string single = registerImage(*manager, imageNamed("red.png", blue));
+    const std::string duplicate = registerImage(*manager, imageNamed("dup.png", blue));
+    const std::string unequal = registerImage(*manager, imageNamed("twin.png", blue));
+    const std::string alone = registerImage(*manager, imageNamed("alone.png", red));
+    ImageReference withPath = imageNamed("placed.png", red);
+    withPath.Path = "kept/placed.png";
+    const std::string placed = registerImage(*manager, withPath);
+    host->clearLog();
+
+    matchCachedImagesToFiles(*manager);
+    EXPECT_EQ(manager->cachedImages.at(single).Path, "Buttons/red.png") << "the only file of the name";
+    EXPECT_EQ(manager->cachedImages.at(duplicate).Path, "Other/dup.png") << "the one with the same bytes";
+    EXPECT_EQ(manager->cachedImages.at(unequal).Path, "");
+    EXPECT_EQ(manager->cachedImages.at(alone).Path, "");
+    EXPECT_EQ(manager->cachedImages.at(placed).Path, "kept/placed.png");
+    EXPECT_TRUE(logHas("Unable to match cached image: " + alone + " with an image file")) << host->logText();
+    EXPECT_TRUE(logHas("The cached image: " + unequal + " is not the same as any of the twin.png image files"));
+}
+
+TEST_F(ImageStoreTest, BindingCopiesTheCachedImageWithoutBase64AndNamesEveryUnknownKeyPerVisit) {
+    const std::string red = pictureBytes(255, 0, 0);
+    EXPECT_EQ(matchImageReferences(configuration()), "") << "an empty cache binds nothing";
+
+    const std::string key = registerImage(*manager, imageNamed("red.png", red));
+    ColorItem& bound = imageItem(configuration().unit(0).key(0, 3), key, "gone");
+    ColorItem& overlay = imageItem(configuration().unit(0).key(KeyPadUnit::kOverlayLayer, 7), "nope");
+    overlay.imageReference.textureId = 99;
+
+    const std::string prefix = "[ERROR] Unable to match image reference on unit:shift:key ";
+    EXPECT_EQ(matchImageReferences(configuration()), prefix + "0:0:3\n" + prefix + "0:0:7\n" + prefix + "0:1:7\n");
+    const ImageReference& cached = manager->cachedImages.at(key);
+    EXPECT_EQ(bound.imageReference.textureId, cached.textureId);
+    EXPECT_EQ(bound.imageReference.Name, "red.png");
+    EXPECT_EQ(bound.imageReference.width, 2);
+    EXPECT_TRUE(bound.imageReference.Base64.empty());
+    EXPECT_FALSE(cached.Base64.empty());
+    EXPECT_EQ(cached.useCount, 2);
+    EXPECT_EQ(overlay.imageReference.textureId, 0) << "no stale texture number";
+}
+
+TEST_F(ImageStoreTest, ASavedConfigurationLoadsItsImagesOnceAndBindsItsKeys) {
+    const std::string red = pictureBytes(255, 0, 0);
+    const std::string key = registerImage(*manager, imageNamed("red.png", red));
+    imageItem(configuration().unit(0).key(0, 0), key);
+    imageItem(configuration().unit(1).key(1, 9), "", key);
+    configuration().unit(1).key(1, 9).keyColors.items.back().imageReference.UUID = key;
+    configuration().setPath(path("images.json"));
+    ASSERT_EQ(saveConfiguration(configuration()), "");
+
+    releaseImageStore(*manager);
+    const std::size_t before = texturesMade();
+    ASSERT_TRUE(loadKeyPadConfiguration(configuration())) << host->logText();
+    EXPECT_EQ(texturesMade(), before + 1);
+    ASSERT_EQ(manager->cachedImages.count(key), 1u);
+    const int texture = manager->cachedImages.at(key).textureId;
+    EXPECT_NE(texture, 0);
+    EXPECT_EQ(configuration().unit(0).key(0, 0).keyColors.items.at(0).imageReference.textureId, texture);
+    const ColorItem& flashing = configuration().unit(1).key(1, 9).keyColors.items.at(0);
+    EXPECT_EQ(flashing.imageReference.textureId, texture);
+    EXPECT_EQ(flashing.flashingImageReference.textureId, texture);
+    EXPECT_TRUE(flashing.flashingImageReference.Base64.empty());
+}
+
+// Textures really made and deleted: the simulator draws with an offscreen GL context.
+class ImageTextureTest : public ImageStoreTest {
+  protected:
+    void SetUp() override {
+        ImageStoreTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(host->enableDrawing(error)) << error;
+    }
+
+    static bool isTexture(int texture) { return texture != 0 && glIsTexture(static_cast<GLuint>(texture)) == GL_TRUE; }
+};
+
+TEST_F(ImageTextureTest, AFileChangedOnDiskGetsANewKeyEveryHolderFollowsAndTheOldTextureGoes) {
+    const std::string red = pictureBytes(255, 0, 0);
+    const std::string blue = pictureBytes(0, 0, 255);
+    writeImage("Buttons/red.png", red);
+    scanImageFolder(*manager);
+    const int oldFileTexture = manager->imageFilesByPath.at("Buttons/red.png")->textureId;
+    const std::string oldKey = registerImage(*manager, *manager->imageFilesByPath.at("Buttons/red.png"));
+    const int oldTexture = manager->cachedImages.at(oldKey).textureId;
+    EXPECT_NE(oldTexture, oldFileTexture) << "the cache owns its own texture";
+    ASSERT_TRUE(isTexture(oldTexture));
+
+    // Holders: a key of an open configuration, a copied key and the editors' scratch unit.
+    imageItem(configuration().unit(2).key(0, 4), oldKey);
+    configuration().copiedKeys[copiedKeyName(4, 0, 2)].key = configuration().unit(2).key(0, 4);
+    manager->scratchUnit().key(0, 4) = configuration().unit(2).key(0, 4);
+    matchImageReferences(configuration());
+    int streamDeckBinds = 0;
+    int streamDeckRefreshes = 0;
+    setStreamDeckImageHooks({[&] { ++streamDeckBinds; }, [&] { ++streamDeckRefreshes; }});
+
+    writeImage("Buttons/red.png", blue);
+    rebuildImageCache(*manager);
+
+    const std::string newKey = keyOf("red.png", blue);
+    ASSERT_EQ(manager->cachedImages.count(newKey), 1u);
+    EXPECT_EQ(manager->cachedImages.count(oldKey), 0u);
+    const ImageReference& cached = manager->cachedImages.at(newKey);
+    EXPECT_EQ(cached.Path, "Buttons/red.png");
+    EXPECT_TRUE(isTexture(cached.textureId));
+    EXPECT_FALSE(isTexture(oldTexture));
+    EXPECT_FALSE(isTexture(oldFileTexture)) << "the rescan frees the files' textures";
+    for (const KeyPadKey* holder : {&configuration().unit(2).key(0, 4),
+                                    &configuration().copiedKeys.at(copiedKeyName(4, 0, 2)).key,
+                                    &manager->scratchUnit().key(0, 4)}) {
+        const ImageReference& image = holder->keyColors.items.at(0).imageReference;
+        EXPECT_EQ(image.UUID, newKey);
+        EXPECT_EQ(image.textureId, cached.textureId);
+    }
+    EXPECT_TRUE(manager->imageAliases.empty());
+    EXPECT_EQ(streamDeckBinds, 1);
+    EXPECT_EQ(streamDeckRefreshes, 1);
+    EXPECT_TRUE(takeBoxes().empty());
+
+    // Nothing changed since: the same texture stays and the companion keeps its images.
+    rebuildImageCache(*manager);
+    EXPECT_TRUE(isTexture(cached.textureId));
+    EXPECT_EQ(streamDeckRefreshes, 1);
+}
+
+TEST_F(ImageTextureTest, CachedImagesWithoutAFileAreListedInOneWarning) {
+    ImageReference gone = imageNamed("gone.png", pictureBytes(1, 2, 3));
+    gone.Path = "Old/gone.png";
+    const std::string goneKey = registerImage(*manager, gone);
+    const std::string lostKey = registerImage(*manager, imageNamed("lost.png", pictureBytes(3, 2, 1)));
+
+    rebuildImageCache(*manager);
+    const std::vector<MessageBoxRequest> shown = takeBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "WARNING");
+    EXPECT_EQ(shown[0].text, "Unable to find image files for the following cached images...\n\n" + goneKey + "\n" +
+                                 lostKey + "\n");
+    EXPECT_TRUE(isTexture(manager->cachedImages.at(goneKey).textureId)) << "kept for the keys that use it";
+}
+
+TEST_F(ImageTextureTest, ReleasingTheStoreDeletesEveryTexture) {
+    writeImage("a.png", pictureBytes(9, 9, 9));
+    scanImageFolder(*manager);
+    const int fileTexture = manager->imageFilesByPath.at("a.png")->textureId;
+    const std::string key = registerImage(*manager, imageNamed("b.png", pictureBytes(8, 8, 8)));
+    const int cachedTexture = manager->cachedImages.at(key).textureId;
+    ASSERT_TRUE(isTexture(fileTexture));
+    ASSERT_TRUE(isTexture(cachedTexture));
+
+    releaseImageStore(*manager);
+    EXPECT_FALSE(isTexture(fileTexture));
+    EXPECT_FALSE(isTexture(cachedTexture));
+    EXPECT_TRUE(manager->cachedImages.empty());
+    EXPECT_TRUE(manager->imageFilesByFolder.empty());
+    EXPECT_TRUE(manager->imageFilesByPath.empty());
+}
+
+} // namespace
