@@ -36,10 +36,11 @@ constexpr AircraftFileName kAircraftFileNames[] = {
     {"X-Keys_", ".json"},
 };
 
-const char* const kStreamDeckChangedWarning =
-    "You had made changes to the previous aircraft's Stream Deck configuration.\n\nIf the Auto Save setting is "
-    "enabled there will be a dated saved version in the Tovenal/AutoSave folder.\nYou can use the clear and append "
-    "file function to reload that saved file.";
+const char* const kStreamDeckChangedWarning = "You had made changes to the previous aircraft's Stream Deck "
+                                              "configuration.\n\nIf the Auto Save setting is "
+                                              "enabled there will be a dated saved version in the "
+                                              "Tovenal/AutoSave folder.\nYou can use the clear and append "
+                                              "file function to reload that saved file.";
 
 EditedConfigurationHooks& editedConfigurationHooks() {
     static EditedConfigurationHooks hooks;

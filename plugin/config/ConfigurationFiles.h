@@ -10,9 +10,9 @@
 
 enum ConfigurationFileType {
     kOtherFileType = 0,
-    kMissingFileType = 1,             // missing or unreadable
+    kMissingFileType = 1,   // missing or unreadable
     kLegacyCsvFileType = 2, // first line holds "Bank 1 Blink"
-    kJsonFileType = 3,   // "{" on the first line, "Tovenal Configuration" on the second
+    kJsonFileType = 3,      // "{" on the first line, "Tovenal Configuration" on the second
 };
 ConfigurationFileType sniffConfigurationFileType(const std::string& path);
 
@@ -27,7 +27,8 @@ void clearCurrentConfiguration();
 
 // The reader of legacy key-definition CSV files, which the legacy-format code installs: reads the
 // file into the configuration and returns -1 when the read failed, else the number of keys read.
-using LegacyKeyDefinitionReader = std::function<int(KeyPadConfiguration& configuration, const std::string& path)>;
+using LegacyKeyDefinitionReader =
+    std::function<int(KeyPadConfiguration& configuration, const std::string& path)>;
 void setLegacyKeyDefinitionReader(LegacyKeyDefinitionReader reader);
 // 0 while no reader is installed.
 int readLegacyKeyDefinitions(KeyPadConfiguration& configuration, const std::string& path);

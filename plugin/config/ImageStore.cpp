@@ -297,13 +297,14 @@ void matchCachedImagesToFiles(KeyPadConfigurationManager& manager) {
         } else if (count == 1) {
             cached.Path = range.first->second->Path;
         } else {
-            const auto same = std::find_if(range.first, range.second,
-                                           [&cached](const auto& file) { return file.second->Base64 == cached.Base64; });
+            const auto same = std::find_if(range.first, range.second, [&cached](const auto& file) {
+                return file.second->Base64 == cached.Base64;
+            });
             if (same != range.second) {
                 cached.Path = same->second->Path;
             } else {
-                logMessage("The cached image: %s is not the same as any of the %s image files", cached.UUID.c_str(),
-                           cached.Name.c_str());
+                logMessage("The cached image: %s is not the same as any of the %s image files",
+                           cached.UUID.c_str(), cached.Name.c_str());
             }
         }
     }
@@ -334,8 +335,9 @@ void rebuildImageCache(KeyPadConfigurationManager& manager) {
         streamDeckHooks().imagesReplaced();
     }
     if (!missing.empty()) {
-        showMessageBox("WARNING", "%s",
-                       ("Unable to find image files for the following cached images...\n\n" + missing).c_str());
+        showMessageBox(
+            "WARNING", "%s",
+            ("Unable to find image files for the following cached images...\n\n" + missing).c_str());
     }
     manager.imageAliases.clear();
 }

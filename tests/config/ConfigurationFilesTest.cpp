@@ -82,12 +82,13 @@ TEST_P(RefusalTest, FilesThatAreNotConfigurationsAreRefusedWithABox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusalTest,
-    ::testing::Values(RefusalCase{"OpenMissing", nullptr, false, "File does not exist: "},
-                      RefusalCase{"AppendMissing", nullptr, true, "File does not exist: "},
-                      RefusalCase{"OpenOneLineJson", "{\"Tovenal Configuration\": {}}", false,
-                                  "Not a valid json configuration file: "},
-                      RefusalCase{"OpenLegacyCsv", "Bank 1 Blink\n", false, "Not a valid json configuration file: "},
-                      RefusalCase{"AppendText", "just text\n", true, "Not a valid json configuration file: "}),
+    ::testing::Values(
+        RefusalCase{"OpenMissing", nullptr, false, "File does not exist: "},
+        RefusalCase{"AppendMissing", nullptr, true, "File does not exist: "},
+        RefusalCase{"OpenOneLineJson", "{\"Tovenal Configuration\": {}}", false,
+                    "Not a valid json configuration file: "},
+        RefusalCase{"OpenLegacyCsv", "Bank 1 Blink\n", false, "Not a valid json configuration file: "},
+        RefusalCase{"AppendText", "just text\n", true, "Not a valid json configuration file: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigurationFilesTest, AppendingAddsToTheCurrentConfiguration) {

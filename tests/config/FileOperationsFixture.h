@@ -58,15 +58,16 @@ class FileOperationsFixture : public ConfigFixture {
     }
 
     // A configuration file whose unit 0 is named and holds keys 0.. with the given names.
-    static nlohmann::json namedKeysDocument(const std::string& unitName, const std::vector<std::string>& keyNames,
-                                            int shift = 0) {
+    static nlohmann::json namedKeysDocument(const std::string& unitName,
+                                            const std::vector<std::string>& keyNames, int shift = 0) {
         nlohmann::json document;
         nlohmann::json& c = document["Tovenal Configuration"];
         c["Json Version"] = 3;
         c["UNITS"]["0"]["Name"] = unitName;
         for (std::size_t k = 0; k < keyNames.size(); ++k)
             if (!keyNames[k].empty())
-                c["UNITS"]["0"]["SHIFT"][std::to_string(shift)]["KEYS"][std::to_string(k)]["Name"] = keyNames[k];
+                c["UNITS"]["0"]["SHIFT"][std::to_string(shift)]["KEYS"][std::to_string(k)]["Name"] =
+                    keyNames[k];
         return document;
     }
 };

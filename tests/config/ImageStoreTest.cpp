@@ -1,8 +1,8 @@
 // The image store: one cached copy and texture per image, the image files of the plugin's images
 // folder, the binding of colour items to the cache and its rebuild from the files.
+#include "plugin/config/ImageStore.h"
 #include "common/Base64.h"
 #include "common/Md5.h"
-#include "plugin/config/ImageStore.h"
 #include "tests/config/FileOperationsFixture.h"
 
 #include <GL/gl.h>
@@ -11,7 +11,8 @@
 namespace {
 
 void appendBytes(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
 }
 
 // A 2 x 3 picture of one colour.
@@ -54,7 +55,8 @@ class ImageStoreTest : public FileOperationsFixture {
     }
 
     // A colour item showing an image (and a flashing one) on a key of the current configuration.
-    static ColorItem& imageItem(KeyPadKey& key, const std::string& uuid, const std::string& flashingUuid = "") {
+    static ColorItem& imageItem(KeyPadKey& key, const std::string& uuid,
+                                const std::string& flashingUuid = "") {
         ColorItem item;
         item.backgroundImageMode = flashingUuid.empty() ? ColorItem::kOneImage : ColorItem::kTwoImages;
         item.imageReference.UUID = uuid;
@@ -151,7 +153,8 @@ TEST_F(ImageStoreTest, CachedImagesWithoutPathTakeThePathOfTheFileOfTheirName) {
     EXPECT_EQ(manager->cachedImages.at(alone).Path, "");
     EXPECT_EQ(manager->cachedImages.at(placed).Path, "kept/placed.png");
     EXPECT_TRUE(logHas("Unable to match cached image: " + alone + " with an image file")) << host->logText();
-    EXPECT_TRUE(logHas("The cached image: " + unequal + " is not the same as any of the twin.png image files"));
+    EXPECT_TRUE(
+        logHas("The cached image: " + unequal + " is not the same as any of the twin.png image files"));
 }
 
 TEST_F(ImageStoreTest, BindingCopiesTheCachedImageWithoutBase64AndNamesEveryUnknownKeyPerVisit) {
@@ -164,7 +167,8 @@ TEST_F(ImageStoreTest, BindingCopiesTheCachedImageWithoutBase64AndNamesEveryUnkn
     overlay.imageReference.textureId = 99;
 
     const std::string prefix = "[ERROR] Unable to match image reference on unit:shift:key ";
-    EXPECT_EQ(matchImageReferences(configuration()), prefix + "0:0:3\n" + prefix + "0:0:7\n" + prefix + "0:1:7\n");
+    EXPECT_EQ(matchImageReferences(configuration()),
+              prefix + "0:0:3\n" + prefix + "0:0:7\n" + prefix + "0:1:7\n");
     const ImageReference& cached = manager->cachedImages.at(key);
     EXPECT_EQ(bound.imageReference.textureId, cached.textureId);
     EXPECT_EQ(bound.imageReference.Name, "red.png");
@@ -207,7 +211,9 @@ class ImageTextureTest : public ImageStoreTest {
         ASSERT_TRUE(host->enableDrawing(error)) << error;
     }
 
-    static bool isTexture(int texture) { return texture != 0 && glIsTexture(static_cast<GLuint>(texture)) == GL_TRUE; }
+    static bool isTexture(int texture) {
+        return texture != 0 && glIsTexture(static_cast<GLuint>(texture)) == GL_TRUE;
+    }
 };
 
 TEST_F(ImageTextureTest, AFileChangedOnDiskGetsANewKeyEveryHolderFollowsAndTheOldTextureGoes) {
@@ -241,9 +247,9 @@ TEST_F(ImageTextureTest, AFileChangedOnDiskGetsANewKeyEveryHolderFollowsAndTheOl
     EXPECT_TRUE(isTexture(cached.textureId));
     EXPECT_FALSE(isTexture(oldTexture));
     EXPECT_FALSE(isTexture(oldFileTexture)) << "the rescan frees the files' textures";
-    for (const KeyPadKey* holder : {&configuration().unit(2).key(0, 4),
-                                    &configuration().copiedKeys.at(copiedKeyName(4, 0, 2)).key,
-                                    &manager->scratchUnit().key(0, 4)}) {
+    for (const KeyPadKey* holder :
+         {&configuration().unit(2).key(0, 4), &configuration().copiedKeys.at(copiedKeyName(4, 0, 2)).key,
+          &manager->scratchUnit().key(0, 4)}) {
         const ImageReference& image = holder->keyColors.items.at(0).imageReference;
         EXPECT_EQ(image.UUID, newKey);
         EXPECT_EQ(image.textureId, cached.textureId);
@@ -269,8 +275,8 @@ TEST_F(ImageTextureTest, CachedImagesWithoutAFileAreListedInOneWarning) {
     const std::vector<MessageBoxRequest> shown = takeBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "WARNING");
-    EXPECT_EQ(shown[0].text, "Unable to find image files for the following cached images...\n\n" + goneKey + "\n" +
-                                 lostKey + "\n");
+    EXPECT_EQ(shown[0].text, "Unable to find image files for the following cached images...\n\n" + goneKey +
+                                 "\n" + lostKey + "\n");
     EXPECT_TRUE(isTexture(manager->cachedImages.at(goneKey).textureId)) << "kept for the keys that use it";
 }
 

@@ -70,7 +70,8 @@ TEST_F(IncludeFilesTest, DisableIncludesReadsNone) {
 TEST_F(IncludeFilesTest, AMissingIncludeIsReportedAndChangesNothing) {
     writePluginFile("include/keys.json", includeFile().dump(4));
     loadDocument(mainFile({"missing.json", "keys.json"}));
-    EXPECT_TRUE(logHas("[ERROR] Tovenal Configuration: " + pluginFolder() + "include/missing.json does not exist"))
+    EXPECT_TRUE(
+        logHas("[ERROR] Tovenal Configuration: " + pluginFolder() + "include/missing.json does not exist"))
         << host->logText();
     EXPECT_FALSE(logWindows.empty());
     EXPECT_EQ(getCurrentKey(0, 0, 5)->Name, "included 5") << "the includes after it still load";

@@ -200,12 +200,14 @@ TEST_P(AutoSaveNameTest, FlattensTheOpenedPathAfterTheTimeStamp) {
     EXPECT_EQ(autoSaveFileName("2024-05-03_140509", GetParam().openedPath), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, AutoSaveNameTest,
-    ::testing::Values(AutoSaveNameCase{"C:\\A\\B.json", "2024-05-03_140509_C__A_B.json"},
-                      AutoSaveNameCase{"/x/Aircraft/Demo/X-Keys_Demo.json", "2024-05-03_140509__x_Aircraft_Demo_X-Keys_Demo.json"},
-                      AutoSaveNameCase{"", "2024-05-03_140509_"},
-                      AutoSaveNameCase{std::string(2500, 'a'), "2024-05-03_140509_" + std::string(1999, 'a')}));
+INSTANTIATE_TEST_SUITE_P(Paths, AutoSaveNameTest,
+                         ::testing::Values(AutoSaveNameCase{"C:\\A\\B.json", "2024-05-03_140509_C__A_B.json"},
+                                           AutoSaveNameCase{
+                                               "/x/Aircraft/Demo/X-Keys_Demo.json",
+                                               "2024-05-03_140509__x_Aircraft_Demo_X-Keys_Demo.json"},
+                                           AutoSaveNameCase{"", "2024-05-03_140509_"},
+                                           AutoSaveNameCase{std::string(2500, 'a'),
+                                                            "2024-05-03_140509_" + std::string(1999, 'a')}));
 
 TEST_F(SavingTest, AutoSaveCreatesItsFolderAndWritesADatedCopyLeavingTheConfigurationAsItWas) {
     std::filesystem::remove_all(autoSaveFolder());
@@ -332,7 +334,9 @@ TEST_F(EditedConfigurationsTest, WithAutoSaveOffOnlyTheStreamDeckWarningComesAnd
     const std::vector<MessageBoxRequest> shown = takeBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Warning");
-    EXPECT_EQ(shown[0].text.rfind("You had made changes to the previous aircraft's Stream Deck configuration.", 0), 0u);
+    EXPECT_EQ(
+        shown[0].text.rfind("You had made changes to the previous aircraft's Stream Deck configuration.", 0),
+        0u);
 
     GlobalSettings().autoSave = true;
     streamDeckChanged = false;
