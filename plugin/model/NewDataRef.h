@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-// One dataref named in a configuration: the name and optional array index as the user wrote
-// them, the editing parameters that belong to it (scale, limits, increment), and, once bound,
-// the X-Plane handle and type bits through which every read and write passes. Unbound, every
-// read gives 0 and every write is skipped. Main thread only.
 // A dataref's value read once, as getInt and getFloat would give it.
 struct DatarefValue {
     int integer = 0;
     float decimal = 0.0f;
 };
 
+// One dataref named in a configuration: the name and optional array index as the user wrote
+// them, the editing parameters that belong to it (scale, limits, increment), and, once bound,
+// the X-Plane handle and type bits through which every read and write passes. Unbound, every
+// read gives 0 and every write is skipped. Main thread only.
 class NewDataRef {
   public:
     static constexpr std::size_t kMaxTextLength = 199; // name, Min, Max, Increment Amount
