@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "plugin/config/AircraftConfiguration.h"
+#include "plugin/config/ImageStore.h"
 #include "plugin/core/CallbackGuard.h"
 #include "plugin/core/CustomStrings.h"
 #include "plugin/core/ExpressiveCommandLookup.h"
@@ -118,6 +119,9 @@ void disablePlugin() {
     autoSaveEditedConfigurations();
     unregisterPluginCommands();
     KeyPadKeyEditWidget::destroyInstance();
+    if (KeyPadConfigurationManager::exists()) {
+        releaseImageStore(*KeyPadConfigurationManager::getInstance()); // its textures go with it
+    }
     KeyPadConfigurationManager::destroyInstance();
     destroyMessageBoxQueue();
 }

@@ -7,6 +7,8 @@
 
 #include "XPLMUtilities.h"
 
+#include <GL/gl.h>
+
 namespace {
 
 // Keys and presses the plugin holds across frames, and what a reload or a disable makes of them.
@@ -164,6 +166,22 @@ TEST_F(HeldCommandTest, ATapRunsThePressPhaseAfterTheReleaseAndTheReleasePhaseAf
     EXPECT_EQ(countJournal("sim/test/hold", "end"), 1);
     EXPECT_EQ(countJournal("sim/test/repeat", "once"), 0);
     EXPECT_EQ(countPendingPresses(), 0u);
+}
+
+// The image files' textures belong to the configuration manager, which goes at disable.
+TEST_F(PluginFixture, DisableDeletesTheTexturesOfTheImageFiles) {
+    std::string error;
+    ASSERT_TRUE(host->enableDrawing(error)) << error;
+    std::filesystem::create_directories(pluginFolder() + "images");
+    std::filesystem::copy_file(std::string(TOVENAL_SOURCE_DIR) + "/SD-Tovenal/sdPlugin/SDPlusIcon.png",
+                               pluginFolder() + "images/icon.png");
+    host->runFrames(2);
+    const auto& files = KeyPadConfigurationManager::getInstance()->imageFilesByPath;
+    ASSERT_EQ(files.count("icon.png"), 1u);
+    const auto texture = static_cast<GLuint>(files.at("icon.png")->textureId);
+    ASSERT_EQ(glIsTexture(texture), GL_TRUE);
+    host->disablePlugin(pluginId);
+    EXPECT_EQ(glIsTexture(texture), GL_FALSE);
 }
 
 } // namespace
