@@ -2,6 +2,7 @@
 
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
+#include "plugin/model/NumericCast.h"
 
 #include <array>
 #include <cstdlib>
@@ -65,7 +66,7 @@ LedTestResults evaluateLedTests(KeyPadKey& key, NewDataRef* value) {
     for (int test = 0; test < KeyPadKey::kLedTestCount; ++test) {
         LogicTest& logic = key.ledTests[static_cast<size_t>(test)];
         results[static_cast<size_t>(test)] =
-            value != nullptr ? logic.evaluate(value) : std::atoi(logic.getCompareValue().c_str()) != 0;
+            value != nullptr ? logic.evaluate(value) : leadingInteger(logic.getCompareValue()) != 0;
     }
     return results;
 }

@@ -58,6 +58,13 @@ TEST_F(KeyLedsTest, WithoutALogicDatarefTheCompareValueDecidesAtFullRefreshesOnl
     EXPECT_EQ(getLedState(0, 0, 7), 1);
 }
 
+TEST_F(KeyLedsTest, AHugeCompareValueWithoutALogicDatarefSaturatesAndStaysLit) {
+    // 2^32 would wrap to 0 if read with atoi; saturated it stays a non-zero integer.
+    ledKey(8, "").ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, "4294967296");
+    updateKeyLeds(true);
+    EXPECT_EQ(takeLedReports(0), (LedReports{{8, 1}}));
+}
+
 TEST_F(KeyLedsTest, OnWinsOverBlinkAndBlinkIsStateTwo) {
     const struct {
         const char* on;
