@@ -22,12 +22,12 @@ namespace {
 // The simulated X-Plane and the large configuration's file, made once.
 struct LargeConfiguration {
     LargeConfiguration() {
-        xpsim::DataRefSpec spec;
-        spec.name = "test/floats";
-        spec.types = xplmType_FloatArray;
-        spec.size = 8;
-        spec.writable = true;
-        xpsim::sim().datarefs.defineSimulators(spec);
+        xpsim::DataRefDefinition definition;
+        definition.name = "test/floats";
+        definition.types = xplmType_FloatArray;
+        definition.size = 8;
+        definition.writable = true;
+        xpsim::sim().datarefs.defineSimulators(definition);
         xpsim::sim().commands.create("test/command", "A command of the benchmark", 0);
         KeyPadConfiguration& configuration =
             KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();

@@ -219,11 +219,11 @@ void BM_FormulaEvaluateWithDatarefs(benchmark::State& state) {
         formula.setExpression(bench.ours);
         for (std::size_t v = 0; v < bench.variables.size(); ++v) {
             const std::string name = "bench/value_" + std::to_string(datarefNumber++);
-            xpsim::DataRefSpec spec;
-            spec.name = name;
-            spec.types = xplmType_Float;
-            spec.writable = true;
-            xpsim::sim().datarefs.defineSimulators(spec);
+            xpsim::DataRefDefinition definition;
+            definition.name = name;
+            definition.types = xplmType_Float;
+            definition.writable = true;
+            xpsim::sim().datarefs.defineSimulators(definition);
             host.setDataRef(name, valueOf(v, 0));
             FormulaVariable variable;
             variable.setName(bench.variables[v]);

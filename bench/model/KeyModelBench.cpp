@@ -46,11 +46,11 @@ class Simulator {
     Simulator() {
         for (const auto& [name, type] : {std::pair<const char*, XPLMDataTypeID>{"bench/int", xplmType_Int},
                                          {"bench/float", xplmType_Float}}) {
-            xpsim::DataRefSpec spec;
-            spec.name = name;
-            spec.types = type;
-            spec.writable = true;
-            xpsim::sim().datarefs.defineSimulators(spec);
+            xpsim::DataRefDefinition definition;
+            definition.name = name;
+            definition.types = type;
+            definition.writable = true;
+            xpsim::sim().datarefs.defineSimulators(definition);
         }
         host.setDataRef("bench/int", 6);
         host.setDataRef("bench/float", 29.92);

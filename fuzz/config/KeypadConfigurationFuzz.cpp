@@ -20,11 +20,11 @@ namespace {
 xpsim::Host& host() {
     static std::unique_ptr<xpsim::Host> instance = [] {
         auto created = std::make_unique<xpsim::Host>();
-        xpsim::DataRefSpec spec;
-        spec.name = "QNT/Tovenal/FormulaFloat";
-        spec.types = xplmType_FloatArray;
-        spec.size = 100;
-        xpsim::sim().datarefs.defineSimulators(spec);
+        xpsim::DataRefDefinition definition;
+        definition.name = "QNT/Tovenal/FormulaFloat";
+        definition.types = xplmType_FloatArray;
+        definition.size = 100;
+        xpsim::sim().datarefs.defineSimulators(definition);
         return created;
     }();
     return *instance;

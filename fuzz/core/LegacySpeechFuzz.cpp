@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int value = static_cast<int8_t>(data[0]);
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    std::string specification = text;
+    std::string indexText = text;
     int index = -1;
-    if (parseArrayIndex(specification, index) &&
-        (index < 0 || specification.find('[') != std::string::npos || specification.size() > text.size())) {
+    if (parseArrayIndex(indexText, index) &&
+        (index < 0 || indexText.find('[') != std::string::npos || indexText.size() > text.size())) {
         std::abort();
     }
 

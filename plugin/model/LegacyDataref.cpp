@@ -25,10 +25,10 @@ bool splitArrayIndex(std::string& text, int& index) {
 } // namespace
 
 std::string LegacyDataref::bind(const std::string& text, bool mustBeWritable) {
-    std::string spec = limitText(text, kMaxNameLength);
-    int specIndex = 0;
-    const bool hasIndex = splitArrayIndex(spec, specIndex);
-    XPLMDataRef found = XPLMFindDataRef(spec.c_str());
+    std::string definition = limitText(text, kMaxNameLength);
+    int definitionIndex = 0;
+    const bool hasIndex = splitArrayIndex(definition, definitionIndex);
+    XPLMDataRef found = XPLMFindDataRef(definition.c_str());
     if (!found)
         return "Not Found";
     if (mustBeWritable && !XPLMCanWriteDataRef(found))
@@ -39,15 +39,15 @@ std::string LegacyDataref::bind(const std::string& text, bool mustBeWritable) {
             return "Must be an array of type integer or float";
         const int size = (types & xplmType_IntArray) ? XPLMGetDatavi(found, nullptr, 0, 0)
                                                      : XPLMGetDatavf(found, nullptr, 0, 0);
-        if (specIndex < 0)
-            return "Index [" + std::to_string(specIndex) + "] can not be less than 0";
-        if (specIndex >= size)
-            return "Index [" + std::to_string(specIndex) + "] is outside the array size of " +
+        if (definitionIndex < 0)
+            return "Index [" + std::to_string(definitionIndex) + "] can not be less than 0";
+        if (definitionIndex >= size)
+            return "Index [" + std::to_string(definitionIndex) + "] is outside the array size of " +
                    std::to_string(size);
     }
     handle = found;
-    name = spec;
-    index = hasIndex ? specIndex : 0;
+    name = definition;
+    index = hasIndex ? definitionIndex : 0;
     isArray = hasIndex;
     writable = XPLMCanWriteDataRef(found) != 0;
     return std::string();

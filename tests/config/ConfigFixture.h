@@ -68,12 +68,12 @@ class ConfigFixture : public ::testing::Test {
     static void copyText(char* target, const char* text) { std::snprintf(target, 256, "%s", text); }
 
     static void define(const std::string& name, XPLMDataTypeID types, int size, bool writable) {
-        xpsim::DataRefSpec spec;
-        spec.name = name;
-        spec.types = types;
-        spec.size = size;
-        spec.writable = writable;
-        xpsim::sim().datarefs.defineSimulators(spec);
+        xpsim::DataRefDefinition definition;
+        definition.name = name;
+        definition.types = types;
+        definition.size = size;
+        definition.writable = writable;
+        xpsim::sim().datarefs.defineSimulators(definition);
     }
 
     KeyPadConfiguration& configuration() { return manager->getCurrentConfiguration(); }

@@ -74,14 +74,14 @@ TEST_F(DatarefTest, ReadsByTypeWithScaleFactor) {
     for (const ReadCase& c : cases) {
         ASSERT_TRUE(host.setDataRef(c.name, c.stored, c.index)) << c.name << ": " << host.lastError();
         NewDataRef dataref;
-        const std::string spec =
+        const std::string definition =
             c.index >= 0 ? std::string(c.name) + "[" + std::to_string(c.index) + "]" : c.name;
-        ASSERT_EQ(dataref.bindByName(spec), "");
+        ASSERT_EQ(dataref.bindByName(definition), "");
         dataref.ScaleFactor = c.scale;
-        EXPECT_EQ(dataref.getInt(), c.expectedInt) << spec;
-        EXPECT_FLOAT_EQ(dataref.getFloat(), c.expectedFloat) << spec;
+        EXPECT_EQ(dataref.getInt(), c.expectedInt) << definition;
+        EXPECT_FLOAT_EQ(dataref.getFloat(), c.expectedFloat) << definition;
         if (c.expectedText) {
-            EXPECT_EQ(dataref.getValueText(), c.expectedText) << spec;
+            EXPECT_EQ(dataref.getValueText(), c.expectedText) << definition;
         }
     }
     NewDataRef unbound;

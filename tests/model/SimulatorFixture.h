@@ -50,12 +50,12 @@ class SimulatorFixture : public ::testing::Test {
     }
 
     static void define(const std::string& name, XPLMDataTypeID types, int size, bool writable) {
-        xpsim::DataRefSpec spec;
-        spec.name = name;
-        spec.types = types;
-        spec.size = size;
-        spec.writable = writable;
-        xpsim::sim().datarefs.defineSimulators(spec);
+        xpsim::DataRefDefinition definition;
+        definition.name = name;
+        definition.types = types;
+        definition.size = size;
+        definition.writable = writable;
+        xpsim::sim().datarefs.defineSimulators(definition);
     }
 
     // A formula with a given ID and name, added to the current list.

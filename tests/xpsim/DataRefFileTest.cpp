@@ -32,26 +32,26 @@ TEST(DataRefLine, ReadsTypesSizesAndWritability) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const auto parsed = parseDataRefLine(c.line);
-        ASSERT_TRUE(parsed.spec.has_value()) << parsed.error;
-        EXPECT_EQ(parsed.spec->types, c.types);
-        EXPECT_EQ(parsed.spec->size, c.size);
-        EXPECT_EQ(parsed.spec->writable, c.writable);
+        ASSERT_TRUE(parsed.definition.has_value()) << parsed.error;
+        EXPECT_EQ(parsed.definition->types, c.types);
+        EXPECT_EQ(parsed.definition->size, c.size);
+        EXPECT_EQ(parsed.definition->writable, c.writable);
     }
 }
 
 TEST(DataRefLine, KeepsUnitsAndDescription) {
     const auto parsed = parseDataRefLine("sim/x/y\tfloat\ty\tfeet\tAltitude of the thing");
-    ASSERT_TRUE(parsed.spec.has_value());
-    EXPECT_EQ(parsed.spec->name, "sim/x/y");
-    EXPECT_EQ(parsed.spec->units, "feet");
-    EXPECT_EQ(parsed.spec->description, "Altitude of the thing");
+    ASSERT_TRUE(parsed.definition.has_value());
+    EXPECT_EQ(parsed.definition->name, "sim/x/y");
+    EXPECT_EQ(parsed.definition->units, "feet");
+    EXPECT_EQ(parsed.definition->description, "Altitude of the thing");
 }
 
 TEST(DataRefLine, HeadersBlankLinesAndCommentsGiveNothing) {
     for (const char* line : {"", "   ", "2\t1210\tSat Jan 01 2000", "# sim/a\tint\ty", "\r\n"}) {
         SCOPED_TRACE(line);
         const auto parsed = parseDataRefLine(line);
-        EXPECT_FALSE(parsed.spec.has_value());
+        EXPECT_FALSE(parsed.definition.has_value());
         EXPECT_TRUE(parsed.error.empty());
     }
 }
@@ -62,7 +62,7 @@ TEST(DataRefLine, MalformedLinesAreErrors) {
           "sim/a\tint[x]\ty", "sim/a\tfloat[4]|int[8]\ty", "sim/a\tint[99999999]\ty"}) {
         SCOPED_TRACE(line);
         const auto parsed = parseDataRefLine(line);
-        EXPECT_FALSE(parsed.spec.has_value());
+        EXPECT_FALSE(parsed.definition.has_value());
         EXPECT_FALSE(parsed.error.empty());
     }
 }

@@ -28,27 +28,27 @@ struct LoopSpec {
 };
 
 float loopCallback(float sinceLastCall, float, int counter, void* refcon) {
-    auto* spec = static_cast<LoopSpec*>(refcon);
-    spec->log->calls.push_back(spec->name + "@" + std::to_string(counter));
-    spec->lastElapsed = sinceLastCall;
-    if (spec->destroySelf) {
-        XPLMDestroyFlightLoop(spec->id);
-        spec->id = nullptr;
+    auto* definition = static_cast<LoopSpec*>(refcon);
+    definition->log->calls.push_back(definition->name + "@" + std::to_string(counter));
+    definition->lastElapsed = sinceLastCall;
+    if (definition->destroySelf) {
+        XPLMDestroyFlightLoop(definition->id);
+        definition->id = nullptr;
     }
-    if (spec->createAnother && spec->another != nullptr && spec->another->id == nullptr) {
+    if (definition->createAnother && definition->another != nullptr && definition->another->id == nullptr) {
         XPLMCreateFlightLoop_t params{sizeof(XPLMCreateFlightLoop_t), xplm_FlightLoop_Phase_AfterFlightModel,
-                                      loopCallback, spec->another};
-        spec->another->id = XPLMCreateFlightLoop(&params);
-        XPLMScheduleFlightLoop(spec->another->id, -1.0f, 1);
+                                      loopCallback, definition->another};
+        definition->another->id = XPLMCreateFlightLoop(&params);
+        XPLMScheduleFlightLoop(definition->another->id, -1.0f, 1);
     }
-    return spec->answer;
+    return definition->answer;
 }
 
-XPLMFlightLoopID createLoop(LoopSpec& spec, XPLMFlightLoopPhaseType phase, float interval) {
-    XPLMCreateFlightLoop_t params{sizeof(XPLMCreateFlightLoop_t), phase, loopCallback, &spec};
-    spec.id = XPLMCreateFlightLoop(&params);
-    XPLMScheduleFlightLoop(spec.id, interval, 1);
-    return spec.id;
+XPLMFlightLoopID createLoop(LoopSpec& definition, XPLMFlightLoopPhaseType phase, float interval) {
+    XPLMCreateFlightLoop_t params{sizeof(XPLMCreateFlightLoop_t), phase, loopCallback, &definition};
+    definition.id = XPLMCreateFlightLoop(&params);
+    XPLMScheduleFlightLoop(definition.id, interval, 1);
+    return definition.id;
 }
 
 class FlightLoops : public testing::Test {

@@ -30,19 +30,19 @@ DataRef& DataRefRegistry::entry(const std::string& name) {
     return *slot;
 }
 
-DataRef* DataRefRegistry::defineSimulators(const DataRefSpec& spec) {
-    DataRef& ref = entry(spec.name);
-    ref.types = spec.types;
-    ref.writable = spec.writable;
+DataRef* DataRefRegistry::defineSimulators(const DataRefDefinition& definition) {
+    DataRef& ref = entry(definition.name);
+    ref.types = definition.types;
+    ref.writable = definition.writable;
     ref.owner = XPLM_PLUGIN_XPLANE;
     ref.served = true;
-    ref.units = spec.units;
-    ref.description = spec.description;
+    ref.units = definition.units;
+    ref.description = definition.description;
     ref.scalar = 0.0;
     ref.accessor = DataRefAccessor{};
-    const bool numericArray = (spec.types & (xplmType_IntArray | xplmType_FloatArray)) != 0;
-    ref.elements.assign(numericArray ? static_cast<size_t>(spec.size) : 0U, 0.0);
-    ref.bytes.assign((spec.types & xplmType_Data) != 0 ? static_cast<size_t>(spec.size) : 0U, 0);
+    const bool numericArray = (definition.types & (xplmType_IntArray | xplmType_FloatArray)) != 0;
+    ref.elements.assign(numericArray ? static_cast<size_t>(definition.size) : 0U, 0.0);
+    ref.bytes.assign((definition.types & xplmType_Data) != 0 ? static_cast<size_t>(definition.size) : 0U, 0);
     return &ref;
 }
 

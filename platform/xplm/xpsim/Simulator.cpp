@@ -38,14 +38,14 @@ void Simulator::setRoot(const std::string& root) {
         root_ += '/';
     }
     const auto file = readDataRefsFile(root_ + "Resources/plugins/DataRefs.txt");
-    for (const auto& spec : file.datarefs) {
-        datarefs.defineSimulators(spec);
+    for (const auto& definition : file.datarefs) {
+        datarefs.defineSimulators(definition);
     }
     for (const auto& error : file.errors) {
         log.write("[xpsim] " + error + "\n");
     }
-    for (const auto& spec : readCommandsFile(root_ + "Resources/plugins/Commands.txt")) {
-        commands.create(spec.name, spec.description, XPLM_PLUGIN_XPLANE);
+    for (const auto& definition : readCommandsFile(root_ + "Resources/plugins/Commands.txt")) {
+        commands.create(definition.name, definition.description, XPLM_PLUGIN_XPLANE);
     }
 }
 

@@ -98,17 +98,17 @@ bool parseOneType(const std::string& text, OneType& result) {
     return true;
 }
 
-std::string parseTypes(const std::string& text, DataRefSpec& spec) {
+std::string parseTypes(const std::string& text, DataRefDefinition& definition) {
     for (const auto& part : split(text, '|')) {
         OneType one;
         if (!parseOneType(trimmed(part), one)) {
             return "unknown type '" + trimmed(part) + "'";
         }
-        if (one.size != 0 && spec.size != 0 && one.size != spec.size) {
+        if (one.size != 0 && definition.size != 0 && one.size != definition.size) {
             return "array sizes differ in '" + text + "'";
         }
-        spec.types |= one.type;
-        spec.size = std::max(spec.size, one.size);
+        definition.types |= one.type;
+        definition.size = std::max(definition.size, one.size);
     }
     return {};
 }
@@ -140,21 +140,21 @@ DataRefLine parseDataRefLine(const std::string& rawLine) {
         result.error = "expected name, type and writable flag separated by tabs";
         return result;
     }
-    DataRefSpec spec;
-    spec.name = fields[0];
-    if (auto error = parseTypes(fields[1], spec); !error.empty()) {
+    DataRefDefinition definition;
+    definition.name = fields[0];
+    if (auto error = parseTypes(fields[1], definition); !error.empty()) {
         result.error = error;
         return result;
     }
-    if (auto error = parseWritable(fields[2], spec.writable); !error.empty()) {
+    if (auto error = parseWritable(fields[2], definition.writable); !error.empty()) {
         result.error = error;
         return result;
     }
-    spec.units = fields.size() > 3 ? fields[3] : "";
+    definition.units = fields.size() > 3 ? fields[3] : "";
     for (size_t i = 4; i < fields.size(); ++i) {
-        spec.description += (i > 4 ? "\t" : "") + fields[i];
+        definition.description += (i > 4 ? "\t" : "") + fields[i];
     }
-    result.spec = spec;
+    result.definition = definition;
     return result;
 }
 
@@ -164,10 +164,10 @@ std::optional<CommandSpec> parseCommandLine(const std::string& rawLine) {
         return std::nullopt;
     }
     const auto end = line.find_first_of(" \t");
-    CommandSpec spec;
-    spec.name = line.substr(0, end);
-    spec.description = end == std::string::npos ? "" : trimmed(line.substr(end));
-    return spec;
+    CommandSpec definition;
+    definition.name = line.substr(0, end);
+    definition.description = end == std::string::npos ? "" : trimmed(line.substr(end));
+    return definition;
 }
 
 DataRefFile readDataRefsFile(const std::string& path) {
@@ -182,8 +182,8 @@ DataRefFile readDataRefsFile(const std::string& path) {
     while (std::getline(in, line)) {
         ++number;
         auto parsed = parseDataRefLine(line);
-        if (parsed.spec) {
-            file.datarefs.push_back(*parsed.spec);
+        if (parsed.definition) {
+            file.datarefs.push_back(*parsed.definition);
         } else if (!parsed.error.empty()) {
             file.errors.push_back(path + ":" + std::to_string(number) + ": " + parsed.error);
         }
@@ -196,8 +196,8 @@ std::vector<CommandSpec> readCommandsFile(const std::string& path) {
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
-        if (auto spec = parseCommandLine(line)) {
-            commands.push_back(*spec);
+        if (auto definition = parseCommandLine(line)) {
+            commands.push_back(*definition);
         }
     }
     return commands;

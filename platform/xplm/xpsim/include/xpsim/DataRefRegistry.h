@@ -9,7 +9,7 @@
 
 namespace xpsim {
 
-struct DataRefSpec;
+struct DataRefDefinition;
 
 // Every dataref by name. A name keeps its handle for the whole process: a plugin that
 // unregisters its accessor leaves a handle that is no longer good, and registering the name
@@ -19,7 +19,7 @@ class DataRefRegistry {
   public:
     DataRef* find(const std::string& name) const;
     DataRef* fromHandle(const void* handle) const; // null for anything that is not a handle
-    DataRef* defineSimulators(const DataRefSpec& spec);
+    DataRef* defineSimulators(const DataRefDefinition& definition);
     // Null when the name is already served by X-Plane or another registered accessor.
     DataRef* registerAccessor(const std::string& name, XPLMDataTypeID types, bool writable,
                               const DataRefAccessor& accessor, XPLMPluginID owner);

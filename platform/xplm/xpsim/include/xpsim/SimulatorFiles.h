@@ -9,7 +9,7 @@ namespace xpsim {
 
 // One line of X-Plane's DataRefs.txt: name, type (int, float, double, int[8], float[8], byte[260],
 // or several joined by '|' for a dual-typed dataref), writable y/n, units, description.
-struct DataRefSpec {
+struct DataRefDefinition {
     std::string name;
     XPLMDataTypeID types = xplmType_Unknown;
     int size = 0; // elements of an array, bytes of a byte array
@@ -26,7 +26,7 @@ struct CommandSpec {
 
 // A line that holds no name (header, blank, comment) gives nothing; a malformed one an error.
 struct DataRefLine {
-    std::optional<DataRefSpec> spec;
+    std::optional<DataRefDefinition> definition;
     std::string error;
 };
 
@@ -34,7 +34,7 @@ DataRefLine parseDataRefLine(const std::string& line);
 std::optional<CommandSpec> parseCommandLine(const std::string& line);
 
 struct DataRefFile {
-    std::vector<DataRefSpec> datarefs;
+    std::vector<DataRefDefinition> datarefs;
     std::vector<std::string> errors; // "DataRefs.txt:LINE: message"
 };
 
