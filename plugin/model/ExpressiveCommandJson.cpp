@@ -14,14 +14,8 @@ std::string ExpressiveCommand::fromJson(const nlohmann::json& value) {
         readText(value, "Comments", Comments);
         readFlag(value, "Dual Trigger", DualTrigger);
         readFlag(value, "Allow Number Buffer Input", AllowNumberBufferInput);
-        if (const nlohmann::json* record = readObject(value, "Result Dataref")) {
-            appendPartError(error, resultDataref.fromJson(*record));
-            appendPartError(error, resultDataref.resolve());
-            if (resultDataref.getName().empty())
-                error += "[ERROR] The result dataref must be writable\n";
-            else if (!resultDataref.isWritable())
-                error += "[ERROR] The result dataref must be writable: " + resultDataref.getName() + "\n";
-        }
+        if (const nlohmann::json* record = readObject(value, "Result Dataref"))
+            error += resultDataref.fromResultJson(*record, true);
         std::string expression;
         if (readText(value, "Expression", expression))
             setExpression(expression);

@@ -17,14 +17,8 @@ std::string Formula::fromJson(const nlohmann::json& value) {
         readText(value, "ID", ID);
         readFlag(value, "Global", Global);
         readFlag(value, "Use As Integer", UseAsInteger);
-        if (Global) {
-            if (const nlohmann::json* record = readObject(value, "Result Dataref")) {
-                appendPartError(error, resultDataref.fromJson(*record));
-                appendPartError(error, resultDataref.resolve());
-                if (!resultDataref.getName().empty() && !resultDataref.isWritable())
-                    error += "[ERROR] The result dataref must be writable: " + resultDataref.getName() + "\n";
-            }
-        }
+        if (const nlohmann::json* record = readObject(value, "Result Dataref"); Global && record)
+            error += resultDataref.fromResultJson(*record, false);
         std::string expression;
         if (readText(value, "Expression", expression))
             setExpression(expression);

@@ -68,6 +68,9 @@ class NewDataRef {
 
     // The dataref object of the configuration files; reading also binds it.
     std::string fromJson(const nlohmann::json& value);
+    // A formula's or expressive command's "Result Dataref": read, bound and checked writable;
+    // an empty name is an error only when one is required.
+    std::string fromResultJson(const nlohmann::json& value, bool nameRequired);
     // Writing first brings the Formula ID of a formula-result dataref up to date.
     nlohmann::json toJson();
 

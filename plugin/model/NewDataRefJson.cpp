@@ -119,3 +119,16 @@ nlohmann::json NewDataRef::toJson() {
         writeSpeechSet(record);
     return record;
 }
+
+std::string NewDataRef::fromResultJson(const nlohmann::json& value, bool nameRequired) {
+    std::string error;
+    appendPartError(error, fromJson(value));
+    appendPartError(error, resolve());
+    if (getName().empty()) {
+        if (nameRequired)
+            error += "[ERROR] The result dataref must be writable\n";
+    } else if (!isWritable()) {
+        error += "[ERROR] The result dataref must be writable: " + getName() + "\n";
+    }
+    return error;
+}
