@@ -1,6 +1,7 @@
 #include "platform/net/TcpClient.h"
 
 #include "platform/net/SocketError.h"
+#include "platform/net/TcpSocket.h"
 
 #include <cerrno>
 #include <cstring>
@@ -45,24 +46,28 @@ std::vector<std::shared_ptr<TcpAddress>> resolve(const std::string& host, uint16
     return ipv4;
 }
 
-// A connected non-blocking socket, or -1 when refused or not done within the time-out.
+bool connectionCompletes(int fd, const TcpAddress& address, int timeoutMs) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) == 0) {
+        return true;
+    }
+    if (errno != EINPROGRESS) {
+        return false;
+    }
+    pollfd entry{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t errorLength = sizeof error;
+    return ::poll(&entry, 1, timeoutMs) == 1 &&
+           getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &errorLength) == 0 && error == 0;
+}
+
+// A connected non-blocking socket, or -1 when refused, not done within the time-out, or
+// connected to itself (which would also hold the port the server wants).
 int connectWithTimeout(const TcpAddress& address, int timeoutMs) {
     const int fd = ::socket(address.family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return -1;
     }
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) == 0) {
-        return fd;
-    }
-    if (errno != EINPROGRESS) {
-        ::close(fd);
-        return -1;
-    }
-    pollfd entry{fd, POLLOUT, 0};
-    int error = 0;
-    socklen_t errorLength = sizeof error;
-    if (::poll(&entry, 1, timeoutMs) != 1 ||
-        getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &errorLength) != 0 || error != 0) {
+    if (!connectionCompletes(fd, address, timeoutMs) || isConnectedToItself(fd)) {
         ::close(fd);
         return -1;
     }

@@ -24,6 +24,18 @@ void setSocketNoDelay(int fd) {
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+bool isConnectedToItself(int fd) {
+    sockaddr_storage local{};
+    sockaddr_storage peer{};
+    socklen_t localLength = sizeof local;
+    socklen_t peerLength = sizeof peer;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+        getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) {
+        return false;
+    }
+    return localLength == peerLength && std::memcmp(&local, &peer, localLength) == 0;
+}
+
 TcpSocket::TcpSocket(int fd) : fd_(fd) {}
 
 TcpSocket::~TcpSocket() {

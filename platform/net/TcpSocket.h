@@ -34,6 +34,11 @@ class TcpSocket {
 // Small writes go out at once: the link trades short texts back and forth.
 void setSocketNoDelay(int fd);
 
+// True when both ends of a connected socket are the same address and port: a client whose
+// automatic local port happens to equal the port it calls, with nobody listening there, is
+// connected to itself by the kernel.
+bool isConnectedToItself(int fd);
+
 // Waits until fd can be read (or is closed), the wake signal is given (it is then drained), or
 // the timeout passes.
 TcpSocket::WaitResult waitReadableOrWoken(int fd, int timeoutMs, WakeSignal* wake);

@@ -1,6 +1,7 @@
 #include "platform/net/SocketError.h"
 #include "platform/net/TcpClient.h"
 #include "platform/net/TcpServer.h"
+#include "platform/net/TcpSocket.h"
 #include "platform/net/WakeSignal.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -82,6 +84,25 @@ TEST(TcpClient, RefusedOrUnresolvableConnectionsFail) {
     } catch (const SocketError& e) {
         EXPECT_NE(std::string(e.what()).find("' is an invalid host ip "), std::string::npos);
     }
+}
+
+TEST(TcpSocket, ASocketThatCalledItsOwnPortIsConnectedToItself) {
+    // What happens when a client's automatic port equals the port it calls: forced here by
+    // binding the port first.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_TRUE(isConnectedToItself(fd));
+    ::close(fd);
+
+    Pair pair;
+    EXPECT_FALSE(isConnectedToItself(pair.accepted->fd()));
 }
 
 TEST(TcpSocket, ReceiveReturnsAtOnceAndSendDeliversEverything) {
