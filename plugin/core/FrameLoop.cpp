@@ -37,6 +37,7 @@ struct FrameLoopState {
     int64_t reloadStamp = 0;
     bool firstFrameDone = false;
     bool reloadRequested = false;
+    bool frameRunning = false;
     bool blinkPhase = false;
     int64_t lastBlinkToggle = 0;
     int64_t lastLedRefresh = 0;
@@ -120,8 +121,18 @@ void refreshLedsWhenDue(int64_t now) {
     }
 }
 
+// Marks the frame as running for as long as it runs, whichever way it leaves.
+class FrameRunningScope {
+  public:
+    FrameRunningScope() { state().frameRunning = true; }
+    ~FrameRunningScope() { state().frameRunning = false; }
+    FrameRunningScope(const FrameRunningScope&) = delete;
+    FrameRunningScope& operator=(const FrameRunningScope&) = delete;
+};
+
 void runFrame() {
     FrameLoopState& s = state();
+    const FrameRunningScope running;
     pumpSpeechQueue();
     if (hasPendingMessageBoxes()) {
         ensureMessageBoxFlightLoop();
@@ -197,6 +208,14 @@ void reloadImageCache() {
 
 void requestConfigurationReload() {
     state().reloadRequested = true;
+}
+
+void reloadConfigurationsWhenSafe() {
+    if (state().frameRunning) {
+        requestConfigurationReload();
+    } else {
+        reloadAllConfigurations();
+    }
 }
 
 bool getLedBlinkState() {

@@ -20,6 +20,10 @@ void reloadAllConfigurations();
 void reloadImageCache();
 // The next frame runs reloadAllConfigurations.
 void requestConfigurationReload();
+// The "Reload_Configuration" command: at once, except inside the frame loop, where a key's
+// commands may be running and the reload would free their key; then the frame's own reload
+// step (or the next frame's) runs it.
+void reloadConfigurationsWhenSafe();
 
 bool getLedBlinkState();
 // Period of the LED blink phase for a BLINK_FREQUENCY setting.

@@ -185,7 +185,7 @@ void runBeginPhase(int index) {
     } else if (index == kToggleShift || index == kMomentaryShift) {
         toggleGlobalShift();
     } else if (index == kReloadConfigurationCommand) {
-        reloadAllConfigurations();
+        reloadConfigurationsWhenSafe();
     } else if (index < kToggleKeypadEditor) {
         runVirtualDeviceCommand(index);
     } else if (index < kSetSimVariableFirst) {

@@ -85,6 +85,17 @@ TEST_F(HeldCommandTest, AReloadEndsHeldKeysAndForgetsTheRepeatCommand) {
     EXPECT_EQ(countJournal("sim/test/hold", "end"), 1);
 }
 
+TEST_F(HeldCommandTest, AKeyThatReloadsRunsItsWholeSetBeforeTheReloadFreesIt) {
+    XPLMCommandRef reload = XPLMFindCommand("QNT/Tovenal/Reload_Configuration");
+    defineKey(0, 5, reload, "QNT/Tovenal/Reload_Configuration", kModeSingle);
+    defineKey(0, 5, hold, "sim/test/hold", kModeSingle);
+    markConfiguration();
+    keyEvent(5, 0, 1);
+    EXPECT_EQ(countJournal("sim/test/hold", "once"), 1);
+    EXPECT_TRUE(configurationReloaded()) << "the same frame reloads once the key is done";
+    keyEvent(5, 0, 0);
+}
+
 TEST_F(HeldCommandTest, DisableEndsHeldKeysAndStartedPresses) {
     defineKey(0, 5, hold, "sim/test/hold", kModeContinuous);
     keyEvent(5, 0, 1);
