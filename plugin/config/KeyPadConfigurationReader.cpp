@@ -293,16 +293,19 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
         endCapture();
         return false;
     }
-    if (!errors.empty())
+    // Shown before the include files are read: each of them starts a capture of its own.
+    if (!errors.empty()) {
         logMessage("[ERROR] Reading Tovenal Configuration: %s\n%s", path.c_str(), errors.c_str());
+        endCapture();
+    }
     configuration.snapshot = keyPadConfigurationText(configuration, text.size() + text.size() / 8);
     if (mode == KeypadReadMode::Normal && loadSteps().loadIncludes)
         loadSteps().loadIncludes(configuration);
     configuration.recountDefinedKeys();
     openVirtualDevices(false);
-    endCapture();
     if (!errors.empty())
         return false;
+    endCapture();
     if (editorShown)
         KeyPadKeyEditWidget::getInstance()->SetShown(true);
     if (readingJsonVersion() < kKeypadJsonVersion) {

@@ -77,6 +77,15 @@ TEST_F(IncludeFilesTest, AMissingIncludeIsReportedAndChangesNothing) {
     EXPECT_EQ(getCurrentKey(0, 0, 5)->Name, "included 5") << "the includes after it still load";
 }
 
+TEST_F(IncludeFilesTest, TheMainFilesErrorsReachTheLogWindowBeforeTheIncludesAreRead) {
+    writePluginFile("include/keys.json", includeFile().dump(4));
+    json document = mainFile({"keys.json"});
+    document["Tovenal Configuration"]["UNITS"]["9"] = json::object();
+    EXPECT_FALSE(loadDocument(document));
+    EXPECT_EQ(logWindows, std::vector<std::string>{kConfigurationErrorsTitle});
+    EXPECT_EQ(getCurrentKey(0, 0, 5)->Name, "included 5");
+}
+
 class RefusedIncludeNameTest : public IncludeFilesTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RefusedIncludeNameTest, NamesOutsideTheIncludeFolderAreRefused) {
