@@ -148,6 +148,11 @@ void FileDialog::BuildContents() {
     if (drawLoadingPopup() || !root) {
         return;
     }
+    if (scanRunning) {
+        // A focus change closed the popup, but the tree is still the worker's.
+        ImGui::OpenPopup(kLoadingPopup);
+        return;
+    }
     ImGui::PushItemWidth(kRootPathWidth);
     ImGui::InputText("Root Path##FileRootPath", rootBuffer, sizeof rootBuffer);
     ImGui::PopItemWidth();

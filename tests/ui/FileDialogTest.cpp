@@ -4,6 +4,10 @@
 
 #include "plugin/ui/FileDialog.h"
 
+#include "XPLMDisplay.h"
+
+#include <imgui_internal.h>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -250,6 +254,24 @@ TEST_F(FileDialogTest, CancellingTheScanShowsWhatWasReadAtOnce) {
     ASSERT_NE(dialog->rootNode(), nullptr);
     EXPECT_EQ(countFiles(*dialog->rootNode()), dialog->filesFound());
     EXPECT_FALSE(dialog->isClosed());
+}
+
+TEST_F(FileDialogTest, LosingTheFocusDuringTheScanNeverShowsTheTreeBeforeItIsRead) {
+    for (int folder = 0; folder < 100; ++folder) {
+        for (int file = 0; file < 200; ++file) {
+            tree.file("many/" + std::to_string(folder) + "/" + std::to_string(file) + ".json");
+        }
+    }
+    dialog->open(tree.path(), "", false);
+    host->runFrames(2); // the scan starts; the modal popup takes the keyboard
+    XPLMTakeKeyboardFocus(nullptr);
+    host->runFrame(); // the focus loss closes every popup
+    const bool running = dialog->isScanRunning();
+    ImGui::SetCurrentContext(dialog->Context());
+    EXPECT_TRUE(!running || ImGui::GetCurrentContext()->OpenPopupStack.Size == 1)
+        << "the tree is drawn while the worker still fills it";
+    runUntilScanned();
+    EXPECT_GE(countFiles(*dialog->rootNode()), 20000);
 }
 
 TEST_F(FileDialogTest, ClosingTheWindowRaisesClosedAndKeepsTheDialog) {
