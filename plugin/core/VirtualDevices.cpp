@@ -5,10 +5,12 @@
 #include "plugin/core/Utilities.h"
 #include "plugin/devices/VirtualDeviceWidget.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
+#include "plugin/ui/NumericWindow.h"
 
 #include <cstddef>
 
 void closeVirtualDevices(bool forget) {
+    saveNumericWindowPlacement();
     WriteSettings(std::string());
     for (VirtualDeviceSettings& record : GlobalSettings().virtualDevices) {
         if (record.window != nullptr) {
@@ -32,6 +34,7 @@ void openVirtualDevices(bool all) {
             openVirtualDevice(i);
         }
     }
+    applyNumericWindowPlacement();
     clearVirtualDeviceKeyStates();
 }
 

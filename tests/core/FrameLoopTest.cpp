@@ -6,7 +6,9 @@
 #include "plugin/devices/KeyEventRing.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/PendingPress.h"
+#include "plugin/ui/NumericWindow.h"
 
+#include "XPLMDisplay.h"
 #include "XPLMUtilities.h"
 
 namespace {
@@ -91,6 +93,25 @@ TEST_F(FrameLoopTest, ReloadCommandReloadsAtOnceAndRequestsOnTheNextFrame) {
     EXPECT_FALSE(configurationReloaded());
     host->runFrame();
     EXPECT_TRUE(configurationReloaded());
+}
+
+TEST_F(FrameLoopTest, TheNumericWindowComesWithTheLoadShowsTypingAndKeepsItsPlaceAcrossReloads) {
+    host->runFrames(2);
+    ASSERT_NE(numericWindowId(), nullptr);
+    host->commandOnce("QNT/Tovenal/Keypad_7");
+    host->runFrame();
+    EXPECT_TRUE(host->window(numericWindowId())->visible);
+
+    int left = 0, top = 0, right = 0, bottom = 0;
+    XPLMGetWindowGeometry(numericWindowId(), &left, &top, &right, &bottom);
+    XPLMSetWindowGeometry(numericWindowId(), left + 40, top - 30, right + 40, bottom - 30);
+    host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    EXPECT_EQ(GlobalSettings().windowLeft, left + 40);
+    EXPECT_EQ(GlobalSettings().windowTop, top - 30);
+    int leftAfter = 0, topAfter = 0;
+    XPLMGetWindowGeometry(numericWindowId(), &leftAfter, &topAfter, &right, &bottom);
+    EXPECT_EQ(leftAfter, left + 40);
+    EXPECT_EQ(topAfter, top - 30);
 }
 
 TEST_F(FrameLoopTest, EveryFramePublishesTheFormulaResultsOfTheLoadedConfiguration) {
