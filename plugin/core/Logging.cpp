@@ -4,6 +4,7 @@
 
 #include "XPLMUtilities.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -114,19 +115,30 @@ void setLogName(const char* name) {
 
 void logMessageV(const char* format, va_list args) {
     const std::string lineFormat = buildLineFormat(format != nullptr ? format : "");
-    static thread_local std::vector<char> line(kLineSize);
+    // Most lines fit the stack buffer; a longer one is formatted again into the heap, up to
+    // kLineSize. No thread-local storage: it would keep the library loaded after dlclose.
+    char shortLine[1024];
+    va_list again;
+    va_copy(again, args);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    const int length = std::vsnprintf(line.data(), line.size(), lineFormat.c_str(), args);
+    const int length = std::vsnprintf(shortLine, sizeof shortLine, lineFormat.c_str(), args);
+    std::vector<char> longLine;
+    if (length >= 0 && static_cast<size_t>(length) >= sizeof shortLine) {
+        longLine.resize(std::min(static_cast<size_t>(length) + 1, kLineSize));
+        std::vsnprintf(longLine.data(), longLine.size(), lineFormat.c_str(), again);
+        if (static_cast<size_t>(length) >= longLine.size()) {
+            endCutLine(longLine.data(), longLine.size());
+        }
+    }
 #pragma GCC diagnostic pop
+    va_end(again);
     if (length < 0) {
         return;
     }
-    if (static_cast<size_t>(length) >= line.size()) {
-        endCutLine(line.data(), line.size());
-    }
-    XPLMDebugString(line.data());
-    captureLogLine(line.data());
+    const char* line = longLine.empty() ? shortLine : longLine.data();
+    XPLMDebugString(line);
+    captureLogLine(line);
 }
 
 void logMessage(const char* format, ...) {

@@ -138,6 +138,7 @@ void stopPlugin() {
     // Windows still open (message boxes, the log window, the numeric window) go with the plugin.
     destroyNumericWindow();
     ImgWindow::DestroyAllWindows();
+    destroyMessageBoxQueue(); // a box asked for after Disable
 }
 
 } // namespace

@@ -52,6 +52,11 @@ TEST_F(LoggingTest, AnOverlongFormatIsCutBeforeAnUnfinishedDirective) {
 }
 
 TEST_F(LoggingTest, AnOverlongOutputIsCutAndKeepsItsNewline) {
+    const std::string medium(5000, 'y');
+    host->clearLog();
+    logText(medium);
+    EXPECT_EQ(host->logText(), "Tovenal: " + medium + "\n") << "a long line that fits is whole";
+
     const std::string text(1200000, 'z');
     host->clearLog();
     logText(text);
