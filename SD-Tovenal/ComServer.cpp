@@ -87,7 +87,7 @@ void ComServer::serveClient(TcpSocket& client, int64_t& lastKeepAlive) {
                                 dropped, kLinkMaxFrameBytes);
             }
         } else if (millisecondsSinceBase() - lastKeepAlive > keepAliveInterval) {
-            client.send(std::string(1, kLinkBel));
+            client.send(std::string(1, kLinkBel), &stopRequested);
             lastKeepAlive = millisecondsSinceBase();
         }
         sendQueuedFrames(client);
@@ -101,7 +101,7 @@ void ComServer::sendQueuedFrames(TcpSocket& client) {
     std::string frame;
     while (framesToSend.tryPop(frame)) {
         try {
-            client.send(frame);
+            client.send(frame, &stopRequested);
         } catch (...) {
             framesToSend.pushFront(std::move(frame));
             throw;

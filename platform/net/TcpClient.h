@@ -23,7 +23,9 @@ class TcpClient {
 
     // Only while open; each throws SocketError when the connection fails.
     std::string receive(size_t maxBytes) { return socket_->receive(maxBytes); }
-    void send(const std::string& bytes) { socket_->send(bytes); }
+    void send(const std::string& bytes, const std::atomic<bool>* cancel = nullptr) {
+        socket_->send(bytes, cancel);
+    }
     TcpSocket::WaitResult waitReadable(int timeoutMs, WakeSignal* wake) const {
         return socket_->waitReadable(timeoutMs, wake);
     }

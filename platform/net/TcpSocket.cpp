@@ -13,6 +13,7 @@
 
 namespace {
 constexpr int kSendStallMs = 10000; // a peer that takes nothing for this long has gone
+constexpr int kCancelCheckMs = 100;
 
 std::string errorText(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
@@ -64,7 +65,7 @@ std::string TcpSocket::receive(size_t maxBytes) {
     }
 }
 
-void TcpSocket::send(const std::string& bytes) {
+void TcpSocket::send(const std::string& bytes, const std::atomic<bool>* cancel) {
     size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t done = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -73,22 +74,29 @@ void TcpSocket::send(const std::string& bytes) {
         } else if (done < 0 && errno == EINTR) {
             continue;
         } else if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            waitWritable();
+            waitWritable(cancel);
         } else {
             throw SocketError(errorText("send"));
         }
     }
 }
 
-void TcpSocket::waitWritable() const {
-    pollfd entry{fd_, POLLOUT, 0};
-    const int ready = ::poll(&entry, 1, kSendStallMs);
-    if (ready < 0 && errno == EINTR) {
-        return;
+void TcpSocket::waitWritable(const std::atomic<bool>* cancel) const {
+    // In slices, so a stop is seen while a stalled peer holds the send.
+    for (int waited = 0; waited < kSendStallMs; waited += kCancelCheckMs) {
+        if (cancel != nullptr && cancel->load()) {
+            throw SocketError("send: stopped");
+        }
+        pollfd entry{fd_, POLLOUT, 0};
+        const int ready = ::poll(&entry, 1, kCancelCheckMs);
+        if (ready > 0 || (ready < 0 && errno == EINTR)) {
+            return;
+        }
+        if (ready < 0) {
+            break;
+        }
     }
-    if (ready <= 0) {
-        throw SocketError("send: peer takes no data");
-    }
+    throw SocketError("send: peer takes no data");
 }
 
 TcpSocket::WaitResult TcpSocket::waitReadable(int timeoutMs, WakeSignal* wake) const {

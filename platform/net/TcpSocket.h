@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -18,14 +19,15 @@ class TcpSocket {
     // The bytes now available, at most maxBytes, possibly none. Throws SocketError when the
     // connection broke or the peer closed it.
     std::string receive(size_t maxBytes);
-    // Sends every byte (waiting while the peer's window is full); throws SocketError on failure.
-    void send(const std::string& bytes);
+    // Sends every byte (waiting while the peer's window is full); throws SocketError on failure,
+    // and when the cancel flag is raised while the peer takes nothing.
+    void send(const std::string& bytes, const std::atomic<bool>* cancel = nullptr);
     // Waits until bytes (or a close) can be read, the wake signal is given, or the timeout passes.
     WaitResult waitReadable(int timeoutMs, WakeSignal* wake) const;
     int fd() const { return fd_; }
 
   private:
-    void waitWritable() const;
+    void waitWritable(const std::atomic<bool>* cancel) const;
 
     int fd_;
     std::vector<char> scratch_;

@@ -83,7 +83,7 @@ void StreamDeckLink::serve(TcpClient& client, LinkDeframer& deframer, int64_t& l
         const int64_t elapsed = elapsedMilliseconds();
         if (elapsed - lastKeepAlive > keepAlivePeriod) {
             lastKeepAlive = elapsed;
-            client.send(std::string(1, kLinkBel));
+            client.send(std::string(1, kLinkBel), &stopRequested);
         }
         bool received = false;
         receive(client, deframer, received);
@@ -112,7 +112,7 @@ void StreamDeckLink::sendQueuedFrames(TcpClient& client) {
     std::string frame;
     while (socketConnected && framedSends.tryPop(frame)) {
         try {
-            client.send(frame);
+            client.send(frame, &stopRequested);
         } catch (...) {
             // Sent again, whole, after the reconnection.
             framedSends.pushFront(std::move(frame));

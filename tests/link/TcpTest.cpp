@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <netinet/in.h>
 #include <string>
@@ -128,6 +130,24 @@ TEST(TcpSocket, APeerThatClosesCountsAsAFailure) {
             }
         },
         SocketError);
+}
+
+TEST(TcpSocket, ASendToAPeerThatTakesNothingEndsWhenCancelled) {
+    Pair pair;
+    std::atomic<bool> cancel{false};
+    auto sending = std::async(std::launch::async, [&] {
+        try {
+            pair.client->send(std::string(64 * 1024 * 1024, 'x'), &cancel);
+        } catch (const SocketError& error) {
+            return std::string(error.what());
+        }
+        return std::string("sent");
+    });
+    // Well before the ten seconds after which a stalled peer counts as gone.
+    EXPECT_EQ(sending.wait_for(300ms), std::future_status::timeout) << "the peer reads nothing";
+    cancel = true;
+    ASSERT_EQ(sending.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(sending.get(), "send: stopped");
 }
 
 TEST(TcpSocket, AWaitEndsOnTheWakeSignal) {
