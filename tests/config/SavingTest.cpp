@@ -93,6 +93,14 @@ std::string existingFile(const std::string& folder) {
     return folder + "target.json";
 }
 
+std::string readOnlyFile(const std::string& folder) {
+    std::ofstream(folder + "target.json") << "old content";
+    std::filesystem::permissions(folder + "target.json", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::group_read |
+                                                            std::filesystem::perms::others_read);
+    return folder + "target.json";
+}
+
 class UnwritableTest : public SavingTest, public ::testing::WithParamInterface<UnwritableCase> {
   protected:
     // The save with the file size limit (and its signal ignored) in force, when the case asks.
@@ -139,8 +147,26 @@ TEST_P(UnwritableTest, AFailedSaveIsReportedLeavesTheOldFileAndStaysChanged) {
 INSTANTIATE_TEST_SUITE_P(Places, UnwritableTest,
                          ::testing::Values(UnwritableCase{"ParentIsAFile", parentIsAFile, false},
                                            UnwritableCase{"TargetIsAFolder", targetIsAFolder, false},
-                                           UnwritableCase{"FullDisk", existingFile, true}),
+                                           UnwritableCase{"FullDisk", existingFile, true},
+                                           UnwritableCase{"ReadOnlyFile", readOnlyFile, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SavingTest, ASaveThroughALinkWritesTheLinkedFileAndKeepsItsMode) {
+    loadTwoKeys();
+    const std::string real = path("real.json");
+    std::ofstream(real) << "old content";
+    std::filesystem::permissions(real, std::filesystem::perms(0600));
+    std::filesystem::create_symlink(real, path("link.json"));
+    configuration().setPath(path("link.json"));
+    getCurrentKey(0, 0, 0)->Name = "saved through the link";
+
+    saveCurrentConfiguration(std::string());
+
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link.json")));
+    EXPECT_NE(readFile(real).find("saved through the link"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0600));
+    EXPECT_FALSE(hasUnsavedChanges(configuration()));
+}
 
 TEST_F(SavingTest, TextThatIsNotUtf8FailsTheSaveAndKeepsTheOldFile) {
     loadTwoKeys();
