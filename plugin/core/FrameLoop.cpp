@@ -180,6 +180,10 @@ int getReloadState() {
     return state().reloadState;
 }
 
+bool hasRunFirstFrame() {
+    return state().firstFrameDone;
+}
+
 void reloadAllConfigurations() {
     releaseHeldCommands();
     WriteSettings(std::string());

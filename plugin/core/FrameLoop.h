@@ -13,6 +13,8 @@ void resetFrameLoop();
 // load delay.
 void startReloadStateMachine();
 int getReloadState();
+// True once the first frame prepared the configuration files.
+bool hasRunFirstFrame();
 
 // Reloads every configuration source at once.
 void reloadAllConfigurations();

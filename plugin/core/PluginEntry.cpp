@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "plugin/config/AircraftConfiguration.h"
+#include "plugin/config/ConfigurationFiles.h"
 #include "plugin/config/ImageStore.h"
 #include "plugin/core/CallbackGuard.h"
 #include "plugin/core/CustomStrings.h"
@@ -112,6 +113,15 @@ void receiveMessage(int message, void* param) {
     }
 }
 
+void enablePlugin() {
+    registerPluginCommands();
+    // Disable destroyed the configuration manager; its successor needs the image folder and the
+    // include list that the first frame prepared for it.
+    if (hasRunFirstFrame()) {
+        prepareConfigurationFiles();
+    }
+}
+
 void disablePlugin() {
     logMessage("Tovenal is disabling");
     releaseHeldCommands();
@@ -157,7 +167,7 @@ PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescript
 }
 
 PLUGIN_API int XPluginEnable(void) {
-    guardVoidCallback("XPluginEnable", registerPluginCommands);
+    guardVoidCallback("XPluginEnable", enablePlugin);
     return 1;
 }
 

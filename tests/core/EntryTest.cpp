@@ -1,5 +1,7 @@
 #include "PluginFixture.h"
 
+#include <filesystem>
+
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/PluginCommands.h"
 #include "plugin/model/NumericBufferAccess.h"
@@ -128,13 +130,18 @@ TEST_F(EntryTest, DisableThenEnableLeavesOneHandlerPerCommand) {
 }
 
 TEST_F(EntryTest, DisableDestroysTheConfigurationManager) {
+    host->runFrames(2); // the first frame prepares the configuration files once
     ASSERT_TRUE(KeyPadConfigurationManager::exists());
     host->disablePlugin(pluginId);
     EXPECT_FALSE(KeyPadConfigurationManager::exists());
     EXPECT_TRUE(logHasLine("Tovenal: Tovenal is disabling"));
+    std::filesystem::create_directories(pluginFolder() + "include");
+    writeFile(pluginFolder() + "include/extra.json", "{}");
     ASSERT_TRUE(host->enablePlugin(pluginId));
-    host->runFrames(2);
-    EXPECT_TRUE(KeyPadConfigurationManager::exists());
+    ASSERT_TRUE(KeyPadConfigurationManager::exists());
+    EXPECT_EQ(KeyPadConfigurationManager::getInstance()->availableIncludeFiles,
+              std::vector<std::string>{"extra.json"})
+        << "the new manager lists the include folder again";
 }
 
 struct MessageCase {
