@@ -116,7 +116,7 @@ void setLogName(const char* name) {
 void logMessageV(const char* format, va_list args) {
     const std::string lineFormat = buildLineFormat(format != nullptr ? format : "");
     // Most lines fit the stack buffer; a longer one is formatted again into the heap, up to
-    // kLineSize. No thread-local storage: it would keep the library loaded after dlclose.
+    // kLineSize.
     char shortLine[1024];
     va_list again;
     va_copy(again, args);
