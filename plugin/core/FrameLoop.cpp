@@ -1,6 +1,7 @@
 #include "plugin/core/FrameLoop.h"
 
 #include "common/Clock.h"
+#include "platform/os/Program.h"
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationFiles.h"
 #include "plugin/config/ImageStore.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr int kAnnounceNameMessage = 0x1000000;
 constexpr int64_t kLedRefreshPeriodMs = 150;
+constexpr int64_t kProgramReapPeriodMs = 1000;
 const char* const kConfigurationErrorsTitle = "Error(s) in the Tovenal configuration files";
 
 struct FrameLoopState {
@@ -41,6 +43,7 @@ struct FrameLoopState {
     bool blinkPhase = false;
     int64_t lastBlinkToggle = 0;
     int64_t lastLedRefresh = 0;
+    int64_t lastProgramReap = 0;
 };
 
 FrameLoopState& state() {
@@ -130,6 +133,16 @@ class FrameRunningScope {
     FrameRunningScope& operator=(const FrameRunningScope&) = delete;
 };
 
+// Programs started by keys are not waited for; once a second the ended ones are reaped, so none
+// stays a zombie until the next start.
+void reapProgramsWhenDue(int64_t now) {
+    FrameLoopState& s = state();
+    if (now - s.lastProgramReap >= kProgramReapPeriodMs) {
+        s.lastProgramReap = now;
+        os::reapFinishedPrograms();
+    }
+}
+
 void runFrame() {
     FrameLoopState& s = state();
     const FrameRunningScope running;
@@ -159,6 +172,7 @@ void runFrame() {
         s.reloadRequested = false;
     }
     processPendingPresses();
+    reapProgramsWhenDue(now);
 }
 
 } // namespace

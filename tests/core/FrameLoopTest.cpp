@@ -1,5 +1,6 @@
 #include "PluginFixture.h"
 
+#include "platform/os/Program.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/Settings.h"
 #include "plugin/core/Speech.h"
@@ -10,6 +11,11 @@
 
 #include "XPLMDisplay.h"
 #include "XPLMUtilities.h"
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
 
 namespace {
 
@@ -112,6 +118,17 @@ TEST_F(FrameLoopTest, TheNumericWindowComesWithTheLoadShowsTypingAndKeepsItsPlac
     XPLMGetWindowGeometry(numericWindowId(), &leftAfter, &topAfter, &right, &bottom);
     EXPECT_EQ(leftAfter, left + 40);
     EXPECT_EQ(topAfter, top - 30);
+}
+
+TEST_F(FrameLoopTest, AProgramAKeyStartedIsReapedWithinASecondOfEnding) {
+    host->runFrames(2);
+    std::string error;
+    const pid_t pid = os::startProgram({"true"}, error);
+    ASSERT_GT(pid, 0) << error;
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0) << "it has ended";
+    host->runSeconds(1.1);
+    EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH) << "no zombie is left";
 }
 
 TEST_F(FrameLoopTest, EveryFramePublishesTheFormulaResultsOfTheLoadedConfiguration) {
