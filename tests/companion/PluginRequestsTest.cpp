@@ -117,6 +117,17 @@ TEST_F(PluginRequests, LayoutsAreCachedAsFilesByUuid) {
     EXPECT_EQ(sent[2]["payload"]["layout"], "Tovenal-Layout.json");
 }
 
+TEST_F(PluginRequests, InvalidBase64KeepsTheCachedLayoutFile) {
+    const std::string layout = "{\"id\":\"custom\",\"items\":[]}";
+    receive(json{{"Message", "Set Layout Cache"},
+                 {"Context", "dial"},
+                 {"UUID", kUuid},
+                 {"BASE64", base64Encode(layout)}});
+    receive(json{{"Message", "Set Layout Cache"}, {"Context", "dial"}, {"UUID", kUuid}, {"BASE64", "ab!d"}});
+    EXPECT_EQ(readWholeFile("layouts/" + kUuid + ".json"), layout);
+    EXPECT_NE(log().find("[ERROR] Layout " + kUuid + " is not valid Base64"), std::string::npos);
+}
+
 TEST_F(PluginRequests, AHostileLayoutUuidWritesNothing) {
     for (const std::string& uuid :
          std::vector<std::string>{"../../x", "../layouts/" + kUuid, "ABCDEF0123456789ABCDEF0123456789"}) {
