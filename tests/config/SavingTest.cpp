@@ -96,8 +96,8 @@ std::string existingFile(const std::string& folder) {
 std::string readOnlyFile(const std::string& folder) {
     std::ofstream(folder + "target.json") << "old content";
     std::filesystem::permissions(folder + "target.json", std::filesystem::perms::owner_read |
-                                                            std::filesystem::perms::group_read |
-                                                            std::filesystem::perms::others_read);
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
     return folder + "target.json";
 }
 
