@@ -18,6 +18,28 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+// Runs the xpsim program on the shipped Tovenal.xpl with extra options; its exit status and
+// everything it printed.
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+ProgramRun runXpsim(const std::string& options) {
+    const std::string outPath = testing::TempDir() + "xkeys_program_" + std::to_string(getpid()) + ".out";
+    const std::string command =
+        std::string(XPSIM_PROGRAM) + " --plugin " + TOVENAL_XPL + " " + options + " >" + outPath + " 2>&1";
+    ProgramRun run;
+    run.status = std::system(command.c_str());
+    run.out = readFile(outPath);
+    std::remove(outPath.c_str());
+    return run;
+}
+
+bool exitedCleanly(int status) {
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The shipped Tovenal.xpl, loaded by the xpsim program, finds the program's simulated keypads
 // (the program exports them) and drives them: what ./tovenal run shows.
 TEST(XKeysProgramTest, TheLoadedPluginDrivesTheScenariosKeypad) {
@@ -29,19 +51,29 @@ TEST(XKeysProgramTest, TheLoadedPluginDrivesTheScenariosKeypad) {
                                          "xkeys release 0 0\n"
                                          "set QNT/Tovenal/LedBlinkSpeed 99\n"
                                          "xkeys leds 0\n";
-    const std::string command = std::string(XPSIM_PROGRAM) + " --plugin " + TOVENAL_XPL + " --scenario " +
-                                base + ".scenario >" + base + ".out 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string out = readFile(base + ".out");
+    const ProgramRun run = runXpsim("--scenario " + base + ".scenario");
     std::remove((base + ".scenario").c_str());
-    std::remove((base + ".out").c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    const std::string& out = run.out;
+    ASSERT_TRUE(exitedCleanly(run.status)) << out;
     for (const char* line : {"Tovenal: Found X-Keys Device: XK-80 with 80 buttons assigned to unit # 0\n",
                              "Tovenal: Device 0: XK-80 is now associated with hardware unit id: 4\n",
                              "xkeys 0 XK-80 key 0 pressed\n", "xkeys 0 XK-80 key 0 released\n",
                              "; backlight 255 255; blink rate 99; shift off\n"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << "\nin\n" << out;
     }
+}
+
+// The demo of ./tovenal run: the sample aircraft's Battery key, pressed on the simulated keypad,
+// runs its command once per press.
+TEST(XKeysProgramTest, TheDemoPressesTheSampleKeyAndRunsItsCommand) {
+    const ProgramRun run =
+        runXpsim(std::string("--aircraft Aircraft/Demo/Demo.acf --scenario ") + DEMO_SCENARIO);
+    ASSERT_TRUE(exitedCleanly(run.status)) << run.out;
+    const std::string press = "xkeys 0 XK-80 key 0 pressed\ncommand sim/electrical/battery_1_toggle once\n";
+    const size_t first = run.out.find(press);
+    ASSERT_NE(first, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(press, first + 1), std::string::npos) << "and again after the aircraft reloads";
+    EXPECT_EQ(run.out.find("[ERROR]"), std::string::npos) << run.out;
 }
 
 } // namespace
