@@ -95,14 +95,19 @@ inline double truncateToInt(double x) {
 }
 
 // rand() is at most 32767, so the 64-bit product of it and any int cannot overflow.
+// The C library's rand() scaled to 0..32767, the range the formulas were written for; glibc's
+// own reaches 2^31 - 1, which would multiply every result by 65536.
+inline int64_t randomDraw() {
+    return std::rand() / (RAND_MAX / 32768 + 1);
+}
+
 inline double randomInt(double x) {
     const int64_t n = saturatingInt(x);
-    const int64_t r = std::rand();
-    return static_cast<double>((r * n) / 32767);
+    return static_cast<double>((randomDraw() * n) / 32767);
 }
 
 inline double randomReal(double x) {
-    return static_cast<double>(std::rand()) * x / 32767.0;
+    return static_cast<double>(randomDraw()) * x / 32767.0;
 }
 
 inline double hyperbolicSine(double x) {

@@ -137,6 +137,17 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SQRT(-1)", "Error: value for square root must be greater than or equal to zero."},
         ErrorCase{"IF(0, 1, 1/0)", "Division by Zero"}));
 
+TEST(ExpressionRandom, DrawsStayWithinTheirRangeWhateverTheLibrarysRandMax) {
+    for (int i = 0; i < 2000; ++i) {
+        const double whole = evaluateText("RND(10)").value;
+        EXPECT_TRUE(whole >= 0 && whole <= 10 && whole == std::trunc(whole)) << whole;
+        const double real = evaluateText("RANDOM(1)").value;
+        EXPECT_TRUE(real >= 0 && real <= 1) << real;
+        const double huge = evaluateText("RND(-1E300)").value;
+        EXPECT_TRUE(huge <= 0 && huge >= INT_MIN) << huge;
+    }
+}
+
 TEST(ExpressionNames, LongNamesAreRefused) {
     const std::string name256(256, 'F');
     const Outcome call = evaluateText(name256 + "(1)");
