@@ -1,8 +1,8 @@
 // Loading a large keypad configuration (8 units x 2 layers x 256 keys, each with LED tests,
 // colours, a label and a command) against nlohmann's bare parse of the same text.
+#include "plugin/base/Logging.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
-#include "plugin/core/Logging.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "tests/config/FullConfiguration.h"
 #include "xpsim/Host.h"

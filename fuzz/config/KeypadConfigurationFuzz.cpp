@@ -1,9 +1,9 @@
 // Keypad configuration files come from users: any text must read without crashing, and what was
 // read must give a comparison text that reads back to the same text.
+#include "plugin/base/MessageBoxes.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/KeypadReadingContext.h"
-#include "plugin/core/MessageBoxes.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "xpsim/Host.h"
 #include "xpsim/Simulator.h"

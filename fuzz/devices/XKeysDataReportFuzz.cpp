@@ -2,7 +2,7 @@
 // unit modes: nothing crashes, and every event that reaches the ring names a unit 0 to 7, a key
 // the report can hold and a press or a release; hardware unit ids stay -1 or 0 to 7.
 #include "platform/piehid/SimulatedKeypads.h"
-#include "plugin/core/Settings.h"
+#include "plugin/base/PluginSettings.h"
 #include "plugin/devices/KeyEventRing.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/model/KeyPadConfigurationManager.h"

@@ -1,17 +1,14 @@
 #include "plugin/config/AircraftConfiguration.h"
 
+#include "plugin/base/Logging.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/Utilities.h"
+#include "plugin/config/ConfigLoadCounter.h"
 #include "plugin/config/ConfigurationFiles.h"
 #include "plugin/config/ConfigurationSaving.h"
+#include "plugin/config/ConfigurationServices.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
-#include "plugin/core/CustomStrings.h"
-#include "plugin/core/KeyDispatch.h"
-#include "plugin/core/Logging.h"
-#include "plugin/core/MessageBoxes.h"
-#include "plugin/core/PluginDatarefs.h"
-#include "plugin/core/Settings.h"
-#include "plugin/core/Utilities.h"
-#include "plugin/core/VirtualDevices.h"
-#include "plugin/devices/VirtualDeviceWidget.h"
+#include "plugin/config/SettingsFiles.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <cstdio>
@@ -88,7 +85,7 @@ LoadOutcome convertLegacyFiles(KeyPadConfiguration& configuration, const std::st
     addLegacyVirtualDeviceLayouts(configuration);
     ReadSettings(std::string());
     saveConfiguration(configuration);
-    openVirtualDevices(false);
+    runConfigurationService(configurationServices().openVirtualDevices);
     return outcome;
 }
 
@@ -106,14 +103,6 @@ LoadOutcome loadConfigurationFiles(KeyPadConfiguration& configuration, const std
         outcome = convertLegacyFiles(configuration, legacyPath);
     }
     return outcome;
-}
-
-void refreshVirtualDeviceUnits() {
-    for (VirtualDeviceSettings& settings : GlobalSettings().virtualDevices) {
-        if (settings.window != nullptr) {
-            settings.window->refreshUnits();
-        }
-    }
 }
 
 void autoSaveKeypadConfiguration() {
@@ -154,13 +143,12 @@ bool legacyKeyFileExists() {
 
 int loadAircraftConfiguration(const std::string& legacyPath, bool resetConfiguration) {
     KeyPadConfiguration& configuration = KeyPadConfigurationManager::getInstance()->getMainConfiguration();
-    clearCustomStrings();
+    runConfigurationService(configurationServices().aircraftLoadStarting);
     if (resetConfiguration) {
         configuration.reset();
     }
-    clearLedStateTable();
     const LoadOutcome outcome = loadConfigurationFiles(configuration, legacyPath);
-    refreshVirtualDeviceUnits();
+    runConfigurationService(configurationServices().refreshVirtualDeviceUnits);
     incrementConfigLoadCounter();
     return outcome.failed ? -1 : outcome.legacyKeyCount;
 }

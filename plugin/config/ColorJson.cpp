@@ -1,10 +1,10 @@
 #include "plugin/config/ColorJson.h"
 
 #include "plugin/config/JsonKinds.h"
-#include "plugin/config/JsonLists.h"
 #include "plugin/config/LogicTestJson.h"
 #include "plugin/model/ImageReference.h"
 #include "plugin/model/JsonFields.h"
+#include "plugin/model/JsonLists.h"
 
 #include <cstdint>
 

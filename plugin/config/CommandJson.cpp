@@ -1,9 +1,9 @@
 #include "plugin/config/CommandJson.h"
 
-#include "plugin/config/JsonLists.h"
 #include "plugin/config/LogicTestJson.h"
 #include "plugin/config/SpeechJson.h"
 #include "plugin/model/JsonFields.h"
+#include "plugin/model/JsonLists.h"
 
 #include <exception>
 

@@ -1,13 +1,13 @@
 #include "plugin/config/ConfigurationFiles.h"
 
+#include "plugin/base/Logging.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/Utilities.h"
+#include "plugin/config/ConfigurationServices.h"
 #include "plugin/config/ImageStore.h"
 #include "plugin/config/IncludeFiles.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
-#include "plugin/core/KeyDispatch.h"
-#include "plugin/core/Logging.h"
-#include "plugin/core/MessageBoxes.h"
-#include "plugin/core/Utilities.h"
-#include "plugin/core/VirtualDevices.h"
+#include "plugin/config/SettingsFiles.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <cstdio>
@@ -85,12 +85,12 @@ void openConfiguration(const std::string& path) {
     if (!acceptFile(sniffConfigurationFileType(path), false, path)) {
         return;
     }
-    closeVirtualDevices(false);
+    runConfigurationService(configurationServices().closeVirtualDevices);
     KeyPadConfigurationManager& m = manager();
     m.addConfiguration().setPath(path);
-    m.selectConfiguration(m.getConfigurationCount() - 1);
+    switchToConfiguration(m.getConfigurationCount() - 1);
     loadKeyPadConfiguration(m.getCurrentConfiguration());
-    notifyConfigurationChanged();
+    runConfigurationService(configurationServices().configurationChanged);
 }
 
 void appendConfigurationFile(const std::string& path) {
@@ -101,17 +101,28 @@ void appendConfigurationFile(const std::string& path) {
     if (type == kLegacyCsvFileType) {
         appendLegacyFile(path);
     } else {
-        closeVirtualDevices(false);
+        runConfigurationService(configurationServices().closeVirtualDevices);
         KeyPadConfiguration& current = manager().getCurrentConfiguration();
         current.includeMode = false;
         loadKeyPadConfiguration(current, path);
     }
-    notifyConfigurationChanged();
+    runConfigurationService(configurationServices().configurationChanged);
 }
 
 void clearCurrentConfiguration() {
     manager().getCurrentConfiguration().reset();
-    notifyConfigurationChanged();
+    runConfigurationService(configurationServices().configurationChanged);
+}
+
+void switchToConfiguration(int index) {
+    KeyPadConfigurationManager& m = manager();
+    if (index < 0 || index >= m.getConfigurationCount()) {
+        return;
+    }
+    WriteSettings(std::string());
+    m.selectConfiguration(index);
+    ReadSettings(std::string());
+    runConfigurationService(configurationServices().configurationChanged);
 }
 
 void setLegacyKeyDefinitionReader(LegacyKeyDefinitionReader reader) {

@@ -24,6 +24,9 @@ void openConfiguration(const std::string& path);
 void appendConfigurationFile(const std::string& path);
 // Empties the current configuration; its paths stay.
 void clearCurrentConfiguration();
+// Writes the outgoing configuration's settings, makes the index current and reads its settings;
+// an index outside the list is ignored.
+void switchToConfiguration(int index);
 
 // The reader of legacy key-definition CSV files, which the legacy-format code installs: reads the
 // file into the configuration and returns -1 when the read failed, else the number of keys read.

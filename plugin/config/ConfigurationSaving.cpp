@@ -1,16 +1,15 @@
 #include "plugin/config/ConfigurationSaving.h"
 
+#include "plugin/base/Logging.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/TextFile.h"
+#include "plugin/base/Utilities.h"
+#include "plugin/config/ConfigurationFiles.h"
+#include "plugin/config/ConfigurationServices.h"
 #include "plugin/config/IncludeFiles.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
-#include "plugin/core/KeyDispatch.h"
-#include "plugin/core/Logging.h"
-#include "plugin/core/MessageBoxes.h"
-#include "plugin/core/Settings.h"
-#include "plugin/core/TextFile.h"
-#include "plugin/core/Utilities.h"
-#include "plugin/core/VirtualDevices.h"
+#include "plugin/config/SettingsFiles.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
-#include "plugin/ui/ImGuiContextScope.h"
 
 #include <nlohmann/json.hpp>
 
@@ -98,14 +97,11 @@ std::string writeAutoSaveCopy(KeyPadConfiguration& configuration, bool& written)
 
 // Save As from the aircraft's configuration leaves it as it is and goes on with a copy.
 void continueWithCopyOfMainConfiguration(KeyPadConfigurationManager& manager) {
-    {
-        const ImGuiContextScope guiContext;
-        closeVirtualDevices(false);
-        manager.addConfiguration();
-        manager.selectConfiguration(manager.getConfigurationCount() - 1);
-    }
+    runConfigurationService(configurationServices().closeVirtualDevices);
+    manager.addConfiguration();
+    switchToConfiguration(manager.getConfigurationCount() - 1);
     manager.getCurrentConfiguration() = *manager.getConfiguration(0);
-    notifyConfigurationChanged();
+    runConfigurationService(configurationServices().configurationChanged);
 }
 
 } // namespace
@@ -124,7 +120,7 @@ void saveCurrentConfiguration(const std::string& path) {
             continueWithCopyOfMainConfiguration(manager);
         }
         manager.getCurrentConfiguration().setPath(path);
-        WriteSettings(manager.ConfigurationSettingsPath());
+        WriteSettings(currentConfigurationSettingsPath());
     }
     const std::string error = saveConfiguration(manager.getCurrentConfiguration());
     if (!error.empty()) {

@@ -2,12 +2,12 @@
 
 #include "common/Base64.h"
 #include "common/Md5.h"
+#include "plugin/base/DirectoryNode.h"
+#include "plugin/base/Logging.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/Utilities.h"
 #include "plugin/config/ImageTextures.h"
-#include "plugin/core/Logging.h"
-#include "plugin/core/MessageBoxes.h"
-#include "plugin/core/Utilities.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
-#include "plugin/ui/DirectoryNode.h"
 
 #include <algorithm>
 #include <cstdint>

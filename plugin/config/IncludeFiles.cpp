@@ -1,10 +1,10 @@
 #include "plugin/config/IncludeFiles.h"
 
+#include "plugin/base/DirectoryNode.h"
+#include "plugin/base/Logging.h"
+#include "plugin/base/Utilities.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
-#include "plugin/core/Logging.h"
-#include "plugin/core/Utilities.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
-#include "plugin/ui/DirectoryNode.h"
 
 #include <utility>
 #include <vector>

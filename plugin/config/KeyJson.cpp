@@ -2,11 +2,12 @@
 
 #include "plugin/config/ColorJson.h"
 #include "plugin/config/CommandJson.h"
-#include "plugin/config/JsonLists.h"
 #include "plugin/config/KeypadReadingContext.h"
 #include "plugin/config/LabelJson.h"
 #include "plugin/config/LogicTestJson.h"
+#include "plugin/config/SpeechJson.h"
 #include "plugin/model/JsonFields.h"
+#include "plugin/model/JsonLists.h"
 
 #include <cctype>
 #include <climits>
@@ -43,7 +44,9 @@ void readLogicDataref(KeyPadKey& key, const nlohmann::json& record, std::string&
 
 void readKeyNumericDataref(KeyPadKey& key, const nlohmann::json& record, std::string& error) {
     NumericDataref& dataref = key.numericDataref;
-    const std::string readError = dataref.fromJson(record);
+    std::string readError = dataref.fromJson(record);
+    if (const nlohmann::json* speechSet = json_fields::readObject(record, "Speech Set"))
+        appendPartError(readError, readConditionalSpeechSet(dataref.speechSet, *speechSet));
     appendPartError(error, readError);
     if (!readError.empty() || dataref.getName().empty())
         return;
@@ -151,6 +154,7 @@ nlohmann::json writeKey(KeyPadKey& key) {
     for (int led = 0; led < KeyPadKey::kLedTestCount; ++led)
         record[kLedTestKeys[led]] = writeLogicTest(key.ledTests[static_cast<std::size_t>(led)]);
     record["Numeric Dataref"] = key.numericDataref.toJson();
+    record["Numeric Dataref"]["Speech Set"] = writeConditionalSpeechSet(key.numericDataref.speechSet);
     record["Key Colors"] = writeColorSet(key.keyColors);
     record["Font Colors"] = writeColorSet(key.fontColors);
     record["Conditional Labels"] = writeConditionalLines(key.conditionalLabels);

@@ -1,22 +1,20 @@
 #include "plugin/config/KeyPadConfigurationReader.h"
 
+#include "plugin/base/Logging.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/TextFile.h"
+#include "plugin/base/Utilities.h"
+#include "plugin/base/VersionInfo.h"
 #include "plugin/config/ColorJson.h"
+#include "plugin/config/ConfigurationServices.h"
 #include "plugin/config/JsonKinds.h"
-#include "plugin/config/JsonLists.h"
 #include "plugin/config/KeyJson.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/KeypadReadingContext.h"
 #include "plugin/config/LayoutJson.h"
 #include "plugin/config/VistrelJson.h"
-#include "plugin/core/Logging.h"
-#include "plugin/core/MessageBoxes.h"
-#include "plugin/core/TextFile.h"
-#include "plugin/core/Utilities.h"
-#include "plugin/core/VersionInfo.h"
-#include "plugin/core/VirtualDevices.h"
-#include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/JsonFields.h"
-#include "plugin/ui/ImGuiContextScope.h"
+#include "plugin/model/JsonLists.h"
 
 #include <climits>
 #include <exception>
@@ -241,7 +239,8 @@ class DocumentReader {
 };
 
 bool isConfigurationEditorShown() {
-    return KeyPadKeyEditWidget::exists() && KeyPadKeyEditWidget::getInstance()->IsShown();
+    const auto& isShown = configurationServices().isKeyEditorShown;
+    return isShown && isShown();
 }
 
 void endCapture() {
@@ -277,9 +276,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
         endCapture();
         return false;
     }
-    // Closing and opening the virtual keypads switches the GUI context.
-    const ImGuiContextScope guiContext;
-    closeVirtualDevices(false);
+    runConfigurationService(configurationServices().closeVirtualDevices);
     if (mode == KeypadReadMode::Normal)
         configuration.reset();
     configuration.JsonVersion = 0;
@@ -302,12 +299,12 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     if (mode == KeypadReadMode::Normal && loadSteps().loadIncludes)
         loadSteps().loadIncludes(configuration);
     configuration.recountDefinedKeys();
-    openVirtualDevices(false);
+    runConfigurationService(configurationServices().openVirtualDevices);
     if (!errors.empty())
         return false;
     endCapture();
     if (editorShown)
-        KeyPadKeyEditWidget::getInstance()->SetShown(true);
+        runConfigurationService(configurationServices().showKeyEditor);
     if (readingJsonVersion() < kKeypadJsonVersion) {
         if (loadSteps().matchCachedImagesToFiles)
             loadSteps().matchCachedImagesToFiles();

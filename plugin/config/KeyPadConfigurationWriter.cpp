@@ -1,14 +1,14 @@
 #include "plugin/config/KeyPadConfigurationWriter.h"
 
+#include "plugin/base/Logging.h"
+#include "plugin/base/Utilities.h"
+#include "plugin/base/VersionInfo.h"
 #include "plugin/config/ColorJson.h"
-#include "plugin/config/JsonLists.h"
 #include "plugin/config/KeyJson.h"
 #include "plugin/config/KeypadReadingContext.h"
 #include "plugin/config/LayoutJson.h"
 #include "plugin/config/VistrelJson.h"
-#include "plugin/core/Logging.h"
-#include "plugin/core/Utilities.h"
-#include "plugin/core/VersionInfo.h"
+#include "plugin/model/JsonLists.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <map>

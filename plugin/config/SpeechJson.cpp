@@ -1,10 +1,10 @@
 #include "plugin/config/SpeechJson.h"
 
-#include "plugin/config/JsonLists.h"
 #include "plugin/config/KeypadReadingContext.h"
 #include "plugin/config/LogicTestJson.h"
 #include "plugin/model/ConditionalSpeechSet.h"
 #include "plugin/model/JsonFields.h"
+#include "plugin/model/JsonLists.h"
 
 namespace {
 

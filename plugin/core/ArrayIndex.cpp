@@ -1,6 +1,6 @@
 #include "plugin/core/ArrayIndex.h"
 
-#include "plugin/core/Logging.h"
+#include "plugin/base/Logging.h"
 
 #include <climits>
 

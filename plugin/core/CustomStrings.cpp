@@ -1,6 +1,6 @@
 #include "plugin/core/CustomStrings.h"
 
-#include "plugin/core/CallbackGuard.h"
+#include "plugin/base/CallbackGuard.h"
 #include "plugin/core/DatarefArrays.h"
 
 #include <cstdint>

@@ -2,21 +2,22 @@
 
 #include "common/Clock.h"
 #include "platform/os/Program.h"
+#include "plugin/base/CallbackGuard.h"
+#include "plugin/base/Logging.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationFiles.h"
 #include "plugin/config/ImageStore.h"
 #include "plugin/config/LegacyKeypadCsv.h"
-#include "plugin/core/CallbackGuard.h"
+#include "plugin/config/SettingsFiles.h"
 #include "plugin/core/FormulaPublication.h"
 #include "plugin/core/KeyDispatch.h"
-#include "plugin/core/Logging.h"
-#include "plugin/core/MessageBoxes.h"
 #include "plugin/core/PluginCommands.h"
-#include "plugin/core/Settings.h"
 #include "plugin/core/Speech.h"
 #include "plugin/core/Teleporter.h"
-#include "plugin/core/Utilities.h"
 #include "plugin/core/VirtualDevices.h"
+#include "plugin/devices/VirtualDeviceSlots.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/devices/XTouchManager.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
@@ -202,7 +203,7 @@ void reloadAllConfigurations() {
     releaseHeldCommands();
     WriteSettings(std::string());
     closeVirtualDevices(false);
-    KeyPadConfigurationManager::getInstance()->selectConfiguration(0);
+    switchToConfiguration(0);
     setMainConfigurationPath();
     ReadSettings(std::string());
     setLogCapture(1);

@@ -1,15 +1,16 @@
 #include "plugin/core/KeyDispatch.h"
 
 #include "common/Clock.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/PluginSettings.h"
+#include "plugin/config/ConfigLoadCounter.h"
 #include "plugin/core/ExpressiveCommandLookup.h"
-#include "plugin/core/MessageBoxes.h"
 #include "plugin/core/NumericEntry.h"
 #include "plugin/core/PluginDatarefs.h"
 #include "plugin/core/ProgramLaunch.h"
-#include "plugin/core/Settings.h"
 #include "plugin/core/Speech.h"
+#include "plugin/core/VirtualDevices.h"
 #include "plugin/devices/KeyEventRing.h"
-#include "plugin/devices/VirtualDeviceWidget.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/ExpressiveCommand.h"
@@ -223,11 +224,7 @@ void dispatchKeyEvent() {
 
 void notifyConfigurationChanged() {
     updateKeyLeds(true);
-    for (VirtualDeviceSettings& record : GlobalSettings().virtualDevices) {
-        if (record.window != nullptr) {
-            record.window->refreshUnits();
-        }
-    }
+    refreshVirtualDeviceUnits();
     incrementConfigLoadCounter();
 }
 

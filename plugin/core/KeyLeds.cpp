@@ -1,8 +1,8 @@
 #include "plugin/core/KeyLeds.h"
 
+#include "plugin/base/NumericCast.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
-#include "plugin/model/NumericCast.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "plugin/core/LegacyConditionText.h"
 
-#include "plugin/model/NumericCast.h"
+#include "plugin/base/NumericCast.h"
 
 #include <cctype>
 #include <strings.h>

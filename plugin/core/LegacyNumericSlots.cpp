@@ -1,11 +1,11 @@
 #include "plugin/core/LegacyNumericSlots.h"
 
-#include "plugin/core/CallbackGuard.h"
-#include "plugin/core/Logging.h"
-#include "plugin/core/MessageBoxes.h"
-#include "plugin/core/Settings.h"
+#include "plugin/base/CallbackGuard.h"
+#include "plugin/base/Logging.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/NumericCast.h"
+#include "plugin/base/PluginSettings.h"
 #include "plugin/core/Speech.h"
-#include "plugin/model/NumericCast.h"
 
 #include "XPLMDataAccess.h"
 

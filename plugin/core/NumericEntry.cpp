@@ -1,8 +1,8 @@
 #include "plugin/core/NumericEntry.h"
 
-#include "plugin/core/MessageBoxes.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/PluginSettings.h"
 #include "plugin/core/PluginDatarefs.h"
-#include "plugin/core/Settings.h"
 #include "plugin/core/Speech.h"
 #include "plugin/model/NewDataRef.h"
 #include "plugin/model/NumericDataref.h"

@@ -1,12 +1,13 @@
 // The array accessors of the plugin's own datarefs: per-unit LED rows, key states and pressed
 // flags, shared values, formula results, virtual keypad units, X-Touch Mini state and unit shifts.
-#include "plugin/core/CallbackGuard.h"
+#include "plugin/base/CallbackGuard.h"
+#include "plugin/base/PluginSettings.h"
 #include "plugin/core/DatarefArrays.h"
 #include "plugin/core/KeyDispatch.h"
 #include "plugin/core/PluginDatarefAccessors.h"
 #include "plugin/core/PluginDatarefs.h"
-#include "plugin/core/Settings.h"
 #include "plugin/core/XTouchDatarefView.h"
+#include "plugin/devices/VirtualDeviceSlots.h"
 #include "plugin/devices/VirtualDeviceWidget.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
@@ -91,7 +92,7 @@ KeyPadUnit& currentUnit(int unit) {
 }
 
 VirtualDeviceWidget* virtualDeviceWindow(int window) {
-    return GlobalSettings().virtualDevices[static_cast<size_t>(window)].window;
+    return virtualDeviceSlots()[static_cast<size_t>(window)].window;
 }
 
 int selectedVirtualUnit(int window) {

@@ -1,6 +1,6 @@
 #include "plugin/core/PluginCommands.h"
 
-#include "plugin/core/CallbackGuard.h"
+#include "plugin/base/CallbackGuard.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/KeyDispatch.h"
 #include "plugin/core/LegacyNumericSlots.h"

@@ -1,13 +1,14 @@
 #include "plugin/core/PluginDatarefs.h"
 
-#include "plugin/core/CallbackGuard.h"
+#include "plugin/base/CallbackGuard.h"
+#include "plugin/base/PluginSettings.h"
+#include "plugin/config/ConfigLoadCounter.h"
 #include "plugin/core/CustomStrings.h"
 #include "plugin/core/DatarefArrays.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/NumericEntry.h"
 #include "plugin/core/PluginCommands.h"
 #include "plugin/core/PluginDatarefAccessors.h"
-#include "plugin/core/Settings.h"
 #include "plugin/core/Teleporter.h"
 #include "plugin/devices/XKeysDevice.h"
 
@@ -24,7 +25,6 @@ constexpr int kMaxLedSetting = 255;
 
 struct DatarefState {
     int unitSelector = 0;
-    int configLoadCounter = 0;
     int virtualClickArea = 0;
     int sharedInt[kSharedValueCount] = {};
     float sharedFloat[kSharedValueCount] = {};
@@ -138,7 +138,7 @@ int readIntDataref(void* ref) {
         case kCommandSpeechEnabledRefcon:
             return GlobalSettings().enableCommandSpeech ? 1 : 0;
         case kConfigLoadCounterRefcon:
-            return state().configLoadCounter;
+            return getConfigLoadCounter();
         case kVirtualClickAreaRefcon:
             return state().virtualClickArea;
         case kLedBlinkStateRefcon:
@@ -285,14 +285,6 @@ void setUnitSelector(int unit) {
 void clearSharedValues() {
     std::fill(std::begin(state().sharedInt), std::end(state().sharedInt), 0);
     std::fill(std::begin(state().sharedFloat), std::end(state().sharedFloat), 0.0f);
-}
-
-int getConfigLoadCounter() {
-    return state().configLoadCounter;
-}
-
-void incrementConfigLoadCounter() {
-    ++state().configLoadCounter;
 }
 
 void setVirtualClickArea(int bits) {

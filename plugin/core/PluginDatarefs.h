@@ -17,8 +17,6 @@ int getUnitSelector();
 void setUnitSelector(int unit);
 // SharedInt and SharedFloat back to zero.
 void clearSharedValues();
-int getConfigLoadCounter();
-void incrementConfigLoadCounter();
 
 // Bits of the last virtual keypad click: bit 0 right half, bit 1 bottom half.
 void setVirtualClickArea(int bits);

@@ -1,36 +1,34 @@
 #include "plugin/core/PluginEntry.h"
 
 #include "common/Clock.h"
+#include "plugin/base/CallbackGuard.h"
+#include "plugin/base/Logging.h"
+#include "plugin/base/MainThread.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/PluginSettings.h"
+#include "plugin/base/VersionInfo.h"
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationFiles.h"
 #include "plugin/config/ImageStore.h"
-#include "plugin/core/CallbackGuard.h"
 #include "plugin/core/CustomStrings.h"
-#include "plugin/core/ExpressiveCommandLookup.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/KeyDispatch.h"
+#include "plugin/core/LayerServices.h"
 #include "plugin/core/LegacyNumericSlots.h"
-#include "plugin/core/Logging.h"
-#include "plugin/core/MainThread.h"
-#include "plugin/core/MessageBoxes.h"
+#include "plugin/core/NumericWindow.h"
 #include "plugin/core/PluginCommands.h"
 #include "plugin/core/PluginDatarefs.h"
-#include "plugin/core/ProgramLaunch.h"
-#include "plugin/core/Settings.h"
 #include "plugin/core/Speech.h"
 #include "plugin/core/Teleporter.h"
-#include "plugin/core/VersionInfo.h"
 #include "plugin/core/VirtualDevices.h"
+#include "plugin/devices/VirtualDeviceSlots.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/devices/XTouchManager.h"
 #include "plugin/editor/CommandDatarefCatalog.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
-#include "plugin/model/KeyModelServices.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
-#include "plugin/model/NumericBufferAccess.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 #include "plugin/ui/ImgWindow.h"
-#include "plugin/ui/NumericWindow.h"
 
 #include "XPLMDataAccess.h"
 #include "XPLMPlugin.h"
@@ -54,28 +52,6 @@ constexpr size_t kInfoBufferSize = 256;
 // Taken when the library loads; the numeric-entry window times its notes from it.
 const int64_t libraryLoadTime = getElapsedMilliSeconds();
 
-// Expressive commands read and empty the typed number through this.
-void installNumericBufferAccess() {
-    NumericBufferAccess access;
-    access.read = [] { return std::string(getNumericBuffer()); };
-    access.clear = [] {
-        clearNumericBuffer();
-        showNumericBuffer();
-    };
-    setNumericBufferAccess(std::move(access));
-}
-
-// The key model reads the click area and the custom strings from here; the answers left empty
-// keep the model's defaults.
-void installKeyModelServices() {
-    KeyModelServices services;
-    services.virtualClickArea = [] { return getVirtualClickArea(); };
-    services.customString = [](int index) { return getCustomString(index); };
-    services.runProgram = [](const std::string& commandLine) { runProgram(commandLine); };
-    services.findExpressiveCommand = [](const std::string& name) { return findExpressiveCommand(name); };
-    setKeyModelServices(std::move(services));
-}
-
 void resetKeypadConfiguration() {
     KeyPadConfigurationManager::getInstance()->getMainConfiguration().reset();
 }
@@ -89,10 +65,10 @@ int startPlugin(char* name, char* signature, char* description) {
     setLogName(kPluginName);
     clearPendingSpeech();
     clearNumericBuffer();
-    installNumericBufferAccess();
-    installKeyModelServices();
+    installLayerServices();
     setUnitSelector(0);
     ResetSettings();
+    resetVirtualDeviceSlots();
     resetKeypadConfiguration();
     clearSharedValues();
     setGlobalShiftState(0);

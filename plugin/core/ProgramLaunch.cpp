@@ -1,8 +1,8 @@
 #include "plugin/core/ProgramLaunch.h"
 
 #include "platform/os/Program.h"
-#include "plugin/core/Logging.h"
-#include "plugin/core/SafeFormat.h"
+#include "plugin/base/Logging.h"
+#include "plugin/base/SafeFormat.h"
 
 #include "XPLMDataAccess.h"
 #include "XPLMNavigation.h"

@@ -1,6 +1,6 @@
 #include "plugin/core/Teleporter.h"
 
-#include "plugin/core/Utilities.h"
+#include "plugin/base/Utilities.h"
 
 #include "XPLMDataAccess.h"
 #include "XPLMGraphics.h"

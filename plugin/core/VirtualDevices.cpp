@@ -1,22 +1,25 @@
 #include "plugin/core/VirtualDevices.h"
 
+#include "plugin/base/Utilities.h"
+#include "plugin/config/SettingsFiles.h"
+#include "plugin/core/NumericWindow.h"
 #include "plugin/core/PluginDatarefs.h"
-#include "plugin/core/Settings.h"
-#include "plugin/core/Utilities.h"
+#include "plugin/devices/VirtualDeviceSlots.h"
 #include "plugin/devices/VirtualDeviceWidget.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
-#include "plugin/ui/NumericWindow.h"
 
 #include <cstddef>
 
 void closeVirtualDevices(bool forget) {
     saveNumericWindowPlacement();
     WriteSettings(std::string());
-    for (VirtualDeviceSettings& record : GlobalSettings().virtualDevices) {
-        if (record.window != nullptr) {
-            record.window->close(forget);
+    for (size_t i = 0; i < virtualDeviceSlots().size(); ++i) {
+        VirtualDeviceSlot& slot = virtualDeviceSlots()[i];
+        if (slot.window != nullptr) {
+            slot.window->close(forget);
         } else if (forget) {
-            record = VirtualDeviceSettings{};
+            GlobalSettings().virtualDevices[i] = VirtualDeviceSettings{};
+            slot = VirtualDeviceSlot{};
         }
     }
 }
@@ -42,16 +45,17 @@ void toggleVirtualDevices() {
     const bool inVr = isVREnabled();
     bool closedOne = false;
     for (int i = 0; i < kVirtualDeviceCount; ++i) {
-        VirtualDeviceSettings& record = GlobalSettings().virtualDevices[static_cast<size_t>(i)];
-        if (!record.saved) {
+        const size_t index = static_cast<size_t>(i);
+        VirtualDeviceWidget* window = virtualDeviceSlots()[index].window;
+        if (!GlobalSettings().virtualDevices[index].saved) {
             continue;
         }
         if (!inVr) {
-            if (record.window != nullptr) {
-                record.window->close(false);
+            if (window != nullptr) {
+                window->close(false);
                 closedOne = true;
             }
-        } else if (record.window == nullptr) {
+        } else if (window == nullptr) {
             openVirtualDevice(i);
         }
         // An open window in VR flips its visibility; the keypad window has no visibility of its
@@ -64,7 +68,7 @@ void toggleVirtualDevices() {
 
 void stepVirtualDeviceUnit(bool previous, int window) {
     for (int i = 0; i < kVirtualDeviceCount; ++i) {
-        VirtualDeviceWidget* widget = GlobalSettings().virtualDevices[static_cast<size_t>(i)].window;
+        VirtualDeviceWidget* widget = virtualDeviceSlots()[static_cast<size_t>(i)].window;
         if (widget == nullptr || (window != -1 && window != i)) {
             continue;
         }
@@ -72,6 +76,14 @@ void stepVirtualDeviceUnit(bool previous, int window) {
             widget->selectPreviousUnit();
         } else {
             widget->selectNextUnit();
+        }
+    }
+}
+
+void refreshVirtualDeviceUnits() {
+    for (VirtualDeviceSlot& slot : virtualDeviceSlots()) {
+        if (slot.window != nullptr) {
+            slot.window->refreshUnits();
         }
     }
 }

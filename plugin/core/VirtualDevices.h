@@ -12,3 +12,5 @@ void openVirtualDevices(bool all);
 void toggleVirtualDevices();
 // The next (or previous) unit on one window 0..7, or on every open window for -1.
 void stepVirtualDeviceUnit(bool previous, int window);
+// Every open window offers the units of the current configuration anew.
+void refreshVirtualDeviceUnits();

@@ -1,16 +1,19 @@
 #include "plugin/devices/VirtualDeviceWidget.h"
 
-#include "plugin/core/Settings.h"
+#include "plugin/devices/VirtualDeviceSlots.h"
 
 VirtualDeviceWidget::VirtualDeviceWidget(int index) : windowIndex(index) {}
 
 void VirtualDeviceWidget::close(bool forget) {
-    VirtualDeviceSettings& record = GlobalSettings().virtualDevices[static_cast<size_t>(windowIndex)];
+    const size_t index = static_cast<size_t>(windowIndex);
+    VirtualDeviceSettings& record = GlobalSettings().virtualDevices[index];
+    VirtualDeviceSlot& slot = virtualDeviceSlots()[index];
     if (forget) {
         record = VirtualDeviceSettings{};
+        slot = VirtualDeviceSlot{};
     } else {
         record.unit = unit;
-        record.window = nullptr;
+        slot.window = nullptr;
     }
     // Without a window of its own yet, nothing is left to draw: the record is all there is.
     delete this;

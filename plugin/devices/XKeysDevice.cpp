@@ -1,7 +1,7 @@
 #include "plugin/devices/XKeysDevice.h"
 
 #include "platform/piehid/PieHid.h"
-#include "plugin/core/Logging.h"
+#include "plugin/base/Logging.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "plugin/core/CallbackGuard.h"
-#include "plugin/core/Logging.h"
+#include "plugin/base/CallbackGuard.h"
+#include "plugin/base/Logging.h"
 #include "plugin/devices/KeyEventRing.h"
 #include "plugin/devices/XKeysDeviceSlots.h"
 #include "plugin/model/KeyPadConfigurationManager.h"

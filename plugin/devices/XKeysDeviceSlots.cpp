@@ -1,9 +1,10 @@
 #include "plugin/devices/XKeysDeviceSlots.h"
 
 #include "platform/piehid/PieHid.h"
-#include "plugin/core/Logging.h"
-#include "plugin/core/Settings.h"
+#include "plugin/base/Logging.h"
+#include "plugin/base/PluginSettings.h"
 #include "plugin/devices/KeyEventRing.h"
+#include "plugin/devices/VirtualDeviceSlots.h"
 #include "plugin/devices/VirtualDeviceWidget.h"
 #include "plugin/devices/XTouchManager.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
@@ -88,8 +89,8 @@ void openSlot(XKeysDevice& device) {
     ++xkeysSlots().openCount;
 }
 
-bool showsUnit(const VirtualDeviceSettings& record, int unit) {
-    return record.saved && record.window != nullptr && record.window->getUnit() == unit;
+bool showsUnit(const VirtualDeviceSettings& record, const VirtualDeviceSlot& slot, int unit) {
+    return record.saved && slot.window != nullptr && slot.window->getUnit() == unit;
 }
 
 // Hardware-ID mode without a keypad for the unit: said once per unit.
@@ -187,9 +188,10 @@ bool hasXKeysDevice(int unit) {
 }
 
 XKeysDevice* getUnitDevice(int unit) {
-    for (VirtualDeviceSettings& record : GlobalSettings().virtualDevices) {
-        if (showsUnit(record, unit)) {
-            return &record.device;
+    for (size_t i = 0; i < virtualDeviceSlots().size(); ++i) {
+        VirtualDeviceSlot& slot = virtualDeviceSlots()[i];
+        if (showsUnit(GlobalSettings().virtualDevices[i], slot, unit)) {
+            return &slot.device;
         }
     }
     if (!GlobalSettings().useHardwareUnitId) {
@@ -264,9 +266,10 @@ void injectKeyEvent(int unit, int key, int pressed) {
     if (!keyEventRing().push(unit, key, getUnitShiftState(unit), state)) {
         return;
     }
-    for (VirtualDeviceSettings& record : GlobalSettings().virtualDevices) {
+    for (size_t i = 0; i < virtualDeviceSlots().size(); ++i) {
+        const VirtualDeviceSettings& record = GlobalSettings().virtualDevices[i];
         if (record.saved && record.unit == unit) {
-            record.device.recordKeyChange(key, state);
+            virtualDeviceSlots()[i].device.recordKeyChange(key, state);
             return;
         }
     }

@@ -1,8 +1,7 @@
 #include "plugin/model/CommandSet.h"
 
-#include "plugin/core/MessageBoxes.h"
-#include "plugin/core/Settings.h"
-#include "plugin/core/Speech.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/PluginSettings.h"
 #include "plugin/model/ExpressiveCommand.h"
 #include "plugin/model/KeyModelServices.h"
 
@@ -131,7 +130,7 @@ void CommandSet::execute(int phase) {
         }
     }
     if (phase == kPhasePress && ran && !staticSpeech.empty() && GlobalSettings().enableCommandSpeech) {
-        setPendingSpeech(nullptr, staticSpeech);
+        speakLater(staticSpeech);
     }
 }
 

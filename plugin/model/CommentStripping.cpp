@@ -1,6 +1,6 @@
 #include "plugin/model/CommentStripping.h"
 
-#include "plugin/core/Logging.h"
+#include "plugin/base/Logging.h"
 
 #include <new>
 

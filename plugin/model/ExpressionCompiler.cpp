@@ -1,6 +1,6 @@
 #include "plugin/model/ExpressionCompiler.h"
 
-#include "plugin/model/NumericCast.h"
+#include "plugin/base/NumericCast.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "plugin/model/NumericCast.h"
+#include "plugin/base/NumericCast.h"
 #include "plugin/model/ParserException.h"
 
 #include <cmath>

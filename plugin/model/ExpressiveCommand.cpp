@@ -1,9 +1,9 @@
 #include "plugin/model/ExpressiveCommand.h"
 
 #include "common/Md5.h"
+#include "plugin/base/NumericCast.h"
 #include "plugin/model/CommentStripping.h"
 #include "plugin/model/NumericBufferAccess.h"
-#include "plugin/model/NumericCast.h"
 
 #include <cmath>
 

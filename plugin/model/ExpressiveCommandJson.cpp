@@ -1,7 +1,7 @@
 #include "plugin/model/ExpressiveCommand.h"
 
-#include "plugin/config/JsonLists.h"
 #include "plugin/model/JsonFields.h"
+#include "plugin/model/JsonLists.h"
 
 #include <exception>
 

@@ -1,8 +1,8 @@
 #include "plugin/model/ExpressiveDataref.h"
 
-#include "plugin/core/SafeFormat.h"
+#include "plugin/base/NumericCast.h"
+#include "plugin/base/SafeFormat.h"
 #include "plugin/model/JsonFields.h"
-#include "plugin/model/NumericCast.h"
 
 ExpressiveDataref::ExpressiveDataref(const ExpressiveDataref& other)
     : NewDataRef(other), UseExpression(other.UseExpression),

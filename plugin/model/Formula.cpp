@@ -1,9 +1,9 @@
 #include "plugin/model/Formula.h"
 
 #include "common/Text.h"
-#include "plugin/core/SafeFormat.h"
+#include "plugin/base/NumericCast.h"
+#include "plugin/base/SafeFormat.h"
 #include "plugin/model/CommentStripping.h"
-#include "plugin/model/NumericCast.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "plugin/model/FormulaVariable.h"
 
 #include "common/Text.h"
-#include "plugin/config/JsonLists.h"
 #include "plugin/model/JsonFields.h"
+#include "plugin/model/JsonLists.h"
 
 #include <cmath>
 #include <exception>

@@ -1,7 +1,7 @@
 #include "plugin/model/JsonFields.h"
 
 #include "common/Text.h"
-#include "plugin/model/NumericCast.h"
+#include "plugin/base/NumericCast.h"
 
 namespace json_fields {
 

@@ -1,7 +1,7 @@
 #include "plugin/model/KeyModelServices.h"
 
 #include "platform/os/Program.h"
-#include "plugin/core/Logging.h"
+#include "plugin/base/Logging.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include "XPLMDataAccess.h"
@@ -77,4 +77,10 @@ ExpressiveCommand* lookUpExpressiveCommand(const std::string& name) {
         return services().findExpressiveCommand(name);
     }
     return KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().findExpressiveCommand(name);
+}
+
+void speakLater(const std::string& text) {
+    if (services().speakLater) {
+        services().speakLater(text);
+    }
 }

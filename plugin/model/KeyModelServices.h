@@ -5,7 +5,7 @@
 class ExpressiveCommand;
 
 // What the key model asks of the plugin's other parts (numbers of the plugin's own datarefs,
-// program start, the editors' visibility). Those parts install their answers at start-up; an
+// program start, speech, the editors' visibility). Those parts install their answers at start-up; an
 // answer left empty falls back to the plain default named with it.
 struct KeyModelServices {
     // An editor window is shown, so logic tests write their descriptions. Default: false.
@@ -20,6 +20,9 @@ struct KeyModelServices {
     // The expressive command of that exact name, or null. Default: the current keypad
     // configuration's list.
     std::function<ExpressiveCommand*(const std::string& name)> findExpressiveCommand;
+    // A command set's static speech after a press that ran something, said later in the frame.
+    // Default: nothing is said.
+    std::function<void(const std::string& text)> speakLater;
 };
 
 void setKeyModelServices(KeyModelServices services);
@@ -29,3 +32,4 @@ int currentClickArea();
 std::string customStringText(int index);
 void startSystemCommand(const std::string& commandLine);
 ExpressiveCommand* lookUpExpressiveCommand(const std::string& name);
+void speakLater(const std::string& text);

@@ -1,7 +1,6 @@
 #include "plugin/model/KeyPadColorSet.h"
 
-#include "plugin/core/FrameLoop.h"
-#include "plugin/core/Logging.h"
+#include "plugin/base/Logging.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/model/NewDataRef.h"
 
@@ -87,10 +86,6 @@ void KeyPadColorSet::getColors(NewDataRef* dataref, ColorList& colors) {
             return;
         }
     }
-}
-
-bool KeyPadColorSet::getBackgroundImage(NewDataRef* dataref, ImageReference& image) {
-    return getBackgroundImage(dataref, image, getLedBlinkState());
 }
 
 bool KeyPadColorSet::getBackgroundImage(NewDataRef* dataref, ImageReference& image, bool blinkPhase) {

@@ -48,9 +48,8 @@ class KeyPadColorSet : public ConditionalSet<ColorItem> {
     // All colours of the first item whose Compare Value is empty or whose test passes; empty
     // when none does.
     void getColors(NewDataRef* dataref, ColorList& colors);
-    // The image of the first item with an image whose test passes, by the LED blink phase.
-    // False when none does, and then the output's texture number is 0.
-    bool getBackgroundImage(NewDataRef* dataref, ImageReference& image);
+    // The image of the first item with an image whose test passes, by the LED blink phase the
+    // caller gives. False when none does, and then the output's texture number is 0.
     bool getBackgroundImage(NewDataRef* dataref, ImageReference& image, bool blinkPhase);
 
     // Binds the items' image references to the image store after a load; one error line per

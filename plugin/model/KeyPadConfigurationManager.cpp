@@ -1,7 +1,5 @@
 #include "plugin/model/KeyPadConfigurationManager.h"
 
-#include "plugin/core/KeyDispatch.h"
-#include "plugin/core/Settings.h"
 #include "plugin/model/FormulaList.h"
 
 namespace {
@@ -110,14 +108,7 @@ void KeyPadConfigurationManager::selectConfiguration(int index) {
     if (index < 0 || index >= getConfigurationCount()) {
         return;
     }
-    WriteSettings(std::string());
     currentIndex = index;
-    ReadSettings(std::string());
-    notifyConfigurationChanged();
-}
-
-std::string KeyPadConfigurationManager::ConfigurationSettingsPath() {
-    return settingsPathFor(getCurrentConfiguration().filePath);
 }
 
 void KeyPadConfigurationManager::releaseActiveCommands() {

@@ -44,12 +44,9 @@ class KeyPadConfigurationManager : public ManagerBase {
     // Closes a configuration (its held commands end); the current index stays inside the list.
     void removeConfiguration(int index);
 
-    // Writes the outgoing configuration's settings, makes the index current and reads its
-    // settings; an index past the end is ignored.
+    // Makes the index current; an index outside the list is ignored. Switching the settings with
+    // it is the configuration files' part (switchToConfiguration).
     void selectConfiguration(int index);
-
-    // Settings file beside the current configuration's file.
-    std::string ConfigurationSettingsPath();
 
     // Ends the begun commands of every open configuration's keys.
     void releaseActiveCommands();

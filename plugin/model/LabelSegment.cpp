@@ -1,9 +1,9 @@
 #include "plugin/model/LabelSegment.h"
 
-#include "plugin/core/SafeFormat.h"
+#include "plugin/base/NumericCast.h"
+#include "plugin/base/SafeFormat.h"
 #include "plugin/model/KeyModelServices.h"
 #include "plugin/model/NumericBufferAccess.h"
-#include "plugin/model/NumericCast.h"
 
 #include "XPLMDataAccess.h"
 

@@ -1,8 +1,8 @@
 #include "plugin/model/LegacyDataref.h"
 
 #include "common/Text.h"
-#include "plugin/core/Logging.h"
-#include "plugin/model/NumericCast.h"
+#include "plugin/base/Logging.h"
+#include "plugin/base/NumericCast.h"
 
 namespace {
 

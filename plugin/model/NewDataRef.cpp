@@ -1,9 +1,9 @@
 #include "plugin/model/NewDataRef.h"
 
 #include "common/Text.h"
-#include "plugin/core/SafeFormat.h"
+#include "plugin/base/NumericCast.h"
+#include "plugin/base/SafeFormat.h"
 #include "plugin/model/FormulaList.h"
-#include "plugin/model/NumericCast.h"
 
 #include <cstring>
 

@@ -106,11 +106,6 @@ class NewDataRef {
     std::vector<int> lastValues;
     int64_t lastChangeTime = 0;
 
-  protected:
-    // The "Speech Set" of a key's numeric dataref; plain datarefs have none.
-    virtual std::string readSpeechSet(const nlohmann::json& /*speechSet*/) { return std::string(); }
-    virtual void writeSpeechSet(nlohmann::json& /*record*/) {}
-
   private:
     void unbind();
     void setBoundName(const std::string& text);

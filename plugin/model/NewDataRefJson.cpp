@@ -1,8 +1,8 @@
 #include "plugin/model/NewDataRef.h"
 
-#include "plugin/config/JsonLists.h"
 #include "plugin/model/FormulaList.h"
 #include "plugin/model/JsonFields.h"
+#include "plugin/model/JsonLists.h"
 
 namespace {
 
@@ -84,10 +84,6 @@ std::string NewDataRef::readJson(const nlohmann::json& value, int slaveDepth) {
     readNumber(value, "Radio Value", RadioValue);
     readText(value, "Formula ID", FormulaID);
     error += resolve();
-    if (isNumeric()) {
-        if (const nlohmann::json* speechSet = readObject(value, "Speech Set"))
-            appendPartError(error, readSpeechSet(*speechSet));
-    }
     return error;
 }
 
@@ -115,8 +111,6 @@ nlohmann::json NewDataRef::toJson() {
     if (!slaveDatarefs.empty())
         record["SLAVE DATAREFS"] =
             writeIndexedList(slaveDatarefs, [](NewDataRef& slave) { return slave.toJson(); });
-    if (isNumeric())
-        writeSpeechSet(record);
     return record;
 }
 

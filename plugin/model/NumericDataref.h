@@ -2,10 +2,6 @@
 #include "plugin/model/ConditionalSpeechSet.h"
 #include "plugin/model/NewDataRef.h"
 
-#include <nlohmann/json.hpp>
-
-#include <string>
-
 // A key's numeric dataref: what numeric input writes, with the speech said after it.
 class NumericDataref : public NewDataRef {
   public:
@@ -15,9 +11,6 @@ class NumericDataref : public NewDataRef {
     // The dataref part reset and the speech set cleared.
     void reset() override;
 
+    // Read and written with the dataref as its "Speech Set" by the key's reader and writer.
     ConditionalSpeechSet speechSet;
-
-  protected:
-    std::string readSpeechSet(const nlohmann::json& value) override;
-    void writeSpeechSet(nlohmann::json& record) override;
 };

@@ -1,8 +1,8 @@
 #include "plugin/model/PendingPress.h"
 
 #include "common/Clock.h"
-#include "plugin/core/Logging.h"
-#include "plugin/core/Settings.h"
+#include "plugin/base/Logging.h"
+#include "plugin/base/PluginSettings.h"
 
 #include <algorithm>
 #include <exception>

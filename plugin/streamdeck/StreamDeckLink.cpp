@@ -1,6 +1,6 @@
 #include "plugin/streamdeck/StreamDeckLink.h"
 
-#include "plugin/core/Logging.h"
+#include "plugin/base/Logging.h"
 
 #include "common/LinkFraming.h"
 #include "platform/net/TcpClient.h"

@@ -1,7 +1,7 @@
 #include "plugin/ui/FileDialog.h"
 
-#include "plugin/core/CallbackGuard.h"
-#include "plugin/core/Utilities.h"
+#include "plugin/base/CallbackGuard.h"
+#include "plugin/base/Utilities.h"
 #include "plugin/ui/FontFiles.h"
 #include "plugin/ui/ImGuiContextScope.h"
 

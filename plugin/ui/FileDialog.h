@@ -1,5 +1,5 @@
 #pragma once
-#include "plugin/ui/DirectoryNode.h"
+#include "plugin/base/DirectoryNode.h"
 #include "plugin/ui/QntImWindow.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "plugin/ui/FontFiles.h"
 
-#include "plugin/core/Logging.h"
+#include "plugin/base/Logging.h"
 
 #include <algorithm>
 #include <fstream>

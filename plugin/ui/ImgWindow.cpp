@@ -1,7 +1,7 @@
 #include "plugin/ui/ImgWindow.h"
 
-#include "plugin/core/CallbackGuard.h"
-#include "plugin/core/Logging.h"
+#include "plugin/base/CallbackGuard.h"
+#include "plugin/base/Logging.h"
 
 #include "XPLMGraphics.h"
 

@@ -1,6 +1,6 @@
 #include "plugin/ui/LogDisplayWidget.h"
 
-#include "plugin/core/Logging.h"
+#include "plugin/base/Logging.h"
 #include "plugin/ui/ImGuiContextScope.h"
 
 namespace {

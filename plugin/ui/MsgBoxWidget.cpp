@@ -1,6 +1,6 @@
 #include "plugin/ui/MsgBoxWidget.h"
 
-#include "plugin/core/CallbackGuard.h"
+#include "plugin/base/CallbackGuard.h"
 #include "plugin/ui/FontFiles.h"
 #include "plugin/ui/ImGuiContextScope.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "plugin/core/MessageBoxQueue.h"
+#include "plugin/base/MessageBoxQueue.h"
 #include "plugin/ui/QntImWindow.h"
 
 #include <string>

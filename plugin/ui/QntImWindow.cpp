@@ -1,7 +1,7 @@
 #include "plugin/ui/QntImWindow.h"
 
-#include "plugin/core/CallbackGuard.h"
-#include "plugin/core/Utilities.h"
+#include "plugin/base/CallbackGuard.h"
+#include "plugin/base/Utilities.h"
 #include "plugin/ui/MonitorLayout.h"
 
 #include "XPLMUtilities.h"

@@ -1,9 +1,10 @@
 // Which keypad configuration the user's aircraft gets: its own file, the plugin's default file
 // or its converted legacy files; through the plugin in the simulator and called directly.
+#include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
+#include "plugin/config/ConfigLoadCounter.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/PluginDatarefs.h"
-#include "plugin/core/Utilities.h"
 #include "tests/config/FileOperationsFixture.h"
 #include "tests/core/PluginFixture.h"
 

@@ -1,8 +1,8 @@
 // Saving keypad configurations: whole-file writes, Save As, AutoSave copies and the unsaved-change
 // check before another aircraft loads.
+#include "plugin/base/PluginSettings.h"
+#include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
-#include "plugin/core/Settings.h"
-#include "plugin/core/Utilities.h"
 #include "tests/config/FileOperationsFixture.h"
 
 #include <csignal>

@@ -1,13 +1,13 @@
 #include "PluginFixture.h"
 
 #include "platform/os/Program.h"
+#include "plugin/config/SettingsFiles.h"
 #include "plugin/core/FrameLoop.h"
-#include "plugin/core/Settings.h"
+#include "plugin/core/NumericWindow.h"
 #include "plugin/core/Speech.h"
 #include "plugin/devices/KeyEventRing.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/PendingPress.h"
-#include "plugin/ui/NumericWindow.h"
 
 #include "XPLMDisplay.h"
 #include "XPLMUtilities.h"

@@ -1,11 +1,12 @@
 #include "PluginFixture.h"
 
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/PluginSettings.h"
 #include "plugin/core/LegacyNumericSlots.h"
-#include "plugin/core/MessageBoxes.h"
 #include "plugin/core/NumericEntry.h"
 #include "plugin/core/PluginCommands.h"
 #include "plugin/core/PluginDatarefs.h"
-#include "plugin/core/Settings.h"
+#include "plugin/devices/VirtualDeviceSlots.h"
 #include "plugin/devices/VirtualDeviceWidget.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/NumericDataref.h"
@@ -133,11 +134,12 @@ TEST_F(NumericEntryTest, EditorCommandShowsAndHidesTheKeypadEditor) {
 
 TEST_F(NumericEntryTest, VirtualDeviceToggleClosesOpenWindowsElseOpensEveryLayout) {
     VirtualDeviceSettings& record = GlobalSettings().virtualDevices[1];
+    VirtualDeviceSlot& slot = virtualDeviceSlots()[1];
     record.saved = true;
-    record.window = new VirtualDeviceWidget(1);
-    record.window->selectUnit(4);
+    slot.window = new VirtualDeviceWidget(1);
+    slot.window->selectUnit(4);
     run("Toggle_Virtual_Device_Visability");
-    EXPECT_EQ(record.window, nullptr);
+    EXPECT_EQ(slot.window, nullptr);
     EXPECT_EQ(record.unit, 4);
     EXPECT_TRUE(record.saved);
     run("Toggle_Virtual_Device_Visability");

@@ -1,11 +1,12 @@
 #include "OtherPluginFixture.h"
 
+#include "plugin/base/PluginSettings.h"
 #include "plugin/core/ArrayIndex.h"
 #include "plugin/core/CustomStrings.h"
 #include "plugin/core/KeyDispatch.h"
 #include "plugin/core/PluginDatarefs.h"
-#include "plugin/core/Settings.h"
 #include "plugin/core/XTouchDatarefView.h"
+#include "plugin/devices/VirtualDeviceSlots.h"
 #include "plugin/devices/VirtualDeviceWidget.h"
 #include "plugin/devices/XKeysDevice.h"
 
@@ -201,10 +202,10 @@ TEST_F(OwnDatarefsTest, VirtualDeviceSelectedUnitShowsAndSelectsUnitsWithShift) 
     setInts("Virtual_Device_Selected_Unit", {11}, 0);
     EXPECT_EQ(getInts("Virtual_Device_Selected_Unit"), std::vector<int>(8, -1));
 
-    VirtualDeviceSettings& record = GlobalSettings().virtualDevices[2];
-    record.window = new VirtualDeviceWidget(2);
+    VirtualDeviceSlot& slot = virtualDeviceSlots()[2];
+    slot.window = new VirtualDeviceWidget(2);
     setInts("Virtual_Device_Selected_Unit", {11}, 2);
-    EXPECT_EQ(record.window->getUnit(), 3);
+    EXPECT_EQ(slot.window->getUnit(), 3);
     EXPECT_EQ(getUnitShiftState(3), 1);
     EXPECT_EQ(getInts("Virtual_Device_Selected_Unit")[2], 11);
 
@@ -215,7 +216,7 @@ TEST_F(OwnDatarefsTest, VirtualDeviceSelectedUnitShowsAndSelectsUnitsWithShift) 
         setInts("Virtual_Device_Selected_Unit", {refused}, 2);
         EXPECT_EQ(getInts("Virtual_Device_Selected_Unit")[2], 3) << refused;
     }
-    record.window->close(false);
+    slot.window->close(false);
 }
 
 class FakeXTouch : public XTouchDatarefView {

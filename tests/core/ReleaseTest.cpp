@@ -1,6 +1,6 @@
 #include "PluginFixture.h"
 
-#include "plugin/core/Settings.h"
+#include "plugin/base/PluginSettings.h"
 #include "plugin/devices/KeyEventRing.h"
 #include "plugin/model/PendingPress.h"
 #include "xpsim/Simulator.h"

@@ -1,7 +1,7 @@
 #include "PluginFixture.h"
 
-#include "plugin/core/Logging.h"
-#include "plugin/core/MessageBoxes.h"
+#include "plugin/base/Logging.h"
+#include "plugin/base/MessageBoxes.h"
 #include "plugin/devices/KeyEventRing.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "KeypadPluginFixture.h"
 
+#include "plugin/base/PluginSettings.h"
 #include "plugin/core/NumericEntry.h"
-#include "plugin/core/Settings.h"
 #include "plugin/core/Speech.h"
 #include "plugin/model/ExpressiveCommand.h"
 

@@ -1,8 +1,8 @@
 #include "KeypadPluginFixture.h"
 
+#include "plugin/base/PluginSettings.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/KeyLeds.h"
-#include "plugin/core/Settings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "XPLMPlugin.h"
 #include "XPLMUtilities.h"
 #include "platform/piehid/SimulatedKeypads.h"
-#include "plugin/core/MessageBoxes.h"
+#include "plugin/base/MessageBoxes.h"
 #include "plugin/core/PluginEntry.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "xpsim/Host.h"

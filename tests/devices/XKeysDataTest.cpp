@@ -99,7 +99,7 @@ TEST_F(XKeysDataTest, VirtualKeypadsShareTheRing) {
     injectKeyEvent(8, 1, 1); // not a unit
     injectKeyEvent(0, 256, 1);
     EXPECT_EQ(takeEvents(), (Events{{6, 200, 1, 1}, {6, 200, 1, 0}}));
-    const XKeysDevice& block = GlobalSettings().virtualDevices[4].device;
+    const XKeysDevice& block = virtualDeviceSlots()[4].device;
     EXPECT_EQ(block.pressedFlag(200), 0);
     EXPECT_EQ(block.latchedFlag(200), 1);
     EXPECT_FALSE(block.present);

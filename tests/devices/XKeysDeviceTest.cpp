@@ -1,6 +1,7 @@
 #include "XKeysFixture.h"
 
 #include "platform/piehid/PieHid.h"
+#include "plugin/devices/VirtualDeviceSlots.h"
 #include "plugin/devices/VirtualDeviceWidget.h"
 
 #include <cstring>
@@ -175,14 +176,15 @@ TEST_F(XKeysLedTest, AUnitShownInAVirtualKeypadGetsNoLedReports) {
     takeReports(0);
     VirtualDeviceWidget window(0);
     VirtualDeviceSettings& record = GlobalSettings().virtualDevices[2];
+    VirtualDeviceSlot& slot = virtualDeviceSlots()[2];
     record.saved = true;
-    record.window = &window;
-    EXPECT_EQ(getUnitDevice(0), &record.device);
+    slot.window = &window;
+    EXPECT_EQ(getUnitDevice(0), &slot.device);
     setXKeysLed(0, 1, 0, 1);
     EXPECT_TRUE(takeReports(0).empty());
     record.saved = false; // a window whose record is not in use does not count
     EXPECT_EQ(getUnitDevice(0), getXKeysDevice(0));
-    record.window = nullptr;
+    slot.window = nullptr;
 }
 
 TEST_F(XKeysLedTest, ABusyKeypadIsTriedAgainButNotForever) {

@@ -1,9 +1,9 @@
 #include "KeypadPluginFixture.h"
 
+#include "plugin/base/PluginSettings.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/KeyDispatch.h"
-#include "plugin/core/Settings.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #pragma once
 #include "platform/piehid/SimulatedKeypads.h"
-#include "plugin/core/Logging.h"
-#include "plugin/core/Settings.h"
+#include "plugin/base/Logging.h"
+#include "plugin/base/PluginSettings.h"
 #include "plugin/devices/KeyEventRing.h"
+#include "plugin/devices/VirtualDeviceSlots.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "xpsim/Host.h"
@@ -34,6 +35,7 @@ class XKeysFixture : public ::testing::Test {
         host = std::make_unique<xpsim::Host>();
         setLogName("Tovenal");
         ResetSettings();
+        resetVirtualDeviceSlots();
         KeyPadConfigurationManager::getInstance()->getMainConfiguration().reset();
     }
 
@@ -42,6 +44,7 @@ class XKeysFixture : public ::testing::Test {
         keypads().reset();
         KeyPadConfigurationManager::destroyInstance();
         ResetSettings();
+        resetVirtualDeviceSlots();
         host.reset();
     }
 

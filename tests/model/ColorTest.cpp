@@ -1,4 +1,4 @@
-#include "plugin/core/Logging.h"
+#include "plugin/base/Logging.h"
 #include "plugin/model/KeyPadColorSet.h"
 #include "plugin/model/RgbColor.h"
 #include "tests/model/KeyModelFixture.h"

@@ -1,5 +1,5 @@
-#include "plugin/core/MessageBoxes.h"
-#include "plugin/core/Settings.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/PluginSettings.h"
 #include "plugin/core/Speech.h"
 #include "plugin/model/CommandSet.h"
 #include "plugin/model/KeyPadConditionalCommandSet.h"
@@ -288,7 +288,7 @@ TEST_F(CommandExecutionTest, AMissingExpressiveCommandOpensAnErrorBoxOnEveryPres
 
 TEST_F(CommandExecutionTest, SystemCommandsStartTheirProgramOnPress) {
     std::vector<std::string> started;
-    KeyModelServices services;
+    KeyModelServices services = fixtureServices();
     services.runProgram = [&](const std::string& line) { started.push_back(line); };
     setKeyModelServices(services);
     CommandSet set;

@@ -1,4 +1,5 @@
 #pragma once
+#include "plugin/core/Speech.h"
 #include "plugin/model/KeyModelServices.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/model/PendingPress.h"
@@ -7,17 +8,23 @@
 #include <string>
 
 // The simulated X-Plane of the binding tests, plus what the key model asks of the rest of the
-// plugin: the editors' visibility and the click area, set by the test. Nothing of the key model
+// plugin: the editors' visibility and the click area, set by the test, and speech, as the plugin
+// installs it. Nothing of the key model
 // outlives a test: the active presses are released and the manager destroyed.
 class KeyModelFixture : public SimulatorFixture {
   protected:
     void SetUp() override {
         SimulatorFixture::SetUp();
         define("test/bytes10", xplmType_Data, 10, true);
+        setKeyModelServices(fixtureServices());
+    }
+
+    KeyModelServices fixtureServices() {
         KeyModelServices services;
         services.isEditorOpen = [this] { return editorOpen; };
         services.virtualClickArea = [this] { return clickArea; };
-        setKeyModelServices(services);
+        services.speakLater = [](const std::string& text) { setPendingSpeech(nullptr, text); };
+        return services;
     }
 
     void TearDown() override {

@@ -1,4 +1,4 @@
-#include "plugin/config/NumberedList.h"
+#include "plugin/model/NumberedList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "UiFixture.h"
 
-#include "plugin/core/Settings.h"
+#include "plugin/base/PluginSettings.h"
+#include "plugin/core/NumericWindow.h"
 #include "plugin/ui/FileDialog.h"
-#include "plugin/ui/NumericWindow.h"
 #include "xpsim/WindowDrawing.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 #include "XPLMPlugin.h"
-#include "plugin/core/Logging.h"
-#include "plugin/core/MainThread.h"
-#include "plugin/core/MessageBoxes.h"
+#include "plugin/base/Logging.h"
+#include "plugin/base/MainThread.h"
+#include "plugin/base/MessageBoxes.h"
 #include "plugin/ui/ImgWindow.h"
 #include "plugin/ui/LogDisplayWidget.h"
 #include "plugin/ui/MsgBoxWidget.h"

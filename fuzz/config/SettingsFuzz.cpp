@@ -1,0 +1,26 @@
+// The settings readers on any text: they never crash, and what they keep stays in range.
+#include "plugin/config/SettingsFiles.h"
+#include "plugin/devices/VirtualDeviceSlots.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    ResetSettings();
+    readConfigurationSettingsText(text);
+    readGlobalSettingsText(text);
+    const PluginSettings& settings = GlobalSettings();
+    if (settings.sdDefListSortBy < 0 || settings.sdDefListSortBy > 2 ||
+        settings.spdsaySwitches.size() > kSpdsaySwitchesLength) {
+        std::abort();
+    }
+    for (const VirtualDeviceSlot& slot : virtualDeviceSlots()) {
+        if (slot.window != nullptr) {
+            std::abort();
+        }
+    }
+    return 0;
+}

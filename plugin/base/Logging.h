@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdarg>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The plugin's only reporting channel: X-Plane's log, plus the capture of "[ERROR]" and
+// "[WARNING]" lines while a configuration loads. Safe to call from any thread.
+
+void setLogName(const char* name);
+
+// One log line: "<logName>: <formatted text>\n". Texts from files or users go through logText
+// (or "%s"), never as the format.
+void logMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void logMessageV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+void logText(const std::string& text);
+
+// Mode 0 is off; a non-zero mode while no log window is open empties the captured lines.
+void setLogCapture(int mode);
+std::vector<std::string> getCapturedLogLines();
+
+// Opens the log window with the captured lines, when there are any and no log window is open.
+void showCapturedLog(const char* title);
+
+// Kept by the log window while it exists.
+void setLogWindowOpen(bool open);
+bool isLogWindowOpen();
+
+// Who opens the log window; called on the main thread with the title. The plugin installs the
+// log window at start; until then, or when a test installs none, nothing opens.
+using LogWindowOpener = std::function<void(const std::string& title)>;
+void setLogWindowOpener(LogWindowOpener opener);

@@ -1,0 +1,115 @@
+#include "plugin/base/MessageBoxes.h"
+
+#include "plugin/base/CallbackGuard.h"
+#include "plugin/base/MainThread.h"
+
+#include "XPLMProcessing.h"
+
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMessageTextSize = 500000;
+
+// Lives for the whole process: device threads may queue boxes while the plugin stops.
+struct MessageBoxState {
+    MessageBoxQueue queue;
+    std::mutex openerMutex;
+    MessageBoxOpener opener;
+    XPLMFlightLoopID flightLoop = nullptr; // main thread only
+};
+
+MessageBoxState& state() {
+    static MessageBoxState* instance = new MessageBoxState();
+    return *instance;
+}
+
+} // namespace
+
+void ensureMessageBoxFlightLoop() {
+    MessageBoxState& s = state();
+    if (s.flightLoop != nullptr) {
+        return;
+    }
+    XPLMCreateFlightLoop_t params{};
+    params.structSize = sizeof(XPLMCreateFlightLoop_t);
+    params.phase = xplm_FlightLoop_Phase_AfterFlightModel;
+    params.callbackFunc = messageBoxFlightLoop;
+    params.refcon = &s.queue;
+    s.flightLoop = XPLMCreateFlightLoop(&params);
+    if (s.flightLoop != nullptr) {
+        XPLMScheduleFlightLoop(s.flightLoop, -1.0f, 1);
+    }
+}
+
+bool hasMessageBoxFlightLoop() {
+    return state().flightLoop != nullptr;
+}
+
+bool hasPendingMessageBoxes() {
+    return !state().queue.empty();
+}
+
+void queueMessageBoxWithCallback(const std::string& title, const std::string& text,
+                                 MessageBoxCallback callback) {
+    state().queue.push(MessageBoxRequest{title, text, callback});
+    if (isMainThread()) {
+        ensureMessageBoxFlightLoop();
+    }
+}
+
+void queueMessageBox(const std::string& title, const std::string& text) {
+    queueMessageBoxWithCallback(title, text, nullptr);
+}
+
+void showMessageBox(const char* title, const char* format, ...) {
+    std::vector<char> text;
+    try {
+        text.resize(kMessageTextSize);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    queueMessageBox(title != nullptr ? title : "", text.data());
+}
+
+void destroyMessageBoxQueue() {
+    MessageBoxState& s = state();
+    if (s.flightLoop != nullptr) {
+        XPLMDestroyFlightLoop(s.flightLoop);
+        s.flightLoop = nullptr;
+    }
+    s.queue.clear();
+}
+
+float messageBoxFlightLoop(float, float, int, void* refcon) {
+    auto* queue = static_cast<MessageBoxQueue*>(refcon);
+    for (const MessageBoxRequest& request : queue->takeAll()) {
+        guardVoidCallback("messageBoxFlightLoop", [&] { openMessageBox(request); });
+    }
+    return -1.0f;
+}
+
+void setMessageBoxOpener(MessageBoxOpener opener) {
+    MessageBoxState& s = state();
+    std::lock_guard<std::mutex> lock(s.openerMutex);
+    s.opener = std::move(opener);
+}
+
+void openMessageBox(const MessageBoxRequest& request) {
+    MessageBoxOpener opener;
+    {
+        MessageBoxState& s = state();
+        std::lock_guard<std::mutex> lock(s.openerMutex);
+        opener = s.opener;
+    }
+    if (opener) {
+        opener(request);
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include "plugin/base/PluginSettings.h"
+
+#include <string>
+
+// The settings record's two files: the current configuration's ".ini" file and the global
+// "Tovenal.ini".
+
+// Defaults, then the per-configuration file (the given path, else the current configuration's)
+// and the global file; a missing per-configuration file is created with the defaults.
+void ReadSettings(const std::string& path);
+// Both files; an empty path means the per-configuration path last read or written.
+void WriteSettings(const std::string& path);
+
+// The two readers on a file's text, over the values already in the record.
+void readConfigurationSettingsText(const std::string& text);
+void readGlobalSettingsText(const std::string& text);
+
+// The per-configuration settings path last read or written.
+std::string getLastSettingsPath();
+// The file name's extension replaced by ".ini"; empty when the file name has no extension.
+std::string settingsPathFor(const std::string& configurationPath);
+// The settings path of the current keypad configuration.
+std::string currentConfigurationSettingsPath();
+std::string globalSettingsPath();

@@ -1,0 +1,56 @@
+#pragma once
+#include "plugin/model/NumberedList.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+// The list conventions of the keypad configuration parts.
+//
+// Error text: a reader appends a sub-reader's non-empty text followed by one "\n".
+// Indexed list: an object with the members "0", "1", ...; read position by position, a gap
+// giving an item in its default state; written from null, so an empty list stays null.
+// Member list: the members present, in the numeric order of their names.
+// Both readers ignore names that are not positions and report positions above the cap.
+
+inline void appendPartError(std::string& error, const std::string& text) {
+    if (!text.empty()) {
+        error += text;
+        error += '\n';
+    }
+}
+
+// readItem(item, value) -> error text; a fresh Item is read for every position.
+template <typename Item, typename List, typename ReadItem>
+void readIndexedList(const nlohmann::json& value, List& items, std::string& error, ReadItem readItem) {
+    const NumberedList list(value);
+    for (std::size_t position = 0; position < list.positionCount(); ++position) {
+        Item item;
+        appendPartError(error, readItem(item, list.at(position)));
+        items.push_back(std::move(item));
+    }
+    error += list.report();
+}
+
+template <typename Item, typename List, typename ReadItem>
+void readMemberList(const nlohmann::json& value, List& items, std::string& error, ReadItem readItem) {
+    const NumberedList list(value);
+    for (const NumberedList::Entry& entry : list.entries()) {
+        Item item;
+        appendPartError(error, readItem(item, *entry.value));
+        items.push_back(std::move(item));
+    }
+    error += list.report();
+}
+
+// writeItem(item) -> JSON value; null for an empty list.
+template <typename List, typename WriteItem>
+nlohmann::json writeIndexedList(List& items, WriteItem writeItem) {
+    nlohmann::json list;
+    std::size_t position = 0;
+    for (auto& item : items)
+        list[std::to_string(position++)] = writeItem(item);
+    return list;
+}

@@ -1,0 +1,61 @@
+#include "plugin/model/NumberedList.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const nlohmann::json& nullValue() {
+    static const nlohmann::json value;
+    return value;
+}
+
+} // namespace
+
+bool NumberedList::parsePosition(const std::string& name, std::size_t& index) {
+    if (name.empty() || (name.size() > 1 && name[0] == '0'))
+        return false;
+    std::size_t value = 0;
+    for (char c : name) {
+        if (c < '0' || c > '9')
+            return false;
+        const std::size_t digit = static_cast<std::size_t>(c - '0');
+        const std::size_t largest = std::numeric_limits<std::size_t>::max();
+        value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
+    }
+    index = value;
+    return true;
+}
+
+NumberedList::NumberedList(const nlohmann::json& list, std::size_t largestIndex) {
+    if (!list.is_object())
+        return;
+    std::string largestIgnored;
+    std::size_t largestIgnoredIndex = 0;
+    for (auto member = list.begin(); member != list.end(); ++member) {
+        std::size_t index = 0;
+        if (!parsePosition(member.key(), index))
+            continue;
+        if (index > largestIndex) {
+            if (largestIgnored.empty() || index > largestIgnoredIndex) {
+                largestIgnored = member.key();
+                largestIgnoredIndex = index;
+            }
+            continue;
+        }
+        present.push_back(Entry{index, &member.value()});
+    }
+    std::sort(present.begin(), present.end(),
+              [](const Entry& a, const Entry& b) { return a.index < b.index; });
+    if (!largestIgnored.empty())
+        warning = "[WARNING] List entries above position " + std::to_string(largestIndex) +
+                  " were ignored (largest: " + largestIgnored + ")\n";
+}
+
+const nlohmann::json& NumberedList::at(std::size_t position) const {
+    const auto found = std::lower_bound(present.begin(), present.end(), position,
+                                        [](const Entry& entry, std::size_t p) { return entry.index < p; });
+    if (found == present.end() || found->index != position)
+        return nullValue();
+    return *found->value;
+}

@@ -1,0 +1,185 @@
+#include "tests/core/PluginFixture.h"
+
+#include "plugin/base/Logging.h"
+#include "plugin/base/MessageBoxes.h"
+
+#include <thread>
+
+namespace {
+
+class LoggingTest : public PluginFixture {
+  protected:
+    void TearDown() override {
+        setLogCapture(0);
+        setLogWindowOpen(false);
+        setLogWindowOpener(nullptr);
+        setMessageBoxOpener(nullptr);
+        PluginFixture::TearDown();
+    }
+};
+
+TEST_F(LoggingTest, OneLineWithThePluginNamePrefix) {
+    host->clearLog();
+    logMessage("abc %d", 5);
+    EXPECT_EQ(host->logText(), "Tovenal: abc 5\n");
+}
+
+TEST_F(LoggingTest, TextsAreNeverReadAsFormats) {
+    host->clearLog();
+    logText("100% %s %n");
+    EXPECT_EQ(host->logText(), "Tovenal: 100% %s %n\n");
+}
+
+TEST_F(LoggingTest, APercentInTheLogNameIsNoDirective) {
+    setLogName("To%sv");
+    host->clearLog();
+    logMessage("x");
+    setLogName("Tovenal");
+    EXPECT_EQ(host->logText(), "To%sv: x\n");
+}
+
+TEST_F(LoggingTest, AnOverlongFormatIsCutBeforeAnUnfinishedDirective) {
+    // Prefix "Tovenal: " (9) + format + "\n" + terminator must fit 2000 bytes: 1989 bytes of format.
+    const std::string format = std::string(1986, 'a') + "%-5d";
+    host->clearLog();
+    logMessage(format.c_str(), 42);
+    EXPECT_EQ(host->logText(), "Tovenal: " + std::string(1986, 'a') + "\n");
+
+    const std::string utf8 = std::string(1988, 'a') + "\xC3\xA9";
+    host->clearLog();
+    logMessage(utf8.c_str());
+    EXPECT_EQ(host->logText(), "Tovenal: " + std::string(1988, 'a') + "\n");
+}
+
+TEST_F(LoggingTest, AnOverlongOutputIsCutAndKeepsItsNewline) {
+    const std::string medium(5000, 'y');
+    host->clearLog();
+    logText(medium);
+    EXPECT_EQ(host->logText(), "Tovenal: " + medium + "\n") << "a long line that fits is whole";
+
+    const std::string text(1200000, 'z');
+    host->clearLog();
+    logText(text);
+    const std::string logged = host->logText();
+    EXPECT_EQ(logged.size(), 999999u);
+    EXPECT_EQ(logged.back(), '\n');
+    EXPECT_EQ(logged.rfind("Tovenal: zzz", 0), 0u);
+}
+
+struct CaptureCase {
+    const char* text;
+    int mode;
+    bool captured;
+};
+
+class CaptureTest : public LoggingTest, public ::testing::WithParamInterface<CaptureCase> {};
+
+TEST_P(CaptureTest, OnlyErrorAndWarningLinesWhileCaptureIsOn) {
+    setLogCapture(1);
+    setLogCapture(GetParam().mode);
+    logText(GetParam().text);
+    const std::vector<std::string> lines = getCapturedLogLines();
+    if (GetParam().captured) {
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], std::string("Tovenal: ") + GetParam().text + "\n");
+    } else {
+        EXPECT_TRUE(lines.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CaptureTest,
+                         ::testing::Values(CaptureCase{"[WARNING] Missing Negate Property", 1, true},
+                                           CaptureCase{"a key [ERROR] inside", 1, true},
+                                           CaptureCase{"[WARNING] Missing Negate Property", 0, false},
+                                           CaptureCase{"warning: lower case only", 1, false},
+                                           CaptureCase{"[error] lower case", 1, false},
+                                           CaptureCase{"Loaded the configuration", 1, false}));
+
+TEST_F(LoggingTest, CaptureStartsEmptyUnlessTheLogWindowIsOpen) {
+    setLogCapture(1);
+    logText("[ERROR] first");
+    setLogCapture(0);
+    setLogCapture(1);
+    EXPECT_TRUE(getCapturedLogLines().empty());
+    logText("[ERROR] second");
+    setLogWindowOpen(true);
+    setLogCapture(1);
+    logText("[ERROR] third");
+    ASSERT_EQ(getCapturedLogLines().size(), 2u);
+    EXPECT_EQ(getCapturedLogLines()[0], "Tovenal: [ERROR] second\n");
+}
+
+TEST_F(LoggingTest, CapturedLogOpensOnlyWithLinesAndNoWindowOpen) {
+    std::vector<std::string> opened;
+    setLogWindowOpener([&](const std::string& title) { opened.push_back(title); });
+    setLogCapture(1);
+    showCapturedLog("Error(s) in the Tovenal configuration files");
+    EXPECT_TRUE(opened.empty());
+    logText("[ERROR] Tovenal Configuration: x does not exist");
+    setLogWindowOpen(true);
+    showCapturedLog("Error(s) in the Tovenal configuration files");
+    EXPECT_TRUE(opened.empty());
+    setLogWindowOpen(false);
+    showCapturedLog("Error(s) in the Tovenal configuration files");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "Error(s) in the Tovenal configuration files");
+}
+
+int okCalls = 0;
+void countOk() {
+    ++okCalls;
+}
+
+TEST_F(LoggingTest, QueuedBoxesAllOpenOnTheNextFrameVerbatim) {
+    std::vector<MessageBoxRequest> opened;
+    setMessageBoxOpener([&](const MessageBoxRequest& box) { opened.push_back(box); });
+    queueMessageBox("Warning", "first");
+    showMessageBox("Error", "Unable to find the expressive command: %s", "50%s off");
+    queueMessageBoxWithCallback("Question", "Reload?", countOk);
+    EXPECT_TRUE(opened.empty());
+    host->runFrame();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0].title, "Warning");
+    EXPECT_EQ(opened[0].text, "first");
+    EXPECT_EQ(opened[0].callback, nullptr);
+    EXPECT_EQ(opened[1].text, "Unable to find the expressive command: 50%s off");
+    EXPECT_EQ(opened[2].callback, &countOk);
+    host->runFrame();
+    EXPECT_EQ(opened.size(), 3u);
+}
+
+TEST_F(LoggingTest, DestroyingTheQueueDropsPendingBoxesAndALaterBoxStartsAgain) {
+    std::vector<MessageBoxRequest> opened;
+    setMessageBoxOpener([&](const MessageBoxRequest& box) { opened.push_back(box); });
+    queueMessageBox("Warning", "dropped");
+    ASSERT_TRUE(hasMessageBoxFlightLoop());
+    destroyMessageBoxQueue();
+    EXPECT_FALSE(hasMessageBoxFlightLoop());
+    host->runFrames(2);
+    EXPECT_TRUE(opened.empty());
+    queueMessageBox("Warning", "shown");
+    host->runFrame();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].text, "shown");
+}
+
+TEST_F(LoggingTest, ABoxFromAnotherThreadIsOpenedByTheMainThread) {
+    destroyMessageBoxQueue();
+    std::vector<std::thread::id> openers;
+    setMessageBoxOpener([&](const MessageBoxRequest&) { openers.push_back(std::this_thread::get_id()); });
+    std::thread device([] { queueMessageBox("Warning", "from a device thread"); });
+    device.join();
+    EXPECT_FALSE(hasMessageBoxFlightLoop()) << "only the main thread creates flight loops";
+    host->runFrames(2);
+    ASSERT_EQ(openers.size(), 1u);
+    EXPECT_EQ(openers[0], std::this_thread::get_id());
+}
+
+TEST_F(LoggingTest, DisableDestroysTheQueue) {
+    queueMessageBox("Warning", "pending");
+    host->disablePlugin(pluginId);
+    EXPECT_FALSE(hasMessageBoxFlightLoop());
+    EXPECT_FALSE(hasPendingMessageBoxes());
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+#include "tests/core/PluginFixture.h"
+
+#include "plugin/base/Logging.h"
+#include "plugin/config/SettingsFiles.h"
+#include "plugin/devices/VirtualDeviceSlots.h"
+
+#include <filesystem>
+
+namespace {
+
+class SettingsTest : public PluginFixture {
+  protected:
+    std::string configurationSettings() const { return aircraftFolder() + "X-Keys_Test.ini"; }
+    std::string globalSettings() const { return pluginFolder() + "Tovenal.ini"; }
+};
+
+void fillVirtualDevice(VirtualDeviceSettings& d, int seed) {
+    d.left = seed + 1;
+    d.top = seed + 2;
+    d.right = seed + 3;
+    d.bottom = seed + 4;
+    d.unit = 5;
+    d.deviceType = 3;
+    d.fontIndex = 12;
+    d.fontIntensity = 200;
+    d.ledIntensity = 100;
+    d.disableHoverColorChange = true;
+    d.alwaysOnTop = false;
+    d.rows = 8;
+    d.columns = 10;
+    d.dontShowUndefinedKeys = true;
+    d.useRightClickForDrag = false;
+    d.maximized = true;
+    d.saved = true;
+}
+
+void expectSameVirtualDevice(const VirtualDeviceSettings& a, const VirtualDeviceSettings& b) {
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_EQ(a.right, b.right);
+    EXPECT_EQ(a.bottom, b.bottom);
+    EXPECT_EQ(a.unit, b.unit);
+    EXPECT_EQ(a.deviceType, b.deviceType);
+    EXPECT_EQ(a.fontIndex, b.fontIndex);
+    EXPECT_EQ(a.fontIntensity, b.fontIntensity);
+    EXPECT_EQ(a.ledIntensity, b.ledIntensity);
+    EXPECT_EQ(a.disableHoverColorChange, b.disableHoverColorChange);
+    EXPECT_EQ(a.alwaysOnTop, b.alwaysOnTop);
+    EXPECT_EQ(a.rows, b.rows);
+    EXPECT_EQ(a.columns, b.columns);
+    EXPECT_EQ(a.dontShowUndefinedKeys, b.dontShowUndefinedKeys);
+    EXPECT_EQ(a.useRightClickForDrag, b.useRightClickForDrag);
+    EXPECT_EQ(a.maximized, b.maximized);
+    EXPECT_EQ(a.saved, b.saved);
+}
+
+TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
+    ResetSettings();
+    PluginSettings& s = GlobalSettings();
+    s.textColor = {1, 2, 3};
+    s.backgroundColor = {4, 5, 6};
+    s.blinkFrequency = 200;
+    s.ledBrightness = 17;
+    s.showBackground = true;
+    s.enableNumericSpeech = false;
+    s.enableCommandSpeech = false;
+    s.windowLeft = -20;
+    s.windowTop = 900;
+    s.windowOutLeft = 30;
+    s.windowOutTop = 40;
+    s.windowPoppedOut = true;
+    s.useHardwareUnitId = true;
+    s.showNumericBuffer = false;
+    s.loadDelay = 4;
+    s.disableXTouch = true;
+    s.keepMackieMode = true;
+    s.autoSave = false;
+    s.debugLogging = true;
+    s.disableStreamDeck = true;
+    s.sdDefListSortBy = 2;
+    s.activity = false;
+    s.immediateDelete = true;
+    s.spdsaySwitches = "-r 20 -t female1";
+    s.longPressDelay = 900;
+    fillVirtualDevice(s.virtualDevices[0], 0);
+    fillVirtualDevice(s.virtualDevices[7], 100);
+    WriteSettings(configurationSettings());
+
+    ReadSettings(configurationSettings());
+    const PluginSettings& r = GlobalSettings();
+    EXPECT_EQ(r.textColor, (std::array<int, 3>{1, 2, 3}));
+    EXPECT_EQ(r.backgroundColor, (std::array<int, 3>{4, 5, 6}));
+    EXPECT_EQ(r.blinkFrequency, 200);
+    EXPECT_EQ(r.ledBrightness, 17);
+    EXPECT_TRUE(r.showBackground);
+    EXPECT_FALSE(r.enableNumericSpeech);
+    EXPECT_FALSE(r.enableCommandSpeech);
+    EXPECT_EQ(r.windowLeft, -20);
+    EXPECT_EQ(r.windowTop, 900);
+    EXPECT_EQ(r.windowOutLeft, 30);
+    EXPECT_EQ(r.windowOutTop, 40);
+    EXPECT_TRUE(r.windowPoppedOut);
+    EXPECT_TRUE(r.useHardwareUnitId);
+    EXPECT_FALSE(r.showNumericBuffer);
+    EXPECT_EQ(r.loadDelay, 4);
+    EXPECT_TRUE(r.disableXTouch);
+    EXPECT_TRUE(r.keepMackieMode);
+    EXPECT_FALSE(r.autoSave);
+    EXPECT_TRUE(r.debugLogging);
+    EXPECT_TRUE(r.disableStreamDeck);
+    EXPECT_EQ(r.sdDefListSortBy, 2);
+    EXPECT_FALSE(r.activity);
+    EXPECT_TRUE(r.immediateDelete);
+    EXPECT_EQ(r.spdsaySwitches, "-r 20 -t female1");
+    EXPECT_EQ(r.longPressDelay, 900);
+    VirtualDeviceSettings expected0;
+    fillVirtualDevice(expected0, 0);
+    VirtualDeviceSettings expected7;
+    fillVirtualDevice(expected7, 100);
+    expectSameVirtualDevice(r.virtualDevices[0], expected0);
+    expectSameVirtualDevice(r.virtualDevices[7], expected7);
+    for (int i = 1; i < 7; ++i) {
+        expectSameVirtualDevice(r.virtualDevices[static_cast<size_t>(i)], VirtualDeviceSettings{});
+    }
+}
+
+TEST_F(SettingsTest, DefaultsAreWrittenInTheFileOrder) {
+    ResetSettings();
+    WriteSettings(configurationSettings());
+    EXPECT_EQ(
+        readFile(configurationSettings()),
+        "LED_BRIGHTNESS 255\nBLINK_FREQUENCY 75\nLOAD_DELAY 0\nSHOW_BACKGROUND 0\nSHOW_NUMERIC_BUFFER 1\n"
+        "TEXT_COLOR_RGB 255 255 255\nBACKGROUND_COLOR_RGB 0 0 0\nWINDOW_LEFT 50\nWINDOW_TOP 150\n"
+        "WINDOW_OUT_LEFT 50\nWINDOW_OUT_TOP 250\nWINDOW_POPPED_OUT 0\nUSE_HARDWARE_UNIT_ID 0\n"
+        "DISABLE_WRITE 0\n");
+    EXPECT_EQ(readFile(globalSettings()),
+              "AUTO_SAVE 1\nIMMEDIATE_DELETE 0\nSPDSAY_SWITCHES \nENABLE_NUMERIC_SPEECH 1\n"
+              "ENABLE_COMMAND_SPEECH 1\nDISABLE_XTOUCH 0\nDISABLE_STREAM_DECK 0\nACTIVITY 1\n"
+              "SD_DEF_LIST_SORT_BY 0\nKEEP_MACKIE_MODE 0\nDEBUG_LOGGING 0\nLONG_PRESS_DELAY 250\n");
+}
+
+TEST_F(SettingsTest, KeysAreReadWhateverTheirCaseAndLineBreaks) {
+    writeFile(configurationSettings(),
+              "load_delay 5 window_left 10\nLed_Brightness\n7 text_color_rgb 1 2 3\n");
+    writeFile(globalSettings(), "debug_logging 1 AUTO_SAVE 0\nlong_press_delay 400\r\n");
+    ReadSettings(configurationSettings());
+    const PluginSettings& s = GlobalSettings();
+    EXPECT_EQ(s.loadDelay, 5);
+    EXPECT_EQ(s.windowLeft, 10);
+    EXPECT_EQ(s.ledBrightness, 7);
+    EXPECT_EQ(s.textColor, (std::array<int, 3>{1, 2, 3}));
+    EXPECT_TRUE(s.debugLogging);
+    EXPECT_TRUE(s.autoSave) << "only the first key of a global line counts";
+    EXPECT_EQ(s.longPressDelay, 400);
+}
+
+TEST_F(SettingsTest, BadRecordsChangeNothing) {
+    writeFile(configurationSettings(), "VIRTUAL_DEVICE 8 1 2 3 4 5 6 7 8 9 1 1 2 3 1 1 1\n"
+                                       "VIRTUAL_DEVICE -1 1 2 3 4 5 6 7 8 9 1 1 2 3 1 1 1\n"
+                                       "VIRTUAL_DEVICE 2 1 2 3\n"
+                                       "TEXT_COLOR_RGB 9 9\n"
+                                       "LOAD_DELAY\n"
+                                       "A_KEY_MUCH_LONGER_THAN_ANY_KNOWN_KEY_OF_THE_FILE 3\n"
+                                       "BLINK_FREQUENCY 12x\n");
+    writeFile(globalSettings(), "SD_DEF_LIST_SORT_BY 3\nAUTO_SAVE\nUNKNOWN 1\n");
+    ReadSettings(configurationSettings());
+    const PluginSettings& s = GlobalSettings();
+    for (const VirtualDeviceSettings& d : s.virtualDevices) {
+        expectSameVirtualDevice(d, VirtualDeviceSettings{});
+    }
+    EXPECT_EQ(s.textColor, (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(s.loadDelay, 0);
+    EXPECT_EQ(s.blinkFrequency, 75);
+    EXPECT_EQ(s.sdDefListSortBy, 0);
+    EXPECT_TRUE(s.autoSave);
+
+    writeFile(globalSettings(), "SD_DEF_LIST_SORT_BY -1\n");
+    ReadSettings(configurationSettings());
+    EXPECT_EQ(GlobalSettings().sdDefListSortBy, 0);
+}
+
+TEST_F(SettingsTest, SpeechSwitchesAreCutTo199Characters) {
+    writeFile(configurationSettings(), "LOAD_DELAY 0\n");
+    writeFile(globalSettings(), "SPDSAY_SWITCHES " + std::string(250, 'x') + "\n");
+    ReadSettings(configurationSettings());
+    EXPECT_EQ(GlobalSettings().spdsaySwitches, std::string(199, 'x'));
+}
+
+TEST_F(SettingsTest, MissingConfigurationFileIsCreatedAndTheGlobalOneRewritten) {
+    writeFile(globalSettings(), "DISABLE_STREAM_DECK 1\n");
+    ASSERT_FALSE(std::filesystem::exists(configurationSettings()));
+    ReadSettings(configurationSettings());
+    EXPECT_TRUE(GlobalSettings().disableStreamDeck);
+    EXPECT_EQ(readFile(configurationSettings()).rfind("LED_BRIGHTNESS 255\nBLINK_FREQUENCY 75\n", 0), 0u);
+    EXPECT_NE(readFile(globalSettings()).find("DISABLE_STREAM_DECK 1\n"), std::string::npos);
+    EXPECT_NE(readFile(globalSettings()).find("AUTO_SAVE 1\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeCreatedStopsTheWrite) {
+    std::filesystem::remove(globalSettings());
+    host->clearLog();
+    ReadSettings("/no/such/folder/file.ini");
+    EXPECT_TRUE(logHasLine("Tovenal: Unable to create /no/such/folder/file.ini")) << host->logText();
+    EXPECT_FALSE(std::filesystem::exists(globalSettings()));
+    EXPECT_EQ(GlobalSettings().loadDelay, 0);
+}
+
+struct SettingsPathCase {
+    const char* configuration;
+    const char* settings;
+};
+
+class SettingsPathTest : public ::testing::TestWithParam<SettingsPathCase> {};
+
+TEST_P(SettingsPathTest, ReplacesTheFileNamesExtensionOnly) {
+    EXPECT_EQ(settingsPathFor(GetParam().configuration), GetParam().settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SettingsPathTest,
+    ::testing::Values(SettingsPathCase{"/x/Aircraft/X-Keys_Cessna.json", "/x/Aircraft/X-Keys_Cessna.ini"},
+                      SettingsPathCase{"/x/a.b/X-Keys_B737.new.json", "/x/a.b/X-Keys_B737.new.ini"},
+                      SettingsPathCase{"/x/a.b/file", ""}, SettingsPathCase{"X-Keys", ""},
+                      SettingsPathCase{"", ""}, SettingsPathCase{"C:\\a.b\\file", ""},
+                      SettingsPathCase{"C:\\a\\file.json", "C:\\a\\file.ini"}));
+
+TEST_F(SettingsTest, ConfigurationPathWithoutExtensionHasNoSettingsFile) {
+    KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().setPath(aircraftFolder() +
+                                                                                 "a.b/file");
+    EXPECT_EQ(currentConfigurationSettingsPath(), "");
+    host->clearLog();
+    ReadSettings("");
+    EXPECT_EQ(getLastSettingsPath(), "");
+    EXPECT_TRUE(logHasLine("Tovenal: Unable to create ")) << host->logText();
+}
+
+TEST_F(SettingsTest, DebugLogWritesOnlyWhenDebugLoggingIsOn) {
+    ResetSettings();
+    host->clearLog();
+    DebugLog("value %d", 7);
+    EXPECT_TRUE(host->logLines().empty());
+    GlobalSettings().debugLogging = true;
+    DebugLog("value %d", 7);
+    logMessage("value %d", 7);
+    ASSERT_EQ(host->logLines().size(), 2u);
+    EXPECT_EQ(host->logLines()[0], "Tovenal: value 7");
+    EXPECT_EQ(host->logLines()[1], host->logLines()[0]);
+}
+
+TEST_F(SettingsTest, ClearingKeyStatesKeepsPressedFlags) {
+    XKeysDevice& device = virtualDeviceSlots()[3].device;
+    device.keyStates[9] = 1;
+    device.latchedFlags[9] = 1;
+    device.pressedFlags[9] = 1;
+    clearVirtualDeviceKeyStates();
+    EXPECT_EQ(device.keyStates[9], 0);
+    EXPECT_EQ(device.latchedFlags[9], 0);
+    EXPECT_EQ(device.pressedFlags[9], 1);
+}
+
+} // namespace
