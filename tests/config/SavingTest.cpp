@@ -3,6 +3,8 @@
 #include "plugin/base/PluginSettings.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
+#include "plugin/config/ConfigurationFiles.h"
+#include "plugin/config/SettingsFiles.h"
 #include "tests/config/FileOperationsFixture.h"
 
 #include <csignal>
@@ -204,14 +206,27 @@ TEST_F(SavingTest, SaveAsFromConfigurationZeroGoesOnWithACopyAndItsOwnSettingsFi
     EXPECT_EQ(configuration().filePath, path("again.json"));
 }
 
-TEST_F(SavingTest, SelectConfigurationIgnoresIndexesOutsideTheList) {
+TEST_F(SavingTest, SwitchingConfigurationSwapsTheSettingsFiles) {
+    configuration().setPath(path("first.json"));
+    ReadSettings(std::string());
+    manager->addConfiguration().setPath(path("second.json"));
+    GlobalSettings().loadDelay = 7;
+    switchToConfiguration(1);
+    EXPECT_NE(readFile(path("first.ini")).find("LOAD_DELAY 7\n"), std::string::npos);
+    EXPECT_EQ(GlobalSettings().loadDelay, 0) << "the second configuration has no settings yet";
+    EXPECT_NE(readFile(path("second.ini")).find("LOAD_DELAY 0\n"), std::string::npos);
+    switchToConfiguration(0);
+    EXPECT_EQ(GlobalSettings().loadDelay, 7);
+}
+
+TEST_F(SavingTest, SwitchingConfigurationIgnoresIndexesOutsideTheList) {
     manager->addConfiguration();
-    manager->selectConfiguration(1);
+    switchToConfiguration(1);
     for (int index : {-1, -100, 2, 50}) {
-        manager->selectConfiguration(index);
+        switchToConfiguration(index);
         EXPECT_EQ(manager->getCurrentIndex(), 1) << index;
     }
-    manager->selectConfiguration(0);
+    switchToConfiguration(0);
     EXPECT_EQ(manager->getCurrentIndex(), 0);
 }
 
