@@ -47,6 +47,9 @@ bool DirectoryNode::isExcluded(const std::string& entry) const {
 }
 
 void DirectoryNode::scan(ScanProgress& progress) {
+    if (progress.enteringFolder) {
+        progress.enteringFolder(path);
+    }
     DIR* folder = ::opendir(path.c_str());
     if (folder == nullptr) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct FileEntry {
 struct ScanProgress {
     std::atomic<int> filesFound{0};
     std::atomic<bool> cancel{false};
+    // Called on the scanning thread before each folder is read; set before the scan starts. Tests
+    // use it to hold a scan in a folder of their choice.
+    std::function<void(const std::string& folderPath)> enteringFolder;
 };
 
 // A folder tree read from disk: each folder's files sorted by name, its subfolders in the order

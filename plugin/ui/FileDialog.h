@@ -31,6 +31,7 @@ class FileDialog : public QntImWindow {
     bool isSaveMode() const { return saveMode; }
     bool isScanRunning() const { return scanRunning; }
     int filesFound() const { return progress.filesFound; }
+    ScanProgress& scanProgress() { return progress; }
     const std::string& rootPath() const { return rootText; }
     const std::string& filterText() const { return filter; }
     const std::string& selectedFile() const { return selectedFileName; }

@@ -26,21 +26,24 @@ TEST(ClockTest, FirstCallIsZeroAndTheClockNeverGoesBack) {
 }
 
 TEST(ClockTest, ThreadsShareOneStart) {
+    getElapsedMilliSeconds(); // the start, unless an earlier test took it
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int64_t before = getElapsedMilliSeconds();
+    ASSERT_GE(before, 20);
     std::vector<int64_t> readings(8, -1);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < readings.size(); ++i) {
         threads.emplace_back([&readings, i] { readings[i] = getElapsedMilliSeconds(); });
     }
-    const int64_t before = getElapsedMilliSeconds();
     for (std::thread& t : threads) {
         t.join();
     }
     const int64_t after = getElapsedMilliSeconds();
     for (const int64_t reading : readings) {
-        EXPECT_GE(reading, 0);
+        // A thread with a start of its own would read about 0 here.
+        EXPECT_GE(reading, before);
         EXPECT_LE(reading, after);
     }
-    EXPECT_GE(after, before);
 }
 
 } // namespace

@@ -65,8 +65,10 @@ TEST_F(LoggerTest, AnOverlongMessageIsCutNotFatal) {
     Logger::start();
     Logger::sLogMsg("%s", std::string(1500000, 'x').c_str());
     const std::string text = readWholeFile("log.txt");
-    EXPECT_GT(text.size(), 900000u);
-    EXPECT_LT(text.size(), 1000100u);
+    // "dd-mm-yyyy hh:mm:ss ", then the message cut to the buffer of a million bytes with its NUL.
+    const std::string kept = std::string(999999, 'x') + "\n";
+    EXPECT_EQ(text.size(), 20 + kept.size());
+    EXPECT_EQ(text.compare(20, std::string::npos, kept), 0);
 }
 
 TEST_F(LoggerTest, LinesFromTwoThreadsStayWhole) {

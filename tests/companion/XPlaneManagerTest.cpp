@@ -110,15 +110,22 @@ TEST_F(XPlaneManagerTest, AnIdleLinkCarriesHeartbeatsAndKeepAlives) {
     handshake(*peer);
     peer->texts().clear();
     const size_t bellsBefore = peer->bellsReceived();
-    peer->listen(900ms);
-    size_t heartbeats = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + 30s;
+    while ((peer->texts().size() < 4 || peer->bellsReceived() - bellsBefore < 3) &&
+           std::chrono::steady_clock::now() < deadline) {
+        peer->listen(50ms);
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_GE(peer->texts().size(), 4u);
     for (const std::string& text : peer->texts()) {
         EXPECT_EQ(text, LinkText::Heartbeat);
-        heartbeats += text == LinkText::Heartbeat ? 1 : 0;
     }
-    EXPECT_GE(heartbeats, 4u);
-    EXPECT_LE(heartbeats, 10u);
     EXPECT_GE(peer->bellsReceived() - bellsBefore, 3u);
+    // One heartbeat per period at most (one more may have been on its way): a slow machine only
+    // makes the allowance larger.
+    const auto periods = elapsed / std::chrono::milliseconds(timings.heartbeatMs);
+    EXPECT_LE(peer->texts().size(), static_cast<size_t>(periods) + 2);
 }
 
 TEST_F(XPlaneManagerTest, SilenceResetsTheKeysAndStartsOver) {
@@ -152,8 +159,12 @@ TEST_F(XPlaneManagerTest, ThePluginsMessagesBecomeStreamDeckRequests) {
     }
     ASSERT_EQ(connection->requests().size(), 1u);
     EXPECT_EQ(connection->requests()[0]["payload"]["title"], "UP");
-    std::this_thread::sleep_for(50ms);
-    EXPECT_TRUE(logHas("Invalid JSON format. Data was:\n\n{broken"));
+    const std::string invalid = "Invalid JSON format. Data was:\n\n{broken";
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!logHas(invalid) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(logHas(invalid));
 }
 
 TEST_F(XPlaneManagerTest, ATakenPortIsReportedAndStoppingStillWorks) {

@@ -39,7 +39,7 @@ TEST_F(AircraftLoadPluginTest, PlaneLoadedMessageLoadsTheAircraftsOwnFile) {
     host->planeLoaded();
     host->runFrames(3);
     EXPECT_EQ(getCurrentKey(0, 0, 0)->Name, "Battery");
-    EXPECT_GT(loadCounter(), loads);
+    EXPECT_EQ(loadCounter(), loads + 2) << "selecting configuration 0 and loading it raise it once each";
     const KeyPadConfiguration& main = KeyPadConfigurationManager::getInstance()->getMainConfiguration();
     EXPECT_EQ(main.filePath, aircraftFile());
     EXPECT_NE(main.snapshot.find("\"Name\": \"Demo Panel\""), std::string::npos);

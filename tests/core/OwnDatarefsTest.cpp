@@ -331,10 +331,13 @@ TEST_F(OwnDatarefsTest, TeleporterIdentifierIsCleanedAndResolved) {
     EXPECT_EQ(getInt("teleporter_icao_valid"), 0);
     EXPECT_EQ(getFloat("teleporter_icao_distance"), 0.0f);
 
+    // One degree of latitude due north of the airport: 60 nautical miles.
+    host->setDataRef("sim/flightmodel/position/latitude", 41.6398);
+    host->setDataRef("sim/flightmodel/position/longitude", -73.7789);
     writeBytes("teleporter_icao", "KJFK", 0, 4);
     EXPECT_EQ(readText("teleporter_icao"), "KJFK ");
     EXPECT_EQ(getInt("teleporter_icao_valid"), 1);
-    EXPECT_GT(getFloat("teleporter_icao_distance"), 2000.0f);
+    EXPECT_NEAR(getFloat("teleporter_icao_distance"), 60.0f, 0.05f);
 
     writeBytes("teleporter_icao", "XXXXXXXXXX", 3, 10);
     EXPECT_EQ(readText("teleporter_icao"), "KJFXX");

@@ -24,7 +24,6 @@ TEST(FormulaPublicationTest, TheFirstHundredResultsArePublishedAsFloatAndTruncat
     for (int i = 4; i < 150; ++i) {
         addFormula(set, std::to_string(i));
     }
-    set.intResults[120 % FormulaSet::kResultCount] = 77; // stale values are cleared first
     EXPECT_EQ(publishFormulaResults(set), "");
     EXPECT_FLOAT_EQ(set.floatResults[0], 2.75f);
     EXPECT_EQ(set.intResults[0], 2);
@@ -35,6 +34,15 @@ TEST(FormulaPublicationTest, TheFirstHundredResultsArePublishedAsFloatAndTruncat
     EXPECT_EQ(set.intResults[99], 99);
     // Formulas past the hundredth are still evaluated, only not published.
     EXPECT_FLOAT_EQ(set.items[149].getStoredResult(), 149.0f);
+
+    // With fewer formulas the slots they no longer fill are cleared, not left stale.
+    set.items.resize(2);
+    EXPECT_EQ(publishFormulaResults(set), "");
+    EXPECT_EQ(set.intResults[1], -2);
+    for (const int slot : {2, 3, 20, 99}) {
+        EXPECT_EQ(set.intResults[slot], 0) << slot;
+        EXPECT_EQ(set.floatResults[slot], 0.0f) << slot;
+    }
 }
 
 TEST(FormulaPublicationTest, ErrorTextsAreJoined) {

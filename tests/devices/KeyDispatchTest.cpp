@@ -5,7 +5,10 @@
 #include "plugin/core/Speech.h"
 #include "plugin/model/ExpressiveCommand.h"
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace {
 
@@ -165,14 +168,48 @@ TEST_F(ExpressiveDispatchTest, NamesAreComparedExactly) {
     EXPECT_DOUBLE_EQ(heading(), 0.0);
 }
 
-TEST_F(KeyDispatchTest, ASystemCommandStartsItsProgramWithoutAShell) {
-    const std::string marker = host->root() + "started by a key";
-    addCommand(key(0, 0, 7), "touch \"" + marker + "\"", kModeSystem);
-    press(0, 7);
-    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// A program that records the arguments it received, one a line, in "<program>.txt".
+std::string writeArgumentRecorder(const std::string& folder) {
+    const std::string recorder = folder + "record arguments";
+    std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.txt\"\n";
+    std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
+    return recorder;
+}
+
+std::vector<std::string> recordedArguments(const std::string& recorder) {
+    const std::string record = recorder + ".txt";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_TRUE(std::filesystem::exists(marker));
+    std::vector<std::string> arguments;
+    std::ifstream file(record);
+    for (std::string line; std::getline(file, line);) {
+        arguments.push_back(line);
+    }
+    return arguments;
+}
+
+TEST_F(KeyDispatchTest, ASystemCommandStartsItsProgramWithoutAShell) {
+    host->setDataRef("sim/flightmodel/position/latitude", 47.5);
+    host->setDataRef("sim/flightmodel/position/longitude", -122.25);
+    host->navaids().clear();
+    xpsim::NavAid airport;
+    airport.type = xplm_Nav_Airport;
+    airport.latitude = 47.45f;
+    airport.longitude = -122.3f;
+    airport.id = "KSEA";
+    host->navaids().add(airport);
+    const std::string recorder = writeArgumentRecorder(host->root());
+    // Each of these a shell would split, expand or unquote.
+    addCommand(key(0, 0, 7),
+               "\"" + recorder +
+                   "\" a;b 'q' $(id) $HOME * \"two  words\" at={latitude},{longitude} {nearest_icao}",
+               kModeSystem);
+    press(0, 7);
+    EXPECT_EQ(recordedArguments(recorder),
+              (std::vector<std::string>{"a;b", "'q'", "$(id)", "$HOME", "*", "two  words",
+                                        "at=47.500000,-122.250000", "KSEA"}));
 }
 
 } // namespace

@@ -115,18 +115,29 @@ TEST_F(KeyLedsTest, TheLayerShownIsTheUnitsCurrentShift) {
 }
 
 TEST_F(KeyLedsTest, TheBlinkPhaseTogglesAtTheBlinkPeriod) {
-    GlobalSettings().blinkFrequency = 75; // 364 ms
-    const bool start = getLedBlinkState();
-    int toggles = 0;
-    bool last = start;
-    for (int ms = 0; ms < 3650; ++ms) {
-        host->runFrame();
-        toggles += getLedBlinkState() != last ? 1 : 0;
-        last = getLedBlinkState();
+    // The period is 100 ms plus the frequency's share of 900 ms; the phase toggles on the first
+    // frame past it, one frame a millisecond here.
+    const struct {
+        int frequency;
+        int64_t gapMs;
+    } cases[] = {{0, 101}, {75, 365}, {255, 1001}};
+    for (const auto& c : cases) {
+        GlobalSettings().blinkFrequency = c.frequency;
+        std::vector<int64_t> toggles;
+        bool last = getLedBlinkState();
+        while (toggles.size() < 4) {
+            host->runFrame();
+            if (getLedBlinkState() != last) {
+                toggles.push_back(host->elapsedMilliseconds());
+                last = getLedBlinkState();
+            }
+            ASSERT_EQ(host->getDataRef("QNT/Tovenal/LedBlinkState"), last ? 1.0 : 0.0);
+            ASSERT_LT(host->elapsedMilliseconds(), 100000) << "no toggle at frequency " << c.frequency;
+        }
+        for (size_t i = 1; i < toggles.size(); ++i) {
+            EXPECT_EQ(toggles[i] - toggles[i - 1], c.gapMs) << "frequency " << c.frequency;
+        }
     }
-    EXPECT_GE(toggles, 9);
-    EXPECT_LE(toggles, 10);
-    EXPECT_EQ(host->getDataRef("QNT/Tovenal/LedBlinkState"), getLedBlinkState() ? 1.0 : 0.0);
 }
 
 } // namespace

@@ -40,12 +40,12 @@ TEST(LinkQueue, HandsTextsBetweenThreadsInOrder) {
     });
     std::vector<std::string> got;
     std::string text;
-    while (got.size() < count) {
-        if (queue.waitPop(text, 1000ms)) {
-            got.push_back(text);
-        }
+    // A lost text ends the wait instead of hanging the test.
+    while (got.size() < count && queue.waitPop(text, 10s)) {
+        got.push_back(text);
     }
     producer.join();
+    ASSERT_EQ(got.size(), static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         ASSERT_EQ(got[static_cast<size_t>(i)], std::to_string(i));
     }

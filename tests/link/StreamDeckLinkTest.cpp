@@ -151,12 +151,15 @@ TEST_F(StreamDeckLinkTest, ATextWithControlBytesIsReportedButStillSent) {
 TEST_F(StreamDeckLinkTest, SendsTheKeepAliveOnItsPeriod) {
     link.keepAlivePeriod = 50;
     Companion companion(link.port);
+    const auto start = std::chrono::steady_clock::now();
     link.start();
     ASSERT_TRUE(companion.accept());
-    const std::string bytes = companion.receive(1000, 500ms);
+    const std::string bytes = companion.receive(4, 30s);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
     const auto bells = std::count(bytes.begin(), bytes.end(), kLinkBel);
     EXPECT_GE(bells, 4);
-    EXPECT_LE(bells, 11);
+    // One per period at most: a slow machine only makes the allowance larger.
+    EXPECT_LE(bells, elapsed / 50ms + 1);
     EXPECT_EQ(withoutBells(bytes), "");
 }
 

@@ -97,12 +97,20 @@ TEST_F(DatarefTest, GetValueMatchesGetIntAndGetFloat) {
         int index;
         double stored;
         int scale;
+        int expectedInt;
+        float expectedFloat;
     };
     const ValueCase cases[] = {
-        {"test/float", -1, 2.6, 10}, {"test/double", -1, 2.55, 10},      {"test/floats", 1, -1.5, 3},
-        {"test/int", -1, 7, 10},     {"test/ints", 2, -3, 10},           {"test/bytes", 1, 200, 10},
-        {"test/dual", -1, 3.7, 2},   {"test/float_double", -1, 4.25, 4}, {"test/float", -1, 1e20, 1000},
-        {"test/floats", 9, 1.0, 1},
+        {"test/float", -1, 2.6, 10, 26, 2.6f},
+        {"test/double", -1, 2.55, 10, 25, 2.55f},
+        {"test/floats", 1, -1.5, 3, -4, -1.5f},
+        {"test/int", -1, 7, 10, 7, 7.0f}, // whole numbers are not scaled
+        {"test/ints", 2, -3, 10, -3, -3.0f},
+        {"test/bytes", 1, 200, 10, -56, -56.0f},
+        {"test/dual", -1, 3.7, 2, 7, 3.7f}, // the float side
+        {"test/float_double", -1, 4.25, 4, 17, 4.25f},
+        {"test/float", -1, 1e20, 1000, INT_MAX, 1e20f},
+        {"test/floats", 9, 1.0, 1, 0, 0.0f}, // past the end: nothing stored, nothing read
     };
     for (const ValueCase& c : cases) {
         host.setDataRef(c.name, c.stored, c.index);
@@ -110,8 +118,10 @@ TEST_F(DatarefTest, GetValueMatchesGetIntAndGetFloat) {
         dataref.bindByName(c.index >= 0 ? std::string(c.name) + "[" + std::to_string(c.index) + "]" : c.name);
         dataref.ScaleFactor = c.scale;
         const DatarefValue value = dataref.getValue();
-        EXPECT_EQ(value.integer, dataref.getInt()) << c.name;
-        EXPECT_EQ(value.decimal, dataref.getFloat()) << c.name;
+        EXPECT_EQ(value.integer, c.expectedInt) << c.name;
+        EXPECT_FLOAT_EQ(value.decimal, c.expectedFloat) << c.name;
+        EXPECT_EQ(dataref.getInt(), c.expectedInt) << c.name;
+        EXPECT_FLOAT_EQ(dataref.getFloat(), c.expectedFloat) << c.name;
     }
     const DatarefValue unbound = NewDataRef().getValue();
     EXPECT_EQ(unbound.integer, 0);

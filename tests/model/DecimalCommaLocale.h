@@ -1,16 +1,20 @@
 #pragma once
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 // Switches LC_NUMERIC to a locale that writes a decimal comma for the life of the object,
-// building one with localedef into a temporary folder when none is installed.
+// building one with localedef when none is installed: once per process, into a folder of the
+// process's own, so test programs running side by side never write into each other's locale.
 class DecimalCommaLocale {
   public:
     DecimalCommaLocale() {
         const char* current = std::setlocale(LC_NUMERIC, nullptr);
         saved = current ? current : "C";
-        active = trySwitch() || (buildPrivateLocale() && trySwitch());
+        active = trySwitch() || (privateLocaleBuilt() && trySwitch());
     }
     ~DecimalCommaLocale() { std::setlocale(LC_NUMERIC, saved.c_str()); }
     DecimalCommaLocale(const DecimalCommaLocale&) = delete;
@@ -23,14 +27,34 @@ class DecimalCommaLocale {
         return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
     }
 
-    static bool buildPrivateLocale() {
-        const std::string folder = "/tmp/tovenal-test-locales";
-        const std::string command = "mkdir -p " + folder + " && localedef -i de_DE -f UTF-8 " + folder +
-                                    "/de_DE.UTF-8 >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0)
-            return false;
-        setenv("LOCPATH", folder.c_str(), 1);
-        return true;
+    // The folder goes when the process ends.
+    class PrivateLocaleFolder {
+      public:
+        PrivateLocaleFolder()
+            : folder(std::filesystem::temp_directory_path() /
+                     ("tovenal-test-locales-" + std::to_string(::getpid()))) {
+            const std::string command = "mkdir -p '" + folder.string() +
+                                        "' && localedef -i de_DE -f UTF-8 '" + folder.string() +
+                                        "/de_DE.UTF-8' >/dev/null 2>&1";
+            built = std::system(command.c_str()) == 0;
+            if (built) {
+                setenv("LOCPATH", folder.c_str(), 1);
+            }
+        }
+        ~PrivateLocaleFolder() {
+            std::error_code error;
+            std::filesystem::remove_all(folder, error);
+        }
+        PrivateLocaleFolder(const PrivateLocaleFolder&) = delete;
+        PrivateLocaleFolder& operator=(const PrivateLocaleFolder&) = delete;
+
+        std::filesystem::path folder;
+        bool built = false;
+    };
+
+    static bool privateLocaleBuilt() {
+        static const PrivateLocaleFolder locales;
+        return locales.built;
     }
 
     std::string saved;

@@ -97,6 +97,8 @@ TEST_F(LogicTestTest, EvaluateOverIntFloatScaledDualAndUnboundDatarefs) {
 
 TEST_F(LogicTestTest, CompareValueIsReadInTheCLocale) {
     DecimalCommaLocale comma;
+    if (!comma.isActive())
+        GTEST_SKIP() << "no locale with a decimal comma could be had";
     NewDataRef dataref = bound("test/float");
     host.setDataRef("test/float", 1.5);
     EXPECT_TRUE(LogicTest(LogicTest::kEqual, "1.5").evaluate(&dataref));

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -69,6 +70,14 @@ class ProgramTest : public ::testing::Test {
     // A reaped child is gone; a zombie still answers kill(pid, 0).
     static bool isReaped(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
+    // Ended but not yet waited for: state "Z" after the name in /proc/<pid>/stat.
+    static bool isZombie(pid_t pid) {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const size_t nameEnd = stat.rfind(") ");
+        return nameEnd != std::string::npos && stat.compare(nameEnd + 2, 1, "Z") == 0;
+    }
+
     std::string folder;
 };
 
@@ -98,13 +107,13 @@ TEST_F(ProgramTest, EndedChildrenAreReapedAtTheNextStart) {
     const pid_t first = os::startProgram({"true"}, error);
     ASSERT_GT(first, 0) << error;
     // Until someone waits for it, an ended child stays a zombie.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(waitUntil([&] { return isZombie(first); }));
     const pid_t second = os::startProgram({"true"}, error);
     ASSERT_GT(second, 0) << error;
-    EXPECT_TRUE(waitUntil([&] {
-        os::reapFinishedPrograms();
-        return isReaped(first) && isReaped(second);
-    }));
+    EXPECT_TRUE(isReaped(first)) << "the start before this one reaped it";
+    ASSERT_TRUE(waitUntil([&] { return isZombie(second); }));
+    os::reapFinishedPrograms();
+    EXPECT_TRUE(isReaped(second));
 }
 
 TEST_F(ProgramTest, ChildGetsNoneOfOurFileDescriptors) {

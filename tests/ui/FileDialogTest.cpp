@@ -10,8 +10,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -63,6 +65,45 @@ DirectoryNode scannedRoot(const std::string& path) {
     root.scan(progress);
     return root;
 }
+
+bool waitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Holds a scan in the first folder it enters below a given one until the scan is cancelled (or a
+// deadline passes), and counts the folders the scan enters after that.
+class ScanHold {
+  public:
+    ScanHold(ScanProgress& progress, const std::string& below) {
+        progress.enteringFolder = [this, &progress, below](const std::string& folder) {
+            if (wasHeld) {
+                ++foldersAfter;
+            } else if (folder.size() > below.size() && folder.compare(0, below.size(), below) == 0) {
+                wasHeld = true;
+                holding = true;
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!progress.cancel && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                sawCancel = progress.cancel.load();
+            }
+        };
+    }
+
+    std::atomic<bool> holding{false};
+    std::atomic<bool> sawCancel{false};
+    std::atomic<int> foldersAfter{0};
+
+  private:
+    std::atomic<bool> wasHeld{false};
+};
 
 TEST(DirectoryNodeTest, NamesComeFromTheLastComponent) {
     EXPECT_EQ(DirectoryNode("C:/X-Plane 12/").name, "X-Plane 12");
@@ -242,16 +283,18 @@ TEST_F(FileDialogTest, CancellingTheScanShowsWhatWasReadAtOnce) {
             tree.file("many/" + std::to_string(folder) + "/" + std::to_string(file) + ".json");
         }
     }
+    const int filesInTree = 7 + 20 * 100;
+    ScanHold hold(dialog->scanProgress(), tree.path() + "many/");
     dialog->open(tree.path(), "", false);
     host->runFrame(); // the scan starts
-    while (dialog->isScanRunning() && dialog->filesFound() == 0) {
-    }
+    ASSERT_TRUE(waitFor([&] { return hold.holding.load(); }));
     dialog->cancelScan(); // what the popup's "Cancel" does
-    for (int i = 0; i < 500 && dialog->isScanRunning(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ASSERT_TRUE(waitFor([&] { return !dialog->isScanRunning(); }));
     host->runFrames(2);
+    EXPECT_TRUE(hold.sawCancel);
+    EXPECT_EQ(hold.foldersAfter, 0) << "the scan went on after the cancel";
     ASSERT_NE(dialog->rootNode(), nullptr);
+    EXPECT_LT(dialog->filesFound(), filesInTree);
     EXPECT_EQ(countFiles(*dialog->rootNode()), dialog->filesFound());
     EXPECT_FALSE(dialog->isClosed());
 }
@@ -285,14 +328,18 @@ TEST_F(FileDialogTest, ClosingTheWindowRaisesClosedAndKeepsTheDialog) {
 
 TEST_F(FileDialogTest, DeletingTheDialogDuringAScanReturnsPromptly) {
     for (int folder = 0; folder < 50; ++folder) {
-        for (int file = 0; file < 200; ++file) {
+        for (int file = 0; file < 20; ++file) {
             tree.file("many/" + std::to_string(folder) + "/" + std::to_string(file) + ".json");
         }
     }
+    ScanHold hold(dialog->scanProgress(), tree.path() + "many/");
     dialog->open(tree.path(), "", false);
     host->runFrame();
+    ASSERT_TRUE(waitFor([&] { return hold.holding.load(); }));
     deleteWindow(dialog); // cancels the worker before joining it
     EXPECT_EQ(ImgWindow::LiveWindowCount(), 0u);
+    EXPECT_TRUE(hold.sawCancel) << "the held scan was not cancelled";
+    EXPECT_EQ(hold.foldersAfter, 0) << "the scan went on after the cancel";
 }
 
 } // namespace
