@@ -85,6 +85,23 @@ TEST_F(SimulatorDataRefs, ByteArraysHoldText) {
     EXPECT_EQ(XPLMGetDatab(tail, back, 39, 10), 1);
 }
 
+TEST_F(SimulatorDataRefs, ATextFillsTheWholeByteArrayAndNoMore) {
+    const std::string forty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";
+    ASSERT_TRUE(host.setDataRefText("sim/aircraft/view/acf_tailnum", forty));
+    EXPECT_EQ(host.getDataRefText("sim/aircraft/view/acf_tailnum"), forty) << "no byte kept for a zero";
+
+    EXPECT_FALSE(host.setDataRefText("sim/aircraft/view/acf_tailnum", forty + "e"));
+    EXPECT_EQ(host.lastError(),
+              "'" + forty + "e' is longer than the 40 bytes of sim/aircraft/view/acf_tailnum");
+    EXPECT_EQ(host.getDataRefText("sim/aircraft/view/acf_tailnum"), forty)
+        << "a refused text changes nothing";
+
+    ASSERT_TRUE(host.setDataRefText("sim/aircraft/view/acf_tailnum", "N1"));
+    char bytes[40];
+    ASSERT_EQ(XPLMGetDatab(XPLMFindDataRef("sim/aircraft/view/acf_tailnum"), bytes, 0, 40), 40);
+    EXPECT_EQ(std::string(bytes, 40), std::string("N1") + std::string(38, '\0')) << "the rest zero-filled";
+}
+
 TEST_F(SimulatorDataRefs, HostTextAccessPrintsShortestValues) {
     EXPECT_TRUE(host.setDataRefText("sim/flightmodel/position/latitude", "47.45"));
     EXPECT_EQ(host.getDataRefText("sim/flightmodel/position/latitude"), "47.45");

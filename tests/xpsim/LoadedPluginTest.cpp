@@ -1,14 +1,11 @@
 // The plugin as X-Plane would load it: a .xpl opened with dlopen, in this process and in the
 // xpsim program driven by a scenario.
+#include "ProgramRun.h"
 #include "xpsim/Host.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +37,7 @@ TEST(LoadedPlugin, RunsInThisProcess) {
               (std::vector<std::string>{"sim/lights/beacon_lights_toggle once",
                                         "sim/engines/throttle_up begin", "sim/engines/throttle_up end"}));
     EXPECT_EQ(host.simulatorRuns().size(), 4U) << "the fire command itself was swallowed, the others ran";
+    EXPECT_EQ(host.spokenTexts(), std::vector<std::string>{"Beacon toggled"});
 
     host.unloadPlugin(id);
     EXPECT_FALSE(host.hasDataRef("xpsimtest/counter"));
@@ -61,37 +59,6 @@ TEST(LoadedPlugin, MissingOrBrokenFilesAreErrors) {
         EXPECT_NE(std::string(e.what()).find("cannot load the plugin"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(host.pluginIds().empty());
-}
-
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-ProgramRun runProgram(const std::string& arguments, const std::string& scenario) {
-    // ctest runs each test in its own process at the same time: one file set per test.
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string base = testing::TempDir() + "xpsim_program_" + test->name() + "_" + std::to_string(getpid());
-    std::ofstream(base + ".scenario") << scenario;
-    const std::string command = std::string(XPSIM_PROGRAM) + " " + arguments + " --scenario " + base +
-                                ".scenario >" + base + ".out 2>" + base + ".err";
-    ProgramRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readFile(base + ".out");
-    run.err = readFile(base + ".err");
-    for (const char* suffix : {".scenario", ".out", ".err"}) {
-        std::remove((base + suffix).c_str());
-    }
-    return run;
 }
 
 TEST(XpsimProgram, RunsAScenario) {
@@ -121,13 +88,14 @@ TEST(XpsimProgram, RunsAScenario) {
         }
         lines.push_back(line);
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "TestPlugin: started", "TestPlugin: message 102 param 0", "xpsimtest/counter = 3",
-                         "xpsimtest/counter = 11", "command sim/lights/beacon_lights_toggle once",
-                         "command sim/engines/throttle_up begin", "command sim/engines/throttle_up end",
-                         "sim/cockpit2/electrical/battery_on[2] = 0", "sim/aircraft/view/acf_tailnum = N 1",
-                         "xpsimtest/counter = 21", "TestPlugin: message 74565 param 7",
-                         "TestPlugin: disabled", "TestPlugin: stopped"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "TestPlugin: started", "TestPlugin: message 102 param 0", "xpsimtest/counter = 3",
+                  "xpsimtest/counter = 11", "command sim/lights/beacon_lights_toggle once",
+                  "speak Beacon toggled", "command sim/engines/throttle_up begin",
+                  "command sim/engines/throttle_up end", "sim/cockpit2/electrical/battery_on[2] = 0",
+                  "sim/aircraft/view/acf_tailnum = N 1", "xpsimtest/counter = 21",
+                  "TestPlugin: message 74565 param 7", "TestPlugin: disabled", "TestPlugin: stopped"}));
 }
 
 // The width and height in a PNG file's header.
@@ -158,15 +126,18 @@ TEST(XpsimProgram, ScenariosWorkTheMouseAndKeysAndSaveScreenshots) {
                                  "wheel 150 500 -2\n"
                                  "type Hi\n"
                                  "key ctrl+a\n"
-                                 "screenshot-window \"Test Window\" " + folder + "/window.png\n"
-                                 "screenshot " + folder + "/screen.png\n";
-    const auto run = runProgram(std::string("--plugin ") + XPSIM_TEST_PLUGIN + " --screenshot " + folder + "/end",
-                                scenario);
+                                 "screenshot-window \"Test Window\" " +
+                                 folder +
+                                 "/window.png\n"
+                                 "screenshot " +
+                                 folder + "/screen.png\n";
+    const auto run = runProgram(
+        std::string("--plugin ") + XPSIM_TEST_PLUGIN + " --screenshot " + folder + "/end", scenario);
     EXPECT_EQ(run.status, 0) << run.err;
-    for (const char* line : {"TestPlugin: click 150 500 1\n", "TestPlugin: click 160 490 2\n",
-                             "TestPlugin: click 160 490 3\n", "TestPlugin: wheel 150 500 0 -2\n",
-                             "TestPlugin: key 72 9 72\n", "TestPlugin: key 105 8 73\n", "TestPlugin: key 97 12 65\n",
-                             "screenshot /", "/end/Test Window.png\n", "/end/screen.png\n"}) {
+    for (const char* line :
+         {"TestPlugin: click 150 500 1\n", "TestPlugin: click 160 490 2\n", "TestPlugin: click 160 490 3\n",
+          "TestPlugin: wheel 150 500 0 -2\n", "TestPlugin: key 72 9 72\n", "TestPlugin: key 105 8 73\n",
+          "TestPlugin: key 97 12 65\n", "screenshot /", "/end/Test Window.png\n", "/end/screen.png\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << " in\n" << run.out;
     }
     EXPECT_EQ(run.out.find("click 1500"), std::string::npos);

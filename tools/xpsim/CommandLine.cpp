@@ -85,8 +85,16 @@ std::string usageText() {
         "  --help                   this text\n"
         "\n"
         "Output: the plugin's log lines as written, \"command NAME once|begin|end\" for each command\n"
-        "the plugin invokes, and \"NAME = VALUE\" (\"NAME[INDEX] = VALUE\") for each get. A bad\n"
-        "scenario line stops the run with its line number and exit status 1.\n"
+        "the plugin invokes, \"speak TEXT\" for each text the plugin speaks (XPLMSpeakString), and\n"
+        "\"NAME = VALUE\" (\"NAME[INDEX] = VALUE\") for each get; a byte array without index prints as\n"
+        "its text. A bad scenario line stops the run with its line number and exit status 1.\n"
+        "\n"
+        "The aircraft's position, as in X-Plane: sim/flightmodel/position/latitude and longitude are\n"
+        "read-only, and a plugin's writes to them are ignored. A plugin moves the aircraft by writing\n"
+        "local_x, local_y and local_z (sim/flightmodel/position/); latitude, longitude and elevation\n"
+        "follow at once (the inverse of XPLMWorldToLocal), so a get shows a teleport and navaid\n"
+        "searches measure from the new place. A scenario's set of latitude, longitude or elevation\n"
+        "moves the local coordinates along.\n"
         "\n"
         "Scenario instructions (# starts a comment, double quotes keep blanks in a word):\n";
     for (const auto& [name, instruction] : scenarioInstructions()) {

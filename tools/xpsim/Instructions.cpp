@@ -265,11 +265,19 @@ InstructionTable makeTable() {
     table["frames"] = {1, 1, "frames N", "run N frames", checkCount, runFramesInstruction};
     table["seconds"] = {
         1, 1, "seconds S", "run S seconds of frames at the frame rate", checkSeconds, runSecondsInstruction};
-    table["get"] = {
-        1, 2, "get NAME [INDEX]", "print a dataref as NAME = VALUE (NAME[INDEX] = VALUE)", checkGet, runGet};
-    table["set"] = {
-        2,        3,     "set NAME [INDEX] VALUE", "write a dataref; a byte array without index takes text",
-        checkSet, runSet};
+    table["get"] = {1,
+                    2,
+                    "get NAME [INDEX]",
+                    "print a dataref as NAME = VALUE (NAME[INDEX] = VALUE); a byte array as its text",
+                    checkGet,
+                    runGet};
+    table["set"] = {2,
+                    3,
+                    "set NAME [INDEX] VALUE",
+                    "write a dataref; a byte array without index takes a text of up to its size "
+                    "(the rest zero-filled)",
+                    checkSet,
+                    runSet};
     table["command"] = commandInstruction("command", &xpsim::Host::commandOnce, "invoke a command once");
     table["begin"] = commandInstruction("begin", &xpsim::Host::commandBegin, "begin (hold) a command");
     table["end"] = commandInstruction("end", &xpsim::Host::commandEnd, "end a held command");

@@ -17,7 +17,9 @@ constexpr double kSecondsWithoutScenario = 3.0;
 
 volatile std::sig_atomic_t interrupted = 0;
 
-void onInterrupt(int) { interrupted = 1; }
+void onInterrupt(int) {
+    interrupted = 1;
+}
 
 // Frames at the frame rate until Ctrl+C or a termination signal; the plugin then stops cleanly.
 void runUntilInterrupted(xpsim::Host& host) {
@@ -61,6 +63,7 @@ int runPlugin(const CommandLine& options, const std::vector<ScenarioLine>& lines
     host.setJournalListener([&out](const xpsim::JournalEntry& entry) {
         out << "command " << entry.command << " " << entry.kind << std::endl;
     });
+    host.setSpeechListener([&out](const std::string& text) { out << "speak " << text << std::endl; });
     host.loadPlugin(options.plugin);
     host.planeLoaded();
     ScenarioContext context{host, out, options.realTime};

@@ -51,6 +51,13 @@ template <typename F> auto asOwner(const DataRef& ref, F call) {
     return call();
 }
 
+void storeScalar(DataRef& ref, double value, Writer writer) {
+    ref.scalar = value;
+    if (ref.followWrite != nullptr) {
+        ref.followWrite(writer);
+    }
+}
+
 } // namespace
 
 bool canWrite(const DataRef& ref, Writer writer) {
@@ -140,7 +147,7 @@ void setInt(DataRef& ref, int value, Writer writer) {
         return;
     }
     if (ref.isSimulators()) {
-        ref.scalar = value;
+        storeScalar(ref, value, writer);
     } else if (ref.accessor.writeInt) {
         asOwner(ref, [&] { ref.accessor.writeInt(ref.accessor.writeRefcon, value); });
     }
@@ -151,7 +158,7 @@ void setFloat(DataRef& ref, float value, Writer writer) {
         return;
     }
     if (ref.isSimulators()) {
-        ref.scalar = value;
+        storeScalar(ref, value, writer);
     } else if (ref.accessor.writeFloat) {
         asOwner(ref, [&] { ref.accessor.writeFloat(ref.accessor.writeRefcon, value); });
     }
@@ -162,7 +169,7 @@ void setDouble(DataRef& ref, double value, Writer writer) {
         return;
     }
     if (ref.isSimulators()) {
-        ref.scalar = value;
+        storeScalar(ref, value, writer);
     } else if (ref.accessor.writeDouble) {
         asOwner(ref, [&] { ref.accessor.writeDouble(ref.accessor.writeRefcon, value); });
     }

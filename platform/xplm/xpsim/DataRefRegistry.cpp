@@ -40,6 +40,7 @@ DataRef* DataRefRegistry::defineSimulators(const DataRefDefinition& definition) 
     ref.description = definition.description;
     ref.scalar = 0.0;
     ref.accessor = DataRefAccessor{};
+    ref.followWrite = nullptr;
     const bool numericArray = (definition.types & (xplmType_IntArray | xplmType_FloatArray)) != 0;
     ref.elements.assign(numericArray ? static_cast<size_t>(definition.size) : 0U, 0.0);
     ref.bytes.assign((definition.types & xplmType_Data) != 0 ? static_cast<size_t>(definition.size) : 0U, 0);

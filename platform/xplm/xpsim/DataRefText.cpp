@@ -132,6 +132,21 @@ bool writeElement(DataRef& ref, int index, double value, std::string& error) {
     return true;
 }
 
+// The text fills the array (a name of exactly the array's size has no terminating zero, as a
+// five-letter identifier in five bytes); the bytes after a shorter text become zero.
+bool writeByteText(DataRef& ref, const std::string& text, std::string& error) {
+    constexpr int kLargestText = 1 << 20;
+    const int size = std::clamp(getBytes(ref, nullptr, 0, 0), 0, kLargestText);
+    if (text.size() > static_cast<size_t>(size)) {
+        error = "'" + text + "' is longer than the " + std::to_string(size) + " bytes of " + ref.name;
+        return false;
+    }
+    std::vector<char> bytes(static_cast<size_t>(size), '\0');
+    std::copy(text.begin(), text.end(), bytes.begin());
+    setBytes(ref, bytes.data(), 0, size, Writer::Host);
+    return true;
+}
+
 } // namespace
 
 std::string formatNumber(double value, bool singlePrecision) {
@@ -249,13 +264,7 @@ bool writeText(DataRef& ref, int index, const std::string& text, std::string& er
             error = ref.name + (ref.isGood() ? " is read-only" : " is not served by anyone");
             return false;
         }
-        constexpr int kLargestText = 1 << 20;
-        const int size = std::clamp(getBytes(ref, nullptr, 0, 0), 0, kLargestText);
-        std::vector<char> bytes(static_cast<size_t>(size), '\0');
-        const size_t n = std::min(text.size(), bytes.empty() ? 0 : bytes.size() - 1);
-        std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), bytes.begin());
-        setBytes(ref, bytes.data(), 0, static_cast<int>(bytes.size()), Writer::Host);
-        return true;
+        return writeByteText(ref, text, error);
     }
     double value = 0.0;
     if (!parseNumber(text, value)) {

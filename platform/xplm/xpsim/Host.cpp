@@ -1,6 +1,7 @@
 #include "xpsim/Host.h"
 
 #include "XPLMPlugin.h"
+#include "xpsim/AircraftPosition.h"
 #include "xpsim/CurrentPlugin.h"
 #include "xpsim/DataRefText.h"
 #include "xpsim/KeyNames.h"
@@ -473,6 +474,10 @@ void Host::clearSpoken() {
     sim().spoken.clear();
 }
 
+void Host::setSpeechListener(std::function<void(const std::string&)> listener) {
+    sim().speechListener = std::move(listener);
+}
+
 bool Host::featureEnabled(const std::string& feature, XPLMPluginID plugin) const {
     const auto& all = sim().features;
     const auto own = all.find(plugin);
@@ -491,6 +496,7 @@ NavDatabase& Host::navaids() {
 
 void Host::setLocalOrigin(double latitude, double longitude) {
     sim().localFrame = LocalFrame{latitude, longitude};
+    placeAircraftInLocalFrame();
 }
 
 void Host::setScreenBounds(const Rect& bounds) {

@@ -1,5 +1,6 @@
 #include "xpsim/Simulator.h"
 
+#include "xpsim/AircraftPosition.h"
 #include "xpsim/CurrentPlugin.h"
 #include "xpsim/SimulatorFiles.h"
 
@@ -25,6 +26,7 @@ void Simulator::reset() {
     log.setEcho(false);
     log.setLineListener(nullptr);
     spoken.clear();
+    speechListener = nullptr;
     features.clear();
     aircraft.clear();
     frame = 0;
@@ -41,6 +43,7 @@ void Simulator::setRoot(const std::string& root) {
     for (const auto& definition : file.datarefs) {
         datarefs.defineSimulators(definition);
     }
+    linkAircraftPosition();
     for (const auto& error : file.errors) {
         log.write("[xpsim] " + error + "\n");
     }

@@ -1,6 +1,6 @@
 #include "xpsim/SimulatorValues.h"
 
-#include "XPLMGraphics.h"
+#include "xpsim/AircraftPosition.h"
 #include "xpsim/Simulator.h"
 
 #include <algorithm>
@@ -43,13 +43,7 @@ void applyStartValues() {
     setScalar("sim/flightmodel/position/latitude", frame.originLatitude);
     setScalar("sim/flightmodel/position/longitude", frame.originLongitude);
     setScalar("sim/flightmodel/position/elevation", elevation);
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    XPLMWorldToLocal(frame.originLatitude, frame.originLongitude, elevation, &x, &y, &z);
-    setScalar("sim/flightmodel/position/local_x", x);
-    setScalar("sim/flightmodel/position/local_y", y);
-    setScalar("sim/flightmodel/position/local_z", z);
+    placeAircraftInLocalFrame();
     setScalar("sim/flightmodel/position/psi", 180.0);
     setScalar("sim/flightmodel/position/magnetic_variation", 15.0);
     setScalar("sim/flightmodel/position/magpsi", 165.0);

@@ -27,8 +27,12 @@ XPLM_API void XPLMDebugString(const char* inString) {
 }
 
 XPLM_API void XPLMSpeakString(const char* inString) {
-    if (inString != nullptr) {
-        sim().spoken.emplace_back(inString);
+    if (inString == nullptr) {
+        return;
+    }
+    sim().spoken.emplace_back(inString);
+    if (sim().speechListener) {
+        sim().speechListener(inString);
     }
 }
 

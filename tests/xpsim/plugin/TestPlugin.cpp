@@ -1,5 +1,6 @@
 // A tiny plugin of the xpsim tests, built as TestPlugin.xpl and loaded with dlopen: it counts
-// frames in a dataref of its own and, when its command fires, invokes X-Plane's commands. Its
+// frames in a dataref of its own and, when its command fires, invokes X-Plane's commands and
+// speaks between them. Its
 // window "Test Window" fills itself red (with the GL of the process that loads it) and logs the
 // clicks, wheel turns and keys it gets.
 #include "XPLMDataAccess.h"
@@ -41,6 +42,7 @@ float countFrames(float, float, int, void*) {
 int onFire(XPLMCommandRef, XPLMCommandPhase phase, void*) {
     if (phase == xplm_CommandBegin) {
         XPLMCommandOnce(XPLMFindCommand("sim/lights/beacon_lights_toggle"));
+        XPLMSpeakString("Beacon toggled");
         XPLMCommandBegin(XPLMFindCommand("sim/engines/throttle_up"));
     } else if (phase == xplm_CommandEnd) {
         XPLMCommandEnd(XPLMFindCommand("sim/engines/throttle_up"));

@@ -24,6 +24,12 @@ struct DataRefAccessor {
     void* writeRefcon = nullptr;
 };
 
+// Who writes: a plugin through the SDK (refused on read-only datarefs) or the test harness.
+enum class Writer { Plugin, Host };
+
+// What X-Plane itself does after a write to one of its datarefs (moving the aircraft, say).
+using WriteFollower = void (*)(Writer writer);
+
 // One dataref: either the simulator's own, with its value stored here, or a plugin's accessor.
 // Its address is the XPLMDataRef handle. As in X-Plane, a handle stays valid for the whole
 // process: plugins may keep it in a static across simulator resets.
@@ -41,13 +47,11 @@ struct DataRef {
     std::vector<double> elements; // int and float arrays
     std::vector<uint8_t> bytes;   // byte arrays
     DataRefAccessor accessor;
+    WriteFollower followWrite = nullptr; // only on the simulator's own scalars
 
     bool isSimulators() const { return served && owner == XPLM_PLUGIN_XPLANE; }
     bool isGood() const { return served; }
 };
-
-// Who writes: a plugin through the SDK (refused on read-only datarefs) or the test harness.
-enum class Writer { Plugin, Host };
 
 // Typed access with X-Plane's rules: a type the dataref does not offer reads 0 and ignores
 // writes; array reads with no buffer answer the size; offsets beyond the size give 0 items and

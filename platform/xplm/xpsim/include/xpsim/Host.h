@@ -97,9 +97,10 @@ class Host {
     void setRealTimeClock(bool realTime);
 
     // Datarefs by name, the simulator's or a plugin's. Index -1: the single value (or, as text,
-    // a whole array or a byte array's text). Writes from here may change X-Plane's read-only
-    // datarefs; a plugin's read-only dataref stays refused. Failures answer false / NaN and
-    // leave a reason in lastError().
+    // a whole array or a byte array's text; a text written fills the whole array, the rest with
+    // zero bytes, and one longer than the array is refused). Writes from here may change
+    // X-Plane's read-only datarefs; a plugin's read-only dataref stays refused. Failures answer
+    // false / NaN and leave a reason in lastError().
     bool hasDataRef(const std::string& name) const;
     double getDataRef(const std::string& name, int index = -1);
     bool setDataRef(const std::string& name, double value, int index = -1);
@@ -126,9 +127,11 @@ class Host {
     void setLogListener(std::function<void(const std::string&)> listener);
     const std::vector<std::string>& spokenTexts() const;
     void clearSpoken();
+    void setSpeechListener(std::function<void(const std::string&)> listener); // each text as spoken
     bool featureEnabled(const std::string& feature, XPLMPluginID plugin) const;
 
-    // Navigation database and world-to-local frame.
+    // Navigation database and world-to-local frame. The aircraft keeps its place in the world
+    // when the frame moves; its local coordinates change (see AircraftPosition.h).
     NavDatabase& navaids();
     void setLocalOrigin(double latitude, double longitude);
 

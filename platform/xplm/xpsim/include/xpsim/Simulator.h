@@ -11,6 +11,7 @@
 #include "xpsim/Windows.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ class Simulator {
     LocalFrame localFrame;
     LogBook log;
     std::vector<std::string> spoken;
+    std::function<void(const std::string&)> speechListener; // told each text as it is spoken
     std::map<XPLMPluginID, std::map<std::string, bool>> features;
     std::string aircraft; // the user's aircraft file, relative to the root
     int64_t frame = 0;    // frames run so far

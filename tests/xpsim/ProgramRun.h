@@ -1,0 +1,44 @@
+#pragma once
+// Runs the xpsim program on a scenario text, as a user would from the shell.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+struct ProgramRun {
+    int status = -1; // the exit status, -1 when it did not exit
+    std::string out;
+    std::string err;
+};
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline ProgramRun runProgram(const std::string& arguments, const std::string& scenario) {
+    // ctest runs each test in its own process at the same time: one file set per test.
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string base =
+        testing::TempDir() + "xpsim_program_" + test->name() + "_" + std::to_string(getpid());
+    std::ofstream(base + ".scenario") << scenario;
+    const std::string command = std::string(XPSIM_PROGRAM) + " " + arguments + " --scenario " + base +
+                                ".scenario >" + base + ".out 2>" + base + ".err";
+    ProgramRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = readFile(base + ".out");
+    run.err = readFile(base + ".err");
+    for (const char* suffix : {".scenario", ".out", ".err"}) {
+        std::remove((base + suffix).c_str());
+    }
+    return run;
+}
