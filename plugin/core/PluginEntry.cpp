@@ -4,6 +4,7 @@
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationFiles.h"
 #include "plugin/config/ImageStore.h"
+#include "plugin/config/LegacyKeyFile.h"
 #include "plugin/core/CallbackGuard.h"
 #include "plugin/core/CustomStrings.h"
 #include "plugin/core/ExpressiveCommandLookup.h"
@@ -91,6 +92,8 @@ int startPlugin(char* name, char* signature, char* description) {
     clearNumericBuffer();
     installNumericBufferAccess();
     installKeyModelServices();
+    setLegacyKeyDefinitionReader(loadLegacyXKeysCsv);
+    installLegacySlotStore();
     setUnitSelector(0);
     ResetSettings();
     resetKeypadConfiguration();
