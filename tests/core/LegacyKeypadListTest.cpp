@@ -100,7 +100,7 @@ TEST_F(LegacyKeypadListTest, BadLinesAreReportedAndTheGoodOnesStay) {
         "Nine,,5,sim/cockpit/autopilot/altitude,,,,,\r\n"  // 3
         "Zero,,0,sim/cockpit/autopilot/altitude,,,,,,\r\n" // 4
         "Big,,51,sim/cockpit/autopilot/altitude,,,,,,\r\n" // 5
-        "Many,,6," +
+        "Many,,4," +
         seventeen + ",,,,,,\r\n" +                                                              // 6
         "RO,,7,sim/cockpit/autopilot/altitude;sim/aircraft/engine/acf_num_engines,,,,,,\r\n" +  // 7
         "Both,,8,sim/cockpit/autopilot/altitude,sim/lights/beacon_lights_toggle,,0,5,UP,\r\n" + // 8
@@ -123,8 +123,8 @@ TEST_F(LegacyKeypadListTest, BadLinesAreReportedAndTheGoodOnesStay) {
                 file + " has an error: Is Read Only",
             "[ERROR] Error Dataref 8 has Incremental enabled but has also specified a piggyback command",
             "[ERROR] Unable to find Piggyback command no/such/command at line 9 in " + file}));
-    EXPECT_EQ(slot(3).primary().name, kAltitude);
-    EXPECT_EQ(slot(5).primary().handle, nullptr);
+    EXPECT_EQ(slot(3).primary().handle, nullptr) << "a rejected line empties the slot line 2 filled";
+    EXPECT_EQ(slot(4).primary().handle, nullptr);
     EXPECT_EQ(slot(6).primary().handle, nullptr) << "a rejected line leaves its slot empty";
     EXPECT_EQ(slot(7).mode, kLegacyModeUp);
     EXPECT_NE(slot(7).piggybackCommand, nullptr) << "the slot holds both";
