@@ -2,6 +2,7 @@
 #include "plugin/config/LegacyKeyFile.h"
 #include "plugin/config/AircraftConfiguration.h"
 #include "tests/config/FileOperationsFixture.h"
+#include "tests/model/DecimalCommaLocale.h"
 
 #include <map>
 #include <string>
@@ -273,6 +274,23 @@ TEST_F(LegacyKeyFileTest, IncrementKeywords) {
         EXPECT_FLOAT_EQ(dataref.DragFactor, c.drag) << c.keyword;
         EXPECT_EQ(dataref.upDownDirection, c.down) << c.keyword;
     }
+}
+
+TEST_F(LegacyKeyFileTest, DecimalNumbersReadWithAPointInAnyLocale) {
+    DecimalCommaLocale comma;
+    if (!comma.isActive()) {
+        GTEST_SKIP() << "no locale with a decimal comma";
+    }
+    read(kHeader +
+         keyLine({{4, "1"},
+                  {5, "test/float"},
+                  {16, "test/float"},
+                  {20, "DRAG_Y2.5"},
+                  {24, "{LOGIC_FLOAT 0.5 %4.1}"}}) +
+         "\n");
+    const KeyPadKey& k = key(0, 0, 1);
+    EXPECT_FLOAT_EQ(k.numericDataref.DragFactor, 2.5f);
+    EXPECT_FLOAT_EQ(k.conditionalLabels.items[0].lines[0].segments[0].multiplier, 0.5f);
 }
 
 // ---- include files ----
