@@ -14,3 +14,9 @@ bool is_number(const std::string& text);
 
 // The text cut to at most maxBytes bytes, never inside a UTF-8 sequence.
 std::string limitText(const std::string& text, size_t maxBytes);
+
+// True when the text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isValidUtf8(const std::string& text);
+// Text from older files: valid UTF-8 stays as it is, anything else is read as Windows-1252 and
+// returned as UTF-8 (the five bytes that code page leaves undefined become U+FFFD).
+std::string utf8FromLegacyText(const std::string& text);

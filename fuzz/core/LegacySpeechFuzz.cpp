@@ -2,7 +2,7 @@
 // speech lists of the legacy numeric slots with their conditions. None may crash, and what they
 // produce stays within its limits.
 #include "plugin/core/ArrayIndex.h"
-#include "plugin/core/LegacyConditionText.h"
+#include "plugin/config/LegacyConditionText.h"
 #include "plugin/core/Speech.h"
 #include "xpsim/Simulator.h"
 

@@ -84,7 +84,9 @@ LoadOutcome convertLegacyFiles(KeyPadConfiguration& configuration, const std::st
     ReadSettings(getAircraftConfigurationPath(kLegacySettingsFile));
     addLegacyVirtualDeviceLayouts(configuration);
     ReadSettings(std::string());
-    saveConfiguration(configuration);
+    if (!saveConfiguration(configuration).empty()) {
+        outcome = LoadOutcome{true, 0}; // unsaved, the conversion would run again at every load
+    }
     runConfigurationService(configurationServices().openVirtualDevices);
     return outcome;
 }

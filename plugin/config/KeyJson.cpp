@@ -57,11 +57,6 @@ void readKeyNumericDataref(KeyPadKey& key, const nlohmann::json& record, std::st
         error += "The numeric dataref: " + dataref.getName() + " must be writable.\n";
 }
 
-// A key whose command test chooses something uses its conditional commands.
-bool commandTestChooses(const LogicTest& test) {
-    return test.type >= LogicTest::kAlwaysTrue || test.hasCompareValue();
-}
-
 // Reads the "KEYS" of one shift layer.
 void readShiftKeys(KeyPadUnit& unit, int shift, const std::string& shiftName, const nlohmann::json& layer,
                    std::string& error) {
@@ -85,6 +80,10 @@ void readShiftKeys(KeyPadUnit& unit, int shift, const std::string& shiftName, co
 }
 
 } // namespace
+
+bool commandTestChooses(const LogicTest& test) {
+    return test.type >= LogicTest::kAlwaysTrue || test.hasCompareValue();
+}
 
 long long leadingNumber(const std::string& text) {
     std::size_t position = 0;

@@ -21,5 +21,8 @@ std::string readUnit(KeyPadUnit& unit, const nlohmann::json& value);
 // The keys with content of each shift layer; an overlay unit writes its own shift keys.
 nlohmann::json writeUnit(KeyPadUnit& unit);
 
+// A key whose command test chooses something uses its conditional commands.
+bool commandTestChooses(const LogicTest& test);
+
 // The number at the start of a member name as atoi reads it (saturated, never undefined).
 long long leadingNumber(const std::string& text);

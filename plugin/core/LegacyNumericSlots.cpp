@@ -5,12 +5,14 @@
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/base/NumericCast.h"
 #include "plugin/base/PluginSettings.h"
+#include "plugin/config/LegacyKeypadCsv.h"
 #include "plugin/core/Speech.h"
 
 #include "XPLMDataAccess.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -71,6 +73,15 @@ int pressSlot(int slot) {
     press.swallowed = true;
     press.keepTypedText = writeLegacySlot(slot, getNumericBuffer()) == NumericInputResult::kOutOfLimits;
     return 0;
+}
+
+void unhookSlot(int slot) {
+    LegacySlots& s = legacySlots();
+    const size_t i = static_cast<size_t>(slot);
+    if (s.hooked[i] && s.slots[i].piggybackCommand != nullptr) {
+        XPLMUnregisterCommandHandler(s.slots[i].piggybackCommand, onLegacySlotCommand, 1, slotRefcon(slot));
+    }
+    s.hooked[i] = false;
 }
 
 int releaseSlot(int slot) {
@@ -144,6 +155,28 @@ void resetLegacyNumericSlots() {
     s.legacyWrite = false;
 }
 
+void storeLegacyNumericSlot(int slot, const LegacySlotDefinition& definition) {
+    if (!isSlotIndex(slot)) {
+        return;
+    }
+    LegacySlots& s = legacySlots();
+    const size_t i = static_cast<size_t>(slot);
+    unhookSlot(slot);
+    if (s.presses[i].swallowed) {
+        s.legacyWrite = false; // the command that held the buffer is unhooked before its end
+    }
+    s.presses[i] = PiggybackPress{};
+    s.slots[i] = LegacyNumericSlot(definition);
+    hookLegacySlotCommand(slot);
+}
+
+void installLegacySlotStore() {
+    LegacySlotStore store;
+    store.clearAll = resetLegacyNumericSlots;
+    store.store = storeLegacyNumericSlot;
+    setLegacySlotStore(std::move(store));
+}
+
 NumericInputResult writeLegacySlot(int slot, const std::string& text) {
     LegacyNumericSlot* record = getLegacyNumericSlot(slot);
     return record != nullptr ? record->applyText(text) : NumericInputResult::kNothing;
@@ -208,14 +241,8 @@ int onLegacySlotCommand(XPLMCommandRef, XPLMCommandPhase phase, void* refcon) {
 }
 
 void unregisterLegacySlotCommands() {
-    LegacySlots& s = legacySlots();
     for (int slot = 0; slot < kLegacySlotCount; ++slot) {
-        const size_t i = static_cast<size_t>(slot);
-        if (s.hooked[i] && s.slots[i].piggybackCommand != nullptr) {
-            XPLMUnregisterCommandHandler(s.slots[i].piggybackCommand, onLegacySlotCommand, 1,
-                                         slotRefcon(slot));
-        }
-        s.hooked[i] = false;
+        unhookSlot(slot);
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "plugin/core/NumericEntry.h"
-#include "plugin/model/LegacyDataref.h"
-#include "plugin/model/LimitedText.h"
+#include "plugin/model/LegacySlotDefinition.h"
 
 #include "XPLMUtilities.h"
 
@@ -13,28 +12,9 @@
 // an X-Plane command the list hooks ("piggyback"): while a number is typed, that command writes
 // the number instead of running. The list's reader fills the slots. Main thread only.
 
-constexpr int kLegacySlotCount = 50;
-constexpr int kLegacySlotBindingCount = 16; // the primary binding and 15 slaves
-
-enum LegacySlotMode {
-    kLegacyModeNone = 0,
-    kLegacyModeWrap = 1,   // up, back to MIN above MAX
-    kLegacyModeUpDown = 2, // up and down between the limits
-    kLegacyModeUp = 3,     // up, stopping at MAX
-    kLegacyModeDown = 4,   // down, stopping at MIN
-    kLegacyModeSet = 5,    // the radio value
-};
-
-struct LegacyNumericSlot {
-    std::array<LegacyDataref, kLegacySlotBindingCount> bindings; // [0] is the primary binding
-    LimitedText<15> MIN;                                         // empty: no limit
-    LimitedText<15> MAX;
-    LimitedText<15> Multiply; // empty: factor 1
-    int mode = kLegacyModeNone;
-    int radioValue = 0;
-    bool goingDown = false; // the direction of mode 2
-    LimitedText<1999> speech;
-    XPLMCommandRef piggybackCommand = nullptr;
+struct LegacyNumericSlot : LegacySlotDefinition {
+    LegacyNumericSlot() = default;
+    explicit LegacyNumericSlot(const LegacySlotDefinition& definition) : LegacySlotDefinition(definition) {}
 
     LegacyDataref& primary() { return bindings[0]; }
     // A typed text is written after the limits; an empty one steps by the mode.
@@ -46,6 +26,10 @@ struct LegacyNumericSlot {
 LegacyNumericSlot* getLegacyNumericSlot(int slot);
 // Unhooks every piggyback command and empties all slots (before the list is read again).
 void resetLegacyNumericSlots();
+// Replaces one slot: its old piggyback command is unhooked, the new one hooked.
+void storeLegacyNumericSlot(int slot, const LegacySlotDefinition& definition);
+// Gives the numeric-keypad list's reader these slots to fill.
+void installLegacySlotStore();
 NumericInputResult writeLegacySlot(int slot, const std::string& text);
 
 // The next value of a slot's mode 1..5; goingDown may turn.

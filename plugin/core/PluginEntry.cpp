@@ -10,6 +10,7 @@
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationFiles.h"
 #include "plugin/config/ImageStore.h"
+#include "plugin/config/LegacyKeyFile.h"
 #include "plugin/core/CustomStrings.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/KeyDispatch.h"
@@ -66,6 +67,8 @@ int startPlugin(char* name, char* signature, char* description) {
     clearPendingSpeech();
     clearNumericBuffer();
     installLayerServices();
+    setLegacyKeyDefinitionReader(loadLegacyXKeysCsv);
+    installLegacySlotStore();
     setUnitSelector(0);
     ResetSettings();
     resetVirtualDeviceSlots();

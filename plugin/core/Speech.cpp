@@ -1,6 +1,6 @@
 #include "plugin/core/Speech.h"
 
-#include "plugin/core/LegacyConditionText.h"
+#include "plugin/config/LegacyConditionText.h"
 #include "plugin/model/ConditionalSpeechSet.h"
 
 #include "XPLMUtilities.h"

@@ -50,4 +50,29 @@ TEST(IsNumberTest, AcceptsOnlyNonEmptyDigitTexts) {
     }
 }
 
+TEST(LegacyTextTest, ValidUtf8StaysAndOtherBytesAreReadAsWindows1252) {
+    struct Case {
+        std::string text;
+        bool valid;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"plain", true, "plain"},
+        {"HDG \xc2\xb0", true, "HDG \xc2\xb0"},
+        {"HDG \xb0", false, "HDG \xc2\xb0"},                     // degree sign
+        {"\x80 \x9f", false, "\xe2\x82\xac \xc5\xb8"},           // euro sign, Y with diaeresis
+        {"\x81", false, "\xef\xbf\xbd"},                         // undefined in the code page
+        {"\xc0\xaf", false, "\xc3\x80\xc2\xaf"},                 // an overlong '/'
+        {"\xed\xa0\x80", false, "\xc3\xad\xc2\xa0\xe2\x82\xac"}, // a surrogate
+        {"\xf4\x90\x80\x80", false, "\xc3\xb4\xef\xbf\xbd\xe2\x82\xac\xe2\x82\xac"}, // past U+10FFFF
+        {"\xe2\x82", false, "\xc3\xa2\xe2\x80\x9a"},                                 // cut short
+        {"\xf0\x9f\x98\x80", true, "\xf0\x9f\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
+        EXPECT_EQ(utf8FromLegacyText(c.text), c.utf8) << c.text;
+        EXPECT_TRUE(isValidUtf8(utf8FromLegacyText(c.text))) << c.text;
+    }
+}
+
 } // namespace

@@ -29,6 +29,7 @@ class NumericEntryTest : public PluginFixture {
     void SetUp() override {
         PluginFixture::SetUp();
         host->runFrames(3);
+        resetLegacyNumericSlots(); // the tests fill the slots themselves
         NumericEntryDisplay display;
         display.setText = [this](const char* text) { shownTexts.emplace_back(text); };
         display.setOutOfLimits = [this](bool flag) { outOfLimits = flag; };

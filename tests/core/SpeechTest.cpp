@@ -1,6 +1,6 @@
 #include "PluginFixture.h"
 
-#include "plugin/core/LegacyConditionText.h"
+#include "plugin/config/LegacyConditionText.h"
 #include "plugin/core/Speech.h"
 #include "plugin/model/ConditionalSpeechSet.h"
 #include "plugin/model/NewDataRef.h"

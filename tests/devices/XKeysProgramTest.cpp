@@ -73,6 +73,9 @@ TEST(XKeysProgramTest, TheDemoPressesTheSampleKeyAndRunsItsCommand) {
     const size_t first = run.out.find(press);
     ASSERT_NE(first, std::string::npos) << run.out;
     EXPECT_NE(run.out.find(press, first + 1), std::string::npos) << "and again after the aircraft reloads";
+    EXPECT_NE(run.out.find("Tovenal: Reading "), std::string::npos) << "the aircraft's numeric-keypad list";
+    EXPECT_NE(run.out.find("sim/cockpit2/autopilot/altitude_dial_ft = 8000\n"), std::string::npos)
+        << "the typed 8000 went to slot 1";
     EXPECT_EQ(run.out.find("[ERROR]"), std::string::npos) << run.out;
 }
 

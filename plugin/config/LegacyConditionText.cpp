@@ -1,4 +1,4 @@
-#include "plugin/core/LegacyConditionText.h"
+#include "plugin/config/LegacyConditionText.h"
 
 #include "plugin/base/NumericCast.h"
 
@@ -6,16 +6,6 @@
 #include <strings.h>
 
 namespace {
-
-std::string withoutWhitespace(const std::string& text) {
-    std::string result;
-    for (char c : text) {
-        if (!std::isspace(static_cast<unsigned char>(c))) {
-            result += c;
-        }
-    }
-    return result;
-}
 
 bool isClickKeyword(const std::string& text, LegacyCondition& condition) {
     static const struct {
@@ -49,6 +39,52 @@ bool consumeOrEqual(std::string& rest) {
         return true;
     }
     return false;
+}
+
+bool isLogicTestClick(const std::string& text, LogicTest& test) {
+    static const struct {
+        const char* keyword;
+        int type;
+    } kClicks[] = {{"right_click", LogicTest::kRightClick},
+                   {"left_click", LogicTest::kLeftClick},
+                   {"top_click", LogicTest::kTopClick},
+                   {"bottom_click", LogicTest::kBottomClick}};
+    for (const auto& click : kClicks) {
+        if (strcasecmp(text.c_str(), click.keyword) == 0) {
+            test.type = click.type;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The operator part of a key-file condition; the rest is left as the Compare Value text. False
+// when ">=" or "<=" ended it, after which an empty rest means Always True.
+bool consumeLogicOperators(std::string& rest, LogicTest& test) {
+    if (consume(rest, '!')) {
+        test.negate = true;
+    }
+    if (consume(rest, '&')) {
+        test.type = LogicTest::kAnd;
+    }
+    if (consume(rest, '>')) {
+        test.type = LogicTest::kGreaterThan;
+        if (consumeOrEqual(rest)) {
+            test.type = LogicTest::kGreaterOrEqual;
+            return false;
+        }
+    }
+    if (consume(rest, '<')) {
+        test.type = LogicTest::kLessThan;
+        if (consumeOrEqual(rest)) {
+            test.type = LogicTest::kLessOrEqual;
+            return false;
+        }
+    }
+    if (consume(rest, '=')) {
+        test.type = LogicTest::kEqual;
+    }
+    return true;
 }
 
 } // namespace
@@ -96,4 +132,18 @@ void parseLegacyCondition(const std::string& text, LegacyCondition& condition) {
         condition.op = 1;
     }
     condition.operand = leadingInteger(rest);
+}
+
+void logicTestFromLegacyText(LogicTest& test, const std::string& text, LegacyWarnings* warnings) {
+    test.reset();
+    std::string rest = withoutWhitespace(legacyBracketText(text));
+    if (isLogicTestClick(rest, test)) {
+        return;
+    }
+    const bool plain = consumeLogicOperators(rest, test);
+    if (!plain && rest.empty()) {
+        test.type = LogicTest::kAlwaysTrue;
+    }
+    test.setCompareValue(
+        cutToLimit(rest, LogicTest::kMaxCompareValueLength, "The compare value " + rest, warnings));
 }

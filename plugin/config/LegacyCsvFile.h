@@ -1,0 +1,23 @@
+#pragma once
+#include <fstream>
+#include <string>
+#include <vector>
+
+// A legacy CSV file read line by line, however long a line is: each line ends at its first
+// carriage return or line feed, and a line that is not valid UTF-8 is read as Windows-1252 (the
+// files come from Windows spreadsheets) and handed on as UTF-8. Lines count from 1, every line
+// of the file counted.
+class LegacyCsvFile {
+  public:
+    bool open(const std::string& path);
+    // False at the end of the file.
+    bool nextLine(std::string& line);
+    int lineNumber() const { return number; }
+
+  private:
+    std::ifstream in;
+    int number = 0;
+};
+
+// Every comma separates: no quoting, empty fields between commas, one field without a comma.
+std::vector<std::string> splitCsvFields(const std::string& line);

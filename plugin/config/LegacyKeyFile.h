@@ -1,0 +1,18 @@
+#pragma once
+#include "plugin/model/KeyPadConfiguration.h"
+#include "plugin/model/NumericDataref.h"
+
+#include <string>
+
+// The legacy key file "X-Keys_<aircraft>.csv": one key a line (unit, shift, key number, logic
+// dataref, LED and command conditions, commands, speech, numeric dataref, font, colours, label,
+// unit name), "--" and "##" comments, and "#INCLUDE name" lines that read a file of the plugin's
+// include folder at that point, nested up to 9 deep.
+
+// Reads the file into the configuration's keys; a key line replaces its whole key, other keys
+// stay. Returns -1 when an "[ERROR] " line was logged, else the number of keys named.
+int loadLegacyXKeysCsv(KeyPadConfiguration& configuration, const std::string& path);
+
+// "master;slave;...": binds the master (its Increment Mode None) and appends each slave, which
+// must be writable. On an error the numeric dataref is reset and the error text returned.
+std::string bindLegacyNumericList(NumericDataref& dataref, const std::string& text);

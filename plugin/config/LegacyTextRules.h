@@ -1,0 +1,26 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// What the small text languages of the legacy key files share: lists split at every ';', their
+// length and entry limits, and the notes a parser leaves about text it had to drop or cut.
+
+constexpr std::size_t kLegacyListTextLimit = 1999; // speech, command and colour lists
+constexpr std::size_t kLegacyLabelTextLimit = 499; // a label, each of its items and lines
+constexpr std::size_t kLegacyListEntryLimit = 99;  // a list of more entries is refused whole
+
+// Texts of what a parser dropped or cut, for the reader to log with the line and file.
+using LegacyWarnings = std::vector<std::string>;
+
+std::string withoutWhitespace(const std::string& text);
+std::string trimmedText(const std::string& text);
+// Every separator splits; empty entries are entries, and a text without one is one entry.
+std::vector<std::string> splitAtEvery(const std::string& text, char separator);
+
+// The text cut to the limit on a character boundary; a cut leaves a note naming what was cut.
+std::string cutToLimit(const std::string& text, std::size_t limit, const std::string& what,
+                       LegacyWarnings* warnings);
+// The text between the first '[' and the first ']' after it; false (and text untouched) when
+// there is no such pair.
+bool bracketPair(const std::string& text, std::size_t& open, std::size_t& close);
