@@ -164,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedCameraFileTest,
 
 TEST_F(CameraFileTest, AnExportThatCannotBeWrittenIsFalseWithThePath) {
     ASSERT_TRUE(loadCameraText("header\nCockpit,Pilot,1\n"));
+    ASSERT_TRUE(writesThroughLinksToDevicesAreRefused(path(""))) << "not trying /dev/full";
     std::filesystem::create_symlink("/dev/full", exportFile());
     host->clearLog();
     std::string written;

@@ -192,6 +192,8 @@ void aFolder(const std::string& target) {
     std::filesystem::create_directories(target + "/inside");
 }
 void aLinkToDevFull(const std::string& target) {
+    const std::string folder = std::filesystem::path(target).parent_path().string() + "/";
+    ASSERT_TRUE(writesThroughLinksToDevicesAreRefused(folder)) << "not trying /dev/full";
     std::filesystem::create_symlink("/dev/full", target);
 }
 void aLinkToAPipe(const std::string& target) {
@@ -208,6 +210,8 @@ class UnwritableReportTest : public CrossReferenceTest,
 TEST_P(UnwritableReportTest, GivesTheErrorBoxAndLeavesWhatWasThere) {
     addGearKey();
     GetParam().prepare(reportPath());
+    if (HasFatalFailure())
+        return;
     const std::set<std::string> entriesBefore = folderEntries(pluginFolder());
     host->clearLog();
 
