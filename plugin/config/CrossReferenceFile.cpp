@@ -66,14 +66,14 @@ void appendLine(std::string& text, const CrossReferenceRow& row, bool layers) {
     text += '\n';
 }
 
-} // namespace
-
 std::string crossReferenceText(const CrossReferenceRows& rows, bool layers) {
     std::string text = kHeader;
     for (const CrossReferenceRow& row : rows)
         appendLine(text, row, layers);
     return text;
 }
+
+} // namespace
 
 bool writeCrossReferenceFile(const CrossReferenceRows& rows, bool layers) {
     char folder[kPathBufferSize];

@@ -14,9 +14,10 @@ struct UsageList {
     const KeyPadConfiguration* owner = nullptr; // null: a single key, owner not known
 };
 
+// Never destroyed: a configuration destroyed at process exit may still ask to empty it.
 UsageList& usage() {
-    static UsageList list;
-    return list;
+    static UsageList* list = new UsageList;
+    return *list;
 }
 
 void restart(const KeyPadConfiguration* owner) {

@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Places, UnwritableReportTest,
                                            UnwritableReport{"AFullDisk", anOldReport, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CrossReferenceText, WithLayersTheShiftedColumnNamesTheLayerAndRowsWithoutAUnitReadNA) {
+TEST_F(CrossReferenceTest, WithLayersTheShiftedColumnNamesTheLayerAndRowsWithoutAUnitReadNA) {
     CrossReferenceRow button;
     button.reference = "sim/lights/beacon";
     button.locationType = kLocationButton;
@@ -267,13 +267,16 @@ TEST(CrossReferenceText, WithLayersTheShiftedColumnNamesTheLayerAndRowsWithoutAU
     unknown.shifted = true;
     const CrossReferenceRows rows = {button, slider, unknown};
 
-    EXPECT_EQ(crossReferenceText(rows, true),
+    ASSERT_TRUE(writeCrossReferenceFile(rows, true));
+    EXPECT_EQ(readFile(reportPath()),
               kHeader + "Command\tsim/lights/beacon\tShort Press Command\tButton\tBeacon\t1\t30\tLayer B\n" +
                   "Dataref\ttest/floats[0]\tShort Press Command\tSlider\tBeacon\t1\t0\tLayer A\n" +
                   "Unknown\t\t\tUnknown\t\tN/A\tN/A\tN/A\n");
-    EXPECT_EQ(linesOf(crossReferenceText(rows, false))[1],
+    ASSERT_TRUE(writeCrossReferenceFile(rows, false));
+    EXPECT_EQ(linesOf(readFile(reportPath()))[1],
               "Command\tsim/lights/beacon\tShort Press Command\tButton\tBeacon\t1\t30\tYes");
-    EXPECT_EQ(crossReferenceText({}, true), kHeader);
+    ASSERT_TRUE(writeCrossReferenceFile({}, true));
+    EXPECT_EQ(readFile(reportPath()), kHeader) << "the Stream Deck editor writes a report without rows";
 }
 
 // ---- Row operations ----
