@@ -1,7 +1,7 @@
 #pragma once
+#include "plugin/base/TextFile.h"
 #include "plugin/config/ConfigurationFiles.h"
 #include "plugin/config/ConfigurationSaving.h"
-#include "plugin/core/TextFile.h"
 #include "tests/config/ConfigFixture.h"
 
 #include <filesystem>
