@@ -47,7 +47,12 @@ bool writeTextFileWhole(const std::string& path, const std::string& text) {
     // An existing file keeps its mode, and one the user made read-only is not replaced.
     mode_t mode = 0644;
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    // A folder or a device (a link to /dev/full, say) is never replaced by a file.
+    if (exists && !S_ISREG(existing.st_mode)) {
+        return false;
+    }
+    if (exists) {
         if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0) {
             return false;
         }

@@ -8,6 +8,7 @@
 #include "plugin/config/IncludeFiles.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
 #include "plugin/config/SettingsFiles.h"
+#include "plugin/model/FormulaDatarefUsage.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <cstdio>
@@ -130,6 +131,7 @@ void setLegacyKeyDefinitionReader(LegacyKeyDefinitionReader reader) {
 }
 
 int readLegacyKeyDefinitions(KeyPadConfiguration& configuration, const std::string& path) {
+    forgetFormulaDatarefUsage(&configuration);
     return legacyReader() ? legacyReader()(configuration, path) : 0;
 }
 

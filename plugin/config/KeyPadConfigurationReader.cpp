@@ -13,6 +13,7 @@
 #include "plugin/config/KeypadReadingContext.h"
 #include "plugin/config/LayoutJson.h"
 #include "plugin/config/VistrelJson.h"
+#include "plugin/model/FormulaDatarefUsage.h"
 #include "plugin/model/JsonFields.h"
 #include "plugin/model/JsonLists.h"
 
@@ -277,6 +278,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
         return false;
     }
     runConfigurationService(configurationServices().closeVirtualDevices);
+    forgetFormulaDatarefUsage(&configuration);
     if (mode == KeypadReadMode::Normal)
         configuration.reset();
     configuration.JsonVersion = 0;

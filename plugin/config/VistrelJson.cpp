@@ -5,6 +5,7 @@
 #include "plugin/model/VistrelConfiguration.h"
 
 #include <exception>
+#include <limits>
 
 std::string readVistrelConfiguration(VistrelConfiguration& configuration, const nlohmann::json& value) {
     using namespace json_fields;
@@ -13,7 +14,8 @@ std::string readVistrelConfiguration(VistrelConfiguration& configuration, const 
     try {
         readText(value, "Comments", configuration.Comments);
         if (const nlohmann::json* lines = readObject(value, "Lines")) {
-            const NumberedList list(*lines);
+            // Read entry by entry, so a camera file of any length comes back whole.
+            const NumberedList list(*lines, std::numeric_limits<std::size_t>::max());
             for (const NumberedList::Entry& entry : list.entries())
                 configuration.rawLines.push_back(entry.value->get<std::string>());
             error += list.report();

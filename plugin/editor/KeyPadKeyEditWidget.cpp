@@ -1,5 +1,7 @@
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 
+#include "plugin/config/KeypadCrossReference.h"
+
 namespace {
 KeyPadKeyEditWidget*& instance() {
     static KeyPadKeyEditWidget* editor = nullptr;
@@ -33,3 +35,7 @@ void KeyPadKeyEditWidget::destroyInstance() {
 }
 
 void KeyPadKeyEditWidget::selectActiveKey(int, int) {}
+
+void KeyPadKeyEditWidget::generateCrossReference() {
+    generateKeypadCrossReference();
+}

@@ -14,6 +14,8 @@ class KeyPadKeyEditWidget {
 
     // With the Activity option on and no formula page open, selects the key and scrolls to it.
     void selectActiveKey(int unit, int key);
+    // "Generate Cross Reference": the report of the current configuration.
+    void generateCrossReference();
 
     bool IsShown() const { return shown; }
     void SetShown(bool show) { shown = show; }

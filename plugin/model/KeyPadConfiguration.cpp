@@ -1,5 +1,7 @@
 #include "plugin/model/KeyPadConfiguration.h"
 
+#include "plugin/model/FormulaDatarefUsage.h"
+
 #include <cstdio>
 
 namespace {
@@ -39,8 +41,13 @@ KeyPadConfiguration::KeyPadConfiguration(const KeyPadConfiguration& other)
       formulas(other.formulas), filePath(other.filePath), openedPath(other.openedPath),
       includePassCount(other.includePassCount) {}
 
+KeyPadConfiguration::~KeyPadConfiguration() {
+    forgetFormulaDatarefUsage(this);
+}
+
 KeyPadConfiguration& KeyPadConfiguration::operator=(const KeyPadConfiguration& other) {
     if (this != &other) {
+        forgetFormulaDatarefUsage(this);
         KeyPadConfiguration copy(other);
         JsonVersion = copy.JsonVersion;
         copiedKeys = std::move(copy.copiedKeys);
@@ -62,6 +69,7 @@ KeyPadConfiguration& KeyPadConfiguration::operator=(const KeyPadConfiguration& o
 }
 
 void KeyPadConfiguration::reset() {
+    forgetFormulaDatarefUsage(this);
     JsonVersion = 0;
     copiedKeys.clear();
     virtualDeviceLayouts.clear();

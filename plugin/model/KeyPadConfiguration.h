@@ -31,7 +31,7 @@ class KeyPadConfiguration {
     KeyPadConfiguration();
     KeyPadConfiguration(const KeyPadConfiguration& other);
     KeyPadConfiguration& operator=(const KeyPadConfiguration& other);
-    ~KeyPadConfiguration() = default;
+    ~KeyPadConfiguration();
 
     // The empty state with 8 new units; the snapshot, both paths and the include pass count stay.
     void reset();

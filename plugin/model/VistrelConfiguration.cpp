@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr std::size_t kLineLimit = 1999;
 constexpr std::size_t kMaxFields = 71;
 
 std::string trimmed(const std::string& text) {
@@ -51,7 +50,7 @@ int characterCount(const std::string& text) {
 void VistrelConfiguration::parseLines() {
     rows.clear();
     for (const std::string& raw : rawLines) {
-        const std::string line = trimmed(raw.substr(0, kLineLimit));
+        const std::string line = trimmed(raw);
         if (!line.empty()) {
             rows.push_back(splitFields(line));
         }

@@ -11,7 +11,8 @@ class VistrelConfiguration {
     static constexpr int kDefaultMaxCategoryNameLength = 30;
 
     void reset() { *this = VistrelConfiguration(); }
-    // Rebuilds the rows, categories and counts from the lines.
+    // Rebuilds the rows, categories and counts from the lines: each non-blank line, trimmed and
+    // whole, split at "," into at most 71 fields.
     void parseLines();
     // The longest category name of rows 1 on, in characters.
     int longestCategoryLength() const;

@@ -1,4 +1,5 @@
 #pragma once
+#include "plugin/base/TextFile.h"
 #include "plugin/config/ConfigurationFiles.h"
 #include "plugin/config/ConfigurationSaving.h"
 #include "tests/config/ConfigFixture.h"
@@ -6,6 +7,22 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+
+// A write through a link to a device must be refused: the tests run as root, and a write that
+// replaced the link's target would put a file in place of /dev/full. Tried on a named pipe of
+// the test's own before any test links to /dev/full.
+inline bool writesThroughLinksToDevicesAreRefused(const std::string& folder) {
+    const std::string pipe = folder + "canary.pipe";
+    const std::string link = folder + "canary.link";
+    if (mkfifo(pipe.c_str(), 0644) != 0)
+        return false;
+    std::filesystem::create_symlink(pipe, link);
+    const bool refused = !writeTextFileWhole(link, "replaced");
+    std::filesystem::remove(link);
+    std::filesystem::remove(pipe);
+    return refused;
+}
 
 // The configuration fixture with the image store's and the include files' load steps, and the
 // plugin folder at hand.

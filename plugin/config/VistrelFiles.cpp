@@ -1,0 +1,102 @@
+#include "plugin/config/VistrelFiles.h"
+
+#include "plugin/base/Logging.h"
+#include "plugin/base/TextFile.h"
+#include "plugin/base/Utilities.h"
+#include "plugin/model/VistrelConfiguration.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+std::string aircraftFolder() {
+    char folder[kPathBufferSize] = "";
+    getAircraftPath(folder);
+    return folder;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto isBlank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// The configuration keeps the lines as JSON text, which must be UTF-8 to be saved.
+bool isUtf8(const std::string& text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+std::vector<std::string> cameraFileLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto lineStart = text.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto lineEnd = std::find(lineStart, text.end(), '\n');
+        const std::string line = trimmed(std::string(lineStart, std::find(lineStart, lineEnd, '\r')));
+        if (!line.empty())
+            lines.push_back(line);
+        start = static_cast<std::size_t>(lineEnd - text.begin()) + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+std::string vistrelAircraftFilePath() {
+    return aircraftFolder() + "Vistrel_" + getAircraftName() + ".csv";
+}
+
+std::string vistrelExportFilePath() {
+    return aircraftFolder() + "Tovenal_Vistrel_" + getAircraftName() + ".csv";
+}
+
+bool readCameraFile(VistrelConfiguration& configuration, const std::string& text) {
+    if (!isUtf8(text))
+        return false;
+    configuration.rawLines = cameraFileLines(text);
+    configuration.parseLines();
+    return true;
+}
+
+bool loadAircraftFile(VistrelConfiguration& configuration) {
+    const std::string path = vistrelAircraftFilePath();
+    std::string text;
+    if (!fileExists(path))
+        return false;
+    if (!readTextFile(path, text)) {
+        logMessage("[ERROR] Unable to read the camera file %s", path.c_str());
+        return false;
+    }
+    if (!readCameraFile(configuration, text)) {
+        logMessage("[ERROR] The camera file %s is not UTF-8 text", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool extractToAircraftFile(const VistrelConfiguration& configuration, std::string& path) {
+    path = vistrelExportFilePath();
+    std::string text;
+    for (const std::string& line : configuration.rawLines)
+        text += line + "\n";
+    if (!writeTextFileWhole(path, text)) {
+        logMessage("[ERROR] Unable to create %s", path.c_str());
+        return false;
+    }
+    return true;
+}
