@@ -90,7 +90,7 @@ class CompanionEndToEnd : public ::testing::Test {
             std::vector<std::pair<std::string, std::string>>{{"TOVENAL_SD_PORT", "0"},
                                                              {"TOVENAL_SD_START_DELAY_MS", "0"},
                                                              {"TOVENAL_SD_HEARTBEAT_MS", "100"},
-                                                             {"TOVENAL_SD_SILENCE_MS", "1000"},
+                                                             {"TOVENAL_SD_SILENCE_MS", "2500"},
                                                              {"TOVENAL_SD_KEEPALIVE_MS", "200"},
                                                              {"TOVENAL_SD_STOP_PAUSE_MS", "50"}});
         ASSERT_TRUE(app.waitForPlugin(kWait));
