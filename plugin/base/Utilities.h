@@ -21,6 +21,8 @@ size_t copyFilePath(const char* source, char* destination);
 char* nextToken(char** cursor, const char* delimiters);
 // Skips leading white space and cuts trailing white space in place.
 char* trimWhitespace(char* text);
+// The text without its leading and trailing white space.
+std::string trimmedText(const std::string& text);
 void removeWhitespace(char* destination, const char* source);
 // Replaces every from by to in place; to = '\0' cuts the text at the first from.
 char* replaceChar(char* text, char from, char to);

@@ -23,18 +23,6 @@ std::string withoutWhitespace(const std::string& text) {
     return result;
 }
 
-std::string trimmedText(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isSpace(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && isSpace(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
-
 std::vector<std::string> splitAtEvery(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;

@@ -1,4 +1,7 @@
 #pragma once
+
+#include "plugin/base/Utilities.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -14,7 +17,6 @@ constexpr std::size_t kLegacyListEntryLimit = 99;  // a list of more entries is 
 using LegacyWarnings = std::vector<std::string>;
 
 std::string withoutWhitespace(const std::string& text);
-std::string trimmedText(const std::string& text);
 // Every separator splits; empty entries are entries, and a text without one is one entry.
 std::vector<std::string> splitAtEvery(const std::string& text, char separator);
 

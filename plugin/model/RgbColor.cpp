@@ -1,5 +1,7 @@
 #include "plugin/model/RgbColor.h"
 
+#include "plugin/base/Utilities.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -22,22 +24,6 @@ int hexValue(char c) {
         return c - 'A' + 10;
     }
     return -1;
-}
-
-bool isBlank(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string trimmed(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && isBlank(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
 }
 
 RgbColor colorFromHex(const std::string& text) {
@@ -93,7 +79,7 @@ std::string checkLegacyEntry(std::string entry) {
 unsigned RgbColor::parseHex(const std::string& text) {
     std::string work = text.substr(0, kColorTextLimit);
     std::replace(work.begin(), work.end(), '#', ' ');
-    work = trimmed(work).substr(0, kHexDigitsRead);
+    work = trimmedText(work).substr(0, kHexDigitsRead);
     unsigned value = 0;
     for (char c : work) {
         const int digit = hexValue(c);
