@@ -328,3 +328,14 @@ std::string trimmedText(const std::string& text) {
     }
     return text.substr(begin, end - begin);
 }
+
+std::vector<std::string> splitAtEvery(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Shared helpers of the plugin: C-string and text functions, paths of the plugin and the user's
 // aircraft, the clipboard, a time stamp, great-circle geometry and the dataref-browser request.
@@ -23,6 +24,8 @@ char* nextToken(char** cursor, const char* delimiters);
 char* trimWhitespace(char* text);
 // The text without its leading and trailing white space.
 std::string trimmedText(const std::string& text);
+// The pieces between every separator: "a;;b" gives "a", "" and "b"; an empty text gives one "".
+std::vector<std::string> splitAtEvery(const std::string& text, char separator);
 void removeWhitespace(char* destination, const char* source);
 // Replaces every from by to in place; to = '\0' cuts the text at the first from.
 char* replaceChar(char* text, char from, char to);

@@ -23,17 +23,6 @@ std::string withoutWhitespace(const std::string& text) {
     return result;
 }
 
-std::vector<std::string> splitAtEvery(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 std::string cutToLimit(const std::string& text, std::size_t limit, const std::string& what,
                        LegacyWarnings* warnings) {
     if (text.size() <= limit) {

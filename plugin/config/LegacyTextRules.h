@@ -17,8 +17,6 @@ constexpr std::size_t kLegacyListEntryLimit = 99;  // a list of more entries is 
 using LegacyWarnings = std::vector<std::string>;
 
 std::string withoutWhitespace(const std::string& text);
-// Every separator splits; empty entries are entries, and a text without one is one entry.
-std::vector<std::string> splitAtEvery(const std::string& text, char separator);
 
 // The text cut to the limit on a character boundary; a cut leaves a note naming what was cut.
 std::string cutToLimit(const std::string& text, std::size_t limit, const std::string& what,

@@ -32,17 +32,6 @@ RgbColor colorFromHex(const std::string& text) {
     return color;
 }
 
-std::vector<std::string> splitAll(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 // One colour of a legacy list; empty when it is good.
 std::string checkLegacyColor(const std::string& color) {
     const std::size_t digitsStart = (!color.empty() && color[0] == '#') ? 1 : 0;
@@ -141,7 +130,7 @@ std::string validateLegacyColorList(const std::string& text) {
     std::string upper = text.substr(0, kLegacyListLimit);
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
-    const std::vector<std::string> entries = splitAll(upper, ';');
+    const std::vector<std::string> entries = splitAtEvery(upper, ';');
     if (entries.size() > kLegacyEntryLimit) {
         return "Too many colors in list: " + std::to_string(entries.size());
     }
