@@ -47,7 +47,7 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-const std::string kHeader = "Type\tReference\tContext\tLocation Type\tLocation Name\tLocation unit\tLocation "
+const std::string kReportHeader = "Type\tReference\tContext\tLocation Type\tLocation Name\tLocation unit\tLocation "
                             "index\tLocation Shifted\n";
 
 class CrossReferenceTest : public FileOperationsFixture {
@@ -119,7 +119,7 @@ TEST_F(CrossReferenceTest, EveryKindOfReferenceIsListedWhereItIsUsed) {
     generateKeypadCrossReference();
 
     const std::string expected =
-        kHeader + "Dataref\ttest/floats[2]\tLogic Dataref\tX-Key Key\tGear\t0\t5\tNo\n" +
+        kReportHeader + "Dataref\ttest/floats[2]\tLogic Dataref\tX-Key Key\tGear\t0\t5\tNo\n" +
         "Dataref\ttest/int\tCommand Logic Test Data Source Override\tX-Key Key\tGear\t0\t5\tNo\n" +
         "Command\ttest/command\tFalse Command\tX-Key Key\tGear\t0\t5\tNo\n" +
         "Command\tsim/view/down\tFalse Command\tX-Key Key\tGear\t0\t5\tNo\n" +
@@ -269,14 +269,14 @@ TEST_F(CrossReferenceTest, WithLayersTheShiftedColumnNamesTheLayerAndRowsWithout
 
     ASSERT_TRUE(writeCrossReferenceFile(rows, true));
     EXPECT_EQ(readFile(reportPath()),
-              kHeader + "Command\tsim/lights/beacon\tShort Press Command\tButton\tBeacon\t1\t30\tLayer B\n" +
+              kReportHeader + "Command\tsim/lights/beacon\tShort Press Command\tButton\tBeacon\t1\t30\tLayer B\n" +
                   "Dataref\ttest/floats[0]\tShort Press Command\tSlider\tBeacon\t1\t0\tLayer A\n" +
                   "Unknown\t\t\tUnknown\t\tN/A\tN/A\tN/A\n");
     ASSERT_TRUE(writeCrossReferenceFile(rows, false));
     EXPECT_EQ(linesOf(readFile(reportPath()))[1],
               "Command\tsim/lights/beacon\tShort Press Command\tButton\tBeacon\t1\t30\tYes");
     ASSERT_TRUE(writeCrossReferenceFile({}, true));
-    EXPECT_EQ(readFile(reportPath()), kHeader) << "the Stream Deck editor writes a report without rows";
+    EXPECT_EQ(readFile(reportPath()), kReportHeader) << "the Stream Deck editor writes a report without rows";
 }
 
 // ---- Row operations ----

@@ -23,7 +23,7 @@ std::string keyLine(const std::map<int, std::string>& columns, int count = 27) {
     return line;
 }
 
-const std::string kHeader = keyLine({{0, "Label"}, {7, "Bank 1 Blink"}}) + "\r\n";
+const std::string kLegacyKeyHeader = keyLine({{0, "Label"}, {7, "Bank 1 Blink"}}) + "\r\n";
 
 class LegacyKeyFileTest : public FileOperationsFixture {
   protected:
@@ -74,7 +74,7 @@ TEST_F(LegacyKeyFileTest, AKeyLineFillsEveryPartOfItsKey) {
                  {24, "GEAR"},
                  {25, "FFFFFF"},
                  {26, " Overhead "}});
-    EXPECT_EQ(read(kHeader + line + "\r\n"), 1);
+    EXPECT_EQ(read(kLegacyKeyHeader + line + "\r\n"), 1);
     EXPECT_TRUE(problems().empty()) << host->logText();
     const KeyPadKey& k = key(1, 1, 7);
     EXPECT_EQ(k.Name, "GEAR DOWN");
@@ -109,7 +109,7 @@ TEST_F(LegacyKeyFileTest, AKeyLineFillsEveryPartOfItsKey) {
 }
 
 TEST_F(LegacyKeyFileTest, AddressesShiftsAndEmptyLines) {
-    const std::string text = kHeader +                                         // line 1
+    const std::string text = kLegacyKeyHeader +                                         // line 1
                              keyLine({{0, "Both"}, {3, " both "}, {4, "1"}}) + // line 2
                              "\n\n" +                                          // 3: empty
                              keyLine({{0, "Short"}, {4, "2"}}, 21) + "\n" +    // 4: 21 columns
@@ -151,7 +151,7 @@ TEST_F(LegacyKeyFileTest, AHeaderOfFewerThan21ColumnsIsReportedAndTheKeysStillLo
                               "to be updated to this version of Tovenal"}));
     EXPECT_EQ(key(0, 0, 9).Name, "Kept");
 
-    EXPECT_EQ(read(kHeader), 0);
+    EXPECT_EQ(read(kLegacyKeyHeader), 0);
     EXPECT_EQ(logLines(), (std::vector<std::string>{"Reading " + path("X-Keys_Demo.csv")}));
 }
 
@@ -201,7 +201,7 @@ TEST_F(LegacyKeyFileTest, AStepThatFailsKeepsWhatCameBeforeIt) {
         columns[3] = "Both";
         columns[4] = "6";
         columns[7] = "=1";
-        read(kHeader + keyLine(columns) + "\n");
+        read(kLegacyKeyHeader + keyLine(columns) + "\n");
         const std::vector<std::string> expected =
             c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message};
         EXPECT_EQ(problems(), expected) << keyLine(columns);
@@ -213,21 +213,21 @@ TEST_F(LegacyKeyFileTest, AStepThatFailsKeepsWhatCameBeforeIt) {
 }
 
 TEST_F(LegacyKeyFileTest, ColumnsOfTheNumericDatarefNeedItsDataref) {
-    read(kHeader + keyLine({{4, "1"}, {0, "No numeric"}, {17, "3"}, {18, "1"}, {20, "UP"}, {21, "say"}}) +
+    read(kLegacyKeyHeader + keyLine({{4, "1"}, {0, "No numeric"}, {17, "3"}, {18, "1"}, {20, "UP"}, {21, "say"}}) +
          "\n");
     const NumericDataref& unbound = key(0, 0, 1).numericDataref;
     EXPECT_EQ(unbound.MultiplyBy, "");
     EXPECT_EQ(unbound.IncrementMode, 0);
     EXPECT_TRUE(unbound.speechSet.items.empty());
 
-    read(kHeader + keyLine({{4, "1"}, {14, "ignored without commands"}}) + "\n");
+    read(kLegacyKeyHeader + keyLine({{4, "1"}, {14, "ignored without commands"}}) + "\n");
     EXPECT_TRUE(key(0, 0, 1).defaultCommandSet.speechSet.items.empty());
 
     std::string seventeen = "test/float";
     for (int i = 1; i < 17; ++i) {
         seventeen += ";test/int";
     }
-    read(kHeader + keyLine({{4, "1"}, {16, seventeen}}) + "\n");
+    read(kLegacyKeyHeader + keyLine({{4, "1"}, {16, seventeen}}) + "\n");
     EXPECT_EQ(problems().size(), 1u);
     EXPECT_NE(problems()[0].find("17 datarefs were specified by only 16 are allowed"), std::string::npos);
     EXPECT_FALSE(key(0, 0, 1).numericDataref.isValid());
@@ -267,7 +267,7 @@ TEST_F(LegacyKeyFileTest, IncrementKeywords) {
         {"", 0, 0, 0, false},
     };
     for (const IncrementCase& c : cases) {
-        read(kHeader + keyLine({{4, "1"}, {16, "test/float"}, {20, c.keyword}}) + "\n");
+        read(kLegacyKeyHeader + keyLine({{4, "1"}, {16, "test/float"}, {20, c.keyword}}) + "\n");
         const NumericDataref& dataref = key(0, 0, 1).numericDataref;
         EXPECT_EQ(dataref.IncrementMode, c.mode) << c.keyword;
         EXPECT_FLOAT_EQ(dataref.RadioValue, c.radio) << c.keyword;
@@ -281,7 +281,7 @@ TEST_F(LegacyKeyFileTest, DecimalNumbersReadWithAPointInAnyLocale) {
     if (!comma.isActive()) {
         GTEST_SKIP() << "no locale with a decimal comma";
     }
-    read(kHeader +
+    read(kLegacyKeyHeader +
          keyLine({{4, "1"},
                   {5, "test/float"},
                   {16, "test/float"},
@@ -298,7 +298,7 @@ TEST_F(LegacyKeyFileTest, DecimalNumbersReadWithAPointInAnyLocale) {
 TEST_F(LegacyKeyFileTest, IncludedKeysComeAtTheIncludeLineAndLaterLinesOverrideThem) {
     writePluginFile("include/common.csv", "Short,header\n" + keyLine({{0, "Included"}, {4, "1"}}) + "\n" +
                                               keyLine({{0, "Included too"}, {4, "2"}}) + "\n");
-    const std::string text = kHeader + keyLine({{0, "Before"}, {4, "1"}}) + "\n" +
+    const std::string text = kLegacyKeyHeader + keyLine({{0, "Before"}, {4, "1"}}) + "\n" +
                              "#INCLUDE common.csv,,,,,\n" + keyLine({{0, "After"}, {4, "2"}}) + "\n";
     EXPECT_EQ(read(text), -1) << "the included file's short header";
     EXPECT_EQ(key(0, 0, 1).Name, "Included");
@@ -311,9 +311,9 @@ TEST_F(LegacyKeyFileTest, IncludedKeysComeAtTheIncludeLineAndLaterLinesOverrideT
 }
 
 TEST_F(LegacyKeyFileTest, IncludeNamesStayInTheIncludeFolder) {
-    writePluginFile("x.csv", kHeader + keyLine({{0, "Outside"}, {4, "1"}}) + "\n");
+    writePluginFile("x.csv", kLegacyKeyHeader + keyLine({{0, "Outside"}, {4, "1"}}) + "\n");
     const std::string file = path("X-Keys_Demo.csv");
-    EXPECT_EQ(read(kHeader + "#INCLUDE ../x.csv\n#include sub/x.csv\n#INCLUDE C:x.csv\n#INCLUDE  ,\n"
+    EXPECT_EQ(read(kLegacyKeyHeader + "#INCLUDE ../x.csv\n#include sub/x.csv\n#INCLUDE C:x.csv\n#INCLUDE  ,\n"
                              "#INCLUDE missing.csv\n"),
               -1);
     EXPECT_EQ(problems(),
@@ -335,7 +335,7 @@ TEST_F(LegacyKeyFileTest, IncludesNestNineDeep) {
                         "#INCLUDE level" + std::to_string(i + 1) + ".csv\n" +
                             keyLine({{0, "Level " + std::to_string(i)}, {4, std::to_string(i)}}) + "\n");
     }
-    EXPECT_EQ(read(kHeader + "#INCLUDE level1.csv\n"), -1);
+    EXPECT_EQ(read(kLegacyKeyHeader + "#INCLUDE level1.csv\n"), -1);
     EXPECT_EQ(key(0, 0, 9).Name, "Level 9");
     EXPECT_FALSE(key(0, 0, 10).defined);
     EXPECT_EQ(problems(), (std::vector<std::string>{"[ERROR] Too many nested include file specifications at "
@@ -347,7 +347,7 @@ TEST_F(LegacyKeyFileTest, IncludesNestNineDeep) {
 
 TEST_F(LegacyKeyFileTest, ALongLineChangesOnlyItsOwnKey) {
     const std::string longName = std::string(5000, 'N');
-    const std::string text = kHeader + keyLine({{0, "First"}, {4, "1"}}) + "\n" +
+    const std::string text = kLegacyKeyHeader + keyLine({{0, "First"}, {4, "1"}}) + "\n" +
                              keyLine({{0, longName}, {4, "2"}, {24, "LONG"}}) + "\n" +
                              keyLine({{0, "Third"}, {4, "3"}}) + "\n";
     EXPECT_EQ(read(text), 3);
@@ -361,7 +361,7 @@ TEST_F(LegacyKeyFileTest, ALongLineChangesOnlyItsOwnKey) {
 }
 
 TEST_F(LegacyKeyFileTest, Windows1252TextIsReadAndSavedAsUtf8) {
-    const std::string text = kHeader + keyLine({{0, "HDG \xB0"}, {4, "1"}, {26, "Caf\xE9"}}) + "\r\n";
+    const std::string text = kLegacyKeyHeader + keyLine({{0, "HDG \xB0"}, {4, "1"}, {26, "Caf\xE9"}}) + "\r\n";
     EXPECT_EQ(read(text), 1);
     EXPECT_EQ(key(0, 0, 1).Name, "HDG \xC2\xB0");
     EXPECT_EQ(getCurrentUnit(0)->Name, "Caf\xC3\xA9");
@@ -394,7 +394,7 @@ class LegacyConversionSaveTest : public LegacyKeyFileTest {
         setLegacyKeyDefinitionReader(loadLegacyXKeysCsv);
         manager->getMainConfiguration().setPath(getAircraftConfigurationPath(kKeypadConfigurationFile));
         std::filesystem::remove(path("X-Keys_Demo.json"));
-        writeFile("X-Keys_Demo.csv", kHeader + keyLine({{0, "Converted"}, {4, "1"}}) + "\n");
+        writeFile("X-Keys_Demo.csv", kLegacyKeyHeader + keyLine({{0, "Converted"}, {4, "1"}}) + "\n");
     }
 };
 
@@ -411,7 +411,7 @@ TEST_F(LegacyConversionSaveTest, AConversionThatCannotBeSavedIsAFailedLoad) {
 }
 
 TEST_F(LegacyConversionSaveTest, AppendingALegacyFileShowsItsErrorsInTheLogWindow) {
-    appendConfigurationFile(writeFile("more.csv", kHeader + keyLine({{0, "Appended"}, {4, "2"}}) + "\n" +
+    appendConfigurationFile(writeFile("more.csv", kLegacyKeyHeader + keyLine({{0, "Appended"}, {4, "2"}}) + "\n" +
                                                       keyLine({{4, "300"}}) + "\n"));
     EXPECT_EQ(getCurrentKey(0, 0, 2)->Name, "Appended");
     EXPECT_EQ(logWindows, std::vector<std::string>{kConfigurationErrorsTitle});

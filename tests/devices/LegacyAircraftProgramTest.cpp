@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const std::string& path) {
+std::string readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -143,7 +143,7 @@ class LegacyAircraftProgramTest : public ::testing::Test {
                                     root + " --aircraft Aircraft/Legacy/Legacy.acf --scenario " +
                                     scenarioPath + " >" + outPath + " 2>&1";
         status = std::system(command.c_str());
-        return readFile(outPath);
+        return readWholeFile(outPath);
     }
 
     std::string root;
@@ -181,7 +181,7 @@ TEST_F(LegacyAircraftProgramTest, TheLegacyFilesWorkAtOnceAndAfterTheConversion)
     expectInOrder(out.substr(0, second), loaded, kPassLines);
     expectInOrder(out, second, kPassLines);
 
-    const std::string json = readFile(aircraft() + "X-Keys_Legacy.json");
+    const std::string json = readWholeFile(aircraft() + "X-Keys_Legacy.json");
     EXPECT_EQ(json.rfind("{\n    \"Tovenal Configuration\": {\n", 0), 0u) << json.substr(0, 200);
     for (const char* name : {"\"Starter\"", "\"New name\"", "\"Included\"", "\"Shifted\"", "\"Legacy\""}) {
         EXPECT_NE(json.find(name), std::string::npos) << name;
