@@ -17,9 +17,9 @@ using nlohmann::json;
 std::atomic<bool> XPlaneManager::connected{false};
 
 namespace {
-constexpr int kLongestWaitMs = 250; // bounds every idle wait, should a wake-up ever be missed
+constexpr int kLongestIdleWaitMs = 250; // bounds every idle wait, should a wake-up ever be missed
 
-std::atomic<XPlaneManager*> instance{nullptr};
+std::atomic<XPlaneManager*> managerInstance{nullptr};
 
 // A message member that is missing or of the wrong kind makes the message invalid.
 struct InvalidMessage {};
@@ -33,24 +33,24 @@ template <typename T> T required(std::optional<T> value) {
 } // namespace
 
 XPlaneManager* XPlaneManager::getInstance() {
-    XPlaneManager* current = instance.load();
+    XPlaneManager* current = managerInstance.load();
     return current != nullptr ? current : createInstance(LinkTimings::fromEnvironment());
 }
 
 XPlaneManager* XPlaneManager::createInstance(const LinkTimings& timings) {
     deleteInstance();
     auto* created = new XPlaneManager(timings);
-    instance.store(created);
+    managerInstance.store(created);
     created->managerThread = std::thread([created] { created->startManager(); });
     return created;
 }
 
 XPlaneManager* XPlaneManager::existingInstance() {
-    return instance.load();
+    return managerInstance.load();
 }
 
 void XPlaneManager::deleteInstance() {
-    delete instance.exchange(nullptr);
+    delete managerInstance.exchange(nullptr);
 }
 
 bool XPlaneManager::isConnected() {
@@ -87,7 +87,7 @@ bool XPlaneManager::pause(int64_t milliseconds) {
         if (left <= 0) {
             return false;
         }
-        wake.wait(static_cast<int>(std::min<int64_t>(left, kLongestWaitMs)));
+        wake.wait(static_cast<int>(std::min<int64_t>(left, kLongestIdleWaitMs)));
     }
     return true;
 }
@@ -178,12 +178,12 @@ void XPlaneManager::runIdleWork(bool& helloSent) {
 
 int XPlaneManager::idleWaitMs() const {
     if (!connected) {
-        return kLongestWaitMs;
+        return kLongestIdleWaitMs;
     }
     const int64_t now = getElapsedMilliSeconds();
     const int64_t untilHeartbeat = lastSendTime + timings.heartbeatMs + 1 - now;
     const int64_t untilSilence = lastReceiveTime + timings.silenceMs + 1 - now;
-    return static_cast<int>(std::clamp<int64_t>(std::min(untilHeartbeat, untilSilence), 1, kLongestWaitMs));
+    return static_cast<int>(std::clamp<int64_t>(std::min(untilHeartbeat, untilSilence), 1, kLongestIdleWaitMs));
 }
 
 void XPlaneManager::processOutput() {

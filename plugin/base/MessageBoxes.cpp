@@ -22,7 +22,7 @@ struct MessageBoxState {
     XPLMFlightLoopID flightLoop = nullptr; // main thread only
 };
 
-MessageBoxState& state() {
+MessageBoxState& messageBoxState() {
     static MessageBoxState* instance = new MessageBoxState();
     return *instance;
 }
@@ -30,7 +30,7 @@ MessageBoxState& state() {
 } // namespace
 
 void ensureMessageBoxFlightLoop() {
-    MessageBoxState& s = state();
+    MessageBoxState& s = messageBoxState();
     if (s.flightLoop != nullptr) {
         return;
     }
@@ -46,16 +46,16 @@ void ensureMessageBoxFlightLoop() {
 }
 
 bool hasMessageBoxFlightLoop() {
-    return state().flightLoop != nullptr;
+    return messageBoxState().flightLoop != nullptr;
 }
 
 bool hasPendingMessageBoxes() {
-    return !state().queue.empty();
+    return !messageBoxState().queue.empty();
 }
 
 void queueMessageBoxWithCallback(const std::string& title, const std::string& text,
                                  MessageBoxCallback callback) {
-    state().queue.push(MessageBoxRequest{title, text, callback});
+    messageBoxState().queue.push(MessageBoxRequest{title, text, callback});
     if (isMainThread()) {
         ensureMessageBoxFlightLoop();
     }
@@ -80,7 +80,7 @@ void showMessageBox(const char* title, const char* format, ...) {
 }
 
 void destroyMessageBoxQueue() {
-    MessageBoxState& s = state();
+    MessageBoxState& s = messageBoxState();
     if (s.flightLoop != nullptr) {
         XPLMDestroyFlightLoop(s.flightLoop);
         s.flightLoop = nullptr;
@@ -97,7 +97,7 @@ float messageBoxFlightLoop(float, float, int, void* refcon) {
 }
 
 void setMessageBoxOpener(MessageBoxOpener opener) {
-    MessageBoxState& s = state();
+    MessageBoxState& s = messageBoxState();
     std::lock_guard<std::mutex> lock(s.openerMutex);
     s.opener = std::move(opener);
 }
@@ -105,7 +105,7 @@ void setMessageBoxOpener(MessageBoxOpener opener) {
 void openMessageBox(const MessageBoxRequest& request) {
     MessageBoxOpener opener;
     {
-        MessageBoxState& s = state();
+        MessageBoxState& s = messageBoxState();
         std::lock_guard<std::mutex> lock(s.openerMutex);
         opener = s.opener;
     }

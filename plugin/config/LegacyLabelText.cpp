@@ -7,7 +7,6 @@
 
 namespace {
 
-const char* const kTooManyStrings = "Too Many Conditional Strings";
 constexpr int kCustomStringCount = 50;
 constexpr std::size_t kFormatLimit = 199;
 
@@ -58,17 +57,14 @@ std::vector<std::string> labelPieces(std::string text) {
     return pieces;
 }
 
-bool isSpace(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
 
 // "keyword multiplier format": a missing multiplier keeps the segment's, a missing format too.
 void readNumericWords(const std::string& piece, LabelSegment& segment) {
     std::size_t at = 0;
-    while (at < piece.size() && isSpace(piece[at])) {
+    while (at < piece.size() && isLegacySpace(piece[at])) {
         ++at;
     }
-    while (at < piece.size() && !isSpace(piece[at])) {
+    while (at < piece.size() && !isLegacySpace(piece[at])) {
         ++at;
     }
     const char* start = piece.c_str() + at;
@@ -79,11 +75,11 @@ void readNumericWords(const std::string& piece, LabelSegment& segment) {
     }
     segment.multiplier = narrowToFloat(multiplier);
     at += static_cast<std::size_t>(end - start);
-    while (at < piece.size() && isSpace(piece[at])) {
+    while (at < piece.size() && isLegacySpace(piece[at])) {
         ++at;
     }
     std::size_t wordEnd = at;
-    while (wordEnd < piece.size() && !isSpace(piece[wordEnd])) {
+    while (wordEnd < piece.size() && !isLegacySpace(piece[wordEnd])) {
         ++wordEnd;
     }
     if (wordEnd > at) {
@@ -201,7 +197,7 @@ std::string linesItemFromLegacyText(ConditionalLinesItem& item, const std::strin
     }
     const std::vector<std::string> texts = splitAtEvery(joined, ';');
     if (texts.size() > kLegacyListEntryLimit) {
-        return kTooManyStrings;
+        return kLegacyTooManyStrings;
     }
     std::string error;
     for (const std::string& lineText : texts) {
@@ -221,7 +217,7 @@ std::string conditionalLinesFromLegacyText(KeyPadKeyConditionalLines& set, const
                                            const KeyPadKey& key, LegacyWarnings* warnings) {
     const std::vector<std::string> texts = splitAtEvery(cutLabelText(text, "The label", warnings), ';');
     if (texts.size() > kLegacyListEntryLimit) {
-        return kTooManyStrings;
+        return kLegacyTooManyStrings;
     }
     std::string error;
     for (const std::string& itemText : texts) {

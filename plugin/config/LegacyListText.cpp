@@ -8,7 +8,6 @@
 
 namespace {
 
-const char* const kTooManyStrings = "Too Many Conditional Strings";
 const char* const kTooManyCommands = "Too Many True COmmands";
 
 // The list's entries, or false when it has more than a list may hold.
@@ -78,7 +77,7 @@ std::string speechSetFromLegacyText(ConditionalSpeechSet& set, const std::string
     }
     std::vector<std::string> entries;
     if (!listEntries(text, "The speech list " + text, warnings, entries)) {
-        return kTooManyStrings;
+        return kLegacyTooManyStrings;
     }
     for (const std::string& entry : entries) {
         SpeechItem item;

@@ -4,19 +4,11 @@
 
 #include <cctype>
 
-namespace {
-
-bool isSpace(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-} // namespace
-
 std::string withoutWhitespace(const std::string& text) {
     std::string result;
     result.reserve(text.size());
     for (char c : text) {
-        if (!isSpace(c)) {
+        if (!isLegacySpace(c)) {
             result += c;
         }
     }
@@ -41,4 +33,8 @@ bool bracketPair(const std::string& text, std::size_t& open, std::size_t& close)
     }
     close = text.find(']', open);
     return close != std::string::npos;
+}
+
+bool isLegacySpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
 }

@@ -13,6 +13,10 @@ constexpr std::size_t kLegacyListTextLimit = 1999; // speech, command and colour
 constexpr std::size_t kLegacyLabelTextLimit = 499; // a label, each of its items and lines
 constexpr std::size_t kLegacyListEntryLimit = 99;  // a list of more entries is refused whole
 
+constexpr const char* kLegacyTooManyStrings = "Too Many Conditional Strings";
+
+bool isLegacySpace(char c);
+
 // Texts of what a parser dropped or cut, for the reader to log with the line and file.
 using LegacyWarnings = std::vector<std::string>;
 

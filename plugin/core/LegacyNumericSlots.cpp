@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* const kErrorTitle = "Tovenal Error";
+const char* const kSlotErrorTitle = "Tovenal Error";
 
 // What a piggyback command's begin phase did, so that its end phase follows suit.
 struct PiggybackPress {
@@ -119,14 +119,14 @@ NumericInputResult LegacyNumericSlot::applyText(const std::string& text) {
         return NumericInputResult::kNothing;
     }
     if (MIN.empty() || MAX.empty()) {
-        showMessageBox(kErrorTitle, "Dataref %s needs to have both a MIN and MAX value specified",
+        showMessageBox(kSlotErrorTitle, "Dataref %s needs to have both a MIN and MAX value specified",
                        primary().name.c_str());
         return NumericInputResult::kBadLimits;
     }
     const int low = leadingInteger(MIN);
     const int high = leadingInteger(MAX);
     if (low >= high) {
-        showMessageBox(kErrorTitle, "Dataref %s needs to have a MIN value less then the MAX value specidied",
+        showMessageBox(kSlotErrorTitle, "Dataref %s needs to have a MIN value less then the MAX value specidied",
                        primary().name.c_str());
         return NumericInputResult::kBadLimits;
     }

@@ -3,35 +3,35 @@
 #include "plugin/config/KeypadCrossReference.h"
 
 namespace {
-KeyPadKeyEditWidget*& instance() {
+KeyPadKeyEditWidget*& editWidgetInstance() {
     static KeyPadKeyEditWidget* editor = nullptr;
     return editor;
 }
 } // namespace
 
 KeyPadKeyEditWidget::KeyPadKeyEditWidget() {
-    instance() = this;
+    editWidgetInstance() = this;
 }
 
 KeyPadKeyEditWidget::~KeyPadKeyEditWidget() {
-    if (instance() == this) {
-        instance() = nullptr;
+    if (editWidgetInstance() == this) {
+        editWidgetInstance() = nullptr;
     }
 }
 
 KeyPadKeyEditWidget* KeyPadKeyEditWidget::getInstance() {
-    if (instance() == nullptr) {
+    if (editWidgetInstance() == nullptr) {
         new KeyPadKeyEditWidget();
     }
-    return instance();
+    return editWidgetInstance();
 }
 
 bool KeyPadKeyEditWidget::exists() {
-    return instance() != nullptr;
+    return editWidgetInstance() != nullptr;
 }
 
 void KeyPadKeyEditWidget::destroyInstance() {
-    delete instance();
+    delete editWidgetInstance();
 }
 
 void KeyPadKeyEditWidget::selectActiveKey(int, int) {}

@@ -14,7 +14,7 @@ constexpr float kMostTextHeight = 500.0f;
 constexpr int kWidthAroundText = 20;
 constexpr int kHeightAroundText = 100;
 constexpr float kCancelBeforeCentre = 75.0f;
-constexpr float kFontPixels = 14.0f;
+constexpr float kBoxFontPixels = 14.0f;
 } // namespace
 
 MsgBoxWidget::MsgBoxWidget(int left, int top, int right, int bottom, XPLMWindowDecoration decoration,
@@ -25,7 +25,7 @@ MsgBoxWidget::MsgBoxWidget(int left, int top, int right, int bottom, XPLMWindowD
 }
 
 void MsgBoxWidget::ConfigureContext() {
-    addFontFile(SystemFontPath("Roboto-Regular.ttf"), kFontPixels);
+    addFontFile(SystemFontPath("Roboto-Regular.ttf"), kBoxFontPixels);
 }
 
 void MsgBoxWidget::FitToText() {

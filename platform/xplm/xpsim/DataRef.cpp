@@ -8,10 +8,6 @@
 namespace xpsim {
 namespace {
 
-bool offers(const DataRef& ref, XPLMDataTypeID type) {
-    return (ref.types & type) != 0;
-}
-
 // How many items an array access may touch: none when the offset lies outside the array.
 int itemsThatFit(int size, int offset, int count) {
     if (offset < 0 || count <= 0 || offset >= size) {
@@ -68,7 +64,7 @@ bool canWrite(const DataRef& ref, Writer writer) {
 }
 
 int getInt(const DataRef& ref) {
-    if (!ref.isGood() || !offers(ref, xplmType_Int)) {
+    if (!ref.isGood() || !ref.offers(xplmType_Int)) {
         return 0;
     }
     if (ref.isSimulators()) {
@@ -79,7 +75,7 @@ int getInt(const DataRef& ref) {
 }
 
 float getFloat(const DataRef& ref) {
-    if (!ref.isGood() || !offers(ref, xplmType_Float)) {
+    if (!ref.isGood() || !ref.offers(xplmType_Float)) {
         return 0.0f;
     }
     if (ref.isSimulators()) {
@@ -90,7 +86,7 @@ float getFloat(const DataRef& ref) {
 }
 
 double getDouble(const DataRef& ref) {
-    if (!ref.isGood() || !offers(ref, xplmType_Double)) {
+    if (!ref.isGood() || !ref.offers(xplmType_Double)) {
         return 0.0;
     }
     if (ref.isSimulators()) {
@@ -101,7 +97,7 @@ double getDouble(const DataRef& ref) {
 }
 
 int getIntArray(const DataRef& ref, int* out, int offset, int max) {
-    if (!ref.isGood() || !offers(ref, xplmType_IntArray)) {
+    if (!ref.isGood() || !ref.offers(xplmType_IntArray)) {
         return 0;
     }
     if (ref.isSimulators()) {
@@ -112,7 +108,7 @@ int getIntArray(const DataRef& ref, int* out, int offset, int max) {
 }
 
 int getFloatArray(const DataRef& ref, float* out, int offset, int max) {
-    if (!ref.isGood() || !offers(ref, xplmType_FloatArray)) {
+    if (!ref.isGood() || !ref.offers(xplmType_FloatArray)) {
         return 0;
     }
     if (ref.isSimulators()) {
@@ -124,7 +120,7 @@ int getFloatArray(const DataRef& ref, float* out, int offset, int max) {
 }
 
 int getBytes(const DataRef& ref, void* out, int offset, int max) {
-    if (!ref.isGood() || !offers(ref, xplmType_Data)) {
+    if (!ref.isGood() || !ref.offers(xplmType_Data)) {
         return 0;
     }
     if (ref.isSimulators()) {
@@ -143,7 +139,7 @@ int getBytes(const DataRef& ref, void* out, int offset, int max) {
 }
 
 void setInt(DataRef& ref, int value, Writer writer) {
-    if (!canWrite(ref, writer) || !offers(ref, xplmType_Int)) {
+    if (!canWrite(ref, writer) || !ref.offers(xplmType_Int)) {
         return;
     }
     if (ref.isSimulators()) {
@@ -154,7 +150,7 @@ void setInt(DataRef& ref, int value, Writer writer) {
 }
 
 void setFloat(DataRef& ref, float value, Writer writer) {
-    if (!canWrite(ref, writer) || !offers(ref, xplmType_Float)) {
+    if (!canWrite(ref, writer) || !ref.offers(xplmType_Float)) {
         return;
     }
     if (ref.isSimulators()) {
@@ -165,7 +161,7 @@ void setFloat(DataRef& ref, float value, Writer writer) {
 }
 
 void setDouble(DataRef& ref, double value, Writer writer) {
-    if (!canWrite(ref, writer) || !offers(ref, xplmType_Double)) {
+    if (!canWrite(ref, writer) || !ref.offers(xplmType_Double)) {
         return;
     }
     if (ref.isSimulators()) {
@@ -176,7 +172,7 @@ void setDouble(DataRef& ref, double value, Writer writer) {
 }
 
 void setIntArray(DataRef& ref, const int* values, int offset, int count, Writer writer) {
-    if (!canWrite(ref, writer) || !offers(ref, xplmType_IntArray)) {
+    if (!canWrite(ref, writer) || !ref.offers(xplmType_IntArray)) {
         return;
     }
     if (ref.isSimulators()) {
@@ -188,7 +184,7 @@ void setIntArray(DataRef& ref, const int* values, int offset, int count, Writer 
 }
 
 void setFloatArray(DataRef& ref, const float* values, int offset, int count, Writer writer) {
-    if (!canWrite(ref, writer) || !offers(ref, xplmType_FloatArray)) {
+    if (!canWrite(ref, writer) || !ref.offers(xplmType_FloatArray)) {
         return;
     }
     if (ref.isSimulators()) {
@@ -200,7 +196,7 @@ void setFloatArray(DataRef& ref, const float* values, int offset, int count, Wri
 }
 
 void setBytes(DataRef& ref, const void* values, int offset, int count, Writer writer) {
-    if (!canWrite(ref, writer) || !offers(ref, xplmType_Data)) {
+    if (!canWrite(ref, writer) || !ref.offers(xplmType_Data)) {
         return;
     }
     if (ref.isSimulators()) {

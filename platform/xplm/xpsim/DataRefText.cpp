@@ -10,10 +10,6 @@
 namespace xpsim {
 namespace {
 
-bool offers(const DataRef& ref, XPLMDataTypeID type) {
-    return (ref.types & type) != 0;
-}
-
 // The scalar type to use: the widest one the dataref offers and (for an accessor) serves.
 XPLMDataTypeID scalarType(const DataRef& ref, bool forWriting) {
     const auto& a = ref.accessor;
@@ -21,26 +17,26 @@ XPLMDataTypeID scalarType(const DataRef& ref, bool forWriting) {
     const bool doubleServed = sims || (forWriting ? a.writeDouble != nullptr : a.readDouble != nullptr);
     const bool floatServed = sims || (forWriting ? a.writeFloat != nullptr : a.readFloat != nullptr);
     const bool intServed = sims || (forWriting ? a.writeInt != nullptr : a.readInt != nullptr);
-    if (offers(ref, xplmType_Double) && doubleServed) {
+    if (ref.offers(xplmType_Double) && doubleServed) {
         return xplmType_Double;
     }
-    if (offers(ref, xplmType_Float) && floatServed) {
+    if (ref.offers(xplmType_Float) && floatServed) {
         return xplmType_Float;
     }
-    if (offers(ref, xplmType_Int) && intServed) {
+    if (ref.offers(xplmType_Int) && intServed) {
         return xplmType_Int;
     }
     return xplmType_Unknown;
 }
 
 XPLMDataTypeID arrayType(const DataRef& ref) {
-    if (offers(ref, xplmType_FloatArray)) {
+    if (ref.offers(xplmType_FloatArray)) {
         return xplmType_FloatArray;
     }
-    if (offers(ref, xplmType_IntArray)) {
+    if (ref.offers(xplmType_IntArray)) {
         return xplmType_IntArray;
     }
-    if (offers(ref, xplmType_Data)) {
+    if (ref.offers(xplmType_Data)) {
         return xplmType_Data;
     }
     return xplmType_Unknown;

@@ -51,6 +51,7 @@ struct DataRef {
 
     bool isSimulators() const { return served && owner == XPLM_PLUGIN_XPLANE; }
     bool isGood() const { return served; }
+    bool offers(XPLMDataTypeID type) const { return (types & type) != 0; }
 };
 
 // Typed access with X-Plane's rules: a type the dataref does not offer reads 0 and ignores
