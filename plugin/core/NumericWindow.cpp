@@ -52,7 +52,7 @@ struct NumericWindowState {
     std::string drawn;
 };
 
-NumericWindowState& state() {
+NumericWindowState& numericWindowState() {
     static NumericWindowState s;
     return s;
 }
@@ -96,7 +96,7 @@ void moveBackOnScreen(XPLMWindowID window) {
 }
 
 void popOutTo(XPLMWindowID window, int left, int top) {
-    NumericWindowState& s = state();
+    NumericWindowState& s = numericWindowState();
     XPLMSetWindowPositioningMode(window, xplm_WindowPopOut, -1);
     XPLMSetWindowGeometryOS(window, left, top, left + 2 * s.width, top - kHeight);
     s.poppedOut = true;
@@ -134,7 +134,7 @@ void drawSquare(int left, int top, int right, int bottom) {
 
 // The text of this frame: "Out of Limits" for three seconds after a rejected value, else the buffer.
 const char* textOfThisFrame() {
-    NumericWindowState& s = state();
+    NumericWindowState& s = numericWindowState();
     if (!s.outOfLimits) {
         return s.text;
     }
@@ -151,7 +151,7 @@ const char* textOfThisFrame() {
 }
 
 void drawNumericWindow() {
-    NumericWindowState& s = state();
+    NumericWindowState& s = numericWindowState();
     const PluginSettings& settings = GlobalSettings();
     if (!settings.showNumericBuffer) {
         return;
@@ -187,7 +187,7 @@ void drawNumericWindow() {
 }
 
 void togglePopOut(XPLMWindowID window) {
-    NumericWindowState& s = state();
+    NumericWindowState& s = numericWindowState();
     if (s.poppedOut) {
         XPLMSetWindowPositioningMode(window, xplm_WindowPositionFree, -1);
         setGeometry(window, s.saved);
@@ -214,7 +214,7 @@ void togglePopOut(XPLMWindowID window) {
 }
 
 int handleClick(XPLMWindowID window, XPLMMouseStatus status) {
-    NumericWindowState& s = state();
+    NumericWindowState& s = numericWindowState();
     int mouseX = 0;
     int mouseY = 0;
     XPLMGetMouseLocationGlobal(&mouseX, &mouseY);
@@ -264,7 +264,7 @@ int rightClickCallback(XPLMWindowID, int, int, XPLMMouseStatus, void*) {
 }
 
 void createNumericWindow() {
-    NumericWindowState& s = state();
+    NumericWindowState& s = numericWindowState();
     const PluginSettings& settings = GlobalSettings();
     s.scale = 1.0f / readPixelMultiplier();
     s.width = std::clamp(static_cast<int>(std::min(static_cast<float>(kBaseWidth) * s.scale,
@@ -301,11 +301,11 @@ void createNumericWindow() {
 } // namespace
 
 const char* getNumericWindowText() {
-    return state().text;
+    return numericWindowState().text;
 }
 
 void setNumericWindowText(const char* text) {
-    NumericWindowState& s = state();
+    NumericWindowState& s = numericWindowState();
     strlcpy(s.text, text != nullptr ? text : "", sizeof s.text);
     if (s.window == nullptr || vrIsOn()) {
         return;
@@ -325,11 +325,11 @@ void setNumericWindowText(const char* text) {
 }
 
 void setNumericOutOfLimits(bool outOfLimits) {
-    state().outOfLimits = outOfLimits;
+    numericWindowState().outOfLimits = outOfLimits;
 }
 
 void applyNumericWindowPlacement() {
-    NumericWindowState& s = state();
+    NumericWindowState& s = numericWindowState();
     if (s.window == nullptr) {
         createNumericWindow();
         return;
@@ -356,7 +356,7 @@ void applyNumericWindowPlacement() {
 }
 
 void saveNumericWindowPlacement() {
-    NumericWindowState& s = state();
+    NumericWindowState& s = numericWindowState();
     if (s.window == nullptr) {
         return;
     }
@@ -376,7 +376,7 @@ void saveNumericWindowPlacement() {
 }
 
 void destroyNumericWindow() {
-    NumericWindowState& s = state();
+    NumericWindowState& s = numericWindowState();
     if (s.window != nullptr) {
         setNumericEntryDisplay({});
         XPLMDestroyWindow(s.window);
@@ -417,9 +417,9 @@ float readPixelMultiplier() {
 }
 
 XPLMWindowID numericWindowId() {
-    return state().window;
+    return numericWindowState().window;
 }
 
 const std::string& numericWindowDrawnText() {
-    return state().drawn;
+    return numericWindowState().drawn;
 }
