@@ -160,6 +160,16 @@ TEST_F(VirtualKeypadEndToEnd, TheCloseBoxClosesAndReopeningRestoresThePlacement)
               (std::vector<int>{300, 900, 1100, 250}));
 }
 
+TEST_F(VirtualKeypadEndToEnd, ClosingWithForgetLeavesNoRecordBehindTheLastFrame) {
+    addLayout("Alpha", 8, 10);
+    openKeypads(false);
+    ASSERT_TRUE(GlobalSettings().virtualDevices[0].saved);
+    keypad(0)->close(true);
+    host->runFrames(3);
+    EXPECT_EQ(host->findWindow("Alpha"), nullptr);
+    EXPECT_FALSE(GlobalSettings().virtualDevices[0].saved) << "the window's last frame wrote nothing back";
+}
+
 TEST_F(VirtualKeypadEndToEnd, TheShiftBoxUnitButtonsAndUnitCommandsChangeWhatAClickRuns) {
     nameUnit(0, "Left");
     nameUnit(2, "Right");

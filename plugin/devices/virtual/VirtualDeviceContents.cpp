@@ -253,7 +253,6 @@ void VirtualDeviceWidget::handleKey(int key, const ImVec2& origin, float side) {
     const ImGuiIO& io = ImGui::GetIO();
     keySquares[static_cast<size_t>(key)] = KeySquare{origin.x, origin.y, side};
     KeyRgb keyColor = getKeyColor(key);
-    fontColors = chooseFontColor({}, false);
     getFontColor(key);
     const bool copyPasteMode = KeyPadConfigurationManager::getInstance()->copyPasteMode;
     if (dragActive && !popupOpen && strictlyInside(dragStart, origin, side)) {
@@ -279,7 +278,7 @@ void VirtualDeviceWidget::handleKey(int key, const ImVec2& origin, float side) {
     } else if (!dragActive && keyPressed[static_cast<size_t>(key)] != 0) {
         releaseKey(key);
     }
-    drawKey(key, key % rows, key / rows, side, keyColor);
+    drawKey(key, origin, side, keyColor);
 }
 
 void VirtualDeviceWidget::pressKey(int key, const ImVec2& mouse, const ImVec2& origin, float side) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 class ConditionalLinesItem;
 class KeyPadKey;
@@ -101,11 +102,14 @@ class VirtualDeviceWidget : public QntImWindow {
     void pressKey(int key, const ImVec2& mouse, const ImVec2& origin, float side);
     void releaseKey(int key);
     void dragKeyValue(int key);
-    void drawKey(int key, int row, int column, float side, const KeyRgb& keyColor);
+    void drawKey(int key, const ImVec2& origin, float side, const KeyRgb& keyColor);
     void drawKeyDragHandle(int key);
     void drawCopyPasteHeader(int key, float side);
-    ConditionalLinesItem& prepareKeyLabel(KeyPadKey& key);
-    void drawKeyLabel(ConditionalLinesItem& item, float side, const KeyRgb& textColor);
+    // Measures the key's label in its fonts; the texts wait in labelTexts for drawKeyLabel.
+    ConditionalLinesItem& prepareKeyLabel(KeyPadKey& key, ImFont* font);
+    void drawKeyLabel(ConditionalLinesItem& item, const ImVec2& origin, float side, ImFont* font,
+                      const KeyRgb& textColor);
+    ImFont* segmentFont(const LabelSegment& segment, const LabelLine& line, ImFont* keyFontNow) const;
     KeyRgb segmentColor(const LabelSegment& segment, const LabelLine& line, const KeyRgb& textColor,
                         bool blinkOn) const;
     ImFont* keyFont(int index) const;
@@ -148,6 +152,8 @@ class VirtualDeviceWidget : public QntImWindow {
     int samplerFont = 0;
     bool popupOpen = false;
     VirtualRebuildCadence cadence;
+    std::vector<std::string> labelTexts; // drawing scratch, kept for its capacity
+    ColorList fontColorList;             // likewise
     bool deleted = false;
 };
 

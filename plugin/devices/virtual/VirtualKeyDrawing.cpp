@@ -18,11 +18,6 @@ ImU32 opaque(const KeyRgb& color) {
     return IM_COL32(color.red, color.green, color.blue, 255);
 }
 
-ImVec4 asVec4(const KeyRgb& color) {
-    return ImVec4(static_cast<float>(color.red) / 255.0f, static_cast<float>(color.green) / 255.0f,
-                  static_cast<float>(color.blue) / 255.0f, 1.0f);
-}
-
 ImVec2 measure(ImFont* font, const std::string& text) {
     return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text.c_str(), text.c_str() + text.size());
 }
@@ -48,9 +43,8 @@ KeyRgb VirtualDeviceWidget::getKeyColor(int key) {
 
 KeyRgb VirtualDeviceWidget::getFontColor(int key) {
     KeyPadKey& k = shownKey(key);
-    ColorList colors;
-    k.fontColors.getColors(&k.logicDataref, colors);
-    fontColors = chooseFontColor(colors, ledBlinkPhase());
+    k.fontColors.getColors(&k.logicDataref, fontColorList);
+    fontColors = chooseFontColor(fontColorList, ledBlinkPhase());
     return fontColors.color;
 }
 
@@ -74,19 +68,35 @@ KeyRgb VirtualDeviceWidget::segmentColor(const LabelSegment& segment, const Labe
     return textColor;
 }
 
-ConditionalLinesItem& VirtualDeviceWidget::prepareKeyLabel(KeyPadKey& key) {
+ImFont* VirtualDeviceWidget::segmentFont(const LabelSegment& segment, const LabelLine& line,
+                                         ImFont* keyFontNow) const {
+    if (isKeyFont(segment.fontIndex)) {
+        return keyFont(segment.fontIndex);
+    }
+    // A line or segment Font Index outside the table draws in the key font.
+    return isKeyFont(line.fontIndex) ? keyFont(line.fontIndex) : keyFontNow;
+}
+
+ConditionalLinesItem& VirtualDeviceWidget::prepareKeyLabel(KeyPadKey& key, ImFont* font) {
+    labelTexts.clear();
     if (key.conditionalLabels.items.empty()) {
         ConditionalLinesItem& item = key.fallbackLabelItem;
-        item.reset();
-        item.lines.emplace_back();
-        item.lines[0].segments.emplace_back();
-        LabelSegment& segment = item.lines[0].segments[0];
-        segment.setText(key.Name.str());
-        const ImVec2 size = measure(ImGui::GetFont(), key.Name.str());
+        if (item.lines.size() != 1 || item.lines[0].segments.size() != 1) {
+            item.reset();
+            item.lines.emplace_back();
+            item.lines[0].segments.emplace_back();
+        }
+        LabelLine& line = item.lines[0];
+        LabelSegment& segment = line.segments[0];
+        if (segment.Text != key.Name.str()) {
+            segment.setText(key.Name.str());
+        }
+        const ImVec2 size = measure(font, segment.Text);
+        labelTexts.push_back(segment.Text);
         segment.measuredWidth = size.x;
-        item.lines[0].measuredWidth = key.Name.str().empty() ? 0.0f : size.x;
-        item.lines[0].measuredHeight = key.Name.str().empty() ? 0.0f : size.y;
-        item.measuredHeight = item.lines[0].measuredHeight;
+        line.measuredWidth = segment.Text.empty() ? 0.0f : size.x;
+        line.measuredHeight = segment.Text.empty() ? 0.0f : size.y;
+        item.measuredHeight = line.measuredHeight;
         return item;
     }
     ConditionalLinesItem& item = key.conditionalLabels.getActiveItem(&key.logicDataref);
@@ -95,8 +105,8 @@ ConditionalLinesItem& VirtualDeviceWidget::prepareKeyLabel(KeyPadKey& key) {
         line.measuredWidth = 0.0f;
         line.measuredHeight = 0.0f;
         for (LabelSegment& segment : line.segments) {
-            const int fontChoice = isKeyFont(segment.fontIndex) ? segment.fontIndex : line.fontIndex;
-            const ImVec2 size = measure(keyFont(fontChoice), segment.getText());
+            labelTexts.push_back(segment.getText());
+            const ImVec2 size = measure(segmentFont(segment, line, font), labelTexts.back());
             segment.measuredWidth = size.x;
             line.measuredWidth += size.x;
             line.measuredHeight = std::max(line.measuredHeight, size.y);
@@ -106,26 +116,22 @@ ConditionalLinesItem& VirtualDeviceWidget::prepareKeyLabel(KeyPadKey& key) {
     return item;
 }
 
-void VirtualDeviceWidget::drawKey(int key, int row, int column, float side, const KeyRgb& keyColor) {
+void VirtualDeviceWidget::drawKey(int key, const ImVec2& origin, float side, const KeyRgb& keyColor) {
     KeyPadKey& k = shownKey(key);
     const KeyRgb background =
         (k.defined || !dontShowUndefinedKeys) ? scaledColor(keyColor, ledIntensity) : keyColor;
     const KeyRgb textColor = scaledColor(fontColors.color, fontIntensity);
-    const std::string childName =
-        "InnerChild_" + std::to_string(shownUnit) + "_" + std::to_string(row) + "_" + std::to_string(column);
-    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 5.0f);
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, opaque(background));
-    ImGui::PushStyleColor(ImGuiCol_Text, opaque(textColor));
-    ImGui::BeginChild(childName.c_str(), ImVec2(side, side), false,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    ImageReference image;
-    if (k.keyColors.getBackgroundImage(&k.logicDataref, image, ledBlinkPhase()) && image.textureId != 0) {
-        ImGui::SetCursorPos(ImVec2(0.0f, 0.0f));
-        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(image.textureId)),
-                     ImVec2(side - 1.0f, side - 1.0f));
-        ImGui::SetCursorPos(ImVec2(0.0f, 0.0f));
+    const ImVec2 corner(origin.x + side, origin.y + side);
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    drawList->AddRectFilled(origin, corner, opaque(background), 5.0f);
+    const ImageReference* image = k.keyColors.findBackgroundImage(&k.logicDataref, ledBlinkPhase());
+    if (image != nullptr && image->textureId != 0) {
+        drawList->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(image->textureId)), origin,
+                           ImVec2(corner.x - 1.0f, corner.y - 1.0f));
     }
+    ImGui::PushID(key);
     const bool copyPasteMode = KeyPadConfigurationManager::getInstance()->copyPasteMode;
+    ImGui::SetCursorScreenPos(origin);
     if (dragDropMode != kDragDropOff) {
         drawKeyDragHandle(key);
     }
@@ -135,61 +141,50 @@ void VirtualDeviceWidget::drawKey(int key, int row, int column, float side, cons
     if (copyPasteMode) {
         drawCopyPasteHeader(key, side);
     }
+    ImGui::PopID();
     const int keyFontIndex = (k.fontIndex >= 1 && k.fontIndex <= 48) ? k.fontIndex : fontIndex;
-    ImGui::PushFont(keyFont(keyFontIndex));
-    drawKeyLabel(prepareKeyLabel(k), side, textColor);
-    ImGui::PopFont();
-    ImGui::EndChild();
-    ImGui::PopStyleColor(2);
-    ImGui::PopStyleVar();
+    ImFont* font = keyFont(keyFontIndex);
+    drawList->PushClipRect(origin, corner, true);
+    drawKeyLabel(prepareKeyLabel(k, font), origin, side, font, textColor);
+    drawList->PopClipRect();
+    // The key's square in the layout, so the next key follows it.
+    ImGui::SetCursorScreenPos(origin);
+    ImGui::Dummy(ImVec2(side, side));
 }
 
-void VirtualDeviceWidget::drawKeyLabel(ConditionalLinesItem& item, float side, const KeyRgb& textColor) {
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, ImGui::GetStyle().ItemSpacing.y));
+void VirtualDeviceWidget::drawKeyLabel(ConditionalLinesItem& item, const ImVec2& origin, float side,
+                                       ImFont* font, const KeyRgb& textColor) {
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
     const bool blinkOn = ledBlinkPhase();
     float top = std::max(side / 2.0f - item.measuredHeight / 2.0f, 0.0f);
+    size_t text = 0;
     for (LabelLine& line : item.lines) {
-        const float left = std::max(side / 2.0f - line.measuredWidth / 2.0f, 0.0f);
         if (line.useBargraph) {
             const float share = static_cast<float>(barGraphPercent(line.bargraph.dataref.getInt())) / 100.0f;
             if (share * side >= 1.0f) {
-                const ImVec2 corner = ImGui::GetWindowPos();
                 int red = 0;
                 int green = 0;
                 int blue = 0;
                 line.bargraph.color.getRgb(red, green, blue);
-                ImGui::GetWindowDrawList()->AddRectFilled(
-                    ImVec2(corner.x + 2.0f, corner.y + top),
-                    ImVec2(corner.x + 2.0f + (side - 4.0f) * share, corner.y + top + line.measuredHeight),
+                drawList->AddRectFilled(
+                    ImVec2(origin.x + 2.0f, origin.y + top),
+                    ImVec2(origin.x + 2.0f + (side - 4.0f) * share, origin.y + top + line.measuredHeight),
                     IM_COL32(red, green, blue, 255), line.bargraph.roundedCorners ? 10.0f : 0.0f);
             }
         }
-        const bool lineFont = isKeyFont(line.fontIndex);
-        if (lineFont) {
-            ImGui::PushFont(keyFont(line.fontIndex));
-        }
-        float x = left;
+        float x = std::max(side / 2.0f - line.measuredWidth / 2.0f, 0.0f);
         for (LabelSegment& segment : line.segments) {
-            const bool segmentFont = isKeyFont(segment.fontIndex);
-            if (segmentFont) {
-                ImGui::PushFont(keyFont(segment.fontIndex));
-            }
-            const std::string text = segment.getText();
-            const ImVec2 size = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size());
+            const std::string& words = labelTexts[text++];
+            ImFont* drawn = segmentFont(segment, line, font);
+            const float height = drawn->FontSize;
             // A lower segment sits in the middle of its line's height.
-            ImGui::SetCursorPos(ImVec2(x, top + std::max((line.measuredHeight - size.y) / 2.0f, 0.0f)));
-            ImGui::PushStyleColor(ImGuiCol_Text, asVec4(segmentColor(segment, line, textColor, blinkOn)));
-            ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
-            ImGui::PopStyleColor();
-            if (segmentFont) {
-                ImGui::PopFont();
-            }
-            x += size.x;
-        }
-        if (lineFont) {
-            ImGui::PopFont();
+            const ImVec2 at(origin.x + x,
+                            origin.y + top + std::max((line.measuredHeight - height) / 2.0f, 0.0f));
+            drawList->AddText(drawn, drawn->FontSize, at,
+                              opaque(segmentColor(segment, line, textColor, blinkOn)), words.c_str(),
+                              words.c_str() + words.size());
+            x += segment.measuredWidth;
         }
         top += line.measuredHeight;
     }
-    ImGui::PopStyleVar();
 }
