@@ -79,6 +79,7 @@ TEST_F(VirtualKeypadDrawing, KeysShowTheirColoursLedsLabelsBarsAndImages) {
     setLeds(key(0, 0, 2), true, false, false);
     setLeds(key(0, 0, 3), true, false, true);
     setLeds(key(0, 0, 4), false, true, false);
+    setLeds(key(0, 0, 8), false, false, true);
 
     ConditionalLinesItem label;
     label.test = LogicTest(LogicTest::kAlwaysTrue, "");
@@ -127,6 +128,7 @@ TEST_F(VirtualKeypadDrawing, KeysShowTheirColoursLedsLabelsBarsAndImages) {
     EXPECT_EQ(keyPixel(0, 1, 0.1f, 0.1f), 0x7D7D7DU) << "no LED: grey 125";
     EXPECT_EQ(keyPixel(0, 2, 0.1f, 0.1f), 0x0000FFU) << "blue LED";
     EXPECT_EQ(keyPixel(0, 3, 0.1f, 0.1f), 0xFF00FFU) << "red and blue LEDs";
+    EXPECT_EQ(keyPixel(0, 8, 0.1f, 0.1f), 0xFF0000U) << "red LED";
     const std::set<uint32_t> label5 = keyColours(0, 5);
     EXPECT_EQ(label5.count(0xFFFF00U), 1U) << "the label is drawn in its Font Colors colour";
     EXPECT_EQ(keyPixel(0, 6, 0.05f, 0.5f), 0xFF8000U) << "a bar of -250 fills the key";

@@ -1,6 +1,7 @@
 // Editing keys through a virtual keypad window: dragging key handles, ticking, copying and
 // pasting, and what a paste cannot do.
 #include "VirtualKeypadFixture.h"
+#include "plugin/editor/KeyPadKeyEditWidget.h"
 
 #include <string>
 #include <vector>
@@ -66,6 +67,14 @@ TEST_F(VirtualKeypadEditing, DraggingAKeyHandleCopiesMovesOrSwapsTheKey) {
         dragHandle(5, 6);
         EXPECT_EQ((std::vector<std::string>{nameOf(5), nameOf(6)}), c.afterwards);
     }
+}
+
+TEST_F(VirtualKeypadEditing, EditConfigurationShowsTheKeyEditor) {
+    addLayout("Alpha", 8, 10);
+    openKeypads(false);
+    KeyPadKeyEditWidget::getInstance()->SetShown(false);
+    editMenu("Edit Configuration");
+    EXPECT_TRUE(KeyPadKeyEditWidget::getInstance()->IsShown());
 }
 
 TEST_F(VirtualKeypadEditing, TickedKeysCopiedAndPastedOnKeyZeroKeepTheirShape) {
