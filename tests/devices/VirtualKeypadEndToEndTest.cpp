@@ -85,6 +85,8 @@ TEST_F(VirtualKeypadEndToEnd, ClicksOnAThreeByFourGridRunTheKeysCommands) {
     EXPECT_EQ(journalOf(kVirtualBattery), (std::vector<std::string>{"once"}));
     mouseOnKey(0, 4, xplm_MouseDown);
     EXPECT_EQ(journalOf(kVirtualStarters), (std::vector<std::string>{"begin"}));
+    EXPECT_EQ(host->getDataRefText("QNT/Tovenal/key_pressed_flags", 4), "1")
+        << "scripts see the window's press";
     mouseOnKey(0, 4, xplm_MouseUp);
     EXPECT_EQ(journalOf(kVirtualStarters), (std::vector<std::string>{"begin", "end"}));
     EXPECT_EQ(journalOf(kVirtualBattery).size(), 1U);
