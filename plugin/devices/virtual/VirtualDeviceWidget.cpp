@@ -121,7 +121,6 @@ void VirtualDeviceWidget::applyLayout() {
 
 void VirtualDeviceWidget::close(bool forget) {
     RequestDelete();
-    deleted = true;
     VirtualDeviceSettings& record = recordOf(number);
     VirtualDeviceSlot& slot = virtualDeviceSlots()[static_cast<size_t>(number)];
     if (forget) {
@@ -144,7 +143,7 @@ void VirtualDeviceWidget::OnHidden() {
 void VirtualDeviceWidget::OnFrame() {
     warnMissingKeyFonts(fonts);
     // A window on its way out must not write its record back: close with forget zeroed it.
-    if (deleted || IsDeleteRequested() || XPLMWindowIsPoppedOut(WindowId()) == 0) {
+    if (IsDeleteRequested() || XPLMWindowIsPoppedOut(WindowId()) == 0) {
         return;
     }
     saveSettingsRecord();

@@ -154,7 +154,6 @@ class VirtualDeviceWidget : public QntImWindow {
     VirtualRebuildCadence cadence;
     std::vector<std::string> labelTexts; // drawing scratch, kept for its capacity
     ColorList fontColorList;             // likewise
-    bool deleted = false;
 };
 
 // Creates, shows and remembers virtual keypad window number (0 to 7) for layout number of the
