@@ -1,6 +1,6 @@
 // The settings readers on any text: they never crash, and what they keep stays in range.
 #include "plugin/config/SettingsFiles.h"
-#include "plugin/devices/VirtualDeviceSlots.h"
+#include "plugin/devices/virtual/VirtualDeviceSlots.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,12 +5,16 @@
 #include "plugin/config/ConfigurationServices.h"
 #include "plugin/core/CustomStrings.h"
 #include "plugin/core/ExpressiveCommandLookup.h"
+#include "plugin/core/FrameLoop.h"
 #include "plugin/core/KeyDispatch.h"
+#include "plugin/core/KeyLeds.h"
 #include "plugin/core/NumericEntry.h"
+#include "plugin/core/NumericWindow.h"
 #include "plugin/core/PluginDatarefs.h"
 #include "plugin/core/ProgramLaunch.h"
 #include "plugin/core/Speech.h"
 #include "plugin/core/VirtualDevices.h"
+#include "plugin/devices/virtual/VirtualKeypadServices.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/KeyModelServices.h"
 #include "plugin/model/NumericBufferAccess.h"
@@ -80,6 +84,17 @@ void installConfigurationServices() {
     setConfigurationServices(std::move(services));
 }
 
+// The virtual keypads show the key LEDs and feed the click area and the typed number.
+void installVirtualKeypadServices() {
+    VirtualKeypadServices services;
+    services.updateKeyLeds = [](bool full) { updateKeyLeds(full); };
+    services.ledState = [](int unit, int colour, int key) { return getLedState(unit, colour, key); };
+    services.blinkPhase = [] { return getLedBlinkState(); };
+    services.setClickArea = [](int bits) { setVirtualClickArea(bits); };
+    services.numericText = [] { return std::string(getNumericWindowText()); };
+    setVirtualKeypadServices(std::move(services));
+}
+
 // Log lines and message boxes come from every layer; their windows come from here.
 void installReportWindows() {
     setLogWindowOpener(openLogDisplayWidget);
@@ -93,4 +108,5 @@ void installLayerServices() {
     installNumericBufferAccess();
     installKeyModelServices();
     installConfigurationServices();
+    installVirtualKeypadServices();
 }

@@ -7,8 +7,8 @@
 #include "plugin/core/PluginDatarefAccessors.h"
 #include "plugin/core/PluginDatarefs.h"
 #include "plugin/core/XTouchDatarefView.h"
-#include "plugin/devices/VirtualDeviceSlots.h"
-#include "plugin/devices/VirtualDeviceWidget.h"
+#include "plugin/devices/virtual/VirtualDeviceSlots.h"
+#include "plugin/devices/virtual/VirtualDeviceWidget.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 

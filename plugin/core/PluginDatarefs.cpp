@@ -28,7 +28,6 @@ struct DatarefState {
     int virtualClickArea = 0;
     int sharedInt[kSharedValueCount] = {};
     float sharedFloat[kSharedValueCount] = {};
-    std::array<int, kKeyDragRecordSize> keyDrag{};
     std::vector<XPLMDataRef> handles;
 };
 
@@ -300,5 +299,5 @@ int* getVirtualClickAreaPtr() {
 }
 
 std::array<int, kKeyDragRecordSize>& keyDragRecord() {
-    return state().keyDrag;
+    return getKeyDragState();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "plugin/model/KeyClipboards.h"
+
 #include <array>
 
 // The plugin's own 81 datarefs under "QNT/Tovenal/", which scripts, other plugins and the key
@@ -10,7 +12,7 @@ void registerPluginDatarefs();
 void unregisterPluginDatarefs();
 
 constexpr int kSharedValueCount = 50;
-constexpr int kKeyDragRecordSize = 8;
+constexpr int kKeyDragRecordSize = kKeyDragStateSize;
 
 // The unit (0..7) whose LEDs, key states and pressed flags the per-unit arrays show.
 int getUnitSelector();

@@ -22,7 +22,7 @@
 #include "plugin/core/Speech.h"
 #include "plugin/core/Teleporter.h"
 #include "plugin/core/VirtualDevices.h"
-#include "plugin/devices/VirtualDeviceSlots.h"
+#include "plugin/devices/virtual/VirtualDeviceSlots.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/devices/XTouchManager.h"
 #include "plugin/editor/CommandDatarefCatalog.h"

@@ -4,8 +4,9 @@
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/core/NumericWindow.h"
 #include "plugin/core/PluginDatarefs.h"
-#include "plugin/devices/VirtualDeviceSlots.h"
-#include "plugin/devices/VirtualDeviceWidget.h"
+#include "plugin/devices/virtual/VirtualDeviceSlots.h"
+#include "plugin/devices/virtual/VirtualDeviceWidget.h"
+#include "plugin/model/KeyClipboards.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <cstddef>
@@ -26,7 +27,7 @@ void closeVirtualDevices(bool forget) {
 
 void openVirtualDevices(bool all) {
     closeVirtualDevices(false);
-    keyDragRecord().fill(0);
+    resetKeyDragState();
     const auto& layouts =
         KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().virtualDeviceLayouts;
     for (int i = 0; i < kVirtualDeviceCount; ++i) {
@@ -57,9 +58,9 @@ void toggleVirtualDevices() {
             }
         } else if (window == nullptr) {
             openVirtualDevice(i);
+        } else {
+            window->SetShown(!window->IsShown());
         }
-        // An open window in VR flips its visibility; the keypad window has no visibility of its
-        // own yet, so it stays as it is.
     }
     if (!inVr && !closedOne) {
         openVirtualDevices(true);

@@ -4,9 +4,9 @@
 #include "plugin/base/Logging.h"
 #include "plugin/base/PluginSettings.h"
 #include "plugin/devices/KeyEventRing.h"
-#include "plugin/devices/VirtualDeviceSlots.h"
-#include "plugin/devices/VirtualDeviceWidget.h"
 #include "plugin/devices/XTouchManager.h"
+#include "plugin/devices/virtual/VirtualDeviceSlots.h"
+#include "plugin/devices/virtual/VirtualDeviceWidget.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <algorithm>
@@ -266,11 +266,6 @@ void injectKeyEvent(int unit, int key, int pressed) {
     if (!keyEventRing().push(unit, key, getUnitShiftState(unit), state)) {
         return;
     }
-    for (size_t i = 0; i < virtualDeviceSlots().size(); ++i) {
-        const VirtualDeviceSettings& record = GlobalSettings().virtualDevices[i];
-        if (record.saved && record.unit == unit) {
-            virtualDeviceSlots()[i].device.recordKeyChange(key, state);
-            return;
-        }
-    }
+    // The block the key-state datarefs read for the unit: the window showing it, else its keypad.
+    getUnitDevice(unit)->recordKeyChange(key, state);
 }

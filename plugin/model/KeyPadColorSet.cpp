@@ -88,17 +88,25 @@ void KeyPadColorSet::getColors(NewDataRef* dataref, ColorList& colors) {
     }
 }
 
-bool KeyPadColorSet::getBackgroundImage(NewDataRef* dataref, ImageReference& image, bool blinkPhase) {
+const ImageReference* KeyPadColorSet::findBackgroundImage(NewDataRef* dataref, bool blinkPhase) {
     for (ColorItem& item : items) {
         if (item.backgroundImageMode == ColorItem::kNoImage || !item.test.evaluate(dataref)) {
             continue;
         }
         const bool flashing = item.backgroundImageMode != ColorItem::kOneImage && blinkPhase;
-        image = flashing ? item.flashingImageReference : item.imageReference;
-        return true;
+        return flashing ? &item.flashingImageReference : &item.imageReference;
     }
-    image.textureId = 0;
-    return false;
+    return nullptr;
+}
+
+bool KeyPadColorSet::getBackgroundImage(NewDataRef* dataref, ImageReference& image, bool blinkPhase) {
+    const ImageReference* found = findBackgroundImage(dataref, blinkPhase);
+    if (found == nullptr) {
+        image.textureId = 0;
+        return false;
+    }
+    image = *found;
+    return true;
 }
 
 std::string KeyPadColorSet::resolveImageReferences() {

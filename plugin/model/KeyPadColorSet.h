@@ -51,6 +51,8 @@ class KeyPadColorSet : public ConditionalSet<ColorItem> {
     // The image of the first item with an image whose test passes, by the LED blink phase the
     // caller gives. False when none does, and then the output's texture number is 0.
     bool getBackgroundImage(NewDataRef* dataref, ImageReference& image, bool blinkPhase);
+    // The same image in place, without copying it; null when none applies.
+    const ImageReference* findBackgroundImage(NewDataRef* dataref, bool blinkPhase);
 
     // Binds the items' image references to the image store after a load; one error line per
     // reference not found.

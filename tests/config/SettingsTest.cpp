@@ -2,7 +2,7 @@
 
 #include "plugin/base/Logging.h"
 #include "plugin/config/SettingsFiles.h"
-#include "plugin/devices/VirtualDeviceSlots.h"
+#include "plugin/devices/virtual/VirtualDeviceSlots.h"
 
 #include <filesystem>
 

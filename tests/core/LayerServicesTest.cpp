@@ -11,8 +11,8 @@
 #include "plugin/config/ConfigurationServices.h"
 #include "plugin/core/CustomStrings.h"
 #include "plugin/core/Speech.h"
-#include "plugin/devices/VirtualDeviceSlots.h"
-#include "plugin/devices/VirtualDeviceWidget.h"
+#include "plugin/devices/virtual/VirtualDeviceSlots.h"
+#include "plugin/devices/virtual/VirtualDeviceWidget.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/CommandSet.h"
 
@@ -39,7 +39,8 @@ TEST_F(LayerServicesTest, AStaticSpeechAfterAPressIsSpokenInTheFrame) {
 
 TEST_F(LayerServicesTest, OpeningAConfigurationClosesTheVirtualKeypadsAndTellsTheTopTwice) {
     VirtualDeviceSlot& slot = virtualDeviceSlots()[1];
-    slot.window = new VirtualDeviceWidget(1);
+    openVirtualDevice(1);
+    ASSERT_NE(slot.window, nullptr);
     const int loads = getConfigLoadCounter();
     openConfiguration(aircraftFolder() + "X-Keys_Demo.json");
     EXPECT_EQ(slot.window, nullptr);

@@ -6,8 +6,8 @@
 #include "plugin/core/NumericEntry.h"
 #include "plugin/core/PluginCommands.h"
 #include "plugin/core/PluginDatarefs.h"
-#include "plugin/devices/VirtualDeviceSlots.h"
-#include "plugin/devices/VirtualDeviceWidget.h"
+#include "plugin/devices/virtual/VirtualDeviceSlots.h"
+#include "plugin/devices/virtual/VirtualDeviceWidget.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/NumericDataref.h"
 #include "xpsim/Simulator.h"
@@ -137,7 +137,9 @@ TEST_F(NumericEntryTest, VirtualDeviceToggleClosesOpenWindowsElseOpensEveryLayou
     VirtualDeviceSettings& record = GlobalSettings().virtualDevices[1];
     VirtualDeviceSlot& slot = virtualDeviceSlots()[1];
     record.saved = true;
-    slot.window = new VirtualDeviceWidget(1);
+    getCurrentUnit(4)->Name = "Four";
+    getCurrentUnit(5)->Name = "Five";
+    openVirtualDevice(1);
     slot.window->selectUnit(4);
     run("Toggle_Virtual_Device_Visability");
     EXPECT_EQ(slot.window, nullptr);

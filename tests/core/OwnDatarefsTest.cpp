@@ -6,9 +6,9 @@
 #include "plugin/core/KeyDispatch.h"
 #include "plugin/core/PluginDatarefs.h"
 #include "plugin/core/XTouchDatarefView.h"
-#include "plugin/devices/VirtualDeviceSlots.h"
-#include "plugin/devices/VirtualDeviceWidget.h"
 #include "plugin/devices/XKeysDevice.h"
+#include "plugin/devices/virtual/VirtualDeviceSlots.h"
+#include "plugin/devices/virtual/VirtualDeviceWidget.h"
 
 #include <array>
 #include <cstring>
@@ -203,7 +203,10 @@ TEST_F(OwnDatarefsTest, VirtualDeviceSelectedUnitShowsAndSelectsUnitsWithShift) 
     EXPECT_EQ(getInts("Virtual_Device_Selected_Unit"), std::vector<int>(8, -1));
 
     VirtualDeviceSlot& slot = virtualDeviceSlots()[2];
-    slot.window = new VirtualDeviceWidget(2);
+    for (int unit : {0, 3, 5}) {
+        getCurrentUnit(unit)->Name = "Unit";
+    }
+    openVirtualDevice(2);
     setInts("Virtual_Device_Selected_Unit", {11}, 2);
     EXPECT_EQ(slot.window->getUnit(), 3);
     EXPECT_EQ(getUnitShiftState(3), 1);

@@ -16,7 +16,9 @@ constexpr int kPerThread = 200;
 using ThreadStressTest = PluginFixture;
 
 TEST_F(ThreadStressTest, DeviceThreadsLogAndQueueBoxesWhileTheMainThreadPumps) {
-    host->runFrames(2); // the first load, which captures lines of its own
+    // The first load, which captures lines of its own, and the first frame of the sample's virtual
+    // keypad, which warns about fonts this folder lacks.
+    host->runFrames(3);
     std::atomic<int> opened{0};
     setMessageBoxOpener([&](const MessageBoxRequest&) { opened.fetch_add(1); });
     setLogCapture(1);

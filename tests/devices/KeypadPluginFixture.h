@@ -4,6 +4,7 @@
 #include "platform/piehid/SimulatedKeypads.h"
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/core/PluginEntry.h"
+#include "plugin/core/VirtualDevices.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "xpsim/Host.h"
 
@@ -36,7 +37,10 @@ class KeypadPluginFixture : public ::testing::Test {
         });
         host->runFrames(2);
         keypads().waitUntilDelivered();
-        // Whatever the aircraft's file held, the tests build their keys themselves.
+        // Whatever the aircraft's file held, the tests build their keys themselves; its virtual
+        // keypad goes, so the keypads get their LEDs.
+        closeVirtualDevices(true);
+        host->runFrames(2);
         KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().reset();
     }
 

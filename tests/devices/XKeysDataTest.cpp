@@ -1,4 +1,6 @@
 #include "XKeysFixture.h"
+#include "plugin/devices/virtual/VirtualDeviceSlots.h"
+#include "plugin/devices/virtual/VirtualDeviceWidget.h"
 
 namespace {
 
@@ -91,8 +93,10 @@ TEST_F(XKeysDataTest, TheThreeHundredAndFirstChangeIsLostForGood) {
 }
 
 TEST_F(XKeysDataTest, VirtualKeypadsShareTheRing) {
+    getCurrentUnit(6)->Name = "Six";
+    VirtualDeviceWidget* window = openVirtualDevice(4);
+    ASSERT_EQ(window->getUnit(), 6);
     GlobalSettings().virtualDevices[4].saved = true;
-    GlobalSettings().virtualDevices[4].unit = 6;
     getCurrentUnit(6)->currentShift = 1;
     injectKeyEvent(6, 200, 1);
     injectKeyEvent(6, 200, 0);
@@ -101,8 +105,9 @@ TEST_F(XKeysDataTest, VirtualKeypadsShareTheRing) {
     EXPECT_EQ(takeEvents(), (Events{{6, 200, 1, 1}, {6, 200, 1, 0}}));
     const XKeysDevice& block = virtualDeviceSlots()[4].device;
     EXPECT_EQ(block.pressedFlag(200), 0);
-    EXPECT_EQ(block.latchedFlag(200), 1);
+    EXPECT_EQ(block.latchedFlag(200), 1) << "the block of the window that shows the unit";
     EXPECT_FALSE(block.present);
+    deleteWindow(window);
 }
 
 struct DescriptorCase {

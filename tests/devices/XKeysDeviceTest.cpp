@@ -1,8 +1,8 @@
 #include "XKeysFixture.h"
 
 #include "platform/piehid/PieHid.h"
-#include "plugin/devices/VirtualDeviceSlots.h"
-#include "plugin/devices/VirtualDeviceWidget.h"
+#include "plugin/devices/virtual/VirtualDeviceSlots.h"
+#include "plugin/devices/virtual/VirtualDeviceWidget.h"
 
 #include <cstring>
 
@@ -174,17 +174,18 @@ TEST_F(XKeysLedTest, AUnitShownInAVirtualKeypadGetsNoLedReports) {
     plug("XK-80");
     open();
     takeReports(0);
-    VirtualDeviceWidget window(0);
+    VirtualDeviceWidget* window = openVirtualDevice(2);
     VirtualDeviceSettings& record = GlobalSettings().virtualDevices[2];
     VirtualDeviceSlot& slot = virtualDeviceSlots()[2];
     record.saved = true;
-    slot.window = &window;
+    ASSERT_EQ(slot.window, window);
     EXPECT_EQ(getUnitDevice(0), &slot.device);
     setXKeysLed(0, 1, 0, 1);
     EXPECT_TRUE(takeReports(0).empty());
     record.saved = false; // a window whose record is not in use does not count
     EXPECT_EQ(getUnitDevice(0), getXKeysDevice(0));
-    slot.window = nullptr;
+    deleteWindow(window);
+    EXPECT_EQ(slot.window, nullptr);
 }
 
 TEST_F(XKeysLedTest, ABusyKeypadIsTriedAgainButNotForever) {

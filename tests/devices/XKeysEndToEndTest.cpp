@@ -20,6 +20,9 @@ class XKeysEndToEndTest : public KeypadPluginFixture {
         KeyPadConfiguration& sample = KeyPadConfigurationManager::getInstance()->getMainConfiguration();
         ASSERT_TRUE(loadKeyPadConfiguration(sample)) << sample.filePath;
         ASSERT_EQ(key(0, 0, 0).Name.str(), "Battery");
+        // The sample's virtual keypad shows unit 0; without it the keypad gets unit 0's LEDs.
+        closeVirtualDevices(true);
+        host->runFrames(2);
         notifyConfigurationChanged();
     }
 

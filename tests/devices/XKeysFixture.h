@@ -3,7 +3,7 @@
 #include "plugin/base/Logging.h"
 #include "plugin/base/PluginSettings.h"
 #include "plugin/devices/KeyEventRing.h"
-#include "plugin/devices/VirtualDeviceSlots.h"
+#include "plugin/devices/virtual/VirtualDeviceSlots.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "xpsim/Host.h"

@@ -1,4 +1,4 @@
-#include "plugin/devices/VirtualDeviceSlots.h"
+#include "plugin/devices/virtual/VirtualDeviceSlots.h"
 
 #include <algorithm>
 #include <iterator>
