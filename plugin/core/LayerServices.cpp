@@ -2,7 +2,9 @@
 
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
+#include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationServices.h"
+#include "plugin/config/ImageStore.h"
 #include "plugin/core/CustomStrings.h"
 #include "plugin/core/ExpressiveCommandLookup.h"
 #include "plugin/core/KeyDispatch.h"
@@ -14,6 +16,7 @@
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/KeyModelServices.h"
 #include "plugin/model/NumericBufferAccess.h"
+#include "plugin/streamdeck/StreamDeckManager.h"
 #include "plugin/ui/ImGuiContextScope.h"
 #include "plugin/ui/LogDisplayWidget.h"
 #include "plugin/ui/MsgBoxWidget.h"
@@ -80,6 +83,27 @@ void installConfigurationServices() {
     setConfigurationServices(std::move(services));
 }
 
+SDConfiguration& streamDeckConfiguration() {
+    return StreamDeckManager::getInstance()->getConfiguration();
+}
+
+// The image store and the unsaved-change check reach the Stream Deck document through these.
+void installStreamDeckConfigurationHooks() {
+    StreamDeckImageHooks imageHooks;
+    imageHooks.matchImageReferences = [] {
+        const std::string errors = streamDeckConfiguration().matchImageReferences();
+        if (!errors.empty()) {
+            logText(errors);
+        }
+    };
+    imageHooks.imagesReplaced = [] { StreamDeckManager::getInstance()->requestFullRefresh(); };
+    setStreamDeckImageHooks(std::move(imageHooks));
+    EditedConfigurationHooks editedHooks;
+    editedHooks.streamDeckChanged = [] { return streamDeckConfiguration().hasUnsavedChanges(); };
+    editedHooks.autoSaveStreamDeck = [] { streamDeckConfiguration().save(std::string(), true); };
+    setEditedConfigurationHooks(std::move(editedHooks));
+}
+
 // Log lines and message boxes come from every layer; their windows come from here.
 void installReportWindows() {
     setLogWindowOpener(openLogDisplayWidget);
@@ -93,4 +117,5 @@ void installLayerServices() {
     installNumericBufferAccess();
     installKeyModelServices();
     installConfigurationServices();
+    installStreamDeckConfigurationHooks();
 }
