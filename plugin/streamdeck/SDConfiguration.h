@@ -48,9 +48,14 @@ class SDConfiguration {
 
     // The file (see SDConfigurationReader.cpp and SDConfigurationWriter.cpp).
     nlohmann::json toJson(bool omitDate);
-    // The indented text; without the date it is the comparison text for unsaved changes.
+    // The indented text, as saved.
     std::string toJsonText(bool omitDate);
-    bool hasUnsavedChanges() { return toJsonText(true) != lastSavedText; }
+    // The text compared for unsaved changes: the document without its date, compact, since a
+    // load takes it of every file.
+    std::string comparisonText();
+    // The same, refreshing every fingerprint from the texts it made when asked.
+    std::string buildComparisonText(bool refreshFingerprints);
+    bool hasUnsavedChanges() { return comparisonText() != lastSavedText; }
 
     // Resets and reads the file (the aircraft's own when the path is empty). Problems are logged
     // and shown in the log window; false when the file is missing or had any problem.
@@ -81,7 +86,7 @@ class SDConfiguration {
     std::map<std::string, int> multiEncoderIndexByName;
     std::map<std::string, int> prefixesInUse;
     std::string filePath;
-    std::string lastSavedText;
+    std::string lastSavedText; // the comparison text of the last load or save
     int selectedKey = 0;
     int selectedMultiEncoder = 0;
     bool loadedFromDefault = false;
@@ -89,6 +94,8 @@ class SDConfiguration {
     std::string aircraftFilePath;
 
   private:
+    // Every member of the file but the definitions.
+    nlohmann::json rootMembersToJson(bool omitDate);
     bool writeFile(const std::string& target);
     bool writeAutoSaveCopy();
     void appendKey(const SDKeyDefinition& key, std::string& results);

@@ -448,13 +448,12 @@ bool SDConfiguration::load(const std::string& path) {
         return false;
     }
     rebuildNameMaps();
-    lastSavedText = toJsonText(true);
+    lastSavedText = buildComparisonText(errors.empty());
     if (!errors.empty()) {
         logMessage("[ERROR] Reading Stream Deck Configuration: %s\n%s", usedPath.c_str(), errors.c_str());
         showCapturedLog(kStreamDeckErrorsTitle);
         return false;
     }
-    updateFingerprints();
     return true;
 }
 
@@ -476,6 +475,6 @@ bool SDConfiguration::loadForCurrentAircraft() {
         loadedFromDefault = true;
         return load(defaultPath);
     }
-    lastSavedText = toJsonText(true);
+    lastSavedText = comparisonText();
     return true;
 }

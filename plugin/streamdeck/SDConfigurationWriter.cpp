@@ -1,5 +1,6 @@
 // Writing the Stream Deck configuration file: the record objects, the document and its saves.
 #include "common/Base64.h"
+#include "common/Md5.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
@@ -79,6 +80,27 @@ void putWhenNotNull(nlohmann::json& document, const char* name, nlohmann::json v
     }
 }
 
+std::string compactText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+template <typename Definition>
+void appendDefinitionTexts(std::vector<Definition>& definitions, const char* label, bool refreshFingerprints,
+                           std::string& text) {
+    for (std::size_t i = 0; i < definitions.size(); ++i) {
+        Definition& definition = definitions[i];
+        if (definition.hasContent()) {
+            const std::string definitionText = compactText(definition.toJson());
+            text += label + std::to_string(i) + ": " + definitionText;
+            if (refreshFingerprints) {
+                definition.fingerprint = md5Hex(definitionText);
+            }
+        } else if (refreshFingerprints) {
+            definition.updateFingerprint();
+        }
+    }
+}
+
 std::string createdAutoSaveFolder() {
     const std::string folder = getPluginDirectory() + "AutoSave/";
     std::error_code failure;
@@ -141,14 +163,19 @@ nlohmann::json SDMultiEncoder::toJson() {
 }
 
 nlohmann::json SDConfiguration::toJson(bool omitDate) {
+    nlohmann::json document = rootMembersToJson(omitDate);
+    putWhenNotNull(document, "Keys", writeDefinitions(keys, "Key Index", "Key"));
+    putWhenNotNull(document, "MultiEncoders", writeDefinitions(multiEncoders, "Encoder Index", "Encoder"));
+    return document;
+}
+
+nlohmann::json SDConfiguration::rootMembersToJson(bool omitDate) {
     nlohmann::json document = nlohmann::json::object();
     if (!omitDate) {
         document["Last Saved Date"] = getTimeStamp();
     }
     document["Json Version"] = kJsonVersion;
     document["Tovenal Version"] = VersionInfo().toJson();
-    putWhenNotNull(document, "Keys", writeDefinitions(keys, "Key Index", "Key"));
-    putWhenNotNull(document, "MultiEncoders", writeDefinitions(multiEncoders, "Encoder Index", "Encoder"));
     putWhenNotNull(document, "Expressive Commands", writeExpressiveCommands(expressiveCommands));
     document["Vistrel Configuration"] = writeVistrelConfiguration(vistrelConfiguration);
     document["Comments"] = comments;
@@ -158,7 +185,25 @@ nlohmann::json SDConfiguration::toJson(bool omitDate) {
 }
 
 std::string SDConfiguration::toJsonText(bool omitDate) {
-    return configurationDocumentText(toJson(omitDate), true, lastSavedText.size());
+    return configurationDocumentText(toJson(omitDate), true, lastSavedText.size() * 2);
+}
+
+std::string SDConfiguration::comparisonText() {
+    return buildComparisonText(false);
+}
+
+// The definitions with content follow the other members one per line, each as its compact JSON
+// text, which is also what its fingerprint digests: a load serialises every definition once.
+std::string SDConfiguration::buildComparisonText(bool refreshFingerprints) {
+    std::string text = compactText(rootMembersToJson(true));
+    appendDefinitionTexts(keys, "\nKey ", refreshFingerprints, text);
+    appendDefinitionTexts(multiEncoders, "\nEncoder ", refreshFingerprints, text);
+    if (refreshFingerprints) {
+        for (ExpressiveCommand& command : expressiveCommands) {
+            command.updateFingerprint();
+        }
+    }
+    return text;
 }
 
 bool SDConfiguration::save(const std::string& path, bool autoSave) {
@@ -180,12 +225,11 @@ bool SDConfiguration::saveAsDefault() {
 
 bool SDConfiguration::writeFile(const std::string& target) {
     std::string fileText;
-    std::string comparisonText;
+    std::string savedComparisonText;
     try {
-        nlohmann::json document = toJson(false);
-        fileText = configurationDocumentText(document, false, lastSavedText.size());
-        document.erase("Last Saved Date");
-        comparisonText = configurationDocumentText(document, true, fileText.size());
+        const nlohmann::json document = toJson(false);
+        fileText = configurationDocumentText(document, false, lastSavedText.size() * 2);
+        savedComparisonText = buildComparisonText(false);
     } catch (const std::exception&) {
         logText("[ERROR] Unexpected error Saving  Tovenal Stream Deck Configuration: " + target);
         return false;
@@ -194,7 +238,7 @@ bool SDConfiguration::writeFile(const std::string& target) {
         logText("[ERROR] Unable to write Tovenal Stream Deck Configuration: " + target);
         return false;
     }
-    lastSavedText = std::move(comparisonText);
+    lastSavedText = std::move(savedComparisonText);
     return true;
 }
 

@@ -18,7 +18,7 @@ TEST_F(StreamDeckFileTest, AFullDocumentSavesAndLoadsBackToTheSameText) {
     ASSERT_EQ(document->matchImageReferences(), "");
     ASSERT_TRUE(document->save(path("full.json"), false)) << host->logText();
     const std::string saved = document->toJsonText(true);
-    EXPECT_EQ(document->lastSavedText, saved);
+    EXPECT_EQ(document->lastSavedText, document->comparisonText());
     EXPECT_NE(readFile(path("full.json")).find("\"Last Saved Date\""), std::string::npos);
     EXPECT_EQ(saved.find("Last Saved Date"), std::string::npos);
     EXPECT_NE(saved.find("\"Images\""), std::string::npos);
@@ -27,11 +27,20 @@ TEST_F(StreamDeckFileTest, AFullDocumentSavesAndLoadsBackToTheSameText) {
     host->clearLog();
     ASSERT_TRUE(loaded.load(path("full.json"))) << host->logText();
     EXPECT_TRUE(sameText(loaded.toJsonText(true), saved));
-    EXPECT_EQ(loaded.lastSavedText, loaded.toJsonText(true));
+    EXPECT_EQ(loaded.lastSavedText, loaded.comparisonText());
     EXPECT_EQ(loaded.findKey("P_key 0"), -1);
     EXPECT_EQ(loaded.findKey("key 511"), 511);
     EXPECT_EQ(loaded.multiEncoders[2].encoders.size(), 3u);
-    EXPECT_EQ(loaded.keys[3].fingerprint.size(), 32u);
+    const std::string keyFingerprint = loaded.keys[3].fingerprint;
+    const std::string dialFingerprint = loaded.multiEncoders[2].fingerprint;
+    const std::string commandFingerprint = loaded.expressiveCommands.back().fingerprint;
+    EXPECT_EQ(keyFingerprint.size(), 32u);
+    loaded.updateFingerprints();
+    EXPECT_EQ(loaded.keys[3].fingerprint, keyFingerprint)
+        << "the load's fingerprints are the definitions' own";
+    EXPECT_EQ(loaded.multiEncoders[2].fingerprint, dialFingerprint);
+    EXPECT_EQ(loaded.expressiveCommands.back().fingerprint, commandFingerprint);
+    EXPECT_NE(loaded.keys[4].fingerprint, keyFingerprint);
     EXPECT_EQ(loaded.keys[3].backgrounds.items[0].imageReference.Name, "dot.png");
 
     loaded.keys[100].comments = "edited";
