@@ -1,5 +1,6 @@
 // Loading a full Stream Deck configuration (512 keys, 64 dials of up to three encoders) against
 // nlohmann's bare parse of the same text, and the memory an empty configuration takes.
+#include "bench/config/LoadOverParse.h"
 #include "plugin/base/Logging.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/streamdeck/SDConfiguration.h"
@@ -13,7 +14,6 @@
 
 #include <malloc.h>
 
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -52,13 +52,7 @@ FullStreamDeckFile& full() {
 }
 
 void BM_StreamDeckBareParse(benchmark::State& state) {
-    const std::string& text = full().text;
-    for (auto _ : state) {
-        nlohmann::json document = nlohmann::json::parse(text);
-        benchmark::DoNotOptimize(document);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-    state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+    measureBareParse(state, full().text);
 }
 BENCHMARK(BM_StreamDeckBareParse)->Unit(benchmark::kMillisecond);
 
@@ -101,27 +95,10 @@ void BM_StreamDeckFingerprints(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamDeckFingerprints)->Unit(benchmark::kMillisecond);
 
-// A bare parse and a whole load in turn, so both meet the same machine load; reports the ratio
-// (goal: below 3).
+// A bare parse and a whole load in turn (goal: below 3).
 void BM_StreamDeckLoadOverBareParse(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     FullStreamDeckFile& file = full();
-    Clock::duration parsing{};
-    Clock::duration loading{};
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        {
-            nlohmann::json document = nlohmann::json::parse(file.text);
-            benchmark::DoNotOptimize(document);
-        }
-        const Clock::time_point parsed = Clock::now();
-        if (!file.document->load(file.path))
-            state.SkipWithError("the full configuration did not load");
-        loading += Clock::now() - parsed;
-        parsing += parsed - start;
-    }
-    state.counters["load_over_parse"] =
-        static_cast<double>(loading.count()) / static_cast<double>(parsing.count());
+    measureLoadOverBareParse(state, file.text, [&file] { return file.document->load(file.path); });
 }
 BENCHMARK(BM_StreamDeckLoadOverBareParse)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -33,18 +33,6 @@ const char* const kStreamDeckErrorsTitle = "Error(s) in the Stream Deck configur
 const char* const kMissingFileTitle = "Error(s) in the Tovenal Stream Deck configuration files";
 constexpr std::size_t kShortestLayoutText = 3;
 
-// The keypad part readers see today's format and no keypad key being read.
-class CurrentKeypadFormatScope {
-  public:
-    CurrentKeypadFormatScope() : previous(readingJsonVersion()) { setReadingJsonVersion(kKeypadJsonVersion); }
-    ~CurrentKeypadFormatScope() { setReadingJsonVersion(previous); }
-    CurrentKeypadFormatScope(const CurrentKeypadFormatScope&) = delete;
-    CurrentKeypadFormatScope& operator=(const CurrentKeypadFormatScope&) = delete;
-
-  private:
-    unsigned previous;
-};
-
 // A load captures the log lines of its own problems and leaves the capture as it found it, so a
 // load inside the aircraft reload keeps capturing for the sources after it.
 class LogCaptureScope {
@@ -458,7 +446,8 @@ bool SDConfiguration::load(const std::string& path) {
 }
 
 std::string SDConfiguration::readDocument(const nlohmann::json& document, const std::string& path) {
-    const CurrentKeypadFormatScope keypadFormat;
+    // The keypad part readers see today's format, so nothing in them is upgraded.
+    const ReadingVersionScope keypadFormat(kKeypadJsonVersion);
     return DocumentReader(*this, path).read(document);
 }
 

@@ -3,9 +3,6 @@
 #include "tests/config/FullStreamDeckConfiguration.h"
 #include "tests/config/StreamDeckFixture.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 using nlohmann::json;
@@ -330,17 +327,8 @@ TEST_P(StreamDeckUnwritableTest, AFailedSaveKeepsTheOldFileAndTheSavedText) {
     document->keys[0].name = "unsaved edit";
     host->clearLog();
 
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    if (GetParam().fullDisk) {
-        rlimit limited = before;
-        limited.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    const bool written = document->save(target, false);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    runWithFileSizeLimit(GetParam().fullDisk, 64, [&] { written = document->save(target, false); });
 
     EXPECT_FALSE(written);
     EXPECT_TRUE(logHas("[ERROR] Unable to write Tovenal Stream Deck Configuration: " + target))

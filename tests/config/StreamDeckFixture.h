@@ -35,17 +35,6 @@ class StreamDeckFixture : public FileOperationsFixture {
         return document->load(path(name));
     }
 
-    // The problem lines of the last load's "[ERROR] Reading Stream Deck Configuration: " line.
-    std::string streamDeckProblems() const {
-        const std::string text = host->logText();
-        const std::string marker = "[ERROR] Reading Stream Deck Configuration: ";
-        const std::size_t start = text.find(marker);
-        if (start == std::string::npos)
-            return std::string();
-        const std::size_t firstLineEnd = text.find('\n', start);
-        return text.substr(firstLineEnd + 1);
-    }
-
     // The cache key of the fixture's image, registered in the image store.
     std::string registerTestImage(const std::string& name = "dot.png") {
         ImageReference image;
