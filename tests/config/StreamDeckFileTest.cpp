@@ -408,6 +408,16 @@ TEST_F(StreamDeckFileTest, AppendReportsTheKeysThatFindNoRoom) {
     EXPECT_EQ(shown[0].text, "[ERROR]No room to append key: c\n");
 }
 
+TEST_F(StreamDeckFileTest, TheSecondOfTwoKeysOfOneNameReplacesTheFirstAppended) {
+    writeFile("append.json", sdAppendFileText({"twin", "twin"}, ""));
+    EXPECT_FALSE(document->append(path("append.json")));
+    EXPECT_EQ(document->findKey("twin"), 0);
+    EXPECT_FALSE(document->keys[1].hasContent());
+    const std::vector<MessageBoxRequest> shown = takeBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "[WARNING]Existing Key: twin was replaced\n");
+}
+
 TEST_F(StreamDeckFileTest, AnAppendWithNothingToReportShowsNoBox) {
     writeFile("append.json", sdAppendFileText({"fresh"}, ""));
     EXPECT_TRUE(document->append(path("append.json")));
