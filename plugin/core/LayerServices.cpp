@@ -83,24 +83,38 @@ void installConfigurationServices() {
     setConfigurationServices(std::move(services));
 }
 
-SDConfiguration& streamDeckConfiguration() {
-    return StreamDeckManager::getInstance()->getConfiguration();
+// Null before the first frame made the manager: there is no Stream Deck document yet.
+SDConfiguration* streamDeckConfiguration() {
+    return StreamDeckManager::exists() ? &StreamDeckManager::getInstance()->getConfiguration() : nullptr;
 }
 
 // The image store and the unsaved-change check reach the Stream Deck document through these.
 void installStreamDeckConfigurationHooks() {
     StreamDeckImageHooks imageHooks;
     imageHooks.matchImageReferences = [] {
-        const std::string errors = streamDeckConfiguration().matchImageReferences();
-        if (!errors.empty()) {
-            logText(errors);
+        if (SDConfiguration* document = streamDeckConfiguration()) {
+            const std::string errors = document->matchImageReferences();
+            if (!errors.empty()) {
+                logText(errors);
+            }
         }
     };
-    imageHooks.imagesReplaced = [] { StreamDeckManager::getInstance()->requestFullRefresh(); };
+    imageHooks.imagesReplaced = [] {
+        if (StreamDeckManager::exists()) {
+            StreamDeckManager::getInstance()->requestFullRefresh();
+        }
+    };
     setStreamDeckImageHooks(std::move(imageHooks));
     EditedConfigurationHooks editedHooks;
-    editedHooks.streamDeckChanged = [] { return streamDeckConfiguration().hasUnsavedChanges(); };
-    editedHooks.autoSaveStreamDeck = [] { streamDeckConfiguration().save(std::string(), true); };
+    editedHooks.streamDeckChanged = [] {
+        SDConfiguration* document = streamDeckConfiguration();
+        return document != nullptr && document->hasUnsavedChanges();
+    };
+    editedHooks.autoSaveStreamDeck = [] {
+        if (SDConfiguration* document = streamDeckConfiguration()) {
+            document->save(std::string(), true);
+        }
+    };
     setEditedConfigurationHooks(std::move(editedHooks));
 }
 

@@ -2,7 +2,9 @@
 // the log window, its unsaved edits copied before another aircraft loads.
 #include "plugin/base/PluginSettings.h"
 #include "plugin/config/AircraftConfiguration.h"
+#include "plugin/config/ImageStore.h"
 #include "plugin/core/ExpressiveCommandLookup.h"
+#include "plugin/core/FrameLoop.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 #include "tests/core/PluginFixture.h"
 
@@ -53,6 +55,25 @@ TEST_F(StreamDeckAircraftTest, TheAircraftFileLoadsAndItsExpressiveCommandsComeF
     ExpressiveCommand* found = findExpressiveCommand("sd expression");
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found, &streamDeckDocument().expressiveCommands.front());
+}
+
+TEST_F(StreamDeckAircraftTest, RebuildingTheImageStoreBindsTheStreamDeckBackgroundsAgain) {
+    host->runFrames(3);
+    ImageReference image;
+    image.Name = "dot.png";
+    image.Base64 =
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+    const std::string key = registerImage(*KeyPadConfigurationManager::getInstance(), image);
+    ColorItem background;
+    background.backgroundImageMode = ColorItem::kOneImage;
+    background.imageReference.UUID = key;
+    streamDeckDocument().keys[2].backgrounds.addItem(background);
+
+    reloadImageCache();
+
+    const ImageReference& bound = streamDeckDocument().keys[2].backgrounds.items[0].imageReference;
+    EXPECT_EQ(bound.Name, "dot.png");
+    EXPECT_EQ(bound.UUID, key);
 }
 
 class StreamDeckDefaultFileTest : public StreamDeckAircraftTest {
