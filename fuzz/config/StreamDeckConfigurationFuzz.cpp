@@ -46,9 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     SDConfiguration& configuration = document();
     if (readDocument(configuration, file)) {
-        const std::string text = configuration.comparisonText();
-        if (!readDocument(configuration, nlohmann::json::parse(text)) ||
-            configuration.comparisonText() != text)
+        const std::string saved = configuration.toJsonText(true);
+        const std::string compared = configuration.comparisonText();
+        if (!readDocument(configuration, nlohmann::json::parse(saved)) ||
+            configuration.comparisonText() != compared)
             std::abort();
     }
     destroyMessageBoxQueue();
