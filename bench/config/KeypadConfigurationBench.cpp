@@ -1,5 +1,6 @@
 // Loading a large keypad configuration (8 units x 2 layers x 256 keys, each with LED tests,
 // colours, a label and a command) against nlohmann's bare parse of the same text.
+#include "bench/config/LoadOverParse.h"
 #include "plugin/base/Logging.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
@@ -12,7 +13,6 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -49,13 +49,7 @@ LargeConfiguration& large() {
 }
 
 void BM_BareParse(benchmark::State& state) {
-    const std::string& text = large().text;
-    for (auto _ : state) {
-        nlohmann::json document = nlohmann::json::parse(text);
-        benchmark::DoNotOptimize(document);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-    state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+    measureBareParse(state, large().text);
 }
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 
@@ -101,28 +95,11 @@ void BM_ComparisonText(benchmark::State& state) {
 }
 BENCHMARK(BM_ComparisonText)->Unit(benchmark::kMillisecond);
 
-// A bare parse and a whole load in turn, so both meet the same machine load; reports the ratio
-// (goal: below 3).
+// A bare parse and a whole load in turn (goal: below 3).
 void BM_LoadOverBareParse(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
-    LargeConfiguration& file = large();
     KeyPadConfiguration& configuration = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
-    Clock::duration parsing{};
-    Clock::duration loading{};
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        {
-            nlohmann::json document = nlohmann::json::parse(file.text);
-            benchmark::DoNotOptimize(document);
-        }
-        const Clock::time_point parsed = Clock::now();
-        if (!loadKeyPadConfiguration(configuration))
-            state.SkipWithError("the large configuration did not load");
-        loading += Clock::now() - parsed;
-        parsing += parsed - start;
-    }
-    state.counters["load_over_parse"] =
-        static_cast<double>(loading.count()) / static_cast<double>(parsing.count());
+    measureLoadOverBareParse(state, large().text,
+                             [&configuration] { return loadKeyPadConfiguration(configuration); });
 }
 BENCHMARK(BM_LoadOverBareParse)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -159,6 +159,12 @@ void setLogCapture(int mode) {
     s.captureMode = mode;
 }
 
+int getLogCapture() {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.captureMode;
+}
+
 std::vector<std::string> getCapturedLogLines() {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);

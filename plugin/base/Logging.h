@@ -17,6 +17,7 @@ void logText(const std::string& text);
 
 // Mode 0 is off; a non-zero mode while no log window is open empties the captured lines.
 void setLogCapture(int mode);
+int getLogCapture();
 std::vector<std::string> getCapturedLogLines();
 
 // Opens the log window with the captured lines, when there are any and no log window is open.

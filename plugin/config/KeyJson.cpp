@@ -32,31 +32,6 @@ void readFontIndex(KeyPadKey& key, const nlohmann::json& value) {
     }
 }
 
-void readLogicDataref(KeyPadKey& key, const nlohmann::json& record, std::string& error) {
-    const std::string readError = key.logicDataref.fromJson(record);
-    appendPartError(error, readError);
-    if (!readError.empty() || key.logicDataref.getName().empty())
-        return;
-    const std::string resolveError = key.logicDataref.resolve();
-    if (!resolveError.empty())
-        error += "The logic dataref: " + key.logicDataref.getName() + " has errors: " + resolveError + "\n";
-}
-
-void readKeyNumericDataref(KeyPadKey& key, const nlohmann::json& record, std::string& error) {
-    NumericDataref& dataref = key.numericDataref;
-    std::string readError = dataref.fromJson(record);
-    if (const nlohmann::json* speechSet = json_fields::readObject(record, "Speech Set"))
-        appendPartError(readError, readConditionalSpeechSet(dataref.speechSet, *speechSet));
-    appendPartError(error, readError);
-    if (!readError.empty() || dataref.getName().empty())
-        return;
-    const std::string resolveError = dataref.resolve();
-    if (!resolveError.empty())
-        error += "The numeric dataref: " + dataref.getName() + " has errors: " + resolveError + "\n";
-    else if (dataref.IncrementMode != 0 && !dataref.isWritable())
-        error += "The numeric dataref: " + dataref.getName() + " must be writable.\n";
-}
-
 // Reads the "KEYS" of one shift layer.
 void readShiftKeys(KeyPadUnit& unit, int shift, const std::string& shiftName, const nlohmann::json& layer,
                    std::string& error) {
@@ -80,6 +55,36 @@ void readShiftKeys(KeyPadUnit& unit, int shift, const std::string& shiftName, co
 }
 
 } // namespace
+
+void readLogicDatarefRecord(ExpressiveDataref& dataref, const nlohmann::json& record, std::string& error) {
+    const std::string readError = dataref.fromJson(record);
+    appendPartError(error, readError);
+    if (!readError.empty() || dataref.getName().empty())
+        return;
+    const std::string resolveError = dataref.resolve();
+    if (!resolveError.empty())
+        error += "The logic dataref: " + dataref.getName() + " has errors: " + resolveError + "\n";
+}
+
+void readNumericDatarefRecord(NumericDataref& dataref, const nlohmann::json& record, std::string& error) {
+    std::string readError = dataref.fromJson(record);
+    if (const nlohmann::json* speechSet = json_fields::readObject(record, "Speech Set"))
+        appendPartError(readError, readConditionalSpeechSet(dataref.speechSet, *speechSet));
+    appendPartError(error, readError);
+    if (!readError.empty() || dataref.getName().empty())
+        return;
+    const std::string resolveError = dataref.resolve();
+    if (!resolveError.empty())
+        error += "The numeric dataref: " + dataref.getName() + " has errors: " + resolveError + "\n";
+    else if (dataref.IncrementMode != 0 && !dataref.isWritable())
+        error += "The numeric dataref: " + dataref.getName() + " must be writable.\n";
+}
+
+nlohmann::json writeNumericDataref(NumericDataref& dataref) {
+    nlohmann::json record = dataref.toJson();
+    record["Speech Set"] = writeConditionalSpeechSet(dataref.speechSet);
+    return record;
+}
 
 bool commandTestChooses(const LogicTest& test) {
     return test.type >= LogicTest::kAlwaysTrue || test.hasCompareValue();
@@ -115,7 +120,7 @@ std::string readKey(KeyPadKey& key, const nlohmann::json& value) {
     readText(value, "Comments", key.comments);
     readFontIndex(key, value);
     if (const nlohmann::json* record = readObject(value, "Logic Dataref"))
-        readLogicDataref(key, *record, error);
+        readLogicDatarefRecord(key.logicDataref, *record, error);
     if (const nlohmann::json* test = readObject(value, "Command Logic Test"))
         appendPartError(error, readLogicTest(key.commandLogicTest, *test));
     readFlag(value, "Use Conditional Commands", key.useConditionalCommands);
@@ -124,7 +129,7 @@ std::string readKey(KeyPadKey& key, const nlohmann::json& value) {
             appendPartError(error, readLogicTest(key.ledTests[static_cast<std::size_t>(led)], *test));
     }
     if (const nlohmann::json* record = readObject(value, "Numeric Dataref"))
-        readKeyNumericDataref(key, *record, error);
+        readNumericDatarefRecord(key.numericDataref, *record, error);
     if (const nlohmann::json* set = readObject(value, "Key Colors"))
         appendPartError(error, readColorSet(key.keyColors, *set));
     if (const nlohmann::json* set = readObject(value, "Font Colors"))
@@ -152,8 +157,7 @@ nlohmann::json writeKey(KeyPadKey& key) {
     record["Use Conditional Commands"] = key.useConditionalCommands;
     for (int led = 0; led < KeyPadKey::kLedTestCount; ++led)
         record[kLedTestKeys[led]] = writeLogicTest(key.ledTests[static_cast<std::size_t>(led)]);
-    record["Numeric Dataref"] = key.numericDataref.toJson();
-    record["Numeric Dataref"]["Speech Set"] = writeConditionalSpeechSet(key.numericDataref.speechSet);
+    record["Numeric Dataref"] = writeNumericDataref(key.numericDataref);
     record["Key Colors"] = writeColorSet(key.keyColors);
     record["Font Colors"] = writeColorSet(key.fontColors);
     record["Conditional Labels"] = writeConditionalLines(key.conditionalLabels);

@@ -21,6 +21,13 @@ std::string readUnit(KeyPadUnit& unit, const nlohmann::json& value);
 // The keys with content of each shift layer; an overlay unit writes its own shift keys.
 nlohmann::json writeUnit(KeyPadUnit& unit);
 
+// The key's data sources, also read and written by the Stream Deck definitions: a bound name is
+// resolved, and a numeric dataref with an increment mode must be writable. Errors are appended.
+void readLogicDatarefRecord(ExpressiveDataref& dataref, const nlohmann::json& record, std::string& error);
+void readNumericDatarefRecord(NumericDataref& dataref, const nlohmann::json& record, std::string& error);
+// The dataref with its "Speech Set".
+nlohmann::json writeNumericDataref(NumericDataref& dataref);
+
 // A key whose command test chooses something uses its conditional commands.
 bool commandTestChooses(const LogicTest& test);
 

@@ -32,19 +32,6 @@ KeypadLoadSteps& loadSteps() {
     return steps;
 }
 
-// Sets the reading context's version for one file and puts back the one before (the current
-// format outside keypad reads).
-class ReadingVersionScope {
-  public:
-    ReadingVersionScope() : previous(readingJsonVersion()) { setReadingJsonVersion(0); }
-    ~ReadingVersionScope() { setReadingJsonVersion(previous); }
-    ReadingVersionScope(const ReadingVersionScope&) = delete;
-    ReadingVersionScope& operator=(const ReadingVersionScope&) = delete;
-
-  private:
-    unsigned previous;
-};
-
 class DocumentReader {
   public:
     DocumentReader(KeyPadConfiguration& configuration, KeypadReadMode mode, const std::string& path)
@@ -282,7 +269,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     if (mode == KeypadReadMode::Normal)
         configuration.reset();
     configuration.JsonVersion = 0;
-    const ReadingVersionScope versionScope;
+    const ReadingVersionScope versionScope(0);
     std::string errors;
     try {
         const nlohmann::json document = nlohmann::json::parse(text);

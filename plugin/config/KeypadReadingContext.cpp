@@ -15,6 +15,14 @@ void setReadingJsonVersion(unsigned version) {
     jsonVersionBeingRead = version;
 }
 
+ReadingVersionScope::ReadingVersionScope(unsigned version) : previous(jsonVersionBeingRead) {
+    jsonVersionBeingRead = version;
+}
+
+ReadingVersionScope::~ReadingVersionScope() {
+    jsonVersionBeingRead = previous;
+}
+
 KeyPadKey* keyBeingRead() {
     return currentKeyBeingRead;
 }

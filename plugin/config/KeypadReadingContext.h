@@ -13,6 +13,18 @@ constexpr unsigned kKeypadJsonVersion = 3;
 unsigned readingJsonVersion();
 void setReadingJsonVersion(unsigned version);
 
+// Sets the version for the reads of one file and puts back the one before when it ends.
+class ReadingVersionScope {
+  public:
+    explicit ReadingVersionScope(unsigned version);
+    ~ReadingVersionScope();
+    ReadingVersionScope(const ReadingVersionScope&) = delete;
+    ReadingVersionScope& operator=(const ReadingVersionScope&) = delete;
+
+  private:
+    unsigned previous;
+};
+
 // The key being read, or null outside a key read.
 KeyPadKey* keyBeingRead();
 

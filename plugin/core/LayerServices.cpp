@@ -2,7 +2,9 @@
 
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
+#include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationServices.h"
+#include "plugin/config/ImageStore.h"
 #include "plugin/core/CustomStrings.h"
 #include "plugin/core/ExpressiveCommandLookup.h"
 #include "plugin/core/FrameLoop.h"
@@ -18,6 +20,7 @@
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/KeyModelServices.h"
 #include "plugin/model/NumericBufferAccess.h"
+#include "plugin/streamdeck/StreamDeckManager.h"
 #include "plugin/ui/ImGuiContextScope.h"
 #include "plugin/ui/LogDisplayWidget.h"
 #include "plugin/ui/MsgBoxWidget.h"
@@ -95,6 +98,41 @@ void installVirtualKeypadServices() {
     setVirtualKeypadServices(std::move(services));
 }
 
+// Null before the first frame made the manager: there is no Stream Deck document yet.
+SDConfiguration* streamDeckConfiguration() {
+    return StreamDeckManager::exists() ? &StreamDeckManager::getInstance()->getConfiguration() : nullptr;
+}
+
+// The image store and the unsaved-change check reach the Stream Deck document through these.
+void installStreamDeckConfigurationHooks() {
+    StreamDeckImageHooks imageHooks;
+    imageHooks.matchImageReferences = [] {
+        if (SDConfiguration* document = streamDeckConfiguration()) {
+            const std::string errors = document->matchImageReferences();
+            if (!errors.empty()) {
+                logText(errors);
+            }
+        }
+    };
+    imageHooks.imagesReplaced = [] {
+        if (StreamDeckManager::exists()) {
+            StreamDeckManager::getInstance()->requestFullRefresh();
+        }
+    };
+    setStreamDeckImageHooks(std::move(imageHooks));
+    EditedConfigurationHooks editedHooks;
+    editedHooks.streamDeckChanged = [] {
+        SDConfiguration* document = streamDeckConfiguration();
+        return document != nullptr && document->hasUnsavedChanges();
+    };
+    editedHooks.autoSaveStreamDeck = [] {
+        if (SDConfiguration* document = streamDeckConfiguration()) {
+            document->save(std::string(), true);
+        }
+    };
+    setEditedConfigurationHooks(std::move(editedHooks));
+}
+
 // Log lines and message boxes come from every layer; their windows come from here.
 void installReportWindows() {
     setLogWindowOpener(openLogDisplayWidget);
@@ -109,4 +147,5 @@ void installLayerServices() {
     installKeyModelServices();
     installConfigurationServices();
     installVirtualKeypadServices();
+    installStreamDeckConfigurationHooks();
 }

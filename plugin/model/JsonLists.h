@@ -45,6 +45,25 @@ void readMemberList(const nlohmann::json& value, List& items, std::string& error
     error += list.report();
 }
 
+// Visits the members present in numeric order, readEntry(value); each run of positions missing
+// before a member adds one "[WARNING] " line naming the list, and later members are still read.
+template <typename ReadEntry>
+void readListSkippingGaps(const nlohmann::json& value, const char* listName, std::string& error,
+                          ReadEntry readEntry) {
+    const NumberedList list(value);
+    std::size_t expected = 0;
+    for (const NumberedList::Entry& entry : list.entries()) {
+        if (entry.index == expected + 1)
+            error += "[WARNING] Missing entry " + std::to_string(expected) + " of \"" + listName + "\"\n";
+        else if (entry.index > expected)
+            error += "[WARNING] Missing entries " + std::to_string(expected) + " to " +
+                     std::to_string(entry.index - 1) + " of \"" + listName + "\"\n";
+        expected = entry.index + 1;
+        readEntry(*entry.value);
+    }
+    error += list.report();
+}
+
 // writeItem(item) -> JSON value; null for an empty list.
 template <typename List, typename WriteItem>
 nlohmann::json writeIndexedList(List& items, WriteItem writeItem) {

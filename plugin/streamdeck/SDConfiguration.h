@@ -1,10 +1,103 @@
 #pragma once
-#include <string>
+#include "plugin/model/ExpressiveCommand.h"
+#include "plugin/model/ImageReference.h"
+#include "plugin/model/VistrelConfiguration.h"
+#include "plugin/streamdeck/SDEncoder.h"
+#include "plugin/streamdeck/SDKeyDefinition.h"
 
-// The Stream Deck configuration of the current aircraft.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+// The path of the aircraft's own Stream Deck file: its folder, "Tovenal-SD_", its name, ".json".
+std::string getAircraftStreamDeckFilePath();
+
+// The Stream Deck configuration: 512 key definitions and 64 multi-encoders that Stream Deck
+// keys and dials bind to by name, with their expressive commands, stored per aircraft. Main
+// thread only. Definitions never move: presses on the active-press list point into them.
 class SDConfiguration {
   public:
-    // Resets the contexts and the document and loads the aircraft's Stream Deck configuration
-    // (else the plugin's default one); true when nothing failed.
+    static constexpr int kKeyCount = 512;
+    static constexpr int kMultiEncoderCount = 64;
+    static constexpr int kJsonVersion = 2;
+
+    SDConfiguration();
+    SDConfiguration(const SDConfiguration&) = delete;
+    SDConfiguration& operator=(const SDConfiguration&) = delete;
+
+    // Every press of the document released, then every definition emptied in place; the paths,
+    // the saved text and loadedFromDefault stay.
+    void reset();
+    // Ends every press of the document's definitions and takes it off the active-press list.
+    void releasePresses();
+    bool hasContent() const;
+
+    // Maps each name to its first definition; unnamed definitions get their display names.
+    void rebuildNameMaps();
+    void applyNamePrefix(const std::string& prefix);
+    void removeNamePrefix(const std::string& prefix);
+
+    // Binds the background images to the image store; the error lines, "" when all were found.
+    std::string matchImageReferences();
+    void collectImageReferences(std::map<std::string, ImageReference>& images) const;
+    void updateFingerprints();
+
+    // The file (see SDConfigurationReader.cpp and SDConfigurationWriter.cpp).
+    nlohmann::json toJson(bool omitDate);
+    // The indented text, as saved.
+    std::string toJsonText(bool omitDate);
+    // The text compared for unsaved changes: the document without its date, compact, since a
+    // load takes it of every file.
+    std::string comparisonText();
+    // The same, refreshing every fingerprint from the texts it made when asked.
+    std::string buildComparisonText(bool refreshFingerprints);
+    bool hasUnsavedChanges() { return comparisonText() != lastSavedText; }
+
+    // Resets and reads the file (the aircraft's own when the path is empty). Problems are logged
+    // and shown in the log window; false when the file is missing or had any problem.
+    bool load(const std::string& path);
+    // Reads a parsed file into the document (reset before); returns the problems found. JSON
+    // errors outside the record readers pass to the caller, with what was read kept.
+    std::string readDocument(const nlohmann::json& document, const std::string& path);
+    // The aircraft's file, else the plugin's "Tovenal-SD.json", else an empty document.
     bool loadForCurrentAircraft();
+    // Writes the document whole to the path (the aircraft's own when empty), or with autoSave a
+    // dated copy into the plugin's "AutoSave/" folder. True when a file was written.
+    bool save(const std::string& path, bool autoSave);
+    bool saveAsDefault();
+
+    // Merges another Stream Deck file by definition name; false after the "Append Results" box.
+    bool append(const std::string& path);
+
+    int findKey(const std::string& keyName) const;
+    int findMultiEncoder(const std::string& multiEncoderName) const;
+
+    std::string comments;
+    std::string prefix;
+    std::vector<SDKeyDefinition> keys;
+    std::vector<SDMultiEncoder> multiEncoders;
+    std::list<ExpressiveCommand> expressiveCommands; // a list, so lookups may keep pointers
+    VistrelConfiguration vistrelConfiguration;
+    std::map<std::string, int> keyIndexByName;
+    std::map<std::string, int> multiEncoderIndexByName;
+    std::map<std::string, int> prefixesInUse;
+    std::string filePath;
+    std::string lastSavedText; // the comparison text of the last load or save
+    int selectedKey = 0;
+    int selectedMultiEncoder = 0;
+    bool loadedFromDefault = false;
+    int64_t lastTick = 0;
+    std::string aircraftFilePath;
+
+  private:
+    // Every member of the file but the definitions.
+    nlohmann::json rootMembersToJson(bool omitDate);
+    bool writeFile(const std::string& target);
+    bool writeAutoSaveCopy();
+    void appendKey(const SDKeyDefinition& key, std::string& results);
+    void appendMultiEncoder(const SDMultiEncoder& multiEncoder, std::string& results);
 };

@@ -46,6 +46,15 @@ void StreamDeckManager::requestFullRefresh() {
     fullUpdate = true;
 }
 
+void StreamDeckManager::resetAllDeviceContexts() {
+    // No device registry yet: no context has been announced, so none is bound.
+}
+
 std::vector<ExpressiveCommand*> StreamDeckManager::getExpressiveCommands() {
-    return {};
+    std::vector<ExpressiveCommand*> commands;
+    commands.reserve(configuration.expressiveCommands.size());
+    for (ExpressiveCommand& command : configuration.expressiveCommands) {
+        commands.push_back(&command);
+    }
+    return commands;
 }

@@ -26,8 +26,11 @@ class StreamDeckManager : public ManagerBase {
     bool queueText(const std::string& text);
     // The next poll sends every key's title, image and layout again.
     void requestFullRefresh();
+    // Every announced context gets "Reset Context" and is unbound (before a configuration load).
+    void resetAllDeviceContexts();
 
     SDConfiguration& getConfiguration() { return configuration; }
+    // The configuration's own expressive commands, searched before the keypad's.
     std::vector<ExpressiveCommand*> getExpressiveCommands() override;
 
   private:

@@ -9,8 +9,6 @@
 #include "plugin/model/KeyPadConditionalCommandSet.h"
 #include "tests/config/FileOperationsFixture.h"
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -215,17 +213,7 @@ TEST_P(UnwritableReportTest, GivesTheErrorBoxAndLeavesWhatWasThere) {
     const std::set<std::string> entriesBefore = folderEntries(pluginFolder());
     host->clearLog();
 
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    if (GetParam().limitFileSize) {
-        rlimit limited = before;
-        limited.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    generateKeypadCrossReference();
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previousHandler);
+    runWithFileSizeLimit(GetParam().limitFileSize, 16, [] { generateKeypadCrossReference(); });
 
     const std::vector<MessageBoxRequest> shown = takeBoxes();
     ASSERT_EQ(shown.size(), 1u);

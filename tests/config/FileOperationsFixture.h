@@ -4,9 +4,11 @@
 #include "plugin/config/ConfigurationSaving.h"
 #include "tests/config/ConfigFixture.h"
 
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 // A write through a link to a device must be refused: the tests run as root, and a write that
@@ -22,6 +24,22 @@ inline bool writesThroughLinksToDevicesAreRefused(const std::string& folder) {
     std::filesystem::remove(link);
     std::filesystem::remove(pipe);
     return refused;
+}
+
+// Runs the work as on a full disk when limited: writes beyond the byte count fail (their signal
+// ignored); the limit and the signal's handler are put back after.
+template <typename Work> void runWithFileSizeLimit(bool limited, rlim_t bytes, Work work) {
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (limited) {
+        rlimit limit = before;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    work();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
 }
 
 // The configuration fixture with the image store's and the include files' load steps, and the

@@ -7,9 +7,6 @@
 #include "plugin/config/SettingsFiles.h"
 #include "tests/config/FileOperationsFixture.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 using nlohmann::json;
@@ -107,17 +104,7 @@ class UnwritableTest : public SavingTest, public ::testing::WithParamInterface<U
   protected:
     // The save with the file size limit (and its signal ignored) in force, when the case asks.
     void saveCurrent() {
-        rlimit before{};
-        getrlimit(RLIMIT_FSIZE, &before);
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        if (GetParam().limitFileSize) {
-            rlimit limited = before;
-            limited.rlim_cur = 64;
-            setrlimit(RLIMIT_FSIZE, &limited);
-        }
-        saveCurrentConfiguration(std::string());
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, previousHandler);
+        runWithFileSizeLimit(GetParam().limitFileSize, 64, [] { saveCurrentConfiguration(std::string()); });
     }
 };
 
