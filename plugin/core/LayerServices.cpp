@@ -11,6 +11,7 @@
 #include "plugin/core/ProgramLaunch.h"
 #include "plugin/core/Speech.h"
 #include "plugin/core/VirtualDevices.h"
+#include "plugin/editor/EditorServices.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/KeyModelServices.h"
 #include "plugin/model/NumericBufferAccess.h"
@@ -93,4 +94,7 @@ void installLayerServices() {
     installNumericBufferAccess();
     installKeyModelServices();
     installConfigurationServices();
+    EditorServices editor;
+    editor.collectExpressiveCommands = collectExpressiveCommands;
+    setEditorServices(std::move(editor));
 }
