@@ -3,6 +3,7 @@
 #include "XPLMPlugin.h"
 #include "xpsim/DataRefText.h"
 #include "xpsim/KeyNames.h"
+#include "xpsim/MenuInstructions.h"
 #include "xpsim/XKeysInstructions.h"
 
 #include <cerrno>
@@ -314,6 +315,7 @@ InstructionTable makeTable() {
                                   nullptr,
                                   runWindowScreenshot};
     addXKeysInstructions(table);
+    addMenuInstructions(table);
     return table;
 }
 
