@@ -4,6 +4,7 @@
 #include "xpsim/DataRefText.h"
 #include "xpsim/KeyNames.h"
 #include "xpsim/MenuInstructions.h"
+#include "xpsim/WindowInstructions.h"
 #include "xpsim/XKeysInstructions.h"
 
 #include <cerrno>
@@ -316,6 +317,7 @@ InstructionTable makeTable() {
                                   runWindowScreenshot};
     addXKeysInstructions(table);
     addMenuInstructions(table);
+    addWindowInstructions(table);
     return table;
 }
 

@@ -606,6 +606,25 @@ bool Host::mouseButton(int x, int y, XPLMMouseStatus status, bool right) {
     return true;
 }
 
+bool Host::mouseOnWindow(XPLMWindowID id, int x, int y, XPLMMouseStatus status, bool right) {
+    Window* target = sim().windows.fromHandle(id);
+    if (target == nullptr) {
+        return false;
+    }
+    const int screenX = target->geometry.left + x;
+    const int screenY = target->geometry.top - y;
+    setMouseLocation(screenX, screenY);
+    if (status == xplm_MouseDown) {
+        sim().windows.bringToFront(*target);
+        mouseTarget_ = target;
+        mouseOnTitleBar_ = false;
+    } else if (status == xplm_MouseUp && mouseTarget_ == target) {
+        mouseTarget_ = nullptr;
+    }
+    sim().windows.click(*target, screenX, screenY, status, right);
+    return true;
+}
+
 bool Host::mouseWheel(int x, int y, int clicks, int wheelAxis) {
     setMouseLocation(x, y);
     Window* target = windowAt(sim().windows, x, y);

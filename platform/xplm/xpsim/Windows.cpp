@@ -63,6 +63,20 @@ void Windows::setPositioningMode(Window& window, XPLMWindowPositioningMode mode,
     window.monitor = monitor;
 }
 
+void Windows::setGeometry(Window& window, const Rect& rect) {
+    window.geometry = rect;
+    if (window.positioningMode == xplm_WindowPopOut) {
+        window.osGeometry = rect;
+    }
+}
+
+void Windows::setOsGeometry(Window& window, const Rect& rect) {
+    window.osGeometry = rect;
+    if (window.positioningMode == xplm_WindowPopOut) {
+        window.geometry = rect;
+    }
+}
+
 std::vector<Window*> Windows::backToFront() const {
     std::vector<Window*> result;
     for (const auto& w : windows_) {

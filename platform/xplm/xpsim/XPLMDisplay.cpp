@@ -96,7 +96,7 @@ XPLM_API void XPLMGetWindowGeometry(XPLMWindowID inWindowID, int* outLeft, int* 
 XPLM_API void XPLMSetWindowGeometry(XPLMWindowID inWindowID, int inLeft, int inTop, int inRight,
                                     int inBottom) {
     if (auto* w = window(inWindowID)) {
-        w->geometry = xpsim::Rect{inLeft, inTop, inRight, inBottom};
+        sim().windows.setGeometry(*w, xpsim::Rect{inLeft, inTop, inRight, inBottom});
     }
 }
 
@@ -109,7 +109,7 @@ XPLM_API void XPLMGetWindowGeometryOS(XPLMWindowID inWindowID, int* outLeft, int
 XPLM_API void XPLMSetWindowGeometryOS(XPLMWindowID inWindowID, int inLeft, int inTop, int inRight,
                                       int inBottom) {
     if (auto* w = window(inWindowID)) {
-        w->osGeometry = xpsim::Rect{inLeft, inTop, inRight, inBottom};
+        sim().windows.setOsGeometry(*w, xpsim::Rect{inLeft, inTop, inRight, inBottom});
     }
 }
 

@@ -158,6 +158,10 @@ class Host {
     // bar takes the click without telling the window. Answers whether a window took the event.
     bool mouseButton(int x, int y, XPLMMouseStatus status, bool right = false);
     bool mouseWheel(int x, int y, int clicks, int wheelAxis = 0);
+    // The button at a point given from the top-left corner of the window's geometry (x right,
+    // y down), delivered to that window whatever lies above it; down brings it to the front.
+    // False when the window is gone.
+    bool mouseOnWindow(XPLMWindowID id, int x, int y, XPLMMouseStatus status, bool right = false);
     // Each character, down and then up, to the window with the keyboard focus; false when no
     // window has it or a character is not printable ASCII (nothing is sent then).
     bool typeText(const std::string& text);

@@ -21,7 +21,7 @@ struct Window {
     XPLMCreateWindow_t params{}; // callbacks, decoration and layer as created
     XPLMPluginID owner = XPLM_NO_PLUGIN_ID;
     Rect geometry;   // boxels
-    Rect osGeometry; // pixels, while popped out
+    Rect osGeometry; // pixels; while popped out the same rectangle as geometry (a pixel is a boxel)
     int vrWidth = 0;
     int vrHeight = 0;
     bool visible = false;
@@ -43,6 +43,9 @@ class Windows {
     Window* fromHandle(const void* handle) const;
     void destroy(Window& window);
     void setPositioningMode(Window& window, XPLMWindowPositioningMode mode, int monitor);
+    // A popped-out window has one rectangle: setting either geometry moves both.
+    void setGeometry(Window& window, const Rect& rect);
+    void setOsGeometry(Window& window, const Rect& rect);
 
     std::vector<Window*> backToFront() const;
     // The records themselves, back to front: a caller that calls into plugins keeps them alive.
