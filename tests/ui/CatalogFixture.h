@@ -43,9 +43,9 @@ class CatalogFixture : public UiFixture {
 
     static int datarefCount(const std::string& name) {
         const auto& datarefs = catalog().datarefs;
-        return static_cast<int>(std::count_if(datarefs.begin(), datarefs.end(), [&](const CatalogDataref& entry) {
-            return entry.dataref.getName() == name;
-        }));
+        return static_cast<int>(
+            std::count_if(datarefs.begin(), datarefs.end(),
+                          [&](const CatalogDataref& entry) { return entry.dataref.getName() == name; }));
     }
 
     std::string preparedRoot;

@@ -50,8 +50,8 @@ TEST_F(CatalogTest, WithoutBrowserTheListsComeFromXPlanesFilesWithoutDeprecatedO
     EXPECT_FALSE(listsCommand("test/catalog/unknown")) << "X-Plane does not know it";
     EXPECT_EQ(datarefCount("test/catalog/value"), 1);
     EXPECT_EQ(datarefCount("sim/cockpit2/controls/gear_handle_down"), 1);
-    for (const char* deprecated : {"sim/cockpit/switches/gear_handle_status", "sim/flightmodel/controls/flaprqst",
-                                   "test/catalog/old"}) {
+    for (const char* deprecated : {"sim/cockpit/switches/gear_handle_status",
+                                   "sim/flightmodel/controls/flaprqst", "test/catalog/old"}) {
         EXPECT_EQ(datarefCount(deprecated), 0) << deprecated;
         EXPECT_TRUE(catalog().isDeprecated(deprecated)) << deprecated;
     }
@@ -224,14 +224,18 @@ TEST(CatalogFiles, ListLinesAreCutAtTheirFirstSeparatorAndReadWholeAtAnyLength) 
     const struct {
         const char* line;
         const char* name;
-    } cases[] = {{"sim/a\tdescription", "sim/a"}, {"sim/b words", "sim/b"}, {"sim/c\r", "sim/c"},
-                 {"\tsim/d", ""},                {"sim/e", "sim/e"}};
+    } cases[] = {{"sim/a\tdescription", "sim/a"},
+                 {"sim/b words", "sim/b"},
+                 {"sim/c\r", "sim/c"},
+                 {"\tsim/d", ""},
+                 {"sim/e", "sim/e"}};
     for (const auto& c : cases) {
         EXPECT_EQ(catalogLineName(c.line), c.name) << c.line;
     }
     std::map<std::string, bool> deprecated;
     const std::string longLine = "sim/long\tint\ty\t" + std::string(5000, 'x') + " DEPRECATED - DO NOT USE\n";
-    std::istringstream text(longLine + "sim/new\tint\ty\n" + "no name here\n" + "sim/new\tREPLACED - Use the replacement\n");
+    std::istringstream text(longLine + "sim/new\tint\ty\n" + "no name here\n" +
+                            "sim/new\tREPLACED - Use the replacement\n");
     readDataRefsList(text, 12100, deprecated);
     EXPECT_EQ(deprecated, (std::map<std::string, bool>{{"sim/long", true}, {"sim/new", true}}));
     std::istringstream eleven(longLine);
