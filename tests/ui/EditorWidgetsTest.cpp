@@ -6,6 +6,7 @@
 #include "plugin/base/PluginSettings.h"
 #include "plugin/editor/EditorServices.h"
 #include "plugin/editor/common/EditorWidgets.h"
+#include "plugin/editor/common/Utf8Text.h"
 #include "plugin/editor/common/ValueTexts.h"
 #include "plugin/model/ExpressiveCommand.h"
 #include "plugin/model/FormulaVariable.h"
@@ -152,6 +153,26 @@ TEST(EditorTexts, LogicTestsLatinOneAndExpressiveNames) {
     EXPECT_TRUE(isExpressiveCommandName("Gear"));
     EXPECT_FALSE(isExpressiveCommandName("gear"));
     setEditorServices(EditorServices());
+}
+
+TEST(EditorTexts, TextsForImGuiAreValidUtf8ToTheirEnd) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"plain/name", "plain/name"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"cut\xE2\x82", "cut??"}, // ends inside a sequence
+        {"\xC0\xAF", "??"},       // overlong
+        {"\xED\xA0\x80", "???"},  // a surrogate
+        {"bare\xE9"
+         "byte",
+         "bare?byte"}, // Latin-1 from another plugin
+        {std::string("nul\0in", 6), "nul?in"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(validUtf8(c.in), c.out) << c.in;
+    }
 }
 
 TEST(EditorTexts, RemovingDeletedRowsKeepsTheOrderOfTheRest) {

@@ -90,6 +90,16 @@ TEST_F(FinderTest, TheHistoryRecordsWhileAWindowHoldsTrackingAndEmptiesWhenAllLe
     EXPECT_TRUE(catalog().commandHistory.empty());
 }
 
+TEST_F(FinderTest, AHoldReleasedAfterThePluginStopDestroyedTheCatalogDoesNothing) {
+    FinderTestEditor editor;
+    editor.finderMode = KeyPadUtilities::kDatarefFinder;
+    editor.holdCommandTrackingByMode();
+    CommandDatarefCatalog::destroyInstance();
+    editor.releaseCommandTracking();
+    EXPECT_FALSE(CommandDatarefCatalog::exists()) << "not made again by a window going away";
+    EXPECT_FALSE(editor.holdsCommandTracking());
+}
+
 TEST_F(FinderTest, TheFinderWindowHoldsTrackingWhateverItsModeWithoutRebuilding) {
     FinderWidget* finder = openFinder();
     const uint64_t generation = catalog().listGeneration();
