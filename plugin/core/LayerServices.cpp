@@ -17,6 +17,7 @@
 #include "plugin/core/Speech.h"
 #include "plugin/core/VirtualDevices.h"
 #include "plugin/devices/virtual/VirtualKeypadServices.h"
+#include "plugin/editor/EditorServices.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/KeyModelServices.h"
 #include "plugin/model/NumericBufferAccess.h"
@@ -148,4 +149,7 @@ void installLayerServices() {
     installConfigurationServices();
     installVirtualKeypadServices();
     installStreamDeckConfigurationHooks();
+    EditorServices editor;
+    editor.collectExpressiveCommands = collectExpressiveCommands;
+    setEditorServices(std::move(editor));
 }

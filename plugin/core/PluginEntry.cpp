@@ -19,14 +19,15 @@
 #include "plugin/core/NumericWindow.h"
 #include "plugin/core/PluginCommands.h"
 #include "plugin/core/PluginDatarefs.h"
+#include "plugin/core/PluginMenu.h"
 #include "plugin/core/Speech.h"
 #include "plugin/core/Teleporter.h"
 #include "plugin/core/VirtualDevices.h"
 #include "plugin/devices/virtual/VirtualDeviceSlots.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/devices/XTouchManager.h"
-#include "plugin/editor/CommandDatarefCatalog.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
+#include "plugin/editor/common/CommandDatarefCatalog.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 #include "plugin/ui/ImgWindow.h"
@@ -76,6 +77,7 @@ int startPlugin(char* name, char* signature, char* description) {
     clearSharedValues();
     setGlobalShiftState(0);
     openXKeysDevices();
+    createPluginMenu();
     registerPluginDatarefs();
     findAircraftPositionDatarefs();
     resetFrameLoop();

@@ -197,6 +197,9 @@ void ImgWindow::KeyCallback(XPLMWindowID, char key, XPLMKeyFlags flags, char vir
                             int losingFocus) {
     guardVoidCallback("ImgWindow key", [&] {
         ImgWindow* window = windowOf(refcon);
+        if (losingFocus != 0 && window->givingUpFocus) {
+            return;
+        }
         if (window->keyQueue.size() < kKeyQueueLimit || losingFocus != 0) {
             window->keyQueue.push_back(ImgKeyEvent{key, flags, virtualKey, losingFocus});
         }
@@ -372,7 +375,11 @@ void ImgWindow::UpdateKeyboardFocus() {
     if (wantsKeyboard && !hasFocus) {
         XPLMTakeKeyboardFocus(windowId);
     } else if (!wantsKeyboard && hasFocus) {
+        // X-Plane tells us of the loss we ask for; that notice must not end a field that this
+        // same frame activated.
+        givingUpFocus = true;
         XPLMTakeKeyboardFocus(nullptr);
+        givingUpFocus = false;
         // The keys used to leave the field must not stay down.
         std::memset(io.KeysDown, 0, sizeof io.KeysDown);
     }

@@ -102,6 +102,7 @@ class ImgWindow {
     int savedRight = 0;
     XPLMWindowLayer layer;
     bool backspaceReleasePending = false;
+    bool givingUpFocus = false; // inside our own XPLMTakeKeyboardFocus(nullptr)
     // Buttons whose release waits until a frame has seen them down (bit n: button n), so a press
     // and release between two frames still clicks, for each button.
     unsigned pendingMouseReleases = 0;

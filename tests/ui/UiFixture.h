@@ -25,10 +25,15 @@ class UiFixture : public ::testing::Test {
     // Tests that look at pixels answer true: the windows then draw with OSMesa.
     virtual bool drawing() const { return false; }
 
-    void SetUp() override {
+    // The simulator's options; a fixture may start it on a folder of its own.
+    virtual xpsim::HostOptions hostOptions() {
         xpsim::HostOptions options;
         options.draw = drawing();
-        host = std::make_unique<xpsim::Host>(options);
+        return options;
+    }
+
+    void SetUp() override {
+        host = std::make_unique<xpsim::Host>(hostOptions());
         std::filesystem::create_directories(host->root() + "Resources/plugins/Tovenal/lin_x64");
         installFonts(host->root() + "Resources/fonts/");
         installFonts(host->root() + "Resources/plugins/Tovenal/fonts/");

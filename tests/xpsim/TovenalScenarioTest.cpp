@@ -111,6 +111,9 @@ TEST(TovenalScenario, TheDemoSpeaksOnceAndTeleportsOnce) {
     EXPECT_GT(std::abs(latitudes[1] - latitudes[0]), 0.1) << "the aircraft moved";
     EXPECT_GT(std::abs(longitudes[1] - longitudes[0]), 0.1) << "the aircraft moved";
     EXPECT_EQ(run.out.find("[ERROR]"), std::string::npos) << run.out;
+    EXPECT_EQ(linesStartingWith(run.out, "menu-item Plugins/Tovenal/").size(), 9u) << run.out;
+    EXPECT_EQ(linesStartingWith(run.out, "window \"Command - Dataref Finder\" ").size(), 1u) << run.out;
+    EXPECT_EQ(run.out.find("\" none"), std::string::npos) << "the finder and About are open";
 }
 
 } // namespace

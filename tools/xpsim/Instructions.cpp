@@ -3,6 +3,7 @@
 #include "XPLMPlugin.h"
 #include "xpsim/DataRefText.h"
 #include "xpsim/KeyNames.h"
+#include "xpsim/MenuInstructions.h"
 #include "xpsim/WindowInstructions.h"
 #include "xpsim/XKeysInstructions.h"
 
@@ -315,6 +316,7 @@ InstructionTable makeTable() {
                                   nullptr,
                                   runWindowScreenshot};
     addXKeysInstructions(table);
+    addMenuInstructions(table);
     addWindowInstructions(table);
     return table;
 }

@@ -754,6 +754,29 @@ bool Host::clickMenu(const std::vector<std::string>& path) {
     return sim().menus.findItem(path, m, index) && clickMenuItem(m, index);
 }
 
+namespace {
+void collectMenuPaths(const Menu& menu, const std::string& path, std::vector<std::string>& paths) {
+    for (const MenuItem& item : menu.items) {
+        if (item.separator) {
+            continue;
+        }
+        const std::string itemPath = path + "/" + item.name;
+        paths.push_back(itemPath);
+        if (item.submenu != nullptr) {
+            collectMenuPaths(*item.submenu, itemPath, paths);
+        }
+    }
+}
+} // namespace
+
+std::vector<std::string> Host::menuItemPaths() const {
+    std::vector<std::string> paths;
+    for (const Menu* top : sim().menus.menuBar()) {
+        collectMenuPaths(*top, top->name, paths);
+    }
+    return paths;
+}
+
 const Graphics& Host::graphics() const {
     return sim().graphics;
 }

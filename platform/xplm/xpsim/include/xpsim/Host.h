@@ -186,6 +186,9 @@ class Host {
     std::vector<std::string> menuItemNames(XPLMMenuID id) const;
     bool clickMenuItem(XPLMMenuID id, int index);
     bool clickMenu(const std::vector<std::string>& path);
+    // Every item's path from the menu bar down, names joined by "/" (depth first, in menu order,
+    // no separators), e.g. "Plugins/Tovenal/Settings".
+    std::vector<std::string> menuItemPaths() const;
 
     const Graphics& graphics() const;
 

@@ -1,0 +1,173 @@
+// The finder over 50,000 datarefs and 50,000 commands in the simulated X-Plane. A keystroke: the
+// filter grows by one letter and a headless frame of the panel works out the shown rows again. An
+// unchanged frame: the same filter drawn again. Beside them, the bare case-insensitive substring
+// scan of the same upper-case names. Goal: a keystroke within 1.5x the scan, an unchanged frame
+// under 0.25x.
+#include "plugin/base/Utilities.h"
+#include "plugin/editor/common/CommandDatarefCatalog.h"
+#include "plugin/editor/common/KeyPadUtilities.h"
+#include "plugin/model/KeyPadUnit.h"
+#include "xpsim/Host.h"
+#include "xpsim/TemporaryRoot.h"
+
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kNames = 50000;
+// Typed in lower case; every tenth name holds the longer one.
+const char* const kFilterBefore = "item_1";
+const char* const kFilterAfter = "item_12";
+
+class BenchFinder : public KeyPadUtilities {
+  public:
+    KeyPadUnit* getEditUnit() override { return &unit; }
+    KeyPadUnit unit;
+};
+
+struct FinderBench {
+    std::string root;
+    std::unique_ptr<xpsim::Host> host;
+    std::unique_ptr<BenchFinder> finder;
+    ImGuiContext* gui = nullptr;
+
+    FinderBench() {
+        root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
+        writeLists();
+        xpsim::HostOptions options;
+        options.root = root;
+        host = std::make_unique<xpsim::Host>(options);
+        gui = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(1030.0f, 550.0f);
+        io.Fonts->AddFontDefault();
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        finder = std::make_unique<BenchFinder>();
+    }
+
+    ~FinderBench() {
+        finder.reset();
+        CommandDatarefCatalog::destroyInstance();
+        ImGui::DestroyContext(gui);
+        host.reset();
+        xpsim::removeFolder(root);
+    }
+
+    void writeLists() const {
+        std::ofstream datarefs(root + "/Resources/plugins/DataRefs.txt");
+        std::ofstream commands(root + "/Resources/plugins/Commands.txt");
+        char name[128];
+        for (int i = 0; i < kNames; ++i) {
+            std::snprintf(name, sizeof name, "sim/bench/Group_%03d/Item_%05d", i % 500, i);
+            datarefs << name
+                     << (i % 7 == 0 ? "\tfloat[8]\ty\tunits\tA bench array\n"
+                                    : "\tfloat\ty\tunits\tA bench value\n");
+            commands << name << "\tA bench command\n";
+        }
+    }
+
+    // One headless frame of a finder panel.
+    template <typename Draw> void frame(Draw&& draw) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+        ImGui::Begin("Command - Dataref Finder");
+        draw();
+        ImGui::End();
+        ImGui::Render();
+    }
+};
+
+FinderBench& fixture() {
+    static FinderBench bench;
+    return bench;
+}
+
+void drawDatarefs() {
+    fixture().finder->drawDatarefFinder();
+}
+
+void drawCommands() {
+    fixture().finder->drawCommandFinder();
+}
+
+template <typename Draw>
+void keystroke(benchmark::State& state, std::string KeyPadUtilities::*filter, Draw draw) {
+    FinderBench& bench = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.finder.get()->*filter = kFilterBefore;
+        bench.frame(draw);
+        bench.finder.get()->*filter = kFilterAfter;
+        state.ResumeTiming();
+        bench.frame(draw);
+    }
+}
+
+template <typename Draw>
+void unchangedFrame(benchmark::State& state, std::string KeyPadUtilities::*filter, Draw draw) {
+    FinderBench& bench = fixture();
+    bench.finder.get()->*filter = kFilterAfter;
+    bench.frame(draw);
+    for (auto _ : state) {
+        bench.frame(draw);
+    }
+}
+
+void BM_DatarefKeystroke(benchmark::State& state) {
+    keystroke(state, &KeyPadUtilities::datarefFilter, drawDatarefs);
+}
+
+void BM_DatarefUnchangedFrame(benchmark::State& state) {
+    unchangedFrame(state, &KeyPadUtilities::datarefFilter, drawDatarefs);
+}
+
+void BM_DatarefBareScan(benchmark::State& state) {
+    const auto& datarefs = CommandDatarefCatalog::getInstance()->datarefs;
+    for (auto _ : state) {
+        const std::string upperFilter = toUpperString(kFilterAfter);
+        size_t found = 0;
+        for (const CatalogDataref& entry : datarefs) {
+            found += entry.upperName.find(upperFilter) != std::string::npos ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void BM_CommandKeystroke(benchmark::State& state) {
+    keystroke(state, &KeyPadUtilities::commandFilter, drawCommands);
+}
+
+void BM_CommandUnchangedFrame(benchmark::State& state) {
+    unchangedFrame(state, &KeyPadUtilities::commandFilter, drawCommands);
+}
+
+void BM_CommandBareScan(benchmark::State& state) {
+    const auto& commands = CommandDatarefCatalog::getInstance()->commands;
+    for (auto _ : state) {
+        const std::string upperFilter = toUpperString(kFilterAfter);
+        size_t found = 0;
+        for (const CatalogCommand& command : commands) {
+            found += command.upperName.find(upperFilter) != std::string::npos ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_DatarefKeystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DatarefUnchangedFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DatarefBareScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommandKeystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommandUnchangedFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommandBareScan)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,93 @@
+#include "plugin/core/PluginMenu.h"
+
+#include "plugin/base/CallbackGuard.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/VersionInfo.h"
+#include "plugin/core/FrameLoop.h"
+#include "plugin/core/NumericWindow.h"
+#include "plugin/core/SettingsWidget.h"
+#include "plugin/core/VirtualDevices.h"
+#include "plugin/editor/EditorOpeners.h"
+#include "plugin/editor/common/FinderWidget.h"
+#include "plugin/ui/ImGuiContextScope.h"
+
+#include "XPLMMenus.h"
+
+#include <cstdint>
+
+namespace {
+
+const char* const kItemTexts[] = {
+    "Open Any Closed Virtual Devices",
+    "Reload Configuration Files",
+    "Reload Images From Image Files",
+    "X-Touch Mini Configuration",
+    "Tovenal Configuration Editor",
+    "Stream Deck Configuration Editor",
+    "Command - Dataref Finder",
+    "Settings",
+    "About",
+};
+
+const char* const kReloadWarning =
+    "Reloading the configurations will lose any changes you made after your last "
+    "save operation.\n\nAre you sure you want to reload?";
+const char* const kReloadImagesNote =
+    "This will update cached images from any matching image files.\nWe reccomend that you review the User "
+    "Guide to get an understaning of the limitations of this process.\nThis can take a few seconds to "
+    "complete "
+    "depending on the number of files you have in the images folder.\n\nAre you sure you want to update the "
+    "image cache?";
+
+void handlePluginMenu(void*, void* itemRef) {
+    guardVoidCallback("Plugin menu", [&] {
+        const ImGuiContextScope keepContext;
+        runPluginMenuItem(static_cast<int>(reinterpret_cast<intptr_t>(itemRef)));
+    });
+}
+
+} // namespace
+
+void createPluginMenu() {
+    const int item = XPLMAppendMenuItem(XPLMFindPluginsMenu(), "Tovenal", nullptr, 1);
+    XPLMMenuID menu =
+        XPLMCreateMenu("Menu Navigation", XPLMFindPluginsMenu(), item, handlePluginMenu, nullptr);
+    for (intptr_t i = 0; i < static_cast<intptr_t>(sizeof kItemTexts / sizeof kItemTexts[0]); ++i) {
+        XPLMAppendMenuItem(menu, kItemTexts[i], reinterpret_cast<void*>(i), 1);
+    }
+    setNumericWindowText("");
+}
+
+void runPluginMenuItem(int item) {
+    switch (item) {
+    case kMenuOpenVirtualDevices:
+        openVirtualDevices(true);
+        break;
+    case kMenuReloadConfiguration:
+        queueMessageBoxWithCallback("WARNING", kReloadWarning, reloadAllConfigurations);
+        break;
+    case kMenuReloadImages:
+        queueMessageBoxWithCallback("INFO", kReloadImagesNote, reloadImageCache);
+        break;
+    case kMenuXTouchEditor:
+        showXTouchEditor();
+        break;
+    case kMenuConfigurationEditor:
+        showConfigurationEditor();
+        break;
+    case kMenuStreamDeckEditor:
+        showStreamDeckEditor();
+        break;
+    case kMenuFinder:
+        showFinder();
+        break;
+    case kMenuSettings:
+        openSettingsWindow();
+        break;
+    case kMenuAbout:
+        queueMessageBox("About", buildVersionText());
+        break;
+    default:
+        break;
+    }
+}

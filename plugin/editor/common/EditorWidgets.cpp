@@ -1,0 +1,108 @@
+#include "plugin/editor/common/EditorWidgets.h"
+
+#include "common/Clock.h"
+#include "plugin/base/PluginSettings.h"
+
+#include <map>
+
+namespace {
+
+constexpr int64_t kConfirmSeconds = 3;
+constexpr float kIconButtonWidth = 20.0f;
+
+// Button key -> the time it was armed; a key is present exactly while its button is armed.
+std::map<std::string, int64_t>& armedButtons() {
+    static std::map<std::string, int64_t> armed;
+    return armed;
+}
+
+std::string confirmKey(const std::string& label, uint64_t id) {
+    return label + "_" + std::to_string(id);
+}
+
+bool drawUnarmedButton(const std::string& label, const std::string& key, ImFont* font,
+                       const std::string& tooltip) {
+    if (font != nullptr) {
+        ImGui::PushFont(font);
+    }
+    const bool clicked = ImGui::Button((label + "##" + key).c_str());
+    if (font != nullptr) {
+        ImGui::PopFont();
+    }
+    if (clicked) {
+        if (GlobalSettings().immediateDelete) {
+            return true;
+        }
+        armedButtons().emplace(key, getElapsedMilliSeconds());
+    }
+    if (!tooltip.empty() && ImGui::IsItemHovered()) {
+        showEditorTooltip(tooltip);
+    }
+    return false;
+}
+
+bool drawArmedButton(const std::string& key, int64_t elapsedSeconds) {
+    ImGui::PushStyleColor(ImGuiCol_Button, static_cast<ImVec4>(ImColor::HSV(0.3f, 0.9f, 0.9f)));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, static_cast<ImVec4>(ImColor::HSV(0.3f, 0.95f, 0.95f)));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, static_cast<ImVec4>(ImColor::HSV(0.3f, 1.0f, 1.0f)));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.0f, 0.0f, 0.0f, 1.0f));
+    const std::string text = "Ok (" + std::to_string(kConfirmSeconds - elapsedSeconds) + ")##Ok_" + key;
+    const bool clicked = ImGui::Button(text.c_str());
+    ImGui::PopStyleColor(4);
+    if (clicked) {
+        // Rows below a confirmed delete move up to other owners: no armed state may follow them.
+        armedButtons().clear();
+    }
+    return clicked;
+}
+
+} // namespace
+
+std::string uniqueLabel(const void* owner, const std::string& label) {
+    return label + "_" + std::to_string(reinterpret_cast<uintptr_t>(owner));
+}
+
+bool confirmButton(const std::string& label, uint64_t id, ImFont* font, const std::string& tooltip) {
+    const std::string key = confirmKey(label, id);
+    auto armed = armedButtons().find(key);
+    if (armed != armedButtons().end()) {
+        const int64_t elapsedSeconds = (getElapsedMilliSeconds() - armed->second) / 1000;
+        if (elapsedSeconds <= kConfirmSeconds) {
+            return drawArmedButton(key, elapsedSeconds);
+        }
+        armedButtons().erase(armed);
+    }
+    return drawUnarmedButton(label, key, font, tooltip);
+}
+
+void disarmAllConfirmButtons() {
+    armedButtons().clear();
+}
+
+bool isConfirmButtonArmed(const std::string& label, uint64_t id) {
+    return armedButtons().count(confirmKey(label, id)) != 0;
+}
+
+void showEditorTooltip(const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, IM_COL32(45, 45, 45, 255));
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
+    ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+    ImGui::PopStyleColor();
+}
+
+bool iconButton(ImFont* iconFont, const std::string& label, const std::string& tooltip) {
+    if (iconFont != nullptr) {
+        ImGui::PushFont(iconFont);
+    }
+    const bool clicked = ImGui::Button(label.c_str(), ImVec2(kIconButtonWidth, 0.0f));
+    if (iconFont != nullptr) {
+        ImGui::PopFont();
+    }
+    if (!tooltip.empty() && ImGui::IsItemHovered()) {
+        showEditorTooltip(tooltip);
+    }
+    return clicked;
+}

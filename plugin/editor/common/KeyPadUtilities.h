@@ -1,0 +1,121 @@
+#pragma once
+#include "plugin/editor/common/KeptFilter.h"
+#include "plugin/model/ConditionalCommandItem.h"
+#include "plugin/model/ExpressiveCommand.h"
+#include "plugin/model/Formula.h"
+#include "plugin/model/NewDataRef.h"
+
+#include <imgui.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CommandDatarefCatalog;
+class KeyPadConfigurationManager;
+class KeyPadUnit;
+struct CatalogDataref;
+
+// The second base of every editor window: the state of the panels the editors share (here the
+// Finders panel with its command and dataref finders and dataref pages) and the shared buttons.
+// Each window has its own. Building one makes sure the configuration manager exists and gives the
+// catalog fresh lists. Main thread only.
+class KeyPadUtilities {
+  public:
+    enum FinderMode { kNoFinder = 0, kCommandFinder = 1, kDatarefFinder = 2 };
+    static constexpr size_t kFilterLength = 199;
+
+    KeyPadUtilities();
+    virtual ~KeyPadUtilities();
+    KeyPadUtilities(const KeyPadUtilities&) = delete;
+    KeyPadUtilities& operator=(const KeyPadUtilities&) = delete;
+
+    // The unit whose Hardware Unit flag the shared panels consult.
+    virtual KeyPadUnit* getEditUnit() = 0;
+
+    // The Finders panel: bit 1 of the mask offers the command finder, bit 2 the dataref finder.
+    void drawFinders(int mask);
+    void drawCommandFinder();
+    void drawDatarefFinder();
+
+    // Editors hold command tracking while a finder is chosen (the finder window by its own rule).
+    void holdCommandTrackingByMode();
+    void releaseCommandTracking();
+    bool holdsCommandTracking() const { return commandTrackingStarted; }
+    // A start of tracking that the window made itself.
+    void markCommandTrackingHeld() { commandTrackingStarted = true; }
+
+    bool clipboardButton(const std::string& id, bool paste);
+    bool deleteButton(uint64_t id, const std::string& tooltip);
+    static void drawStatusMarker(const std::string& text, bool warning, bool info);
+    static void drawHelpMarker(const std::string& text);
+
+    // The finder's state, also for tests that drive it without drawing.
+    int finderMode = kNoFinder;
+    std::string commandFilter;
+    std::string datarefFilter;
+    bool showLastActiveCommands = false;
+    bool checkArrayChanges = false;
+    std::vector<std::string> valueTexts;
+    std::vector<std::string> valueSnapshot;
+    NewDataRef heldDataref; // the value editor's copy; its page is open while it is bound
+    std::string validationText;
+    int widgetCounter = 0;
+    ImFont* iconFont = nullptr;
+    ImFont* fixedFont = nullptr;
+
+    // The detail page's dataref, kept by name: a rebuild of the catalog makes new entries, so the
+    // page finds its dataref again or closes.
+    void openDetail(const std::string& name);
+    void closeDetail();
+    CatalogDataref* detailDataref();
+    bool hasDetail() const { return !detailName.empty(); }
+    // The value editor on a copy of a listed dataref at an element.
+    void openValueEditor(const NewDataRef& dataref, int element);
+    // A new element for the value editor, clamped to the array.
+    void setHeldDatarefIndex(int element);
+
+    // Expressive commands tried with Dual Trigger, released on a later frame by name.
+    void tryExpressiveCommand(ExpressiveCommand& command);
+    void releaseTriedExpressiveCommands();
+
+    // The rows the finders show, kept between frames.
+    const std::vector<uint32_t>& shownCommandRows();
+    const std::vector<uint32_t>& shownDatarefRows();
+
+    // Shared with the other panels of an editor.
+    KeyPadConfigurationManager* configurationManager = nullptr;
+    Formula scratchFormula;
+    ConditionalCommandItem scratchConditionalCommand;
+    ExpressiveCommand scratchExpressiveCommand;
+    std::string scratchText;
+    int expressionAreaHeight = 200;
+    int commentAreaHeight = 200;
+    std::string imageNameFilter;
+    int imageFolderIndex = 0;
+    int extendedCharacterCode = 128;
+
+  private:
+    void drawFinderChoice(int mask);
+    void drawCommandHistory();
+    void drawCommandList();
+    void drawExpressiveCommandList();
+    void drawChangeScanLine(CommandDatarefCatalog& catalog);
+    void drawChangeScanTiming(CommandDatarefCatalog& catalog);
+    void drawDatarefList(CommandDatarefCatalog& catalog);
+    void drawDatarefRow(CatalogDataref& entry, uint32_t row, bool changesOnly);
+    void drawDatarefValue(CatalogDataref& entry, uint32_t row);
+    void drawDetailPage(CatalogDataref& entry);
+    void drawDetailCells(NewDataRef& dataref);
+    void drawValueEditor();
+    void startCommandTrackingHold(bool rebuild);
+
+    bool commandTrackingStarted = false;
+    std::string detailName;
+    CatalogDataref* detailEntry = nullptr;
+    uint64_t detailGeneration = 0;
+    std::vector<std::string> pendingReleases;
+    int pendingReleaseFrame = -1;
+    KeptFilter commandRows;
+    KeptFilter datarefRows;
+};

@@ -1,0 +1,101 @@
+// The plugin menu and the settings window of the whole plugin, with two simulated keypads.
+#include "KeypadPluginFixture.h"
+
+#include "plugin/base/PluginSettings.h"
+#include "plugin/core/PluginMenu.h"
+#include "plugin/core/SettingsWidget.h"
+#include "plugin/devices/XKeysDevice.h"
+#include "plugin/ui/ImgWindow.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class SettingsWindowTest : public KeypadPluginFixture {
+  protected:
+    void plugKeypads() override {
+        keypads().add("XK-80", 1);
+        keypads().add("XK-24", 2);
+    }
+
+    void TearDown() override {
+        ImgWindow::DestroyAllWindows();
+        KeypadPluginFixture::TearDown();
+    }
+
+    std::string pluginIniText() const {
+        std::ifstream in(host->root() + "Resources/plugins/Tovenal/Tovenal.ini");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(SettingsWindowTest, ALongPressDelayTypedBelowAHundredBecomesAHundred) {
+    SettingsWidget* window = openSettingsWindow();
+    for (const auto& [typed, kept] : {std::pair<uint32_t, int>{50, 100}, {100, 100}, {400, 400}}) {
+        window->setLongPressDelay(typed);
+        EXPECT_EQ(GlobalSettings().longPressDelay, kept) << typed;
+    }
+}
+
+TEST_F(SettingsWindowTest, TwoKeypadsWithOneIdRefuseSaveInHardwareIdMode) {
+    std::remove((host->root() + "Resources/plugins/Tovenal/Tovenal.ini").c_str());
+    SettingsWidget* window = openSettingsWindow();
+    window->setHardwareIdMode(true);
+    window->setAssignedId(0, 3);
+    window->setAssignedId(1, 3);
+    EXPECT_FALSE(window->hasUniqueHardwareIds());
+    EXPECT_FALSE(window->save());
+    host->runFrames(2);
+    EXPECT_EQ(messageBoxes,
+              std::vector<std::string>{"Error: You cannot assign the same ID to different units"});
+    EXPECT_TRUE(pluginIniText().empty()) << "nothing is written";
+    EXPECT_FALSE(window->IsDeleteRequested()) << "the window stays";
+
+    window->setAssignedId(1, 4);
+    EXPECT_TRUE(window->save());
+    EXPECT_EQ(getXKeysDevice(0)->unitId(), 3);
+    EXPECT_EQ(getXKeysDevice(1)->unitId(), 4);
+}
+
+TEST_F(SettingsWindowTest, SaveWritesTheSettingsIntoTovenalIni) {
+    SettingsWidget* window = openSettingsWindow();
+    window->setLongPressDelay(750);
+    window->textColor = {1.0f, 0.0f, 0.5f};
+    ASSERT_TRUE(window->save());
+    const std::string text = pluginIniText();
+    EXPECT_NE(text.find("750"), std::string::npos) << text;
+    EXPECT_EQ(GlobalSettings().textColor, (std::array<int, 3>{255, 0, 127}));
+    host->runFrames(2);
+    EXPECT_EQ(ImgWindow::LiveWindowCount(), 0u) << "Save closes the window";
+}
+
+TEST_F(SettingsWindowTest, SettingsChosenTwiceGivesTwoWindows) {
+    runPluginMenuItem(kMenuSettings);
+    runPluginMenuItem(kMenuSettings);
+    int settingsWindows = 0;
+    for (XPLMWindowID id : host->windows()) {
+        settingsWindows += host->window(id)->title == "Tovenal Settings" ? 1 : 0;
+    }
+    EXPECT_EQ(settingsWindows, 2);
+}
+
+TEST_F(SettingsWindowTest, TheEditorItemsSayTheyAreNotThereYet) {
+    for (int item : {kMenuXTouchEditor, kMenuConfigurationEditor, kMenuStreamDeckEditor}) {
+        host->clearLog();
+        runPluginMenuItem(item);
+        EXPECT_NE(host->logText().find("[WARNING] "), std::string::npos) << item;
+    }
+}
+
+TEST_F(SettingsWindowTest, TheReloadItemsAskFirst) {
+    runPluginMenuItem(kMenuReloadConfiguration);
+    runPluginMenuItem(kMenuReloadImages);
+    host->runFrames(2);
+    ASSERT_EQ(messageBoxes.size(), 2u);
+    EXPECT_EQ(messageBoxes[0].rfind("WARNING: Reloading the configurations will lose", 0), 0u)
+        << messageBoxes[0];
+    EXPECT_EQ(messageBoxes[1].rfind("INFO: This will update cached images", 0), 0u) << messageBoxes[1];
+}
+
+} // namespace

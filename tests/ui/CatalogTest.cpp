@@ -1,0 +1,247 @@
+// The command and dataref catalog in the simulated X-Plane 12.1: where its lists come from, command
+// tracking with several holders, and the dataref change scan.
+#include "CatalogFixture.h"
+
+#include "plugin/editor/common/CatalogFiles.h"
+
+#include "XPLMUtilities.h"
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+class CatalogTest : public CatalogFixture {
+  protected:
+    std::string extraDataRefLines() const override {
+        return "test/catalog/value\tfloat\ty\tunits\tA value the tests change\n"
+               "test/catalog/array\tfloat[4]\ty\tunits\tAn array the tests change\n"
+               "test/catalog/old\tint\ty\tunits\tDEPRECATED - DO NOT USE: test/catalog/value\n"
+               "IPHONE/FlightModel/Ground_Status\tint\tn\tenum\tThe ground status in another case\n";
+    }
+    std::string extraCommandLines() const override {
+        return "test/catalog/command\tA command the tests run\n";
+    }
+
+    void writePreferencesFile(const std::string& name, const std::string& text) const {
+        std::ofstream(host->root() + "Output/preferences/" + name) << text;
+    }
+
+    void runCommand(const std::string& name) { XPLMCommandOnce(XPLMFindCommand(name.c_str())); }
+
+    CatalogDataref& listed(const std::string& name) { return *catalog().findDataref(name); }
+
+    std::vector<std::string> changedNames() {
+        std::vector<std::string> names;
+        catalog().showChangesOnly = true;
+        for (const CatalogDataref* entry : catalog().shownDatarefs()) {
+            names.push_back(entry->dataref.getName());
+        }
+        return names;
+    }
+};
+
+TEST_F(CatalogTest, WithoutBrowserTheListsComeFromXPlanesFilesWithoutDeprecatedOrUnknownNames) {
+    std::ofstream(host->root() + "Resources/plugins/Commands.txt", std::ios::app) << "test/catalog/unknown\n";
+    catalog();
+    EXPECT_TRUE(logHas("Retrieving Command and Dataref lists from X-Plane commands.txt and datarefs.txt"));
+    EXPECT_TRUE(listsCommand("sim/electrical/battery_1_on"));
+    EXPECT_TRUE(listsCommand("test/catalog/command"));
+    EXPECT_FALSE(listsCommand("test/catalog/unknown")) << "X-Plane does not know it";
+    EXPECT_EQ(datarefCount("test/catalog/value"), 1);
+    EXPECT_EQ(datarefCount("sim/cockpit2/controls/gear_handle_down"), 1);
+    for (const char* deprecated : {"sim/cockpit/switches/gear_handle_status",
+                                   "sim/flightmodel/controls/flaprqst", "test/catalog/old"}) {
+        EXPECT_EQ(datarefCount(deprecated), 0) << deprecated;
+        EXPECT_TRUE(catalog().isDeprecated(deprecated)) << deprecated;
+    }
+    EXPECT_EQ(datarefCount("iphone/flightmodel/ground_status"), 0);
+    EXPECT_EQ(datarefCount("IPHONE/FlightModel/Ground_Status"), 0);
+}
+
+TEST_F(CatalogTest, TheBrowsersLastRunFilesComeBeforeXPlanesFiles) {
+    writePreferencesFile("drt_last_run_commandrefs.txt", "test/catalog/command extra words\nnot/a/command\n");
+    writePreferencesFile("drt_last_run_datarefs.txt",
+                         "test/catalog/array\r\nsim/cockpit/switches/gear_handle_status\ticonic\n"
+                         "iphone/flightmodel/ground_status\n");
+    catalog();
+    EXPECT_TRUE(logHas("Retrieving Command and Dataref lists from the datareftool last run files"));
+    ASSERT_EQ(catalog().commands.size(), 1u);
+    EXPECT_EQ(catalog().commands[0].name, "test/catalog/command");
+    EXPECT_EQ(catalog().commands[0].upperName, "TEST/CATALOG/COMMAND");
+    ASSERT_EQ(catalog().datarefs.size(), 1u) << "deprecated and ground-status names stay out";
+    EXPECT_EQ(catalog().datarefs[0].dataref.getName(), "test/catalog/array");
+}
+
+TEST_F(CatalogTest, TheBrowserPluginAnswersFirstAndItsNamesAreNotListedTwice) {
+    const XPLMPluginID browserId = host->addDataRefBrowser();
+    xpsim::DataRefBrowser* browser = host->dataRefBrowser(browserId);
+    browser->useOwnLists = true;
+    browser->commands = {"test/catalog/command", "sim/electrical/battery_1_on"};
+    browser->datarefs = {"test/catalog/value", "test/catalog/old", "sim/flightmodel/position/latitude"};
+    catalog();
+    EXPECT_TRUE(logHas("Retrieved Command and Dataref lists from modern datareftool API"));
+    EXPECT_EQ(catalog().commands.size(), 2u);
+    ASSERT_EQ(catalog().datarefs.size(), 2u) << "the deprecated name is left out";
+    EXPECT_EQ(catalog().datarefs[1].dataref.getName(), "sim/flightmodel/position/latitude");
+
+    // Commands but no datarefs: the files fill in, and no command the browser gave comes twice.
+    browser->datarefs.clear();
+    catalog().rebuildLists();
+    EXPECT_TRUE(listsCommand("test/catalog/command"));
+    EXPECT_TRUE(listsCommand("sim/electrical/battery_1_on"));
+    EXPECT_EQ(catalog().commands[0].name, "test/catalog/command") << "the browser's names first";
+    EXPECT_EQ(datarefCount("test/catalog/value"), 1);
+}
+
+TEST_F(CatalogTest, MissingListFilesLeaveTheListsEmptyWithoutAMessage) {
+    std::filesystem::remove(host->root() + "Resources/plugins/Commands.txt");
+    std::filesystem::remove(host->root() + "Resources/plugins/DataRefs.txt");
+    host->clearLog();
+    catalog();
+    EXPECT_TRUE(catalog().commands.empty());
+    EXPECT_TRUE(catalog().datarefs.empty());
+    EXPECT_EQ(host->logText().find("[ERROR]"), std::string::npos);
+    EXPECT_EQ(host->logText().find("[WARNING]"), std::string::npos);
+}
+
+TEST_F(CatalogTest, TrackingHoldsAcrossARebuildUntilTheLastHolderStops) {
+    catalog().startCommandTracking();
+    catalog().startCommandTracking();
+    catalog().rebuildLists();
+    catalog().stopCommandTracking();
+    EXPECT_TRUE(catalog().isTrackingRegistered());
+    runCommand("test/catalog/command");
+    runCommand("sim/electrical/battery_1_on");
+    EXPECT_EQ(catalog().commandHistory,
+              (std::vector<std::string>{"test/catalog/command", "sim/electrical/battery_1_on"}));
+
+    catalog().stopCommandTracking();
+    EXPECT_FALSE(catalog().isTrackingRegistered());
+    EXPECT_TRUE(catalog().commandHistory.empty());
+    runCommand("test/catalog/command");
+    EXPECT_TRUE(catalog().commandHistory.empty()) << "no handler records any more";
+    catalog().stopCommandTracking();
+    EXPECT_EQ(catalog().getTrackingCount(), 0);
+}
+
+TEST_F(CatalogTest, TheHistoryKeepsItsNewestThousandNames) {
+    catalog().startCommandTracking();
+    for (int i = 0; i < 1001; ++i) {
+        runCommand(i == 0 ? "sim/electrical/battery_1_on" : "test/catalog/command");
+    }
+    ASSERT_EQ(catalog().commandHistory.size(), CommandDatarefCatalog::kHistoryLimit);
+    EXPECT_EQ(catalog().commandHistory.front(), "test/catalog/command");
+}
+
+TEST_F(CatalogTest, ATrackingHoldReleasedAfterPluginStopDoesNothing) {
+    catalog().startCommandTracking();
+    CommandDatarefCatalog::destroyInstance();
+    runCommand("test/catalog/command"); // the handlers went with the catalog
+    EXPECT_FALSE(CommandDatarefCatalog::exists());
+}
+
+TEST_F(CatalogTest, AChangeOfAboutOneIsListedAndOneOfTwoIsNot) {
+    host->setDataRef("test/catalog/value", 5.0);
+    host->setDataRef("test/catalog/array", 5.0, 2);
+    catalog().resetChangeScan(true);
+    catalog().scanDatarefChanges(); // baselines
+    host->setDataRef("test/catalog/value", 6.0);
+    host->setDataRef("test/catalog/array", 7.0, 2);
+    catalog().scanDatarefChanges();
+    EXPECT_EQ(changedNames(), std::vector<std::string>{"test/catalog/value"});
+    EXPECT_EQ(listed("test/catalog/array").dataref.getIndex(), 0) << "the element index is restored";
+
+    catalog().resetChangeScan(false);
+    catalog().scanDatarefChanges();
+    host->setDataRef("test/catalog/array", 8.0, 2);
+    catalog().scanDatarefChanges();
+    EXPECT_EQ(changedNames(), std::vector<std::string>{"test/catalog/array"});
+}
+
+TEST_F(CatalogTest, ChangesStayListedForKeepSecondsAndPinnedOnesForGood) {
+    catalog().scanDatarefChanges();
+    host->setDataRef("test/catalog/value", 1.0);
+    host->setDataRef("sim/cockpit2/controls/flap_ratio", 1.0);
+    catalog().scanDatarefChanges();
+    ASSERT_EQ(changedNames().size(), 2u);
+    listed("sim/cockpit2/controls/flap_ratio").scanPinned = true;
+    host->advanceClock(29000);
+    catalog().scanDatarefChanges();
+    EXPECT_EQ(changedNames().size(), 2u);
+    host->advanceClock(2000);
+    catalog().scanDatarefChanges();
+    EXPECT_EQ(changedNames(), std::vector<std::string>{"sim/cockpit2/controls/flap_ratio"});
+}
+
+TEST_F(CatalogTest, APauseLongerThanKeepSecondsKeepsTheListedChanges) {
+    catalog().scanDatarefChanges();
+    host->setDataRef("test/catalog/value", 1.0);
+    catalog().scanDatarefChanges();
+    catalog().pauseScan();
+    host->advanceClock(60000);
+    catalog().scanDatarefChanges();
+    EXPECT_EQ(changedNames(), std::vector<std::string>{"test/catalog/value"});
+    catalog().continueScan();
+    catalog().scanDatarefChanges();
+    EXPECT_EQ(changedNames(), std::vector<std::string>{"test/catalog/value"});
+}
+
+TEST_F(CatalogTest, KeepSecondsAboveTwentyFiveDaysDoNotOverflow) {
+    catalog().keepSeconds = 3000000; // 3e9 ms does not fit 32 bits
+    catalog().scanDatarefChanges();
+    host->setDataRef("test/catalog/value", 1.0);
+    catalog().scanDatarefChanges();
+    host->advanceClock(2500000000LL);
+    catalog().scanDatarefChanges();
+    EXPECT_EQ(changedNames(), std::vector<std::string>{"test/catalog/value"});
+}
+
+TEST_F(CatalogTest, TypedBoundsLimitTheNewValue) {
+    host->setDataRef("test/catalog/value", 5.0);
+    host->setDataRef("sim/cockpit2/controls/flap_ratio", 1.0);
+    catalog().greaterThanText = "5.5";
+    catalog().scanDatarefChanges();
+    // Both change by 1; only one ends above 5.5.
+    host->setDataRef("test/catalog/value", 6.0);
+    host->setDataRef("sim/cockpit2/controls/flap_ratio", 2.0);
+    catalog().scanDatarefChanges();
+    EXPECT_EQ(changedNames(), std::vector<std::string>{"test/catalog/value"});
+}
+
+TEST_F(CatalogTest, ARebuildEmptiesTheChangedViewAndMovesTheGeneration) {
+    catalog().scanDatarefChanges();
+    host->setDataRef("test/catalog/value", 1.0);
+    catalog().scanDatarefChanges();
+    ASSERT_FALSE(changedNames().empty());
+    const uint64_t before = catalog().listGeneration();
+    catalog().rebuildLists();
+    EXPECT_TRUE(changedNames().empty());
+    EXPECT_NE(catalog().listGeneration(), before);
+}
+
+TEST(CatalogFiles, ListLinesAreCutAtTheirFirstSeparatorAndReadWholeAtAnyLength) {
+    const struct {
+        const char* line;
+        const char* name;
+    } cases[] = {{"sim/a\tdescription", "sim/a"},
+                 {"sim/b words", "sim/b"},
+                 {"sim/c\r", "sim/c"},
+                 {"\tsim/d", ""},
+                 {"sim/e", "sim/e"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(catalogLineName(c.line), c.name) << c.line;
+    }
+    std::map<std::string, bool> deprecated;
+    const std::string longLine = "sim/long\tint\ty\t" + std::string(5000, 'x') + " DEPRECATED - DO NOT USE\n";
+    std::istringstream text(longLine + "sim/new\tint\ty\n" + "no name here\n" +
+                            "sim/new\tREPLACED - Use the replacement\n");
+    readDataRefsList(text, 12100, deprecated);
+    EXPECT_EQ(deprecated, (std::map<std::string, bool>{{"sim/long", true}, {"sim/new", true}}));
+    std::istringstream eleven(longLine);
+    deprecated.clear();
+    readDataRefsList(eleven, 11550, deprecated);
+    EXPECT_EQ(deprecated, (std::map<std::string, bool>{{"sim/long", false}}));
+}
+
+} // namespace
