@@ -113,7 +113,9 @@ TEST(TovenalScenario, TheDemoSpeaksOnceAndTeleportsOnce) {
     EXPECT_EQ(run.out.find("[ERROR]"), std::string::npos) << run.out;
     EXPECT_EQ(linesStartingWith(run.out, "menu-item Plugins/Tovenal/").size(), 9u) << run.out;
     EXPECT_EQ(linesStartingWith(run.out, "window \"Command - Dataref Finder\" ").size(), 1u) << run.out;
-    EXPECT_EQ(run.out.find("\" none"), std::string::npos) << "the finder and About are open";
+    EXPECT_EQ(run.out.find("window \"Command - Dataref Finder\" none"), std::string::npos)
+        << "the finder is open";
+    EXPECT_EQ(run.out.find("window \"About\" none"), std::string::npos) << "About is open";
 }
 
 } // namespace
