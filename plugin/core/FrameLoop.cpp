@@ -19,7 +19,7 @@
 #include "plugin/core/VirtualDevices.h"
 #include "plugin/devices/VirtualDeviceSlots.h"
 #include "plugin/devices/XKeysDevice.h"
-#include "plugin/devices/XTouchManager.h"
+#include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/model/PendingPress.h"
 #include "plugin/streamdeck/StreamDeckManager.h"

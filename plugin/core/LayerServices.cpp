@@ -2,6 +2,7 @@
 
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
+#include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationServices.h"
 #include "plugin/core/CustomStrings.h"
 #include "plugin/core/ExpressiveCommandLookup.h"
@@ -11,6 +12,9 @@
 #include "plugin/core/ProgramLaunch.h"
 #include "plugin/core/Speech.h"
 #include "plugin/core/VirtualDevices.h"
+#include "plugin/core/XTouchManagerView.h"
+#include "plugin/devices/xtouch/XTouchManager.h"
+#include "plugin/devices/xtouch/XTouchServices.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/KeyModelServices.h"
 #include "plugin/model/NumericBufferAccess.h"
@@ -80,6 +84,23 @@ void installConfigurationServices() {
     setConfigurationServices(std::move(services));
 }
 
+// The X-Touch Mini buttons write the typed number; its AutoSave copies go with the others.
+void installXTouchServices() {
+    XTouchServices services;
+    services.applyNumericInput = [](NewDataRef& dataref, const std::string& text) {
+        applyNumericInput(dataref, text, nullptr);
+    };
+    setXTouchServices(std::move(services));
+    EditedConfigurationHooks hooks;
+    hooks.autoSaveXTouchDevices = [] {
+        if (XTouchManager* manager = getXTouchManager()) {
+            manager->autoSaveAll();
+        }
+    };
+    setEditedConfigurationHooks(std::move(hooks));
+    installXTouchDatarefView();
+}
+
 // Log lines and message boxes come from every layer; their windows come from here.
 void installReportWindows() {
     setLogWindowOpener(openLogDisplayWidget);
@@ -93,4 +114,5 @@ void installLayerServices() {
     installNumericBufferAccess();
     installKeyModelServices();
     installConfigurationServices();
+    installXTouchServices();
 }

@@ -24,7 +24,7 @@
 #include "plugin/core/VirtualDevices.h"
 #include "plugin/devices/VirtualDeviceSlots.h"
 #include "plugin/devices/XKeysDevice.h"
-#include "plugin/devices/XTouchManager.h"
+#include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/editor/CommandDatarefCatalog.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/KeyPadConfigurationManager.h"

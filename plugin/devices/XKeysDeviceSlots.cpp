@@ -6,7 +6,7 @@
 #include "plugin/devices/KeyEventRing.h"
 #include "plugin/devices/VirtualDeviceSlots.h"
 #include "plugin/devices/VirtualDeviceWidget.h"
-#include "plugin/devices/XTouchManager.h"
+#include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <algorithm>

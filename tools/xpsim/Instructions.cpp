@@ -4,6 +4,7 @@
 #include "xpsim/DataRefText.h"
 #include "xpsim/KeyNames.h"
 #include "xpsim/XKeysInstructions.h"
+#include "xpsim/XTouchInstructions.h"
 
 #include <cerrno>
 #include <chrono>
@@ -314,6 +315,7 @@ InstructionTable makeTable() {
                                   nullptr,
                                   runWindowScreenshot};
     addXKeysInstructions(table);
+    addXTouchInstructions(table);
     return table;
 }
 
