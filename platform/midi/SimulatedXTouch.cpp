@@ -247,7 +247,8 @@ void SimulatedXTouchMinis::waitUntilDelivered() {
 
 void SimulatedXTouchMinis::waitUntilQuiet(int number, std::chrono::milliseconds quiet,
                                           std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + limit;
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
         std::chrono::steady_clock::time_point last;
@@ -257,7 +258,7 @@ void SimulatedXTouchMinis::waitUntilQuiet(int number, std::chrono::milliseconds 
             if (d == nullptr) {
                 return;
             }
-            last = d->lastReceived;
+            last = std::max(start, d->lastReceived);
         }
         if (now - last >= quiet || now >= deadline) {
             return;

@@ -64,7 +64,8 @@ class SimulatedXTouchMinis {
 
     // Returns once every message queued so far has reached its callback (or found none).
     void waitUntilDelivered();
-    // Returns once nothing was sent to the device for `quiet`, or after `limit`.
+    // Returns once nothing was sent to the device for `quiet` (counted from this call at the
+    // earliest), or after `limit`.
     void waitUntilQuiet(int device, std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
 
     // Opening the device's input or output port fails while refused.
