@@ -206,6 +206,7 @@ void reloadAllConfigurations() {
     switchToConfiguration(0);
     setMainConfigurationPath();
     ReadSettings(std::string());
+    followXTouchSupportSetting();
     setLogCapture(1);
     const int legacyResult = loadLegacyKeypadCsv();
     const int keypadResult = loadAircraftConfiguration(std::string(), true);

@@ -1,8 +1,8 @@
 #include "XTouchPluginFixture.h"
 
 #include "plugin/base/TextFile.h"
-#include "plugin/config/AircraftConfiguration.h"
 #include "plugin/base/Utilities.h"
+#include "plugin/config/AircraftConfiguration.h"
 
 #include <nlohmann/json.hpp>
 
@@ -55,7 +55,8 @@ TEST_F(XTouchConfigurationFileTest, ASaveWritesTheWholeFileAndReadsBackTheSame) 
     EXPECT_EQ(fileText(aircraftFile(0)).back(), '\n');
     ASSERT_TRUE(manager().loadAll());
     EXPECT_EQ(configuration().toText(), before);
-    EXPECT_EQ(configuration().dualEncoders[3].encoders[2].ClockwiseCommandName, "sim/flight_controls/landing_gear_up");
+    EXPECT_EQ(configuration().dualEncoders[3].encoders[2].ClockwiseCommandName,
+              "sim/flight_controls/landing_gear_up");
 }
 
 struct XTouchReaderCase {
@@ -74,15 +75,18 @@ TEST_F(XTouchConfigurationFileTest, ReaderMessagesNameEachProblemAndReadingGoesO
          [](json& c) { c["BUTTONS"]["BUTTON 8"]["SHORT_PRESS_COMMANDS"]["0"]["Command Name"] = "no/such"; },
          {"[ERROR] Reading BUTTON 8", "[ERROR] Invalid Command: no/such",
           "[ERROR] Invalid short Press Command: no/such"}},
-        {"a button without Logic Test", [](json& c) { c["BUTTONS"]["BUTTON 5"].erase("Logic Test"); },
+        {"a button without Logic Test",
+         [](json& c) { c["BUTTONS"]["BUTTON 5"].erase("Logic Test"); },
          {"[ERROR] Reading BUTTON 5", "[ERROR] Button Logic Test property is missing"}},
-        {"a slider without Name", [](json& c) { c["SLIDERS"]["SLIDER 0"].erase("Name"); },
+        {"a slider without Name",
+         [](json& c) { c["SLIDERS"]["SLIDER 0"].erase("Name"); },
          {"[ERROR] Reading SLIDER 0", "[ERROR] Missing Name Property"}},
         {"a bad Button Mode",
          [](json& c) { c["DUAL_ENCODERS"]["DUAL_ENCODER 1"]["Button Mode"] = "Sideways"; },
          {"[ERROR] Reading DUAL_ENCODER 1", "[ERROR] Invalid Dual Encoder Button Mode"}},
         {"a missing button", [](json& c) { c["BUTTONS"].erase("BUTTON 47"); }, {"[ERROR] Reading BUTTON 47"}},
-        {"BUTTONS as an array", [](json& c) { c["BUTTONS"] = json::array(); },
+        {"BUTTONS as an array",
+         [](json& c) { c["BUTTONS"] = json::array(); },
          {"[ERROR] Unexpected error while Reading X-Touch Mini configuration"}},
     };
     for (const XTouchReaderCase& c : cases) {
@@ -112,7 +116,8 @@ TEST_F(XTouchConfigurationFileTest, BothOlderFormsAreRead) {
     button["Long Press System Command"] = false;
     json encoders = json::object();
     for (int i = 0; i < 16; ++i) {
-        encoders["ENCODER " + std::to_string(i)] = content["DUAL_ENCODERS"]["DUAL_ENCODER 1"]["ENCODERS"]["0"];
+        encoders["ENCODER " + std::to_string(i)] =
+            content["DUAL_ENCODERS"]["DUAL_ENCODER 1"]["ENCODERS"]["0"];
     }
     content.erase("DUAL_ENCODERS");
     content["ENCODERS"] = encoders;
@@ -149,10 +154,11 @@ TEST_F(XTouchConfigurationFileTest, ANewerFileWarnsOnce) {
     EXPECT_TRUE(device().reloadConfiguration());
     host->runFrames(2);
     ASSERT_EQ(messageBoxes.size(), 1u);
-    EXPECT_NE(messageBoxes[0].find("Warning: The X-Touch configuration file: " + aircraftFile(0) +
-                                   "\n\nwas saved with a newer version of Tovenal.\n\nYou may need to upgrade to "
-                                   "Tovenal version 9.0.0 Final x or above"),
-              std::string::npos)
+    EXPECT_NE(
+        messageBoxes[0].find("Warning: The X-Touch configuration file: " + aircraftFile(0) +
+                             "\n\nwas saved with a newer version of Tovenal.\n\nYou may need to upgrade to "
+                             "Tovenal version 9.0.0 Final x or above"),
+        std::string::npos)
         << messageBoxes[0];
 }
 
@@ -194,7 +200,8 @@ TEST_F(XTouchConfigurationFileTest, AnAutoSaveCopyGoesToADatedFileInACreatedFold
         c = c == '/' || c == ':' || c == '\\' ? '_' : c;
     }
     EXPECT_EQ(names[0].substr(17), "_" + flattened) << names[0];
-    EXPECT_EQ(json::parse(fileText(folder + names[0])).at("X-TOUCH-MINI CONFIGURATION").at("BUTTONS").size(), 48u);
+    EXPECT_EQ(json::parse(fileText(folder + names[0])).at("X-TOUCH-MINI CONFIGURATION").at("BUTTONS").size(),
+              48u);
     EXPECT_FALSE(xtouchEditorUsed);
 }
 

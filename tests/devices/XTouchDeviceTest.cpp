@@ -104,11 +104,11 @@ TEST_F(XTouchDeviceTest, TheIdReplyAndStoredIdTravelBothWays) {
 
 TEST_F(XTouchDeviceTest, McModeSendsOnlyTheShownLayersLedButtonsAndRings) {
     openAndSettle();
-    device->setLed(8, 1);   // position 8: note 89
-    device->setLed(9, 2);   // blink: velocity 1
-    device->setLed(3, 1);   // a push button: never sent in MC mode
-    device->setLed(32, 1);  // layer B
-    device->setRing(9, 7);  // layer B's ring
+    device->setLed(8, 1);  // position 8: note 89
+    device->setLed(9, 2);  // blink: velocity 1
+    device->setLed(3, 1);  // a push button: never sent in MC mode
+    device->setLed(32, 1); // layer B
+    device->setRing(9, 7); // layer B's ring
     device->setRing(2, 11);
     device->sendLeds(false);
     EXPECT_EQ(takeReceived(), (Messages{{0x90, 89, 127}, {0x90, 90, 1}, {0xB0, 0x32, 11}}));
@@ -142,7 +142,8 @@ TEST_F(XTouchDeviceTest, StandardModeSendsNoteOnForOnAndNoteOffForOffAndBlink) {
 
 TEST_F(XTouchDeviceTest, AHundredFailedSendsAreReportedThenSilenceUntilASuccess) {
     std::vector<std::string> boxes;
-    setMessageBoxOpener([&](const MessageBoxRequest& request) { boxes.push_back(request.title + ": " + request.text); });
+    setMessageBoxOpener(
+        [&](const MessageBoxRequest& request) { boxes.push_back(request.title + ": " + request.text); });
     open();
     xtouches().failSends(0, true);
     for (int i = 0; i < 150; ++i) {
@@ -152,13 +153,15 @@ TEST_F(XTouchDeviceTest, AHundredFailedSendsAreReportedThenSilenceUntilASuccess)
     EXPECT_EQ(countLogged("Too many unexpected errors writing to MIDI device"), 1);
     ensureMessageBoxFlightLoop();
     host->runFrames(2);
-    EXPECT_EQ(boxes, (std::vector<std::string>{"X-Touch Error: Too many unexpected errors writing to MIDI device"}));
+    EXPECT_EQ(boxes,
+              (std::vector<std::string>{"X-Touch Error: Too many unexpected errors writing to MIDI device"}));
     xtouches().failSends(0, false);
     device->sendNote(89, 1);
     EXPECT_EQ(device->writeErrorCount, 0);
     xtouches().failSends(0, true);
     device->sendNote(89, 1);
-    EXPECT_EQ(countLogged("Unexpected error writing to MIDI device"), 101) << "one success starts the count again";
+    EXPECT_EQ(countLogged("Unexpected error writing to MIDI device"), 101)
+        << "one success starts the count again";
     setMessageBoxOpener(nullptr);
 }
 
@@ -175,7 +178,8 @@ TEST_F(XTouchDeviceTest, TheCallbackQueuesControlsAndWarnsOnceAboutMalformedMess
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(queued[0], packXTouchMessage(std::vector<uint8_t>{0xB0, 16, 1}.data(), 3));
     EXPECT_EQ(queued[1], packXTouchMessage(std::vector<uint8_t>{0x9A, 3, 127}.data(), 3));
-    EXPECT_EQ(countLogged("[WARNING] X-Touch Mini device 0 sent a malformed MIDI message; such messages are ignored"),
+    EXPECT_EQ(countLogged(
+                  "[WARNING] X-Touch Mini device 0 sent a malformed MIDI message; such messages are ignored"),
               1);
 }
 

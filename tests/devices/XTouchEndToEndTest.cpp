@@ -219,13 +219,18 @@ TEST_F(XTouchEndToEndTest, KeepMackieModeLeavesTheDeviceInMcModeButDark) {
 }
 
 TEST_F(XTouchEndToEndTest, DisablingXTouchSupportClosesTheDevicesAndNamesThePorts) {
-    GlobalSettings().disableXTouch = true;
-    restartXTouchManager();
+    GlobalSettings().disableXTouch = true; // saved and read back by the reload
+    host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    host->runFrames(2);
     EXPECT_EQ(manager().deviceCount(), 0);
     EXPECT_TRUE(logged("X-Touch Mini Support has been disabled on the Tovenal settings page. MIDI device "
                        "X-TOUCH MINI will not be used"));
     EXPECT_FALSE(xtouches().state(0).inputOpen);
     GlobalSettings().disableXTouch = false;
+    host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    host->runFrames(2);
+    ASSERT_EQ(manager().deviceCount(), 1) << "switched on again";
+    EXPECT_EQ(configuration().dualEncoders[3].encoders.size(), 3u) << "and its file loaded";
 }
 
 // A second port that is no X-Touch Mini, and an X-Touch Mini whose output another program holds.

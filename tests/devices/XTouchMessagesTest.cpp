@@ -1,7 +1,7 @@
+#include "plugin/devices/xtouch/XTouchMessages.h"
 #include "plugin/devices/xtouch/XTouchConfiguration.h"
 #include "plugin/devices/xtouch/XTouchDatarefStep.h"
 #include "plugin/devices/xtouch/XTouchFileNames.h"
-#include "plugin/devices/xtouch/XTouchMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +23,18 @@ struct XTouchDecodeCase {
 
 TEST(XTouchMessagesTest, DecodesEveryKeptStatusInBothLayers) {
     const XTouchDecodeCase cases[] = {
-        {{0x9A, 47, 127}, 0, kXTouchInputButton, 47},   {{0x8A, 0, 0}, 1, kXTouchInputButton, 0},
-        {{0x9A, 48, 127}, 0, kXTouchInputNone, 0},      {{0x90, 84, 0}, 1, kXTouchInputLayer, 0},
-        {{0x90, 85, 127}, 0, kXTouchInputLayer, 1},     {{0x90, 32, 127}, 0, kXTouchInputButton, 0},
-        {{0x90, 89, 0}, 0, kXTouchInputButton, 8},      {{0x90, 95, 127}, 1, kXTouchInputButton, 47},
-        {{0x90, 46, 127}, 0, kXTouchInputNone, 0},      {{0xB0, 16, 1}, 0, kXTouchInputEncoder, 0},
-        {{0xB0, 16, 1}, 1, kXTouchInputEncoder, 8},     {{0xB0, 5, 1}, 0, kXTouchInputNone, 0},
-        {{0xB0, 24, 1}, 0, kXTouchInputEncoder, 8},     {{0xB0, 32, 1}, 0, kXTouchInputNone, 0},
-        {{0xBA, 1, 65}, 0, kXTouchInputEncoder, 0},     {{0xBA, 8, 65}, 0, kXTouchInputEncoder, 7},
-        {{0xBA, 9, 10}, 1, kXTouchInputSlider, 0},      {{0xBA, 10, 10}, 0, kXTouchInputSlider, 1},
-        {{0xBA, 11, 63}, 0, kXTouchInputEncoder, 8},    {{0xBA, 18, 63}, 0, kXTouchInputEncoder, 15},
-        {{0xBA, 0, 63}, 0, kXTouchInputNone, 0},        {{0xBA, 19, 63}, 0, kXTouchInputNone, 0},
-        {{0xE8, 0, 127}, 0, kXTouchInputSlider, 0},     {{0xE8, 0, 127}, 1, kXTouchInputSlider, 1},
+        {{0x9A, 47, 127}, 0, kXTouchInputButton, 47}, {{0x8A, 0, 0}, 1, kXTouchInputButton, 0},
+        {{0x9A, 48, 127}, 0, kXTouchInputNone, 0},    {{0x90, 84, 0}, 1, kXTouchInputLayer, 0},
+        {{0x90, 85, 127}, 0, kXTouchInputLayer, 1},   {{0x90, 32, 127}, 0, kXTouchInputButton, 0},
+        {{0x90, 89, 0}, 0, kXTouchInputButton, 8},    {{0x90, 95, 127}, 1, kXTouchInputButton, 47},
+        {{0x90, 46, 127}, 0, kXTouchInputNone, 0},    {{0xB0, 16, 1}, 0, kXTouchInputEncoder, 0},
+        {{0xB0, 16, 1}, 1, kXTouchInputEncoder, 8},   {{0xB0, 5, 1}, 0, kXTouchInputNone, 0},
+        {{0xB0, 24, 1}, 0, kXTouchInputEncoder, 8},   {{0xB0, 32, 1}, 0, kXTouchInputNone, 0},
+        {{0xBA, 1, 65}, 0, kXTouchInputEncoder, 0},   {{0xBA, 8, 65}, 0, kXTouchInputEncoder, 7},
+        {{0xBA, 9, 10}, 1, kXTouchInputSlider, 0},    {{0xBA, 10, 10}, 0, kXTouchInputSlider, 1},
+        {{0xBA, 11, 63}, 0, kXTouchInputEncoder, 8},  {{0xBA, 18, 63}, 0, kXTouchInputEncoder, 15},
+        {{0xBA, 0, 63}, 0, kXTouchInputNone, 0},      {{0xBA, 19, 63}, 0, kXTouchInputNone, 0},
+        {{0xE8, 0, 127}, 0, kXTouchInputSlider, 0},   {{0xE8, 0, 127}, 1, kXTouchInputSlider, 1},
         {{0x80, 1, 1}, 0, kXTouchInputNone, 0},
     };
     for (const XTouchDecodeCase& c : cases) {
@@ -49,13 +49,13 @@ TEST(XTouchMessagesTest, DecodesEveryKeptStatusInBothLayers) {
 
 TEST(XTouchMessagesTest, EncoderDeltaCountsSignedDetents) {
     const std::pair<std::vector<uint8_t>, int> cases[] = {
-        {{0xB0, 16, 1}, 1},    {{0xB0, 16, 64}, 64},  {{0xB0, 16, 65}, -1}, {{0xB0, 16, 127}, -63},
-        {{0xB0, 16, 0}, 0},    {{0xBA, 1, 64}, 0},    {{0xBA, 1, 67}, 3},   {{0xBA, 18, 61}, -3},
-        {{0xBA, 9, 100}, 0},   {{0x90, 32, 127}, 0},  {{0xB0, 5, 3}, 0},
+        {{0xB0, 16, 1}, 1},  {{0xB0, 16, 64}, 64}, {{0xB0, 16, 65}, -1}, {{0xB0, 16, 127}, -63},
+        {{0xB0, 16, 0}, 0},  {{0xBA, 1, 64}, 0},   {{0xBA, 1, 67}, 3},   {{0xBA, 18, 61}, -3},
+        {{0xBA, 9, 100}, 0}, {{0x90, 32, 127}, 0}, {{0xB0, 5, 3}, 0},
     };
     for (const auto& [bytes, delta] : cases) {
-        EXPECT_EQ(encoderDelta(xtouchMessage(bytes)), delta) << int{bytes[0]} << " " << int{bytes[1]} << " "
-                                                             << int{bytes[2]};
+        EXPECT_EQ(encoderDelta(xtouchMessage(bytes)), delta)
+            << int{bytes[0]} << " " << int{bytes[1]} << " " << int{bytes[2]};
     }
 }
 
@@ -176,7 +176,8 @@ TEST(XTouchMessagesTest, FileNamesFollowTheDeviceCountAndTheAircraftName) {
     EXPECT_EQ(xtouchFileNumber(1, 0, 7), 0) << "one device: its index";
     EXPECT_EQ(xtouchFileNumber(2, 0, 0), 1) << "several: device id + 1";
     EXPECT_EQ(xtouchFileNumber(2, 1, 3), 4);
-    EXPECT_EQ(xtouchAircraftFile("/F/", 0, xtouchAircraftName("MyPlane.acf"), "json"), "/F/X-Touch-0_MyPlane.json");
+    EXPECT_EQ(xtouchAircraftFile("/F/", 0, xtouchAircraftName("MyPlane.acf"), "json"),
+              "/F/X-Touch-0_MyPlane.json");
     EXPECT_EQ(xtouchDefaultFile("/P/", 0, "json"), "/P/X-Touch-0.json");
     EXPECT_EQ(xtouchAircraftName("A.B.acf"), "A");
     EXPECT_EQ(xtouchAircraftFile("/" + std::string(3000, 'f') + "/", 0, "A", "json").size(), 1999u);

@@ -39,6 +39,7 @@ XTouchManager::~XTouchManager() {
 }
 
 void XTouchManager::openDevices() {
+    openedWithSupportDisabled = GlobalSettings().disableXTouch;
     try {
         std::unique_ptr<midi::Input> probe = midi::createInput("RtMidi Input Client", 100);
         const unsigned count = probe->portCount();
@@ -140,6 +141,12 @@ void restartXTouchManager() {
     deleteXTouchManager();
     instance() = new XTouchManager();
     instance()->openDevices();
+}
+
+void followXTouchSupportSetting() {
+    if (instance() != nullptr && instance()->openedWithSupportDisabled != GlobalSettings().disableXTouch) {
+        restartXTouchManager();
+    }
 }
 
 void deleteXTouchManager() {

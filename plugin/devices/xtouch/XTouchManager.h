@@ -62,6 +62,8 @@ class XTouchManager : public ManagerBase {
     std::deque<XTouchCommandRequest> commandQueue;
     std::atomic<bool> stopFlag{false};
     XTouchActivity lastActivity;
+    // DISABLE_XTOUCH as it was when the devices were opened.
+    bool openedWithSupportDisabled = false;
 
   private:
     // What a plain button's press began, so that its release ends exactly that.
@@ -96,5 +98,7 @@ class XTouchManager : public ManagerBase {
 XTouchManager* getXTouchManager();
 // Deletes the manager, creates a new one and lets it open its devices.
 void restartXTouchManager();
+// After the settings file was read: a manager made under the other DISABLE_XTOUCH is made again.
+void followXTouchSupportSetting();
 // Plugin stop: deletes the manager and forgets it.
 void deleteXTouchManager();
