@@ -149,6 +149,21 @@ TEST_F(XTouchEndToEndTest, AnLedFollowsItsDatarefOnBlinkAndOff) {
     EXPECT_EQ(shown().mcLeds[8], 0);
 }
 
+TEST_F(XTouchEndToEndTest, AnLedChangeIsSpokenOnlyRightAfterTheCommandsRan) {
+    host->setDataRef("sim/cockpit2/controls/gear_handle_down", 1);
+    host->runFrame();
+    EXPECT_TRUE(host->spokenTexts().empty()) << "a change without a command is silent";
+    host->setDataRef("sim/cockpit2/controls/gear_handle_down", 2);
+    press(11); // its begin empties the queue: the speech pass follows
+    host->runFrames(3);
+    EXPECT_EQ(host->spokenTexts(), (std::vector<std::string>{"Gear moving"}));
+    GlobalSettings().enableCommandSpeech = false;
+    host->setDataRef("sim/cockpit2/controls/gear_handle_down", 0);
+    release(11);
+    host->runFrames(3);
+    EXPECT_EQ(host->spokenTexts().size(), 1u);
+}
+
 TEST_F(XTouchEndToEndTest, ARingShowsTheLowByteOfItsExpression) {
     host->runFrame();
     EXPECT_EQ(shown().rings[5], 44);
