@@ -13,8 +13,8 @@
 namespace {
 
 const char* const kXTouchBenchDatarefs[] = {
-    "sim/cockpit/electrical/battery_on",     "sim/cockpit/radios/com1_freq_hz",
-    "sim/cockpit2/controls/gear_handle_down", "sim/cockpit2/controls/flap_ratio",
+    "sim/cockpit/electrical/battery_on",       "sim/cockpit/radios/com1_freq_hz",
+    "sim/cockpit2/controls/gear_handle_down",  "sim/cockpit2/controls/flap_ratio",
     "sim/cockpit2/autopilot/altitude_dial_ft", "sim/cockpit/autopilot/heading_mag",
 };
 constexpr size_t kXTouchBenchDatarefCount = sizeof kXTouchBenchDatarefs / sizeof kXTouchBenchDatarefs[0];

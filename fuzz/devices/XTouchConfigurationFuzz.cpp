@@ -22,9 +22,8 @@ xpsim::Host& host() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host();
-    const nlohmann::json root =
-        nlohmann::json::parse(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size,
-                              nullptr, false);
+    const nlohmann::json root = nlohmann::json::parse(
+        reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size, nullptr, false);
     if (root.is_discarded()) {
         return 0;
     }
