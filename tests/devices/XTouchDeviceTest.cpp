@@ -240,7 +240,18 @@ TEST_F(XTouchDeviceTest, TheLastStoredStateReachesTheDeviceWhileTheLedThreadSend
     }
     shown.setLed(8, 1);
     shown.setRing(0, 99);
-    xtouches().waitUntilQuiet(0, std::chrono::milliseconds(50), std::chrono::seconds(2));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto unsent = [&shown] {
+        bool any = shown.ringChanged[0];
+        for (int led = 8; led < 24; ++led) {
+            any = any || shown.ledChanged[static_cast<size_t>(led)];
+        }
+        return any;
+    };
+    while (unsent() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    xtouches().waitUntilQuiet(0, std::chrono::milliseconds(30), std::chrono::seconds(2));
     const midi::SimulatedXTouchState state = xtouches().state(0);
     EXPECT_EQ(state.mcLeds[8], 1);
     EXPECT_EQ(state.rings[0], 99);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 // Tovenal in the simulated X-Plane (1000 frames a second) with one simulated X-Touch Mini and the
 // edge-case X-Touch file as the sample aircraft's own, loaded when a test starts.
@@ -56,10 +57,32 @@ class XTouchPluginFixture : public KeypadPluginFixture {
         host->runFrame();
     }
 
-    // What the device shows once the LED thread has sent what changed.
+    // What the device shows once the LED thread has sent what changed (however late a loaded
+    // machine lets it run).
     midi::SimulatedXTouchState shown() {
-        xtouches().waitUntilQuiet(0, std::chrono::milliseconds(60), std::chrono::seconds(2));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (hasUnsentChanges(device()) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        xtouches().waitUntilQuiet(0, std::chrono::milliseconds(30), std::chrono::seconds(2));
         return xtouches().state(0);
+    }
+
+    // A changed flag the LED thread still has to clear: LED buttons and rings of the shown layer.
+    static bool hasUnsentChanges(const XTouchDevice& shown) {
+        const bool layerB = shown.layer == 1;
+        for (int led = 0; led < XTouchDevice::kLeds; ++led) {
+            if (XTouchConfiguration::isLedButton(led) && (led >= 24) == layerB &&
+                shown.ledChanged[static_cast<size_t>(led)]) {
+                return true;
+            }
+        }
+        for (int ring = 0; ring < XTouchDevice::kRings; ++ring) {
+            if ((ring >= 8) == layerB && shown.ringChanged[static_cast<size_t>(ring)]) {
+                return true;
+            }
+        }
+        return false;
     }
 
     bool logged(const std::string& text) const {
