@@ -272,6 +272,15 @@ TEST_F(XTouchPortsTest, AnotherPortIsIgnoredAndAHeldPortLeavesTheDeviceDetached)
     xtouches().waitUntilDelivered();
     host->runFrames(2);
     EXPECT_EQ(journalOf("sim/autopilot/heading_up"), (Kinds{"once"}));
+    const XTouchActivity activity = manager().takeLastActivity();
+    EXPECT_EQ(activity.inputType, kXTouchInputEncoder);
+    EXPECT_EQ(activity.deviceIndex, 0);
+    EXPECT_EQ(activity.controlIndex, 1u);
+    EXPECT_TRUE(activity.valid);
+    EXPECT_FALSE(manager().takeLastActivity().valid) << "taken once";
+    std::vector<std::string> names{"stale"};
+    EXPECT_EQ(XTouchManager::listXTouchPorts(names), 1);
+    EXPECT_EQ(names, (std::vector<std::string>{"X-TOUCH MINI 2"}));
 }
 
 } // namespace
