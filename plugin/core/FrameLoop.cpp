@@ -19,7 +19,7 @@
 #include "plugin/core/VirtualDevices.h"
 #include "plugin/devices/virtual/VirtualDeviceSlots.h"
 #include "plugin/devices/XKeysDevice.h"
-#include "plugin/devices/XTouchManager.h"
+#include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/model/PendingPress.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
@@ -206,6 +206,7 @@ void reloadAllConfigurations() {
     switchToConfiguration(0);
     setMainConfigurationPath();
     ReadSettings(std::string());
+    followXTouchSupportSetting();
     setLogCapture(1);
     const int legacyResult = loadLegacyKeypadCsv();
     const int keypadResult = loadAircraftConfiguration(std::string(), true);

@@ -18,6 +18,9 @@
 #include "plugin/core/VirtualDevices.h"
 #include "plugin/devices/virtual/VirtualKeypadServices.h"
 #include "plugin/editor/EditorServices.h"
+#include "plugin/core/XTouchManagerView.h"
+#include "plugin/devices/xtouch/XTouchManager.h"
+#include "plugin/devices/xtouch/XTouchServices.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/KeyModelServices.h"
 #include "plugin/model/NumericBufferAccess.h"
@@ -104,7 +107,7 @@ SDConfiguration* streamDeckConfiguration() {
     return StreamDeckManager::exists() ? &StreamDeckManager::getInstance()->getConfiguration() : nullptr;
 }
 
-// The image store and the unsaved-change check reach the Stream Deck document through these.
+// The image store reaches the Stream Deck document through these.
 void installStreamDeckConfigurationHooks() {
     StreamDeckImageHooks imageHooks;
     imageHooks.matchImageReferences = [] {
@@ -121,17 +124,37 @@ void installStreamDeckConfigurationHooks() {
         }
     };
     setStreamDeckImageHooks(std::move(imageHooks));
-    EditedConfigurationHooks editedHooks;
-    editedHooks.streamDeckChanged = [] {
+}
+
+// The X-Touch Mini buttons write the typed number.
+void installXTouchServices() {
+    XTouchServices services;
+    services.applyNumericInput = [](NewDataRef& dataref, const std::string& text) {
+        applyNumericInput(dataref, text, nullptr);
+    };
+    setXTouchServices(std::move(services));
+    installXTouchDatarefView();
+}
+
+// The aircraft-change check asks the Stream Deck document for unsaved edits and AutoSaves it and
+// the X-Touch Mini files.
+void installEditedConfigurationHooks() {
+    EditedConfigurationHooks hooks;
+    hooks.streamDeckChanged = [] {
         SDConfiguration* document = streamDeckConfiguration();
         return document != nullptr && document->hasUnsavedChanges();
     };
-    editedHooks.autoSaveStreamDeck = [] {
+    hooks.autoSaveStreamDeck = [] {
         if (SDConfiguration* document = streamDeckConfiguration()) {
             document->save(std::string(), true);
         }
     };
-    setEditedConfigurationHooks(std::move(editedHooks));
+    hooks.autoSaveXTouchDevices = [] {
+        if (XTouchManager* manager = getXTouchManager()) {
+            manager->autoSaveAll();
+        }
+    };
+    setEditedConfigurationHooks(std::move(hooks));
 }
 
 // Log lines and message boxes come from every layer; their windows come from here.
@@ -152,4 +175,6 @@ void installLayerServices() {
     EditorServices editor;
     editor.collectExpressiveCommands = collectExpressiveCommands;
     setEditorServices(std::move(editor));
+    installXTouchServices();
+    installEditedConfigurationHooks();
 }

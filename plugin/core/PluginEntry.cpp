@@ -25,7 +25,7 @@
 #include "plugin/core/VirtualDevices.h"
 #include "plugin/devices/virtual/VirtualDeviceSlots.h"
 #include "plugin/devices/XKeysDevice.h"
-#include "plugin/devices/XTouchManager.h"
+#include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/editor/common/CommandDatarefCatalog.h"
 #include "plugin/model/KeyPadConfigurationManager.h"

@@ -4,9 +4,9 @@
 #include "plugin/base/Logging.h"
 #include "plugin/base/PluginSettings.h"
 #include "plugin/devices/KeyEventRing.h"
-#include "plugin/devices/XTouchManager.h"
 #include "plugin/devices/virtual/VirtualDeviceSlots.h"
 #include "plugin/devices/virtual/VirtualDeviceWidget.h"
+#include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include "xpsim/MenuInstructions.h"
 #include "xpsim/WindowInstructions.h"
 #include "xpsim/XKeysInstructions.h"
+#include "xpsim/XTouchInstructions.h"
 
 #include <cerrno>
 #include <chrono>
@@ -318,6 +319,7 @@ InstructionTable makeTable() {
     addXKeysInstructions(table);
     addMenuInstructions(table);
     addWindowInstructions(table);
+    addXTouchInstructions(table);
     return table;
 }
 

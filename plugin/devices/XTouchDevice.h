@@ -1,7 +1,0 @@
-#pragma once
-
-// One X-Touch Mini.
-class XTouchDevice {
-  public:
-    virtual ~XTouchDevice() = default;
-};

@@ -1,0 +1,165 @@
+// Loading, saving, AutoSave copies and import of one device's configuration file. Main thread.
+#include "plugin/base/Logging.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/TextFile.h"
+#include "plugin/base/Utilities.h"
+#include "plugin/base/VersionInfo.h"
+#include "plugin/config/ConfigurationSaving.h"
+#include "plugin/devices/xtouch/XTouchDevice.h"
+#include "plugin/devices/xtouch/XTouchFileNames.h"
+#include "plugin/devices/xtouch/XTouchManager.h"
+#include "plugin/devices/xtouch/XTouchServices.h"
+#include "plugin/model/JsonFields.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kRootMember = "X-TOUCH-MINI CONFIGURATION";
+constexpr const char* kVersionMember = "Tovenal Version";
+
+std::string withoutFinalLineBreak(std::string text) {
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    return text;
+}
+
+void warnWhenNewer(const nlohmann::json& content, const std::string& path) {
+    const nlohmann::json* version = json_fields::readObject(content, kVersionMember);
+    if (version == nullptr) {
+        return;
+    }
+    VersionInfo fileVersion;
+    fileVersion.fromJson(*version);
+    if (!fileVersion.isNotNewerThanProgram()) {
+        queueMessageBox("Warning",
+                        "The X-Touch configuration file: " + path +
+                            "\n\nwas saved with a newer version of Tovenal.\n\nYou may need to upgrade "
+                            "to Tovenal version " +
+                            fileVersion.toString() + " or above for this configuration to work properly");
+    }
+}
+
+std::string autoSaveTarget(const std::string& currentFilePath) {
+    const std::string folder = getPluginDirectory() + "AutoSave/";
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    return folder + autoSaveFileName(getTimeStamp(), currentFilePath);
+}
+
+int deviceCount() {
+    const XTouchManager* manager = getXTouchManager();
+    return manager != nullptr ? manager->deviceCount() : 1;
+}
+
+} // namespace
+
+std::string XTouchDevice::getConfigurationPath(const char* extension, bool asDefault) const {
+    const int number = xtouchFileNumber(deviceCount(), index, deviceId.load());
+    if (asDefault) {
+        return xtouchDefaultFile(getPluginDirectory(), number, extension);
+    }
+    char folder[kPathBufferSize] = {};
+    getAircraftPath(folder);
+    return xtouchAircraftFile(folder, number, xtouchAircraftName(getAircraftName()), extension);
+}
+
+bool XTouchDevice::loadForAircraft() {
+    const std::string path = getConfigurationPath("json", false);
+    currentFilePath = path;
+    return load(fileExists(path) ? path : getConfigurationPath("json", true));
+}
+
+bool XTouchDevice::load(const std::string& path) {
+    if (!fileExists(path) || !configuration) {
+        return true;
+    }
+    try {
+        std::string text;
+        if (!readTextFile(path, text)) {
+            throw std::runtime_error("unreadable");
+        }
+        const nlohmann::json root = nlohmann::json::parse(text);
+        const nlohmann::json* content =
+            root.is_object() ? json_fields::readObject(root, kRootMember) : nullptr;
+        std::string messages;
+        if (content != nullptr) {
+            warnWhenNewer(*content, path);
+            messages = configuration->fromJson(*content);
+        } else {
+            messages = "[ERROR] Unable to find X-TOUCH-MINI CONFIGURATION property";
+        }
+        if (!messages.empty()) {
+            logMessage("[ERROR] Reading X-Touch Mini Configuration: %s\n%s", path.c_str(),
+                       withoutFinalLineBreak(messages).c_str());
+        }
+        lastSavedText = configuration->toText();
+        return messages.empty();
+    } catch (const std::exception&) {
+        logMessage("[ERROR] Unexpected error Reading X-Touch Mini Configuration: %s", path.c_str());
+        return false;
+    }
+}
+
+void XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
+    if (!configuration) {
+        return;
+    }
+    const std::string path = getConfigurationPath("json", asDefault);
+    std::string target = path;
+    if (autoSaveCopy && !currentFilePath.empty()) {
+        target = autoSaveTarget(currentFilePath);
+    } else {
+        currentFilePath = path;
+    }
+    try {
+        nlohmann::json root;
+        root[kRootMember] = configuration->toJson();
+        root[kRootMember][kVersionMember] = VersionInfo().toJson();
+        if (!writeTextFileWhole(target, root.dump(4) + "\n")) {
+            throw std::runtime_error("not written");
+        }
+        lastSavedText = configuration->toText();
+    } catch (const std::exception&) {
+        logMessage("[ERROR] Unexpected error Saving  X-Touch Mini Configuration: %s", target.c_str());
+    }
+}
+
+void XTouchDevice::save(bool asDefault) {
+    if (configuration) {
+        writeConfiguration(false, asDefault);
+    }
+}
+
+bool XTouchDevice::reloadConfiguration() {
+    undoCopy.reset();
+    configuration = std::make_unique<XTouchConfiguration>();
+    return loadForAircraft();
+}
+
+bool XTouchDevice::importConfiguration(const std::string& path) {
+    undoCopy = std::move(configuration);
+    configuration = std::make_unique<XTouchConfiguration>();
+    return load(path);
+}
+
+void XTouchDevice::undoImport() {
+    if (undoCopy) {
+        configuration = std::move(undoCopy);
+    }
+}
+
+void XTouchDevice::autoSaveOnUnload() {
+    if (!configuration) {
+        return;
+    }
+    const XTouchServices& services = xtouchServices();
+    if (services.editorExists && services.editorExists() && configuration->toText() != lastSavedText) {
+        queueMessageBox("Warning",
+                        "The previous X-Touch configuration: " + currentFilePath +
+                            "\n\nhad unsaved changes. These changes were saved to a dated file in the "
+                            "Tovenal/AutoSave folder.");
+    }
+    writeConfiguration(true, false);
+}

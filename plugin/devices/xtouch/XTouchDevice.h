@@ -1,0 +1,93 @@
+#pragma once
+#include "platform/midi/Midi.h"
+#include "plugin/devices/xtouch/XTouchConfiguration.h"
+#include "plugin/devices/xtouch/XTouchInputQueue.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// One X-Touch Mini: its MIDI ports, input queue, LED and ring states, layer, device id and
+// configuration. The main thread stores states and sets changed flags; the LED thread clears a
+// flag, then reads the state and sends it; the MIDI backend's thread fills the input queue and
+// the device id. Sends take the device's send lock.
+class XTouchDevice {
+  public:
+    static constexpr int kLeds = 48;
+    static constexpr int kRings = 16;
+    static constexpr const char* kPortNamePart = "X-TOUCH MINI";
+
+    explicit XTouchDevice(int deviceIndex);
+    ~XTouchDevice();
+    XTouchDevice(const XTouchDevice&) = delete;
+    XTouchDevice& operator=(const XTouchDevice&) = delete;
+
+    // Opens the portIndex-th X-TOUCH MINI input and output, switches the device to MC mode and
+    // gives it a default configuration.
+    void openPorts(int portIndex);
+    bool isAttached() const { return inputReady && outputReady; }
+
+    void setLed(int index, int state);
+    void setRing(int encoder, uint8_t value);
+    void sendLeds(bool all);
+    void allLedsOff();
+    void sendLed(int index);
+    void sendMcLed(int index);
+    void sendRing(int encoder, uint8_t value);
+    void sendNote(int note, int state);
+    void sendDeviceId();
+
+    // The MIDI backend's thread: one received message.
+    void receiveMidi(const uint8_t* bytes, size_t length);
+
+    // Configuration file operations (main thread).
+    std::string getConfigurationPath(const char* extension, bool asDefault) const;
+    bool loadForAircraft();
+    bool load(const std::string& path);
+    void writeConfiguration(bool autoSaveCopy, bool asDefault);
+    void save(bool asDefault);
+    bool reloadConfiguration();
+    bool importConfiguration(const std::string& path);
+    void undoImport();
+    void autoSaveOnUnload();
+
+    std::unique_ptr<XTouchConfiguration> configuration;
+    std::unique_ptr<XTouchConfiguration> undoCopy;
+    XTouchInputQueue inputQueue;
+    int index;
+    std::atomic<int> deviceId{0};
+    bool inputReady = false;
+    bool outputReady = false;
+    std::array<std::atomic<int32_t>, kLeds> ledStates{};
+    std::array<std::atomic<bool>, kLeds> ledChanged{};
+    std::array<std::atomic<uint8_t>, kRings> ringValues{};
+    std::array<std::atomic<bool>, kRings> ringChanged{};
+    std::atomic<int> layer{0};
+    std::atomic<bool> mcMode{false};
+    std::string lastSavedText;
+    std::string currentFilePath;
+    std::atomic<int> writeErrorCount{0};
+    // The LED thread's time of this device's last full resend.
+    int64_t lastFullRefresh = 0;
+
+  private:
+    void openInput(int portIndex);
+    void openOutput(int portIndex);
+    // Counted sends: failures are logged (up to 100 in a row), a success resets the count.
+    void sendCounted(const midi::Message& message);
+    void countFailure();
+    // Throws midi::Error.
+    void sendOrThrow(const midi::Message& message);
+    void closePorts();
+
+    std::unique_ptr<midi::Input> input_;
+    std::unique_ptr<midi::Output> output_;
+    std::mutex sendMutex_;
+    std::atomic<bool> warnedAboutInput_{false};
+};
+
+// The MIDI input callback: runs on the backend's thread.
+void onXTouchMidiInput(double timeStamp, const midi::Message* message, void* device);

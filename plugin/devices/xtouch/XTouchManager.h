@@ -1,0 +1,104 @@
+#pragma once
+#include "XPLMUtilities.h"
+#include "plugin/devices/xtouch/XTouchDevice.h"
+#include "plugin/model/ManagerBase.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// The control that produced the last decoded message (read by the editor).
+struct XTouchActivity {
+    int32_t inputType = 0;
+    int32_t deviceIndex = 0;
+    uint32_t controlIndex = 0;
+    bool valid = false;
+};
+
+// One X-Plane command request; one runs per frame.
+struct XTouchCommandRequest {
+    XPLMCommandRef command = nullptr;
+    std::string systemCommand; // run instead when there is no command
+    bool begin = false;
+    bool once = false;
+    int64_t notBefore = 0; // an end waits at the head of the queue until then; 0 none
+};
+
+// The X-Touch Mini manager: its devices in creation order, the command queue, the last activity
+// and the LED thread. Everything but the LED thread runs on X-Plane's main thread.
+class XTouchManager : public ManagerBase {
+  public:
+    XTouchManager();
+    // Stops the LED thread, ends every command still begun, closes the devices.
+    ~XTouchManager() override;
+    XTouchManager(const XTouchManager&) = delete;
+    XTouchManager& operator=(const XTouchManager&) = delete;
+
+    // One device per X-TOUCH MINI input port (none when DISABLE_XTOUCH is set); starts the LED
+    // thread when there is one.
+    void openDevices();
+    int deviceCount() const { return static_cast<int>(devices.size()); }
+    // The names of the X-TOUCH MINI input ports; their number.
+    static int listXTouchPorts(std::vector<std::string>& names);
+    XTouchActivity takeLastActivity();
+
+    // The per-frame work: input, commands, dataref changes, LEDs.
+    void update();
+    void processCommandRequest();
+    void evaluateLeds(bool speak);
+
+    // Reloads every device's configuration; true when every load succeeded.
+    bool loadAll();
+    void saveAll(bool asDefault);
+    void autoSaveAll();
+
+    std::vector<std::unique_ptr<XTouchDevice>> devices;
+    std::deque<XTouchCommandRequest> commandQueue;
+    std::atomic<bool> stopFlag{false};
+    XTouchActivity lastActivity;
+    // DISABLE_XTOUCH as it was when the devices were opened.
+    bool openedWithSupportDisabled = false;
+
+  private:
+    // What a plain button's press began, so that its release ends exactly that.
+    using HeldKey = std::pair<int, int>; // device position, button
+    struct HeldCommand {
+        XPLMCommandRef command = nullptr;
+        std::string systemCommand;
+    };
+
+    void updateDevice(int position, XTouchDevice& device, int64_t now);
+    void fireHeldLongPresses(XTouchConfiguration& configuration, int64_t now);
+    void handleMessage(int position, XTouchDevice& device, XTouchRawMessage message, int64_t now);
+    void turnEncoder(XTouchConfiguration& configuration, uint32_t encoder, XTouchRawMessage message,
+                     int64_t now);
+    void moveSlider(XTouchConfiguration& configuration, uint32_t slider, XTouchRawMessage message);
+    void changeLayer(XTouchDevice& device, uint32_t layer);
+    void operateButton(int position, XTouchConfiguration& configuration, uint32_t button, bool press,
+                       int64_t now);
+    void operateSwapButton(XTouchConfiguration& configuration, uint32_t button, bool press, int64_t now);
+    void operatePlainButton(int position, XTouchButton& button, uint32_t index, bool press);
+    void queuePressAndRelease(const std::vector<XTouchCommand>& commands, int64_t now);
+    void runRequest(const XTouchCommandRequest& request);
+    void evaluateDeviceLeds(XTouchDevice& device, bool speak);
+    void startLedThread();
+    void ledThreadBody();
+
+    std::map<HeldKey, std::vector<HeldCommand>> heldButtons_;
+    std::vector<XPLMCommandRef> begunCommands_;
+    std::thread ledThread_;
+};
+
+XTouchManager* getXTouchManager();
+// Deletes the manager, creates a new one and lets it open its devices.
+void restartXTouchManager();
+// After the settings file was read: a manager made under the other DISABLE_XTOUCH is made again.
+void followXTouchSupportSetting();
+// Plugin stop: deletes the manager and forgets it.
+void deleteXTouchManager();

@@ -1,0 +1,360 @@
+// The per-frame work of the X-Touch Minis: queued MIDI messages become command requests,
+// dataref writes and encoder switches; one request runs per frame; LED states and ring values
+// follow the simulator. Main thread only.
+#include "common/Clock.h"
+#include "plugin/base/NumericCast.h"
+#include "plugin/base/PluginSettings.h"
+#include "plugin/devices/xtouch/XTouchDatarefStep.h"
+#include "plugin/devices/xtouch/XTouchManager.h"
+#include "plugin/devices/xtouch/XTouchServices.h"
+#include "plugin/model/KeyModelServices.h"
+#include "plugin/model/NumericBufferAccess.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr int64_t kPairHoldTime = 75;
+
+XTouchCommandRequest onceRequest(XPLMCommandRef command) {
+    return {command, "", true, true, 0};
+}
+
+XTouchCommandRequest beginRequest(XPLMCommandRef command) {
+    return {command, "", true, false, 0};
+}
+
+XTouchCommandRequest endRequest(XPLMCommandRef command, int64_t notBefore) {
+    return {command, "", false, false, notBefore};
+}
+
+bool longPressHeldPastDelay(const XTouchButton& button, int64_t now) {
+    return button.pressTime > 0 && now - button.pressTime > GlobalSettings().longPressDelay;
+}
+
+void toggleEncoder(XTouchDualEncoder& dual) {
+    const int count = static_cast<int>(dual.encoders.size());
+    dual.activeEncoder = count > 0 ? (dual.activeEncoder + 1) % count : 0;
+}
+
+// A result that is not a number or lies outside int32 gives INT32_MIN.
+int32_t ringByteSource(float result) {
+    const double value = std::trunc(static_cast<double>(result));
+    if (std::isnan(value) || value < std::numeric_limits<int32_t>::min() ||
+        value > std::numeric_limits<int32_t>::max()) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(value);
+}
+
+const std::string& speechOfState(const XTouchButton& button, int state) {
+    return state == 1 ? button.OnSpeech : state == 2 ? button.BlinkSpeech : button.OffSpeech;
+}
+
+} // namespace
+
+void XTouchManager::update() {
+    const int64_t now = getElapsedMilliSeconds();
+    for (size_t position = 0; position < devices.size(); ++position) {
+        updateDevice(static_cast<int>(position), *devices[position], now);
+    }
+    processCommandRequest();
+    evaluateLeds(false);
+}
+
+void XTouchManager::updateDevice(int position, XTouchDevice& device, int64_t now) {
+    if (device.configuration) {
+        fireHeldLongPresses(*device.configuration, now);
+    }
+    XTouchRawMessage message = 0;
+    while (device.inputQueue.pop(message)) {
+        handleMessage(position, device, message, now);
+    }
+}
+
+void XTouchManager::fireHeldLongPresses(XTouchConfiguration& configuration, int64_t now) {
+    for (XTouchButton& button : configuration.buttons) {
+        if (button.LongPressMode && longPressHeldPastDelay(button, now)) {
+            queuePressAndRelease(button.longPressCommands, now);
+            button.pressTime = 0;
+        }
+    }
+    for (int j = 0; j < XTouchConfiguration::kDualEncoders; ++j) {
+        XTouchDualEncoder& dual = configuration.dualEncoders[static_cast<size_t>(j)];
+        XTouchButton& push =
+            configuration.buttons[static_cast<size_t>(XTouchConfiguration::encoderButtonIndex(j))];
+        if (dual.ButtonMode == XTouchDualEncoder::kShortToggleLongCommand &&
+            longPressHeldPastDelay(push, now)) {
+            queuePressAndRelease(push.longPressCommands, now);
+            push.pressTime = 0;
+        }
+        if (dual.DualMode && dual.ResetTime > 0 && now - dual.lastTurnTime > int64_t{dual.ResetTime} * 1000) {
+            dual.activeEncoder = 0;
+        }
+    }
+}
+
+void XTouchManager::handleMessage(int position, XTouchDevice& device, XTouchRawMessage message, int64_t now) {
+    uint32_t control = 0;
+    const int type = decodeXTouchMessage(message, control, device.layer);
+    lastActivity = XTouchActivity{type, position, control, true};
+    XTouchConfiguration* configuration = device.configuration.get();
+    switch (type) {
+    case kXTouchInputEncoder:
+        if (configuration != nullptr) {
+            turnEncoder(*configuration, control, message, now);
+        }
+        break;
+    case kXTouchInputSlider:
+        if (configuration != nullptr) {
+            moveSlider(*configuration, control, message);
+        }
+        break;
+    case kXTouchInputLayer:
+        changeLayer(device, control);
+        break;
+    case kXTouchInputButton:
+        if (configuration != nullptr) {
+            operateButton(position, *configuration, control, isXTouchPress(message), now);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void XTouchManager::turnEncoder(XTouchConfiguration& configuration, uint32_t encoder,
+                                XTouchRawMessage message, int64_t now) {
+    XTouchDualEncoder& dual = configuration.dualEncoders[encoder];
+    dual.lastTurnTime = now;
+    if (dual.activeEncoder < 0 || static_cast<size_t>(dual.activeEncoder) >= dual.encoders.size()) {
+        dual.activeEncoder = 0;
+    }
+    if (dual.encoders.empty()) {
+        return;
+    }
+    XTouchEncoder& active = dual.encoders[static_cast<size_t>(dual.activeEncoder)];
+    const int detents = encoderDelta(message);
+    if (detents == 0) {
+        return;
+    }
+    if (active.UseDataref) {
+        stepEncoderDataref(active.Dataref, detents, active.Reverse);
+        return;
+    }
+    XPLMCommandRef command = detents > 0 ? active.clockwiseCommand : active.counterclockwiseCommand;
+    if (command == nullptr) {
+        return;
+    }
+    for (int i = 0; i < std::abs(detents); ++i) {
+        if (active.Continuous) {
+            commandQueue.push_back(beginRequest(command));
+            commandQueue.push_back(endRequest(command, 0));
+        } else {
+            commandQueue.push_back(onceRequest(command));
+        }
+    }
+}
+
+void XTouchManager::moveSlider(XTouchConfiguration& configuration, uint32_t slider,
+                               XTouchRawMessage message) {
+    XTouchSlider& fader = configuration.sliders[slider];
+    if (fader.Dataref.getHandle() == nullptr) {
+        return;
+    }
+    int position = xtouchMessageByte(message, 2);
+    if (fader.Reverse) {
+        position = 127 - position;
+    }
+    const auto min = static_cast<float>(leadingDecimal(fader.Dataref.getMin().c_str()));
+    const auto max = static_cast<float>(leadingDecimal(fader.Dataref.getMax().c_str()));
+    fader.Dataref.setFloat((max - min) / 127.0f * static_cast<float>(position) + min);
+}
+
+void XTouchManager::changeLayer(XTouchDevice& device, uint32_t layer) {
+    device.layer = static_cast<int>(layer);
+    device.sendNote(kXTouchLayerANote, layer == 0 ? 1 : 0);
+    device.sendNote(kXTouchLayerBNote, layer == 1 ? 1 : 0);
+    device.sendLeds(true);
+}
+
+void XTouchManager::operateButton(int position, XTouchConfiguration& configuration, uint32_t index,
+                                  bool press, int64_t now) {
+    // A release ends what its press began, whatever the configuration says now.
+    const auto held = heldButtons_.find({position, static_cast<int>(index)});
+    if (!press && held != heldButtons_.end()) {
+        for (const HeldCommand& begun : held->second) {
+            commandQueue.push_back(begun.command != nullptr
+                                       ? endRequest(begun.command, 0)
+                                       : XTouchCommandRequest{nullptr, begun.systemCommand, false, false, 0});
+        }
+        heldButtons_.erase(held);
+        return;
+    }
+    XTouchButton& button = configuration.buttons[index];
+    if (configuration.isEncoderSwapButton(static_cast<int>(index))) {
+        operateSwapButton(configuration, index, press, now);
+    } else if (button.UseDataref) {
+        if (press && xtouchServices().applyNumericInput) {
+            xtouchServices().applyNumericInput(button.numericDataref, readNumericBuffer());
+            if (!readNumericBuffer().empty()) {
+                clearNumericBufferAndWindow();
+            }
+        }
+    } else if (button.LongPressMode) {
+        if (press) {
+            button.pressTime = now;
+        } else if (button.pressTime > 0) {
+            queuePressAndRelease(longPressHeldPastDelay(button, now) ? button.longPressCommands
+                                                                     : button.shortPressCommands,
+                                 now);
+            button.pressTime = 0;
+        }
+    } else {
+        operatePlainButton(position, button, index, press);
+    }
+}
+
+void XTouchManager::operateSwapButton(XTouchConfiguration& configuration, uint32_t index, bool press,
+                                      int64_t now) {
+    XTouchDualEncoder& dual =
+        configuration
+            .dualEncoders[static_cast<size_t>(XTouchConfiguration::encoderOfButton(static_cast<int>(index)))];
+    XTouchButton& button = configuration.buttons[index];
+    switch (dual.ButtonMode) {
+    case XTouchDualEncoder::kMomentarySwap:
+        dual.activeEncoder = press ? 1 : 0;
+        break;
+    case XTouchDualEncoder::kShortToggleLongCommand:
+        if (press) {
+            button.pressTime = now;
+        } else if (button.pressTime > 0) {
+            if (longPressHeldPastDelay(button, now)) {
+                queuePressAndRelease(button.longPressCommands, now);
+            } else {
+                toggleEncoder(dual);
+            }
+            button.pressTime = 0;
+        }
+        break;
+    default:
+        if (press) {
+            toggleEncoder(dual);
+        }
+        break;
+    }
+}
+
+void XTouchManager::operatePlainButton(int position, XTouchButton& button, uint32_t index, bool press) {
+    if (!press) {
+        return; // nothing was begun by this button
+    }
+    std::vector<HeldCommand> begun;
+    for (const XTouchCommand& entry : button.shortPressCommands) {
+        if (entry.command != nullptr) {
+            commandQueue.push_back(beginRequest(entry.command));
+            begun.push_back({entry.command, ""});
+        } else if (entry.SystemCommand) {
+            commandQueue.push_back({nullptr, entry.CommandName.str(), true, false, 0});
+            begun.push_back({nullptr, entry.CommandName.str()});
+        }
+    }
+    if (!begun.empty()) {
+        heldButtons_[{position, static_cast<int>(index)}] = std::move(begun);
+    }
+}
+
+void XTouchManager::queuePressAndRelease(const std::vector<XTouchCommand>& commands, int64_t now) {
+    for (const XTouchCommand& entry : commands) {
+        const std::string system =
+            entry.command == nullptr && entry.SystemCommand ? entry.CommandName.str() : "";
+        commandQueue.push_back({entry.command, system, true, false, 0});
+        commandQueue.push_back({entry.command, system, false, false, now + kPairHoldTime});
+    }
+}
+
+void XTouchManager::processCommandRequest() {
+    if (commandQueue.empty()) {
+        return;
+    }
+    const XTouchCommandRequest& request = commandQueue.front();
+    if (request.command != nullptr && !request.once && !request.begin && request.notBefore > 0 &&
+        getElapsedMilliSeconds() <= request.notBefore) {
+        return;
+    }
+    runRequest(request);
+    commandQueue.pop_front();
+    if (commandQueue.empty()) {
+        evaluateLeds(true);
+    }
+}
+
+void XTouchManager::runRequest(const XTouchCommandRequest& request) {
+    if (request.command == nullptr) {
+        if (!request.systemCommand.empty() && request.begin) {
+            startSystemCommand(request.systemCommand);
+        }
+        return;
+    }
+    if (request.once) {
+        XPLMCommandOnce(request.command);
+    } else if (request.begin) {
+        XPLMCommandBegin(request.command);
+        begunCommands_.push_back(request.command);
+    } else {
+        XPLMCommandEnd(request.command);
+        const auto begun = std::find(begunCommands_.begin(), begunCommands_.end(), request.command);
+        if (begun != begunCommands_.end()) {
+            begunCommands_.erase(begun);
+        }
+    }
+}
+
+void XTouchManager::evaluateLeds(bool speak) {
+    for (const std::unique_ptr<XTouchDevice>& device : devices) {
+        if (device->configuration) {
+            evaluateDeviceLeds(*device, speak);
+        }
+    }
+}
+
+void XTouchManager::evaluateDeviceLeds(XTouchDevice& device, bool speak) {
+    XTouchConfiguration& configuration = *device.configuration;
+    const bool speechOn = GlobalSettings().enableCommandSpeech;
+    for (int i = 0; i < XTouchConfiguration::kButtons; ++i) {
+        XTouchButton& button = configuration.buttons[static_cast<size_t>(i)];
+        const int stored = device.ledStates[static_cast<size_t>(i)].load();
+        if (!button.Dataref.isValid()) {
+            if (stored != 0) {
+                device.setLed(i, 0);
+            }
+            continue;
+        }
+        const int state = button.logicTest.evaluate(&button.Dataref)           ? 1
+                          : button.flashingLogicTest.evaluate(&button.Dataref) ? 2
+                                                                               : 0;
+        if (state == stored && !speak) {
+            continue;
+        }
+        if (speak && state != stored && speechOn && !speechOfState(button, state).empty()) {
+            speakLater(speechOfState(button, state));
+        }
+        device.setLed(i, state);
+    }
+    for (int j = 0; j < XTouchConfiguration::kDualEncoders; ++j) {
+        Formula& ring = configuration.dualEncoders[static_cast<size_t>(j)].RingLedExpression;
+        if (ring.getExpression().empty()) {
+            continue;
+        }
+        if (!ring.Global) {
+            ring.evaluate();
+        }
+        const int32_t x = ringByteSource(ring.getStoredResult());
+        if (speak || x != device.ringValues[static_cast<size_t>(j)].load()) {
+            device.setRing(j, static_cast<uint8_t>(x & 0xFF));
+        }
+    }
+}

@@ -1,0 +1,286 @@
+#include "XTouchPluginFixture.h"
+
+#include "plugin/base/PluginSettings.h"
+
+namespace {
+
+using Kinds = std::vector<std::string>;
+
+// The whole road on a simulated X-Touch Mini and the edge-case file: MIDI messages through the
+// callback, the queue and the per-frame update to X-Plane's commands and datarefs, and datarefs
+// through the LED tests and ring expressions back to the device.
+class XTouchEndToEndTest : public XTouchPluginFixture {};
+
+TEST_F(XTouchEndToEndTest, StartsTheDeviceInMcModeWithItsAircraftFileLoaded) {
+    EXPECT_TRUE(logged("Adding MIDI device X-TOUCH MINI"));
+    const midi::SimulatedXTouchState state = shown();
+    EXPECT_TRUE(state.mcMode);
+    EXPECT_EQ(state.mcLayerLed, 0);
+    EXPECT_TRUE(device().isAttached());
+    EXPECT_EQ(device().currentFilePath, aircraftFile(0));
+    EXPECT_EQ(configuration().dualEncoders[3].encoders.size(), 3u);
+    EXPECT_FALSE(loggedContaining("[ERROR]")) << host->logText();
+}
+
+TEST_F(XTouchEndToEndTest, TheDeviceIdReplySetsTheId) {
+    xtouches().sendRaw(0, {0xF0, 0x40, 0x41, 0x42, 0x51, 0x03, 0, 0, 0, 0, 0, 0, 0, 0xF7});
+    xtouches().waitUntilDelivered();
+    EXPECT_EQ(device().deviceId, 3);
+}
+
+struct IntegerStepCase {
+    const char* mode;
+    int incrementMode;
+    bool reverse;
+    int expected;
+};
+
+TEST_F(XTouchEndToEndTest, IntegerStepsFollowTheIncrementMode) {
+    const IntegerStepCase cases[] = {
+        {"Up-Down", 3, false, 8}, {"Wrap", 2, false, 0}, {"Limits", 1, false, 10}, {"None", 0, false, 12},
+        {"Up-Down", 3, true, 8},  {"Wrap", 2, true, 8},  {"Limits", 1, true, 8},
+    };
+    XTouchEncoder& com = configuration().dualEncoders[0].encoders[0];
+    for (const IntegerStepCase& c : cases) {
+        host->setDataRef("sim/cockpit/radios/com1_freq_hz", 10);
+        com.Dataref.IncrementMode = c.incrementMode;
+        com.Reverse = c.reverse;
+        turn(0, 1);
+        EXPECT_EQ(host->getDataRef("sim/cockpit/radios/com1_freq_hz"), c.expected)
+            << c.mode << (c.reverse ? " reversed" : "");
+    }
+}
+
+TEST_F(XTouchEndToEndTest, AnIncrementWithAPointTakesTheFloatPath) {
+    host->setDataRef("sim/cockpit2/autopilot/altitude_dial_ft", 100.25);
+    turn(4, 2);
+    EXPECT_DOUBLE_EQ(host->getDataRef("sim/cockpit2/autopilot/altitude_dial_ft"), 101.25);
+    configuration().dualEncoders[4].encoders[0].Dataref.setIncrementAmount("1");
+    turn(4, 2);
+    EXPECT_DOUBLE_EQ(host->getDataRef("sim/cockpit2/autopilot/altitude_dial_ft"), 103.0)
+        << "the integer path";
+}
+
+TEST_F(XTouchEndToEndTest, DetentsBecomeOnceRequestsOrBeginEndPairsOneAFrame) {
+    turn(1, 3);
+    EXPECT_EQ(journalOf("sim/autopilot/heading_up"), (Kinds{"once"}));
+    host->runFrames(5);
+    EXPECT_EQ(journalOf("sim/autopilot/heading_up"), (Kinds{"once", "once", "once"}));
+    host->clearJournal();
+    turn(2, -3);
+    host->runFrames(4);
+    EXPECT_EQ(journalOf("sim/autopilot/heading_down"), (Kinds{"begin", "end", "begin", "end", "begin"}));
+    host->runFrame();
+    EXPECT_EQ(journalOf("sim/autopilot/heading_down").size(), 6u);
+}
+
+TEST_F(XTouchEndToEndTest, APlainButtonHoldsItsCommandsWhilePressed) {
+    press(8);
+    host->runFrame();
+    EXPECT_EQ(journalOf("sim/engines/engage_starters"), (Kinds{"begin"}));
+    EXPECT_EQ(journalOf("sim/flight_controls/landing_gear_toggle"), (Kinds{"begin"}));
+    host->runFrames(100);
+    release(8);
+    host->runFrame();
+    EXPECT_EQ(journalOf("sim/engines/engage_starters"), (Kinds{"begin", "end"}));
+    EXPECT_EQ(journalOf("sim/flight_controls/landing_gear_toggle"), (Kinds{"begin", "end"}));
+}
+
+TEST_F(XTouchEndToEndTest, ALongPressFiresWhileHeldAndEndsItsCommand75msLater) {
+    press(9);
+    host->runFrames(250);
+    EXPECT_TRUE(journalOf("sim/flight_controls/flaps_down").empty()) << "not past the delay yet";
+    host->runFrames(2);
+    EXPECT_EQ(journalOf("sim/flight_controls/flaps_down"), (Kinds{"begin"}));
+    host->runFrames(74);
+    EXPECT_EQ(journalOf("sim/flight_controls/flaps_down"), (Kinds{"begin"}));
+    host->runFrames(2);
+    EXPECT_EQ(journalOf("sim/flight_controls/flaps_down"), (Kinds{"begin", "end"}));
+    release(9);
+    host->runFrames(100);
+    EXPECT_EQ(journalOf("sim/flight_controls/flaps_down").size(), 2u);
+    EXPECT_TRUE(journalOf("sim/flight_controls/flaps_up").empty());
+    // A short press fires the short list as a pair.
+    press(9);
+    release(9);
+    host->runFrames(100);
+    EXPECT_EQ(journalOf("sim/flight_controls/flaps_up"), (Kinds{"begin", "end"}));
+}
+
+TEST_F(XTouchEndToEndTest, TheDualEncoderToggleSelectsEachEncoderInTurnAndResetTimeReturnsToTheFirst) {
+    const auto mode = [this] { return host->getDataRef("QNT/Tovenal/XTouch_Encoder_Mode", 3); };
+    EXPECT_EQ(mode(), 1.0);
+    for (double expected : {2.0, 3.0, 1.0, 2.0}) {
+        press(3);
+        release(3);
+        EXPECT_EQ(mode(), expected);
+    }
+    turn(3, 1);
+    host->runFrame();
+    EXPECT_EQ(journalOf("sim/flight_controls/flaps_down"), (Kinds{"once"})) << "the second encoder turned";
+    EXPECT_TRUE(journalOf("sim/engines/engage_starters").empty()) << "its own commands do not run";
+    host->runFrames(4990);
+    EXPECT_EQ(mode(), 2.0);
+    host->runFrames(20);
+    EXPECT_EQ(mode(), 1.0) << "five seconds after the last turn";
+}
+
+TEST_F(XTouchEndToEndTest, TheFaderScalesBetweenMinAndMaxInEachLayer) {
+    slide(127);
+    EXPECT_DOUBLE_EQ(host->getDataRef("sim/cockpit2/controls/flap_ratio"), 1.0);
+    slide(0);
+    EXPECT_DOUBLE_EQ(host->getDataRef("sim/cockpit2/controls/flap_ratio"), 0.0);
+    switchLayer(1);
+    slide(127);
+    EXPECT_DOUBLE_EQ(host->getDataRef("sim/cockpit2/controls/flap_ratio"), 0.0)
+        << "layer B's fader is reversed";
+}
+
+TEST_F(XTouchEndToEndTest, AnLedFollowsItsDatarefOnBlinkAndOff) {
+    // Button 8 sits at MC note-table position 8.
+    host->setDataRef("sim/cockpit2/controls/gear_handle_down", 1);
+    host->runFrame();
+    EXPECT_EQ(shown().mcLeds[8], 1);
+    host->setDataRef("sim/cockpit2/controls/gear_handle_down", 2);
+    host->runFrame();
+    EXPECT_EQ(shown().mcLeds[8], 2);
+    host->setDataRef("sim/cockpit2/controls/gear_handle_down", 0);
+    host->runFrame();
+    EXPECT_EQ(shown().mcLeds[8], 0);
+}
+
+TEST_F(XTouchEndToEndTest, AnLedChangeIsSpokenOnlyRightAfterTheCommandsRan) {
+    host->setDataRef("sim/cockpit2/controls/gear_handle_down", 1);
+    host->runFrame();
+    EXPECT_TRUE(host->spokenTexts().empty()) << "a change without a command is silent";
+    host->setDataRef("sim/cockpit2/controls/gear_handle_down", 2);
+    press(11); // its begin empties the queue: the speech pass follows
+    host->runFrames(3);
+    EXPECT_EQ(host->spokenTexts(), (std::vector<std::string>{"Gear moving"}));
+    GlobalSettings().enableCommandSpeech = false;
+    host->setDataRef("sim/cockpit2/controls/gear_handle_down", 0);
+    release(11);
+    host->runFrames(3);
+    EXPECT_EQ(host->spokenTexts().size(), 1u);
+}
+
+TEST_F(XTouchEndToEndTest, ARingShowsTheLowByteOfItsExpression) {
+    host->runFrame();
+    EXPECT_EQ(shown().rings[5], 44);
+    EXPECT_EQ(host->getDataRef("QNT/Tovenal/XTouch_Encoder_Leds", 5), 44.0);
+    host->setDataRef("sim/cockpit/radios/com1_freq_hz", 7);
+    host->runFrame();
+    EXPECT_EQ(shown().rings[6], 7);
+}
+
+TEST_F(XTouchEndToEndTest, LayerBShowsItsOwnLedsAndRings) {
+    host->setDataRef("sim/cockpit/electrical/battery_on", 1);
+    host->runFrame();
+    EXPECT_EQ(shown().mcLeds[8], 0) << "button 32 belongs to layer B";
+    switchLayer(1);
+    const midi::SimulatedXTouchState state = shown();
+    EXPECT_EQ(state.mcLayerLed, 1);
+    EXPECT_EQ(state.mcLeds[8], 1);
+    EXPECT_EQ(state.rings[5], 0) << "encoder 5's ring is layer A's";
+    EXPECT_EQ(host->getDataRef("QNT/Tovenal/XTouch_Last_Active_Layer", 0), 1.0);
+    turn(4, 1); // knob 4 is encoder 12 in layer B
+    host->runFrame();
+    EXPECT_EQ(journalOf("sim/autopilot/heading_up"), (Kinds{"once"}));
+}
+
+TEST_F(XTouchEndToEndTest, AButtonWithUseDatarefTakesTheTypedNumber) {
+    for (const char* digit :
+         {"QNT/Tovenal/Keypad_4", "QNT/Tovenal/Keypad_5", "QNT/Tovenal/Keypad_0", "QNT/Tovenal/Keypad_0"}) {
+        host->commandOnce(digit);
+    }
+    press(10);
+    EXPECT_DOUBLE_EQ(host->getDataRef("sim/cockpit2/autopilot/altitude_dial_ft"), 4500.0);
+    EXPECT_EQ(host->getDataRef("QNT/Tovenal/numeric_buffer_length"), 0.0);
+}
+
+TEST_F(XTouchEndToEndTest, AReleaseEndsWhatItsPressBeganAcrossAReload) {
+    press(8);
+    host->runFrames(3);
+    host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    host->runFrames(2);
+    configuration().buttons[8].shortPressCommands.clear();
+    release(8);
+    host->runFrames(3);
+    EXPECT_EQ(journalOf("sim/engines/engage_starters"), (Kinds{"begin", "end"}));
+}
+
+TEST_F(XTouchEndToEndTest, StoppingEndsEveryCommandStillBegunAndLeavesMcMode) {
+    press(8);
+    host->runFrames(3);
+    host->unloadAllPlugins();
+    EXPECT_EQ(journalOf("sim/engines/engage_starters"), (Kinds{"begin", "end"}));
+    const midi::SimulatedXTouchState state = xtouches().state(0);
+    EXPECT_FALSE(state.mcMode);
+    EXPECT_FALSE(state.outputOpen);
+    EXPECT_FALSE(state.inputOpen);
+    EXPECT_EQ(state.rings, (std::array<int, 8>{}));
+}
+
+TEST_F(XTouchEndToEndTest, KeepMackieModeLeavesTheDeviceInMcModeButDark) {
+    host->setDataRef("sim/cockpit2/controls/gear_handle_down", 1);
+    host->runFrame();
+    ASSERT_EQ(shown().mcLeds[8], 1);
+    GlobalSettings().keepMackieMode = true;
+    host->unloadAllPlugins();
+    const midi::SimulatedXTouchState state = xtouches().state(0);
+    EXPECT_TRUE(state.mcMode);
+    EXPECT_EQ(state.mcLeds[8], 0);
+    EXPECT_EQ(state.rings[5], 0);
+}
+
+TEST_F(XTouchEndToEndTest, DisablingXTouchSupportClosesTheDevicesAndNamesThePorts) {
+    GlobalSettings().disableXTouch = true; // saved and read back by the reload
+    host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    host->runFrames(2);
+    EXPECT_EQ(manager().deviceCount(), 0);
+    EXPECT_TRUE(logged("X-Touch Mini Support has been disabled on the Tovenal settings page. MIDI device "
+                       "X-TOUCH MINI will not be used"));
+    EXPECT_FALSE(xtouches().state(0).inputOpen);
+    GlobalSettings().disableXTouch = false;
+    host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    host->runFrames(2);
+    ASSERT_EQ(manager().deviceCount(), 1) << "switched on again";
+    EXPECT_EQ(configuration().dualEncoders[3].encoders.size(), 3u) << "and its file loaded";
+}
+
+// A second port that is no X-Touch Mini, and an X-Touch Mini whose output another program holds.
+class XTouchPortsTest : public XTouchPluginFixture {
+  protected:
+    void plugXTouches() override {
+        xtouches().add("Midi Through Port-0");
+        xtouches().add("X-TOUCH MINI 2");
+        xtouches().refusePorts(1, false, true);
+    }
+};
+
+TEST_F(XTouchPortsTest, AnotherPortIsIgnoredAndAHeldPortLeavesTheDeviceDetached) {
+    EXPECT_TRUE(logged("Ignoring MIDI device Midi Through Port-0"));
+    EXPECT_TRUE(
+        loggedContaining("Error: Unable to attach X-Touch Mini device 0, is another program using it? "
+                         "Msg: MidiOutSim::openPort: X-TOUCH MINI 2 is in use"));
+    ASSERT_EQ(manager().deviceCount(), 1);
+    EXPECT_FALSE(device().isAttached());
+    EXPECT_TRUE(xtouches().received(1).empty()) << "a detached device is sent nothing";
+    EXPECT_FALSE(xtouches().state(1).mcMode);
+    // Its input was open before the failure: it still turns encoders.
+    ASSERT_TRUE(xtouches().turn(1, 1, 1)); // standard mode: BA 02 41
+    xtouches().waitUntilDelivered();
+    host->runFrames(2);
+    EXPECT_EQ(journalOf("sim/autopilot/heading_up"), (Kinds{"once"}));
+    const XTouchActivity activity = manager().takeLastActivity();
+    EXPECT_EQ(activity.inputType, kXTouchInputEncoder);
+    EXPECT_EQ(activity.deviceIndex, 0);
+    EXPECT_EQ(activity.controlIndex, 1u);
+    EXPECT_TRUE(activity.valid);
+    EXPECT_FALSE(manager().takeLastActivity().valid) << "taken once";
+    std::vector<std::string> names{"stale"};
+    EXPECT_EQ(XTouchManager::listXTouchPorts(names), 1);
+    EXPECT_EQ(names, (std::vector<std::string>{"X-TOUCH MINI 2"}));
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string xtouchReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The xpsim program on the shipped Tovenal.xpl; everything it printed.
+std::string runXTouchScenario(const std::string& scenario, const std::string& options = "") {
+    const std::string base = testing::TempDir() + "xtouch_program_" + std::to_string(getpid());
+    std::ofstream(base + ".scenario") << scenario;
+    const std::string command = std::string(XPSIM_PROGRAM) + " --plugin " + TOVENAL_XPL + " " + options +
+                                " --scenario " + base + ".scenario >" + base + ".out 2>&1";
+    const int status = std::system(command.c_str());
+    std::string out = xtouchReadFile(base + ".out");
+    std::remove((base + ".scenario").c_str());
+    std::remove((base + ".out").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    return out;
+}
+
+// The loaded plugin finds the program's simulated X-Touch Mini, switches it to MC mode and lights
+// what the sample aircraft's X-Touch file says.
+TEST(XTouchProgramTest, TheSampleFileDrivesTheSimulatedDevice) {
+    const std::string out = runXTouchScenario("xtouch add\n"
+                                              "xtouch add \"Midi Through Port-0\"\n"
+                                              "frames 3\n"
+                                              "xtouch turn 0 0 2\n"
+                                              "frames 3\n"
+                                              "xtouch turn 0 1 3\n"
+                                              "frames 1\n"
+                                              "get sim/cockpit2/autopilot/altitude_dial_ft\n"
+                                              "set sim/cockpit/electrical/battery_on 1\n"
+                                              "set sim/cockpit2/controls/flap_ratio 0.5\n"
+                                              "frames 2\n"
+                                              "xtouch leds 0\n"
+                                              "xtouch layer 0 B\n"
+                                              "frames 2\n"
+                                              "xtouch leds 0\n");
+    for (const char* line :
+         {"Tovenal: Adding MIDI device X-TOUCH MINI\n", "Tovenal: Ignoring MIDI device Midi Through Port-0\n",
+          "xtouch 0 knob 0 turned 2\n",
+          "command sim/autopilot/heading_up once\ncommand sim/autopilot/heading_up once\n",
+          "sim/cockpit2/autopilot/altitude_dial_ft = 300\n",
+          "xtouch 0: mode MC; id 0; layer A; leds on 8; rings 0=6\n",
+          "xtouch 0: mode MC; id 0; layer B; leds off; rings off\n"}) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\nin\n" << out;
+    }
+    EXPECT_EQ(out.find("[ERROR]"), std::string::npos) << out;
+}
+
+// The demo of ./tovenal run turns a knob, presses a button and shows the device.
+TEST(XTouchProgramTest, TheDemoWorksTheXTouchMini) {
+    const std::string out =
+        runXTouchScenario(xtouchReadFile(DEMO_SCENARIO), "--aircraft Aircraft/Demo/Demo.acf");
+    for (const char* line : {"xtouch 0 knob 0 turned 3\n", "xtouch 0 button 9 pressed\n",
+                             "command sim/flight_controls/landing_gear_toggle begin\n",
+                             "xtouch 0: mode MC; id 0; layer A; leds on 8; rings 0=11\n"}) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\nin\n" << out;
+    }
+}
+
+} // namespace
