@@ -4,7 +4,7 @@
 #include "plugin/base/PluginSettings.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/core/KeyLeds.h"
-#include "plugin/devices/XTouchManager.h"
+#include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 #include "plugin/ui/FontFiles.h"
 
