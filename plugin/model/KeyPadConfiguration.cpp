@@ -69,6 +69,14 @@ KeyPadConfiguration& KeyPadConfiguration::operator=(const KeyPadConfiguration& o
 }
 
 void KeyPadConfiguration::reset() {
+    resetAllButUnits();
+    // In place: eight fresh units are megabytes of newly zeroed memory on every load.
+    for (auto& unit : units) {
+        unit->reset();
+    }
+}
+
+void KeyPadConfiguration::resetAllButUnits() {
     forgetFormulaDatarefUsage(this);
     JsonVersion = 0;
     copiedKeys.clear();
@@ -79,7 +87,6 @@ void KeyPadConfiguration::reset() {
     disableIncludes = false;
     includeMode = false;
     vistrelConfiguration.reset();
-    units = newUnits();
     formulas.reset();
 }
 

@@ -33,8 +33,11 @@ class KeyPadConfiguration {
     KeyPadConfiguration& operator=(const KeyPadConfiguration& other);
     ~KeyPadConfiguration();
 
-    // The empty state with 8 new units; the snapshot, both paths and the include pass count stay.
+    // The empty state, its 8 units reset in place; the snapshot, both paths and the include pass
+    // count stay.
     void reset();
+    // reset() for everything but the units, for callers that know which units they touched.
+    void resetAllButUnits();
     // Both the file path and the opened path.
     void setPath(const std::string& path);
     void releaseActiveCommands();
