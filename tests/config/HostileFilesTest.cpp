@@ -100,12 +100,12 @@ TEST_F(HostileFilesTest, SettingsFilesThatAreNoTextFilesGiveDefaults) {
 
 // Where the reader goes into a member, a member of another kind ends the read as a whole; a
 // reader that took it for absent would drop a unit's keys and report success.
-struct WrongKindCase {
+struct HostileWrongKindCase {
     const char* name;
     std::function<void(json& unit)> spoil;
 };
 
-const WrongKindCase kWrongKindCases[] = {
+const HostileWrongKindCase kHostileWrongKindCases[] = {
     {"SHIFT number", [](json& unit) { unit["SHIFT"] = 5; }},
     {"SHIFT text", [](json& unit) { unit["SHIFT"] = "0"; }},
     {"SHIFT list", [](json& unit) { unit["SHIFT"] = json::array({1}); }},
@@ -116,7 +116,7 @@ const WrongKindCase kWrongKindCases[] = {
 };
 
 TEST_F(HostileFilesTest, AMemberOfTheWrongKindWhereTheReaderGoesInEndsTheRead) {
-    for (const WrongKindCase& c : kWrongKindCases) {
+    for (const HostileWrongKindCase& c : kHostileWrongKindCases) {
         SCOPED_TRACE(c.name);
         json document = keysDocument();
         c.spoil(document["Tovenal Configuration"]["UNITS"]["0"]);
