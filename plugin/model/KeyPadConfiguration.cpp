@@ -70,10 +70,7 @@ KeyPadConfiguration& KeyPadConfiguration::operator=(const KeyPadConfiguration& o
 
 void KeyPadConfiguration::reset() {
     resetAllButUnits();
-    // In place: eight fresh units are megabytes of newly zeroed memory on every load.
-    for (auto& unit : units) {
-        unit->reset();
-    }
+    units = newUnits();
 }
 
 void KeyPadConfiguration::resetAllButUnits() {

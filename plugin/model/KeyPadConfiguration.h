@@ -33,10 +33,9 @@ class KeyPadConfiguration {
     KeyPadConfiguration& operator=(const KeyPadConfiguration& other);
     ~KeyPadConfiguration();
 
-    // The empty state, its 8 units reset in place; the snapshot, both paths and the include pass
-    // count stay.
+    // The empty state with 8 new units; the snapshot, both paths and the include pass count stay.
     void reset();
-    // reset() for everything but the units, for callers that know which units they touched.
+    // reset() for everything but the units, for callers that reset the units they touched in place.
     void resetAllButUnits();
     // Both the file path and the opened path.
     void setPath(const std::string& path);
