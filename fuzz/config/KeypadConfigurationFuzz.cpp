@@ -1,6 +1,9 @@
 // Keypad configuration files come from users: any text must read without crashing, and what was
-// read must give a comparison text that reads back to the same text.
+// read must give a comparison text that reads back to the same text. One simulated X-Plane and one
+// configuration serve every input, and only the units an input names are reset after it, so the
+// readers, not the resets, take the time.
 #include "plugin/base/MessageBoxes.h"
+#include "plugin/config/KeyJson.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/KeypadReadingContext.h"
@@ -41,6 +44,24 @@ bool readDocument(KeyPadConfiguration& configuration, const nlohmann::json& docu
     }
 }
 
+// The reader reaches a unit only through a member of "UNITS" naming it.
+void resetAfterRead(KeyPadConfiguration& configuration, const nlohmann::json& document) {
+    configuration.resetAllButUnits();
+    if (!document.is_object())
+        return;
+    const auto members = document.find("Tovenal Configuration");
+    if (members == document.end() || !members->is_object())
+        return;
+    const auto units = members->find("UNITS");
+    if (units == members->end() || !units->is_object())
+        return;
+    for (auto unit = units->begin(); unit != units->end(); ++unit) {
+        const long long number = leadingNumber(unit.key());
+        if (number >= 0 && number < kKeyPadUnitCount)
+            configuration.unit(static_cast<int>(number)).reset();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -52,14 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     KeyPadConfiguration& configuration = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
-    configuration.reset();
     const KeypadReadMode mode = size % 3 == 0 ? KeypadReadMode::Include : KeypadReadMode::Normal;
     const bool read = readDocument(configuration, document, mode);
     const std::string text = keyPadConfigurationText(configuration);
+    resetAfterRead(configuration, document);
     if (read && mode == KeypadReadMode::Normal) {
-        configuration.reset();
-        if (!readDocument(configuration, nlohmann::json::parse(text), KeypadReadMode::Normal) ||
-            keyPadConfigurationText(configuration) != text)
+        const nlohmann::json written = nlohmann::json::parse(text);
+        const bool readBack = readDocument(configuration, written, KeypadReadMode::Normal);
+        const bool same = readBack && keyPadConfigurationText(configuration) == text;
+        resetAfterRead(configuration, written);
+        if (!same)
             std::abort();
     }
     destroyMessageBoxQueue();

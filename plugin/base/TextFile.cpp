@@ -1,9 +1,11 @@
 #include "plugin/base/TextFile.h"
 
+#include "plugin/base/Logging.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -22,19 +24,115 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-// A link is followed, so the save replaces the file it names rather than the link itself.
-std::string resolvedTarget(const std::string& path) {
+bool isLink(const std::string& path) {
     struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-        return path;
-    }
+    return ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+}
+
+std::string realPath(const std::string& path) {
     char* real = ::realpath(path.c_str(), nullptr);
     if (real == nullptr) {
+        return std::string();
+    }
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+// A link is followed, so the save replaces the file it names rather than the link itself.
+std::string resolvedTarget(const std::string& path) {
+    if (!isLink(path)) {
         return path;
     }
-    std::string target(real);
-    std::free(real);
-    return target;
+    const std::string real = realPath(path);
+    return real.empty() ? path : real;
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+bool isInside(const std::string& target, const std::string& folder) {
+    const std::string real = realPath(folder);
+    if (real.empty()) {
+        return false;
+    }
+    const std::string prefix = real.back() == '/' ? real : real + "/";
+    return target.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Unresolvable links are no risk: the rename replaces the link itself.
+bool linkStaysInside(const std::string& path, const std::string& allowedFolder) {
+    if (!isLink(path)) {
+        return true;
+    }
+    const std::string target = realPath(path);
+    return target.empty() || isInside(target, allowedFolder) || isInside(target, folderOf(path));
+}
+
+// Non-blocking, so opening a named pipe without a writer returns at once.
+int openForReading(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT && errno != ENOTDIR) {
+        logMessage("[ERROR] Unable to read %s", path.c_str());
+    }
+    return fd;
+}
+
+bool isReadableOpenFile(int fd, const std::string& path, size_t& size) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        logMessage("[ERROR] Not a regular file, not read: %s", path.c_str());
+        return false;
+    }
+    size = static_cast<size_t>(info.st_size);
+    if (size > kLargestTextFile) {
+        logMessage("[ERROR] Larger than 256 MB, not read: %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd(fd) {}
+    ~FileDescriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd; }
+
+  private:
+    int fd;
+};
+
+// A file that grows while it is read still stops at the limit.
+bool readOpenFile(int fd, size_t expectedSize, std::string& text) {
+    std::string content;
+    content.reserve(expectedSize);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (content.size() + static_cast<size_t>(n) > kLargestTextFile) {
+            return false;
+        }
+        content.append(buffer, static_cast<size_t>(n));
+    }
+    text = std::move(content);
+    return true;
 }
 
 } // namespace
@@ -74,13 +172,30 @@ bool writeTextFileWhole(const std::string& path, const std::string& text) {
     return true;
 }
 
-bool readTextFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+bool writeOwnTextFileWhole(const std::string& path, const std::string& text,
+                           const std::string& allowedFolder) {
+    if (!linkStaysInside(path, allowedFolder)) {
+        logMessage("[ERROR] Not written: %s is a link to a file outside the X-Plane folder", path.c_str());
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
+    return writeTextFileWhole(path, text);
+}
+
+bool readTextFile(const std::string& path, std::string& text) {
+    const FileDescriptor file(openForReading(path));
+    size_t size = 0;
+    if (file.get() < 0 || !isReadableOpenFile(file.get(), path, size)) {
+        return false;
+    }
+    if (!readOpenFile(file.get(), size, text)) {
+        logMessage("[ERROR] Unable to read %s", path.c_str());
+        return false;
+    }
     return true;
+}
+
+bool isReadableTextFile(const std::string& path) {
+    const FileDescriptor file(openForReading(path));
+    size_t size = 0;
+    return file.get() >= 0 && isReadableOpenFile(file.get(), path, size);
 }

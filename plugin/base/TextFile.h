@@ -1,9 +1,24 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 // Files are written whole or not at all: the text goes to a temporary file in the same folder,
 // which then replaces the target. A target that exists and is not a plain file is refused.
 bool writeTextFileWhole(const std::string& path, const std::string& text);
 
-// The whole file; false when it cannot be opened.
+// For writes the plugin makes on its own (settings, converted configurations, AutoSave copies): a
+// path that is a link is followed only when its target lies inside `allowedFolder` or inside the
+// link's own folder; otherwise nothing is written and an "[ERROR] " line names the link.
+bool writeOwnTextFileWhole(const std::string& path, const std::string& text,
+                           const std::string& allowedFolder);
+
+// No configuration comes near this; a device or an endless file stops here.
+constexpr std::size_t kLargestTextFile = std::size_t{256} * 1024 * 1024;
+
+// The whole file; false when it cannot be opened. Only regular files of at most kLargestTextFile
+// bytes are read, so a pipe or a device never blocks or fills memory; those, and files that exist
+// but cannot be opened, get an "[ERROR] " line with the path. A missing file is silent.
 bool readTextFile(const std::string& path, std::string& text);
+
+// True when readTextFile would read the path; logs as it does.
+bool isReadableTextFile(const std::string& path);

@@ -191,6 +191,13 @@ std::string getPluginDirectory() {
     return buffer;
 }
 
+std::string getXPlaneDirectory() {
+    char path[kPathBufferSize] = "";
+    XPLMGetSystemPath(path);
+    path[kPathBufferSize - 1] = '\0';
+    return path;
+}
+
 const char* getAircraftName() {
     static char name[kPathBufferSize];
     char path[kPathBufferSize] = "";

@@ -49,6 +49,8 @@ bool fileExists(const std::string& path);
 // file path, the text form returns that path).
 bool getPluginDirectory(char* buffer);
 std::string getPluginDirectory();
+// X-Plane's own folder, with a trailing "/".
+std::string getXPlaneDirectory();
 
 // File name of the user's aircraft up to its first "."; the buffer is reused by the next call.
 const char* getAircraftName();

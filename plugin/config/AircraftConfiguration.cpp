@@ -84,7 +84,7 @@ LoadOutcome convertLegacyFiles(KeyPadConfiguration& configuration, const std::st
     ReadSettings(getAircraftConfigurationPath(kLegacySettingsFile));
     addLegacyVirtualDeviceLayouts(configuration);
     ReadSettings(std::string());
-    if (!saveConfiguration(configuration).empty()) {
+    if (!saveConvertedConfiguration(configuration).empty()) {
         outcome = LoadOutcome{true, 0}; // unsaved, the conversion would run again at every load
     }
     runConfigurationService(configurationServices().openVirtualDevices);

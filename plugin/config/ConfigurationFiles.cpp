@@ -2,6 +2,7 @@
 
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
+#include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/config/ConfigurationServices.h"
 #include "plugin/config/ImageStore.h"
@@ -63,6 +64,9 @@ void appendLegacyFile(const std::string& path) {
 ConfigurationFileType sniffConfigurationFileType(const std::string& path) {
     if (!fileExists(path)) {
         return kMissingFileType;
+    }
+    if (!isReadableTextFile(path)) {
+        return kOtherFileType;
     }
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {

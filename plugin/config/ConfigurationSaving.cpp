@@ -36,8 +36,16 @@ SavedTexts buildSavedTexts(KeyPadConfiguration& configuration) {
     return texts;
 }
 
+// Saves the user asks for go where the user says; the plugin's own writes stay in X-Plane's folder.
+enum class WriteOrigin { User, Plugin };
+
+bool writeConfigurationText(const std::string& path, const std::string& text, WriteOrigin origin) {
+    return origin == WriteOrigin::User ? writeTextFileWhole(path, text)
+                                       : writeOwnTextFileWhole(path, text, getXPlaneDirectory());
+}
+
 std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std::string& path,
-                                   bool retakeSnapshot) {
+                                   bool retakeSnapshot, WriteOrigin origin) {
     std::string error;
     SavedTexts texts;
     try {
@@ -45,7 +53,7 @@ std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std
     } catch (const std::exception&) {
         error = "[ERROR] Unexpected error Saving  Tovenal Configuration: " + path;
     }
-    if (error.empty() && !writeTextFileWhole(path, texts.file)) {
+    if (error.empty() && !writeConfigurationText(path, texts.file, origin)) {
         error = "[ERROR] Unable to write Tovenal Configuration: " + path;
     }
     if (!error.empty()) {
@@ -90,7 +98,7 @@ std::string writeAutoSaveCopy(KeyPadConfiguration& configuration, bool& written)
         return error;
     }
     const std::string path = folder + autoSaveFileName(getTimeStamp(), configuration.openedPath);
-    error = writeConfigurationFile(configuration, path, false);
+    error = writeConfigurationFile(configuration, path, false, WriteOrigin::Plugin);
     written = error.empty();
     return error;
 }
@@ -110,7 +118,14 @@ std::string saveConfiguration(KeyPadConfiguration& configuration) {
     if (configuration.filePath.empty()) {
         return "File path is empty";
     }
-    return writeConfigurationFile(configuration, configuration.filePath, true);
+    return writeConfigurationFile(configuration, configuration.filePath, true, WriteOrigin::User);
+}
+
+std::string saveConvertedConfiguration(KeyPadConfiguration& configuration) {
+    if (configuration.filePath.empty()) {
+        return "File path is empty";
+    }
+    return writeConfigurationFile(configuration, configuration.filePath, true, WriteOrigin::Plugin);
 }
 
 void saveCurrentConfiguration(const std::string& path) {

@@ -12,6 +12,9 @@
 // logged): "File path is empty", a text that cannot be written as JSON, or a failed write, all of
 // which leave the old file and the snapshot as they were.
 std::string saveConfiguration(KeyPadConfiguration& configuration);
+// The same for the configuration the plugin converted on its own: a link on the path that leads
+// outside the X-Plane folder is refused.
+std::string saveConvertedConfiguration(KeyPadConfiguration& configuration);
 
 // Save (empty path) or Save As the current configuration; a failure opens the box "Error Saving
 // Configuration". Save As from configuration 0 saves a new copy of it, which becomes current.

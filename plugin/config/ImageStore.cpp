@@ -5,15 +5,13 @@
 #include "plugin/base/DirectoryNode.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
+#include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/config/ImageTextures.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <new>
 #include <set>
 #include <utility>
 
@@ -226,17 +224,9 @@ std::string registerImage(KeyPadConfigurationManager& manager, const ImageRefere
 }
 
 bool readImageFile(ImageReference& image, const std::string& filePath, bool withTexture) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) {
-        return false;
-    }
+    // Only regular files of a bounded size: a pipe or a device named as an image never blocks.
     std::string bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (in.bad() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+    if (!readTextFile(filePath, bytes) || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
         return false;
     }
     image.fileSize = static_cast<int>(bytes.size());

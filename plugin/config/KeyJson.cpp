@@ -35,7 +35,7 @@ void readFontIndex(KeyPadKey& key, const nlohmann::json& value) {
 // Reads the "KEYS" of one shift layer.
 void readShiftKeys(KeyPadUnit& unit, int shift, const std::string& shiftName, const nlohmann::json& layer,
                    std::string& error) {
-    const nlohmann::json* keys = json_fields::readObject(layer, "KEYS");
+    const nlohmann::json* keys = json_fields::indexedObject(layer, "KEYS");
     if (!keys)
         return;
     for (auto member = keys->begin(); member != keys->end(); ++member) {
@@ -68,7 +68,7 @@ void readLogicDatarefRecord(ExpressiveDataref& dataref, const nlohmann::json& re
 
 void readNumericDatarefRecord(NumericDataref& dataref, const nlohmann::json& record, std::string& error) {
     std::string readError = dataref.fromJson(record);
-    if (const nlohmann::json* speechSet = json_fields::readObject(record, "Speech Set"))
+    if (const nlohmann::json* speechSet = json_fields::indexedObject(record, "Speech Set"))
         appendPartError(readError, readConditionalSpeechSet(dataref.speechSet, *speechSet));
     appendPartError(error, readError);
     if (!readError.empty() || dataref.getName().empty())
@@ -119,26 +119,26 @@ std::string readKey(KeyPadKey& key, const nlohmann::json& value) {
     readFlag(value, "Locked", key.locked);
     readText(value, "Comments", key.comments);
     readFontIndex(key, value);
-    if (const nlohmann::json* record = readObject(value, "Logic Dataref"))
+    if (const nlohmann::json* record = indexedObject(value, "Logic Dataref"))
         readLogicDatarefRecord(key.logicDataref, *record, error);
-    if (const nlohmann::json* test = readObject(value, "Command Logic Test"))
+    if (const nlohmann::json* test = indexedObject(value, "Command Logic Test"))
         appendPartError(error, readLogicTest(key.commandLogicTest, *test));
     readFlag(value, "Use Conditional Commands", key.useConditionalCommands);
     for (int led = 0; led < KeyPadKey::kLedTestCount; ++led) {
-        if (const nlohmann::json* test = readObject(value, kLedTestKeys[led]))
+        if (const nlohmann::json* test = indexedObject(value, kLedTestKeys[led]))
             appendPartError(error, readLogicTest(key.ledTests[static_cast<std::size_t>(led)], *test));
     }
-    if (const nlohmann::json* record = readObject(value, "Numeric Dataref"))
+    if (const nlohmann::json* record = indexedObject(value, "Numeric Dataref"))
         readNumericDatarefRecord(key.numericDataref, *record, error);
-    if (const nlohmann::json* set = readObject(value, "Key Colors"))
+    if (const nlohmann::json* set = indexedObject(value, "Key Colors"))
         appendPartError(error, readColorSet(key.keyColors, *set));
-    if (const nlohmann::json* set = readObject(value, "Font Colors"))
+    if (const nlohmann::json* set = indexedObject(value, "Font Colors"))
         appendPartError(error, readColorSet(key.fontColors, *set));
-    if (const nlohmann::json* set = readObject(value, "Conditional Labels"))
+    if (const nlohmann::json* set = indexedObject(value, "Conditional Labels"))
         appendPartError(error, readConditionalLines(key.conditionalLabels, *set));
-    if (const nlohmann::json* set = readObject(value, "Default Command Set"))
+    if (const nlohmann::json* set = indexedObject(value, "Default Command Set"))
         appendPartError(error, readCommandSet(key.defaultCommandSet, *set));
-    if (const nlohmann::json* set = readObject(value, "True Command Set"))
+    if (const nlohmann::json* set = indexedObject(value, "True Command Set"))
         appendPartError(error, readCommandSet(key.trueCommandSet, *set));
     if (!key.useConditionalCommands && commandTestChooses(key.commandLogicTest))
         key.useConditionalCommands = true;
@@ -177,7 +177,7 @@ std::string readUnit(KeyPadUnit& unit, const nlohmann::json& value) {
     readFlag(value, "Hardware Unit", unit.hardwareUnit);
     readFlag(value, "Hide From Virtual Units", unit.hideFromVirtualUnits);
     readFlag(value, "Overlay Mode", unit.overlayMode);
-    if (const nlohmann::json* shifts = readObject(value, "SHIFT")) {
+    if (const nlohmann::json* shifts = indexedObject(value, "SHIFT")) {
         for (auto member = shifts->begin(); member != shifts->end(); ++member) {
             const long long shift = leadingNumber(member.key());
             if (shift < 0 || static_cast<unsigned long long>(shift) > kLargestShift)

@@ -259,9 +259,13 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     const KeypadReadMode mode = readModeFor(configuration, appendPath);
     setLogCapture(1);
     std::string text;
-    if (!fileExists(path) || !readTextFile(path, text)) {
+    if (!fileExists(path)) {
         logMessage("[ERROR] Tovenal Configuration: %s does not exist", path.c_str());
         endCapture();
+        return false;
+    }
+    if (!readTextFile(path, text)) {
+        endCapture(); // the reader has logged why
         return false;
     }
     runConfigurationService(configurationServices().closeVirtualDevices);

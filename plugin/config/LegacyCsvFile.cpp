@@ -1,12 +1,20 @@
 #include "plugin/config/LegacyCsvFile.h"
 
 #include "common/Text.h"
+#include "plugin/base/TextFile.h"
 #include "plugin/config/LegacyTextRules.h"
 
+#include <utility>
+
 bool LegacyCsvFile::open(const std::string& path) {
-    in.open(path, std::ios::binary);
     number = 0;
-    return in.is_open();
+    std::string text;
+    if (!readTextFile(path, text)) {
+        return false;
+    }
+    in.str(std::move(text));
+    in.clear();
+    return true;
 }
 
 bool LegacyCsvFile::nextLine(std::string& line) {

@@ -1,5 +1,5 @@
 #pragma once
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,13 +9,14 @@
 // of the file counted.
 class LegacyCsvFile {
   public:
+    // False when the file cannot be read as a text file (readTextFile's rules and log lines).
     bool open(const std::string& path);
     // False at the end of the file.
     bool nextLine(std::string& line);
     int lineNumber() const { return number; }
 
   private:
-    std::ifstream in;
+    std::istringstream in;
     int number = 0;
 };
 

@@ -10,8 +10,10 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -52,6 +54,7 @@ bool parseInteger(const std::string& token, int& value) {
 struct SettingsRecord {
     std::string key;
     std::vector<int> values;
+    size_t tokenIndex = 0;
 };
 
 std::vector<std::string> splitWhitespace(const std::string& text) {
@@ -70,6 +73,7 @@ std::vector<SettingsRecord> parseRecords(const std::vector<std::string>& tokens,
     size_t i = 0;
     while (i < tokens.size()) {
         SettingsRecord record;
+        record.tokenIndex = i;
         record.key = tokens[i].size() <= kKeyTokenLength ? toUpperString(tokens[i].c_str()) : std::string();
         ++i;
         int value = 0;
@@ -82,81 +86,219 @@ std::vector<SettingsRecord> parseRecords(const std::vector<std::string>& tokens,
     return records;
 }
 
+// Where a settings file came from, for the warnings about its values.
+std::string& settingsSource() {
+    static std::string source;
+    return source;
+}
+
+// Values the plugin can use without overflow; anything outside gets the field's default.
+struct ValueRange {
+    int low;
+    int high;
+};
+constexpr ValueRange kByteRange{0, 255};
+constexpr ValueRange kWindowRange{-65536, 65536};
+constexpr ValueRange kLoadDelayRange{0, 600};
+constexpr ValueRange kLongPressRange{0, 60000};
+constexpr ValueRange kVirtualUnitRange{0, kVirtualDeviceCount - 1};
+constexpr ValueRange kDeviceTypeRange{0, 3};
+constexpr ValueRange kFontIndexRange{0, 1000};
+constexpr ValueRange kGridRange{0, 256};
+constexpr size_t kLoggedTextLength = 200;
+
+int checkedValue(const std::string& key, int value, ValueRange range, int fallback) {
+    if (value >= range.low && value <= range.high) {
+        return value;
+    }
+    logMessage("[WARNING] Settings %s: %s %d is outside %d to %d; the default %d is used",
+               settingsSource().c_str(), key.c_str(), value, range.low, range.high, fallback);
+    return fallback;
+}
+
+void warnUnknownSetting(const std::string& text) {
+    logMessage("[WARNING] Settings %s: unknown setting dropped: %s", settingsSource().c_str(),
+               limitText(text, kLoggedTextLength).c_str());
+}
+
+std::string recordText(const SettingsRecord& record, const std::string& token) {
+    std::string text = token;
+    for (int value : record.values) {
+        text += " " + std::to_string(value);
+    }
+    return text;
+}
+
 void readVirtualDevice(const std::vector<int>& v) {
     if (v.size() < kVirtualDeviceValues || v[0] < 0 || v[0] >= kVirtualDeviceCount) {
         return;
     }
+    const std::string key = "VIRTUAL_DEVICE " + std::to_string(v[0]);
     VirtualDeviceSettings& d = GlobalSettings().virtualDevices[static_cast<size_t>(v[0])];
-    d.left = v[1];
-    d.top = v[2];
-    d.right = v[3];
-    d.bottom = v[4];
-    d.unit = v[5];
-    d.deviceType = v[6];
-    d.fontIndex = v[7];
-    d.fontIntensity = v[8];
-    d.ledIntensity = v[9];
+    const VirtualDeviceSettings defaults;
+    d.left = checkedValue(key + " left", v[1], kWindowRange, defaults.left);
+    d.top = checkedValue(key + " top", v[2], kWindowRange, defaults.top);
+    d.right = checkedValue(key + " right", v[3], kWindowRange, defaults.right);
+    d.bottom = checkedValue(key + " bottom", v[4], kWindowRange, defaults.bottom);
+    d.unit = checkedValue(key + " unit", v[5], kVirtualUnitRange, defaults.unit);
+    d.deviceType = checkedValue(key + " device type", v[6], kDeviceTypeRange, defaults.deviceType);
+    d.fontIndex = checkedValue(key + " font", v[7], kFontIndexRange, defaults.fontIndex);
+    d.fontIntensity = checkedValue(key + " font intensity", v[8], kByteRange, defaults.fontIntensity);
+    d.ledIntensity = checkedValue(key + " LED intensity", v[9], kByteRange, defaults.ledIntensity);
     d.disableHoverColorChange = v[10] != 0;
     d.alwaysOnTop = v[11] != 0;
-    d.rows = v[12];
-    d.columns = v[13];
+    d.rows = checkedValue(key + " rows", v[12], kGridRange, defaults.rows);
+    d.columns = checkedValue(key + " columns", v[13], kGridRange, defaults.columns);
     d.dontShowUndefinedKeys = v[14] != 0;
     d.useRightClickForDrag = v[15] != 0;
     d.maximized = v[16] != 0;
     d.saved = true;
 }
 
-void applyConfigurationRecord(const SettingsRecord& record) {
-    PluginSettings& s = GlobalSettings();
-    const std::vector<int>& v = record.values;
-    const std::string& key = record.key;
-    if (key == "VIRTUAL_DEVICE") {
-        readVirtualDevice(v);
+void readColor(const std::string& key, const std::vector<int>& v, std::array<int, 3>& color,
+               const std::array<int, 3>& defaults) {
+    if (v.size() < 3) {
         return;
     }
-    if (key == "TEXT_COLOR_RGB" || key == "BACKGROUND_COLOR_RGB") {
-        if (v.size() >= 3) {
-            std::array<int, 3>& color = key == "TEXT_COLOR_RGB" ? s.textColor : s.backgroundColor;
-            color = {v[0], v[1], v[2]};
-        }
-        return;
-    }
-    if (v.empty()) {
-        return;
-    }
-    const int first = v[0];
-    if (key == "LED_BRIGHTNESS") {
-        s.ledBrightness = first;
-    } else if (key == "BLINK_FREQUENCY") {
-        s.blinkFrequency = first;
-    } else if (key == "LOAD_DELAY") {
-        s.loadDelay = first;
-    } else if (key == "WINDOW_LEFT") {
-        s.windowLeft = first;
-    } else if (key == "WINDOW_TOP") {
-        s.windowTop = first;
-    } else if (key == "WINDOW_OUT_LEFT") {
-        s.windowOutLeft = first;
-    } else if (key == "WINDOW_OUT_TOP") {
-        s.windowOutTop = first;
-    } else if (key == "USE_HARDWARE_UNIT_ID") {
-        s.useHardwareUnitId = first != 0;
-    } else if (key == "SHOW_BACKGROUND") {
-        s.showBackground = first != 0;
-    } else if (key == "SHOW_NUMERIC_BUFFER") {
-        s.showNumericBuffer = first != 0;
-    } else if (key == "WINDOW_POPPED_OUT") {
-        s.windowPoppedOut = first != 0;
+    for (size_t i = 0; i < 3; ++i) {
+        color[i] = checkedValue(key, v[i], kByteRange, defaults[i]);
     }
 }
+
+struct IntegerSetting {
+    const char* key;
+    std::atomic<int> PluginSettings::*field;
+    ValueRange range;
+};
+
+struct FlagSetting {
+    const char* key;
+    std::atomic<bool> PluginSettings::*field;
+};
+
+const IntegerSetting kConfigurationIntegers[] = {
+    {"LED_BRIGHTNESS", &PluginSettings::ledBrightness, kByteRange},
+    {"BLINK_FREQUENCY", &PluginSettings::blinkFrequency, kByteRange},
+    {"LOAD_DELAY", &PluginSettings::loadDelay, kLoadDelayRange},
+    {"WINDOW_LEFT", &PluginSettings::windowLeft, kWindowRange},
+    {"WINDOW_TOP", &PluginSettings::windowTop, kWindowRange},
+    {"WINDOW_OUT_LEFT", &PluginSettings::windowOutLeft, kWindowRange},
+    {"WINDOW_OUT_TOP", &PluginSettings::windowOutTop, kWindowRange},
+};
+
+const FlagSetting kConfigurationFlags[] = {
+    {"USE_HARDWARE_UNIT_ID", &PluginSettings::useHardwareUnitId},
+    {"SHOW_BACKGROUND", &PluginSettings::showBackground},
+    {"SHOW_NUMERIC_BUFFER", &PluginSettings::showNumericBuffer},
+    {"WINDOW_POPPED_OUT", &PluginSettings::windowPoppedOut},
+};
+
+const PluginSettings& defaultSettings() {
+    static const PluginSettings defaults;
+    return defaults;
+}
+
+// False when the key is none of the table's.
+bool applyIntegerOrFlag(const SettingsRecord& record) {
+    PluginSettings& s = GlobalSettings();
+    for (const IntegerSetting& setting : kConfigurationIntegers) {
+        if (record.key == setting.key) {
+            if (!record.values.empty()) {
+                (s.*setting.field) = checkedValue(record.key, record.values[0], setting.range,
+                                                  defaultSettings().*setting.field);
+            }
+            return true;
+        }
+    }
+    for (const FlagSetting& setting : kConfigurationFlags) {
+        if (record.key == setting.key) {
+            if (!record.values.empty()) {
+                (s.*setting.field) = record.values[0] != 0;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void applyConfigurationRecord(const SettingsRecord& record, const std::string& token) {
+    PluginSettings& s = GlobalSettings();
+    const std::string& key = record.key;
+    if (key == "VIRTUAL_DEVICE") {
+        readVirtualDevice(record.values);
+    } else if (key == "TEXT_COLOR_RGB") {
+        readColor(key, record.values, s.textColor, defaultSettings().textColor);
+    } else if (key == "BACKGROUND_COLOR_RGB") {
+        readColor(key, record.values, s.backgroundColor, defaultSettings().backgroundColor);
+    } else if (key != "DISABLE_WRITE" && !applyIntegerOrFlag(record)) {
+        warnUnknownSetting(recordText(record, token));
+    }
+}
+
+class SettingsSourceScope {
+  public:
+    explicit SettingsSourceScope(const std::string& path) { settingsSource() = path; }
+    ~SettingsSourceScope() { settingsSource().clear(); }
+    SettingsSourceScope(const SettingsSourceScope&) = delete;
+    SettingsSourceScope& operator=(const SettingsSourceScope&) = delete;
+};
 
 bool readConfigurationFile(const std::string& path) {
     std::string text;
     if (path.empty() || !readTextFile(path, text)) {
         return false;
     }
+    const SettingsSourceScope source(path);
     readConfigurationSettingsText(text);
     return true;
+}
+
+const FlagSetting kGlobalFlags[] = {
+    {"AUTO_SAVE", &PluginSettings::autoSave},
+    {"IMMEDIATE_DELETE", &PluginSettings::immediateDelete},
+    {"ENABLE_NUMERIC_SPEECH", &PluginSettings::enableNumericSpeech},
+    {"ENABLE_COMMAND_SPEECH", &PluginSettings::enableCommandSpeech},
+    {"DISABLE_XTOUCH", &PluginSettings::disableXTouch},
+    {"DISABLE_STREAM_DECK", &PluginSettings::disableStreamDeck},
+    {"ACTIVITY", &PluginSettings::activity},
+    {"KEEP_MACKIE_MODE", &PluginSettings::keepMackieMode},
+    {"DEBUG_LOGGING", &PluginSettings::debugLogging},
+};
+
+const IntegerSetting kGlobalIntegers[] = {
+    {"SD_DEF_LIST_SORT_BY", &PluginSettings::sdDefListSortBy, {0, 2}},
+    {"LONG_PRESS_DELAY", &PluginSettings::longPressDelay, kLongPressRange},
+};
+
+bool applyGlobalValue(const std::string& key, int value) {
+    PluginSettings& s = GlobalSettings();
+    for (const FlagSetting& setting : kGlobalFlags) {
+        if (key == setting.key) {
+            (s.*setting.field) = value != 0;
+            return true;
+        }
+    }
+    for (const IntegerSetting& setting : kGlobalIntegers) {
+        if (key == setting.key) {
+            (s.*setting.field) = checkedValue(key, value, setting.range, defaultSettings().*setting.field);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isGlobalKey(const std::string& key) {
+    for (const FlagSetting& setting : kGlobalFlags) {
+        if (key == setting.key) {
+            return true;
+        }
+    }
+    for (const IntegerSetting& setting : kGlobalIntegers) {
+        if (key == setting.key) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void applyGlobalLine(const std::string& line) {
@@ -165,42 +307,34 @@ void applyGlobalLine(const std::string& line) {
         return;
     }
     const std::vector<SettingsRecord> records = parseRecords(splitWhitespace(line), 16);
-    if (records.empty() || records[0].values.empty()) {
+    if (records.empty()) {
         return;
     }
-    PluginSettings& s = GlobalSettings();
-    const std::string& key = records[0].key;
-    const int value = records[0].values[0];
-    if (key == "AUTO_SAVE") {
-        s.autoSave = value != 0;
-    } else if (key == "IMMEDIATE_DELETE") {
-        s.immediateDelete = value != 0;
-    } else if (key == "ENABLE_NUMERIC_SPEECH") {
-        s.enableNumericSpeech = value != 0;
-    } else if (key == "ENABLE_COMMAND_SPEECH") {
-        s.enableCommandSpeech = value != 0;
-    } else if (key == "DISABLE_XTOUCH") {
-        s.disableXTouch = value != 0;
-    } else if (key == "DISABLE_STREAM_DECK") {
-        s.disableStreamDeck = value != 0;
-    } else if (key == "ACTIVITY") {
-        s.activity = value != 0;
-    } else if (key == "KEEP_MACKIE_MODE") {
-        s.keepMackieMode = value != 0;
-    } else if (key == "DEBUG_LOGGING") {
-        s.debugLogging = value != 0;
-    } else if (key == "SD_DEF_LIST_SORT_BY") {
-        s.sdDefListSortBy = (value >= 0 && value <= 2) ? value : 0;
-    } else if (key == "LONG_PRESS_DELAY") {
-        s.longPressDelay = value;
+    const SettingsRecord& record = records[0];
+    const bool applied = !record.values.empty() && applyGlobalValue(record.key, record.values[0]);
+    if (!applied && !isGlobalKey(record.key)) {
+        warnUnknownSetting(line);
     }
 }
 
 void readGlobalFile() {
     std::string text;
-    if (readTextFile(globalSettingsPath(), text)) {
+    const std::string path = globalSettingsPath();
+    if (readTextFile(path, text)) {
+        const SettingsSourceScope source(path);
         readGlobalSettingsText(text);
     }
+}
+
+// A file that already holds the text is left alone: rewriting it with fsync on every include read
+// froze the simulator.
+bool writeSettingsFile(const std::string& path, const std::string& text) {
+    std::string existing;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error) && readTextFile(path, existing) && existing == text) {
+        return true;
+    }
+    return writeOwnTextFileWhole(path, text, getXPlaneDirectory());
 }
 
 std::string line(const char* key, int value) {
@@ -280,8 +414,9 @@ std::string globalFileText() {
 } // namespace
 
 void readConfigurationSettingsText(const std::string& text) {
-    for (const SettingsRecord& record : parseRecords(splitWhitespace(text), kVirtualDeviceValues)) {
-        applyConfigurationRecord(record);
+    const std::vector<std::string> tokens = splitWhitespace(text);
+    for (const SettingsRecord& record : parseRecords(tokens, kVirtualDeviceValues)) {
+        applyConfigurationRecord(record, tokens[record.tokenIndex]);
     }
 }
 
@@ -336,12 +471,12 @@ void WriteSettings(const std::string& path) {
         lastSettingsPath() = cutPath(path);
     }
     const std::string configurationPath = lastSettingsPath();
-    if (!writeTextFileWhole(configurationPath, configurationFileText())) {
+    if (!writeSettingsFile(configurationPath, configurationFileText())) {
         logMessage("Unable to create %s", configurationPath.c_str());
         return;
     }
     const std::string globalPath = globalSettingsPath();
-    if (!writeTextFileWhole(globalPath, globalFileText())) {
+    if (!writeSettingsFile(globalPath, globalFileText())) {
         logMessage("Unable to create %s", globalPath.c_str());
     }
 }

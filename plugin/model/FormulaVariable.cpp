@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 void FormulaVariable::setName(const std::string& text) {
     Name = limitText(text, kMaxNameLength);
@@ -45,11 +46,26 @@ nlohmann::json FormulaVariable::toJson() {
     return record;
 }
 
+// Every member is a variable: decimal names in numeric order (so "10" follows "9"), then the
+// other names in byte order; a variable dropped for its name would leave the expression undefined.
 std::string readFormulaVariables(const nlohmann::json& list, std::vector<FormulaVariable>& variables) {
     std::string error;
-    readMemberList<FormulaVariable>(
-        list, variables, error,
-        [](FormulaVariable& variable, const nlohmann::json& value) { return variable.fromJson(value); });
+    const auto readOne = [&](const nlohmann::json& value) {
+        FormulaVariable variable;
+        appendPartError(error, variable.fromJson(value));
+        variables.push_back(std::move(variable));
+    };
+    const NumberedList numbered(list);
+    for (const NumberedList::Entry& entry : numbered.entries())
+        readOne(*entry.value);
+    error += numbered.report();
+    if (!list.is_object())
+        return error;
+    std::size_t position = 0;
+    for (auto member = list.begin(); member != list.end(); ++member) {
+        if (!NumberedList::parsePosition(member.key(), position))
+            readOne(member.value());
+    }
     return error;
 }
 

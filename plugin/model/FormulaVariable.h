@@ -31,8 +31,8 @@ class FormulaVariable {
     std::string Name;
 };
 
-// The "Variables" list of a formula or an expressive command: read into variables (appended,
-// in the numeric order of the names) returning the problems found, and written as a member of
-// the record when there is any variable.
+// The "Variables" list of a formula or an expressive command: every member read into variables
+// (appended: decimal names in numeric order, then the other names in byte order) returning the
+// problems found, and written as a member of the record when there is any variable.
 std::string readFormulaVariables(const nlohmann::json& list, std::vector<FormulaVariable>& variables);
 void writeFormulaVariables(nlohmann::json& record, std::vector<FormulaVariable>& variables);

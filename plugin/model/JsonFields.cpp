@@ -65,4 +65,13 @@ const nlohmann::json* readObject(const nlohmann::json& record, const char* key) 
     return value && value->is_object() ? value : nullptr;
 }
 
+const nlohmann::json* indexedObject(const nlohmann::json& record, const char* key) {
+    const nlohmann::json* value = member(record, key);
+    if (!value || value->is_null())
+        return nullptr;
+    if (!value->is_object())
+        throw nlohmann::json::type_error::create(302, std::string("\"") + key + "\" is not an object", value);
+    return value;
+}
+
 } // namespace json_fields

@@ -21,5 +21,8 @@ bool readInteger(const nlohmann::json& record, const char* key, int& out);  // J
 bool readReal(const nlohmann::json& record, const char* key, float& out);   // with fraction or exponent
 bool readNumber(const nlohmann::json& record, const char* key, float& out); // integer or real
 const nlohmann::json* readObject(const nlohmann::json& record, const char* key);
+// A member the reader goes into: null when absent or JSON null; any kind but an object raises
+// the JSON library's type error, so the file's read ends as a whole instead of losing the member.
+const nlohmann::json* indexedObject(const nlohmann::json& record, const char* key);
 
 } // namespace json_fields

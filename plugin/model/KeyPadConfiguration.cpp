@@ -69,6 +69,11 @@ KeyPadConfiguration& KeyPadConfiguration::operator=(const KeyPadConfiguration& o
 }
 
 void KeyPadConfiguration::reset() {
+    resetAllButUnits();
+    units = newUnits();
+}
+
+void KeyPadConfiguration::resetAllButUnits() {
     forgetFormulaDatarefUsage(this);
     JsonVersion = 0;
     copiedKeys.clear();
@@ -79,7 +84,6 @@ void KeyPadConfiguration::reset() {
     disableIncludes = false;
     includeMode = false;
     vistrelConfiguration.reset();
-    units = newUnits();
     formulas.reset();
 }
 

@@ -35,6 +35,8 @@ class KeyPadConfiguration {
 
     // The empty state with 8 new units; the snapshot, both paths and the include pass count stay.
     void reset();
+    // reset() for everything but the units, for callers that reset the units they touched in place.
+    void resetAllButUnits();
     // Both the file path and the opened path.
     void setPath(const std::string& path);
     void releaseActiveCommands();

@@ -136,6 +136,7 @@ void ImgWindow::InitContext() {
     FindDataRefs();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr; // nothing reads it, and X-Plane's working folder is no place for it
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     fillKeyMap(io);
     ImGui::GetStyle().WindowRounding = 0.0f;
     ConfigureContext();

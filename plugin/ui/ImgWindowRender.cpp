@@ -24,8 +24,9 @@ void applyRenderState() {
     glEnable(GL_TEXTURE_2D);
 }
 
-void pointAtVertices(const ImDrawList* list) {
-    const auto* vertices = reinterpret_cast<const unsigned char*>(list->VtxBuffer.Data);
+// Each command counts its 16-bit indices from its own VtxOffset, so no window runs out of them.
+void pointAtVertices(const ImDrawList* list, unsigned int vertexOffset) {
+    const auto* vertices = reinterpret_cast<const unsigned char*>(list->VtxBuffer.Data + vertexOffset);
     glVertexPointer(2, GL_FLOAT, sizeof(ImDrawVert), vertices + offsetof(ImDrawVert, pos));
     glTexCoordPointer(2, GL_FLOAT, sizeof(ImDrawVert), vertices + offsetof(ImDrawVert, uv));
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(ImDrawVert), vertices + offsetof(ImDrawVert, col));
@@ -54,22 +55,20 @@ void ImgWindow::ApplyScissor(const ImVec4& clip) const {
 }
 
 void ImgWindow::DrawCommandList(const ImDrawList* list) {
-    pointAtVertices(list);
-    const ImDrawIdx* indices = list->IdxBuffer.Data;
     for (const ImDrawCmd& command : list->CmdBuffer) {
         if (command.UserCallback == ImDrawCallback_ResetRenderState) {
             // A marker asking for the renderer's state again, not a function to call.
             XPLMSetGraphicsState(0, 1, 0, 1, 1, 0, 0);
             applyRenderState();
-            pointAtVertices(list);
         } else if (command.UserCallback != nullptr) {
             command.UserCallback(list, &command);
-        } else {
+        } else if (command.ElemCount > 0) {
             XPLMBindTexture2d(static_cast<int>(reinterpret_cast<intptr_t>(command.TextureId)), 0);
             ApplyScissor(command.ClipRect);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.ElemCount), GL_UNSIGNED_SHORT, indices);
+            pointAtVertices(list, command.VtxOffset);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.ElemCount), GL_UNSIGNED_SHORT,
+                           list->IdxBuffer.Data + command.IdxOffset);
         }
-        indices += command.ElemCount;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "plugin/ui/LogDisplayWidget.h"
 
 #include "plugin/base/Logging.h"
+#include "plugin/ui/DisplayText.h"
 #include "plugin/ui/ImGuiContextScope.h"
 
 namespace {
@@ -27,10 +28,13 @@ void LogDisplayWidget::ConfigureContext() {
 
 void LogDisplayWidget::BuildContents() {
     ImGui::NewLine();
-    for (const std::string& line : getCapturedLogLines()) {
-        // Drawn as they stand: a '%' in a line is text, never a format directive.
+    for (const std::string& entry : getCapturedLogLines()) {
+        // Drawn as they stand: a '%' in a line is text, never a format directive. One item a line,
+        // so lines out of view cost nothing.
         ImGui::PushTextWrapPos(0.0f);
-        ImGui::TextUnformatted(line.c_str(), line.c_str() + line.size());
+        for (const std::string& line : displayLines(entry)) {
+            ImGui::TextUnformatted(line.c_str(), line.c_str() + line.size());
+        }
         ImGui::PopTextWrapPos();
         ImGui::Separator();
     }

@@ -5,6 +5,9 @@
 #include "plugin/devices/virtual/VirtualDeviceSlots.h"
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +259,149 @@ TEST_F(SettingsTest, ClearingKeyStatesKeepsPressedFlags) {
     EXPECT_EQ(device.keyStates[9], 0);
     EXPECT_EQ(device.latchedFlags[9], 0);
     EXPECT_EQ(device.pressedFlags[9], 1);
+}
+
+struct SettingsRangeCase {
+    const char* line;
+    std::function<int()> stored;
+    int expected;
+    const char* warning;
+};
+
+TEST_F(SettingsTest, OutOfRangeValuesAreWarnedAboutAndGetTheirDefaults) {
+    const PluginSettings& s = GlobalSettings();
+    const SettingsRangeCase cases[] = {
+        {"LOAD_DELAY 2147483647", [&] { return s.loadDelay.load(); }, 0,
+         "LOAD_DELAY 2147483647 is outside 0 to 600"},
+        {"LOAD_DELAY -1", [&] { return s.loadDelay.load(); }, 0, "LOAD_DELAY -1 is outside 0 to 600"},
+        {"LOAD_DELAY 600", [&] { return s.loadDelay.load(); }, 600, nullptr},
+        {"WINDOW_LEFT 2147483647", [&] { return s.windowLeft.load(); }, 50,
+         "WINDOW_LEFT 2147483647 is outside"},
+        {"WINDOW_TOP -2147483648", [&] { return s.windowTop.load(); }, 150,
+         "WINDOW_TOP -2147483648 is outside"},
+        {"WINDOW_OUT_LEFT -65536", [&] { return s.windowOutLeft.load(); }, -65536, nullptr},
+        {"LED_BRIGHTNESS 256", [&] { return s.ledBrightness.load(); }, 255,
+         "LED_BRIGHTNESS 256 is outside 0 to 255"},
+        {"TEXT_COLOR_RGB 1 -2 3", [&] { return s.textColor[1]; }, 255,
+         "TEXT_COLOR_RGB -2 is outside 0 to 255"},
+        {"VIRTUAL_DEVICE 1 0 0 0 0 0 0 0 0 0 0 0 99999 2 0 0 0", [&] { return s.virtualDevices[1].rows; }, 0,
+         "VIRTUAL_DEVICE 1 rows 99999 is outside 0 to 256"},
+    };
+    for (const SettingsRangeCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        writeFile(configurationSettings(), std::string(c.line) + "\n");
+        host->clearLog();
+        ReadSettings(configurationSettings());
+        EXPECT_EQ(c.stored(), c.expected);
+        const bool warned =
+            host->logText().find("[WARNING] Settings " + configurationSettings() + ": ") != std::string::npos;
+        EXPECT_EQ(warned, c.warning != nullptr) << host->logText();
+        if (c.warning != nullptr) {
+            EXPECT_NE(host->logText().find(c.warning), std::string::npos) << host->logText();
+        }
+    }
+    writeFile(globalSettings(), "LONG_PRESS_DELAY 2147483647\n");
+    host->clearLog();
+    ReadSettings(configurationSettings());
+    EXPECT_EQ(GlobalSettings().longPressDelay, 250);
+    EXPECT_NE(
+        host->logText().find("[WARNING] Settings " + globalSettings() +
+                             ": LONG_PRESS_DELAY 2147483647 is outside 0 to 60000; the default 250 is used"),
+        std::string::npos)
+        << host->logText();
+}
+
+TEST_F(SettingsTest, UnknownSettingsAreWarnedAboutAndNotWrittenBack) {
+    writeFile(configurationSettings(), "LOAD_DELAY 3\nSHOW_ME %s%n 7 8\nDISABLE_WRITE 0\n");
+    writeFile(globalSettings(), "AUTO_SAVE 0\nmystery line here\n\n");
+    host->clearLog();
+    ReadSettings(configurationSettings());
+    EXPECT_TRUE(logHasLine("Tovenal: [WARNING] Settings " + configurationSettings() +
+                           ": unknown setting dropped: SHOW_ME"))
+        << host->logText();
+    EXPECT_TRUE(logHasLine("Tovenal: [WARNING] Settings " + configurationSettings() +
+                           ": unknown setting dropped: %s%n 7 8"))
+        << host->logText();
+    EXPECT_TRUE(logHasLine("Tovenal: [WARNING] Settings " + globalSettings() +
+                           ": unknown setting dropped: mystery line here"))
+        << host->logText();
+    EXPECT_EQ(host->logText().find("DISABLE_WRITE"), std::string::npos) << "the file's own key is known";
+    EXPECT_EQ(GlobalSettings().loadDelay, 3);
+    WriteSettings(std::string());
+    EXPECT_EQ(readFile(configurationSettings()).find("SHOW_ME"), std::string::npos);
+    EXPECT_EQ(readFile(globalSettings()).find("mystery"), std::string::npos);
+}
+
+ino_t settingsInode(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(SettingsTest, AnUnchangedSettingsFileIsNotRewritten) {
+    ResetSettings();
+    WriteSettings(configurationSettings());
+    const ino_t configurationBefore = settingsInode(configurationSettings());
+    const ino_t globalBefore = settingsInode(globalSettings());
+    ASSERT_NE(configurationBefore, 0u);
+    WriteSettings(std::string());
+    ReadSettings(configurationSettings());
+    WriteSettings(std::string());
+    EXPECT_EQ(settingsInode(configurationSettings()), configurationBefore) << "a write replaces the file";
+    EXPECT_EQ(settingsInode(globalSettings()), globalBefore);
+
+    GlobalSettings().loadDelay = 4;
+    WriteSettings(std::string());
+    EXPECT_NE(settingsInode(configurationSettings()), configurationBefore);
+    EXPECT_NE(readFile(configurationSettings()).find("LOAD_DELAY 4\n"), std::string::npos);
+}
+
+// Outside the simulator's X-Plane folder, as a file of the user's elsewhere on the disk.
+class SettingsLinkTest : public SettingsTest {
+  protected:
+    void TearDown() override {
+        std::filesystem::remove_all(outsideFolder);
+        SettingsTest::TearDown();
+    }
+    const std::string outsideFolder =
+        ::testing::TempDir() + "settings_outside_" + std::to_string(::getpid()) + "/";
+};
+
+TEST_F(SettingsLinkTest, ALinkToAFileOutsideTheXPlaneFolderIsNotWrittenThrough) {
+    std::filesystem::create_directories(outsideFolder);
+    const std::string outside = outsideFolder + "precious.txt";
+    writeFile(outside, "precious\n");
+    std::filesystem::create_symlink(outside, configurationSettings());
+    host->clearLog();
+    ResetSettings();
+    GlobalSettings().loadDelay = 7;
+    WriteSettings(configurationSettings());
+    EXPECT_EQ(readFile(outside), "precious\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(configurationSettings()));
+    EXPECT_TRUE(logHasLine("Tovenal: [ERROR] Not written: " + configurationSettings() +
+                           " is a link to a file outside the X-Plane folder"))
+        << host->logText();
+}
+
+TEST_F(SettingsLinkTest, LinksInsideTheXPlaneFolderAndLinkedAircraftFoldersKeepWorking) {
+    const std::string inside = aircraftFolder() + "shared/settings.ini";
+    std::filesystem::create_directories(aircraftFolder() + "shared");
+    writeFile(inside, "old\n");
+    std::filesystem::create_symlink(inside, configurationSettings());
+    ResetSettings();
+    GlobalSettings().loadDelay = 7;
+    WriteSettings(configurationSettings());
+    EXPECT_NE(readFile(inside).find("LOAD_DELAY 7\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_symlink(configurationSettings()));
+
+    // The aircraft's folder itself lives elsewhere, with a link to a file of its own inside.
+    std::filesystem::create_directories(outsideFolder + "Plane");
+    writeFile(outsideFolder + "Plane/real.ini", "old\n");
+    std::filesystem::create_symlink(outsideFolder + "Plane/real.ini",
+                                    outsideFolder + "Plane/X-Keys_Plane.ini");
+    std::filesystem::create_symlink(outsideFolder + "Plane", host->root() + "Aircraft/Plane");
+    GlobalSettings().loadDelay = 8;
+    WriteSettings(host->root() + "Aircraft/Plane/X-Keys_Plane.ini");
+    EXPECT_NE(readFile(outsideFolder + "Plane/real.ini").find("LOAD_DELAY 8\n"), std::string::npos);
 }
 
 } // namespace

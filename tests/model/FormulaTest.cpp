@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -235,6 +236,25 @@ TEST_F(FormulaTest, JsonReaderCutsTextsAndChecksTheResultDataref) {
     EXPECT_EQ(formula.getName(), "kept");
     EXPECT_EQ(formula.variables.size(), 1u);
     EXPECT_EQ(formula.fromJson(nlohmann::json::array()), "[ERROR] Unexpected error while reading Formula\n");
+}
+
+TEST_F(FormulaTest, VariablesOfEveryNameAreReadNumbersFirstThenByName) {
+    nlohmann::json variables;
+    for (const char* name : {"10", "2", "0", "b", "A", "01", "x1"})
+        variables[name] = {{"Name", std::string("v") + name}};
+    Formula formula;
+    EXPECT_EQ(formula.fromJson({{"Variables", variables}}), "");
+    std::vector<std::string> names;
+    for (const FormulaVariable& v : formula.variables)
+        names.push_back(v.getName());
+    EXPECT_EQ(names, (std::vector<std::string>{"v0", "v2", "v10", "v01", "vA", "vb", "vx1"}));
+
+    // The same-named variable written later in the file is the one kept, as the JSON parser keeps it.
+    EXPECT_EQ(formula.fromJson(nlohmann::json::parse(
+                  R"({"Variables": {"k": {"Name": "first"}, "k": {"Name": "second"}}})")),
+              "");
+    ASSERT_EQ(formula.variables.size(), 1u);
+    EXPECT_EQ(formula.variables[0].getName(), "second");
 }
 
 } // namespace

@@ -1,0 +1,138 @@
+// Files a hostile aircraft could ship: pipes and devices where text files belong, members of the
+// wrong kind where the reader goes into them.
+#include "tests/config/FileOperationsFixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace {
+
+using nlohmann::json;
+
+class HostileFilesTest : public FileOperationsFixture {
+  protected:
+    static json keysDocument() { return namedKeysDocument("Unit", {"key 0"}); }
+
+    bool loadWithIncludes(const std::vector<std::string>& names) {
+        json document = namedKeysDocument("Main", {"main 0"});
+        for (std::size_t i = 0; i < names.size(); ++i)
+            document["Tovenal Configuration"]["Include Files"][std::to_string(i)] = names[i];
+        return loadDocument(document);
+    }
+};
+
+// Each makes a file at the path that is no text file to read.
+struct HostileFileCase {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* line;
+};
+
+void makeHostileFifo(const std::string& path) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+}
+
+void makeHostileZeroLink(const std::string& path) {
+    std::filesystem::create_symlink("/dev/zero", path);
+}
+
+// Sparse: takes no disk space.
+void makeHostileHugeFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kLargestTextFile) + 1), 0);
+    ::close(fd);
+}
+
+const HostileFileCase kHostileFileCases[] = {
+    {"fifo", makeHostileFifo, "[ERROR] Not a regular file, not read: "},
+    {"zero", makeHostileZeroLink, "[ERROR] Not a regular file, not read: "},
+    {"huge", makeHostileHugeFile, "[ERROR] Larger than 256 MB, not read: "},
+};
+
+TEST_F(HostileFilesTest, IncludesThatAreNoTextFilesAreReportedAndTheRestLoads) {
+    std::filesystem::create_directories(pluginFolder() + "include");
+    std::vector<std::string> names;
+    for (const HostileFileCase& c : kHostileFileCases) {
+        names.push_back(std::string(c.name) + ".json");
+        c.make(pluginFolder() + "include/" + names.back());
+    }
+    writePluginFile("include/keys.json", namedKeysDocument("Included", {"", "included 1"}).dump());
+    names.push_back("keys.json");
+
+    loadWithIncludes(names);
+
+    for (const HostileFileCase& c : kHostileFileCases)
+        EXPECT_TRUE(logHas(c.line + pluginFolder() + "include/" + c.name + ".json")) << host->logText();
+    EXPECT_EQ(getCurrentKey(0, 0, 0)->Name, "main 0");
+    EXPECT_EQ(getCurrentKey(0, 0, 1)->Name, "included 1") << "the includes after them still load";
+    EXPECT_FALSE(logWindows.empty());
+}
+
+TEST_F(HostileFilesTest, AConfigurationThatIsNoTextFileFailsAndKeepsWhatWasLoaded) {
+    loadDocument(keysDocument());
+    for (const HostileFileCase& c : kHostileFileCases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path(std::string("hostile_") + c.name + ".json");
+        c.make(file);
+        host->clearLog();
+        EXPECT_FALSE(loadKeyPadConfiguration(configuration(), file));
+        EXPECT_TRUE(logHas(c.line + file)) << host->logText();
+        EXPECT_EQ(getCurrentKey(0, 0, 0)->Name, "key 0");
+    }
+}
+
+TEST_F(HostileFilesTest, SettingsFilesThatAreNoTextFilesGiveDefaults) {
+    for (const HostileFileCase& c : kHostileFileCases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path(std::string("hostile_") + c.name + ".ini");
+        c.make(file);
+        host->clearLog();
+        GlobalSettings().loadDelay = 9;
+        ReadSettings(file);
+        EXPECT_EQ(GlobalSettings().loadDelay, 0);
+        EXPECT_TRUE(logHas(c.line + file)) << host->logText();
+    }
+}
+
+// Where the reader goes into a member, a member of another kind ends the read as a whole; a
+// reader that took it for absent would drop a unit's keys and report success.
+struct HostileWrongKindCase {
+    const char* name;
+    std::function<void(json& unit)> spoil;
+};
+
+const HostileWrongKindCase kHostileWrongKindCases[] = {
+    {"SHIFT number", [](json& unit) { unit["SHIFT"] = 5; }},
+    {"SHIFT text", [](json& unit) { unit["SHIFT"] = "0"; }},
+    {"SHIFT list", [](json& unit) { unit["SHIFT"] = json::array({1}); }},
+    {"KEYS flag", [](json& unit) { unit["SHIFT"]["1"]["KEYS"] = true; }},
+    {"Key Colors", [](json& unit) { unit["SHIFT"]["0"]["KEYS"]["1"]["Key Colors"] = 3; }},
+    {"Default Command Set", [](json& unit) { unit["SHIFT"]["0"]["KEYS"]["1"]["Default Command Set"] = "x"; }},
+    {"Command Logic Test", [](json& unit) { unit["SHIFT"]["0"]["KEYS"]["1"]["Command Logic Test"] = 1.5; }},
+};
+
+TEST_F(HostileFilesTest, AMemberOfTheWrongKindWhereTheReaderGoesInEndsTheRead) {
+    for (const HostileWrongKindCase& c : kHostileWrongKindCases) {
+        SCOPED_TRACE(c.name);
+        json document = keysDocument();
+        c.spoil(document["Tovenal Configuration"]["UNITS"]["0"]);
+        EXPECT_FALSE(loadDocument(document));
+        EXPECT_TRUE(logHas("[ERROR] Unexpected error Reading Tovenal Configuration: " + path("test.json")))
+            << host->logText();
+    }
+}
+
+TEST_F(HostileFilesTest, NullMembersStillCountAsAbsent) {
+    json document = keysDocument();
+    json& unit = document["Tovenal Configuration"]["UNITS"]["0"];
+    unit["SHIFT"]["1"] = nullptr;
+    unit["SHIFT"]["0"]["KEYS"]["0"]["Key Colors"] = nullptr;
+    EXPECT_TRUE(loadDocument(document)) << host->logText();
+    EXPECT_EQ(getCurrentKey(0, 0, 0)->Name, "key 0");
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// Tovenal.xpl in the xpsim program on the sample aircraft, with files a downloaded aircraft could
+// ship: the simulator must survive, say what it refused, and change nothing outside X-Plane.
+#include "xpsim/TemporaryRoot.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HostileProgram : public testing::Test {
+  protected:
+    void SetUp() override {
+        root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
+        outside = root.substr(0, root.size() - 1) + "_outside/";
+        fs::create_directories(outside);
+        fs::create_directories(pluginFolder() + "include");
+    }
+
+    void TearDown() override {
+        xpsim::removeFolder(root);
+        xpsim::removeFolder(outside);
+    }
+
+    std::string pluginFolder() const { return root + "Resources/plugins/Tovenal/"; }
+    std::string aircraftFile(const std::string& name) const { return root + "Aircraft/Demo/" + name; }
+
+    // The exit status; a run that hangs is ended by the time limit and fails.
+    int run(const std::string& scenario, const std::string& shots = std::string()) {
+        std::ofstream(root + "test.scenario") << scenario;
+        std::string command = "timeout 120 '" + std::string(XPSIM_PROGRAM) + "' --root '" + root +
+                              "' --plugin '" + TOVENAL_XPL + "' --scenario '" + root + "test.scenario'";
+        if (!shots.empty()) {
+            command += " --screenshot '" + shots + "'";
+        }
+        command += " >'" + root + "out.txt' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string output() const { return readText(root + "out.txt"); }
+    bool printed(const std::string& line) const { return output().find(line) != std::string::npos; }
+
+    static std::string readText(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // The sample configuration with include names.
+    void includeInSample(const std::vector<std::string>& names) {
+        nlohmann::json document = nlohmann::json::parse(readText(aircraftFile("X-Keys_Demo.json")));
+        nlohmann::json& list = document["Tovenal Configuration"]["Include Files"];
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            list[std::to_string(i)] = names[i];
+        }
+        std::ofstream(aircraftFile("X-Keys_Demo.json")) << document.dump(4);
+    }
+
+    static ino_t inodeOf(const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    }
+
+    std::string root;
+    std::string outside;
+};
+
+TEST_F(HostileProgram, ALogLineOfTwentyThousandCharactersIsDrawnCut) {
+    const std::string name(20000, 'n');
+    includeInSample({name});
+    const std::string shots = root + "shots";
+    ASSERT_EQ(run("frames 3\n", shots), 0) << output().substr(0, 2000);
+    EXPECT_TRUE(
+        printed("[ERROR] Tovenal Configuration: " + pluginFolder() + "include/" + name + " does not exist"))
+        << "the log keeps the whole line";
+    EXPECT_TRUE(fs::exists(shots + "/Error(s) in the Tovenal configuration files.png"));
+}
+
+TEST_F(HostileProgram, PipesAndDevicesWhereTextFilesBelongAreRefusedAtOnce) {
+    ASSERT_EQ(mkfifo((pluginFolder() + "include/pipe.json").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", pluginFolder() + "include/zero.json");
+    fs::create_symlink("/dev/zero", aircraftFile("X-Keys_Demo.ini"));
+    includeInSample({"pipe.json", "zero.json"});
+    ASSERT_EQ(run("frames 5\nget QNT/Tovenal/ConfigLoadCounter\n"), 0) << output();
+    for (const std::string& file : {pluginFolder() + "include/pipe.json",
+                                    pluginFolder() + "include/zero.json", aircraftFile("X-Keys_Demo.ini")}) {
+        EXPECT_TRUE(printed("[ERROR] Not a regular file, not read: " + file)) << output();
+    }
+    EXPECT_TRUE(printed("QNT/Tovenal/ConfigLoadCounter = ")) << output();
+    EXPECT_FALSE(printed("QNT/Tovenal/ConfigLoadCounter = 0")) << "the configuration loaded";
+}
+
+TEST_F(HostileProgram, SettingsLinkedToFilesOutsideXPlaneAreNotWrittenThrough) {
+    std::ofstream(outside + "aircraft.txt") << "the user's own file\n";
+    std::ofstream(outside + "global.txt") << "another file of the user's\n";
+    fs::create_symlink(outside + "aircraft.txt", aircraftFile("X-Keys_Demo.ini"));
+    fs::create_symlink(outside + "global.txt", pluginFolder() + "Tovenal.ini");
+    ASSERT_EQ(run("frames 5\n"), 0) << output();
+    EXPECT_EQ(readText(outside + "aircraft.txt"), "the user's own file\n");
+    EXPECT_EQ(readText(outside + "global.txt"), "another file of the user's\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 2);
+    EXPECT_TRUE(printed("[ERROR] Not written: " + aircraftFile("X-Keys_Demo.ini") +
+                        " is a link to a file outside the X-Plane folder"))
+        << output();
+}
+
+TEST_F(HostileProgram, SettingsFilesAreNotRewrittenWhenNothingChanged) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i) {
+        names.push_back("small" + std::to_string(i) + ".json");
+        std::ofstream(pluginFolder() + "include/" + names.back()) << R"({"Tovenal Configuration": {}})";
+    }
+    includeInSample(names);
+    ASSERT_EQ(run("frames 5\n"), 0) << output();
+    const std::string settings[] = {aircraftFile("X-Keys_Demo.ini"), pluginFolder() + "Tovenal.ini"};
+    const ino_t before[] = {inodeOf(settings[0]), inodeOf(settings[1])};
+    const std::string texts[] = {readText(settings[0]), readText(settings[1])};
+    ASSERT_NE(before[0], 0u);
+
+    ASSERT_EQ(run("frames 5\ncommand QNT/Tovenal/Reload_Configuration\nframes 5\n"), 0) << output();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(inodeOf(settings[i]), before[i]) << settings[i] << " was written again";
+        EXPECT_EQ(readText(settings[i]), texts[i]);
+    }
+}
+
+TEST_F(HostileProgram, OutOfRangeAndUnknownSettingsAreWarnedAboutAndTheConfigurationLoads) {
+    std::ofstream(aircraftFile("X-Keys_Demo.ini"))
+        << "LOAD_DELAY 2147483647\nWINDOW_LEFT 2147483647\nWINDOW_TOP -2147483648\nNOT_A_SETTING 5\n";
+    ASSERT_EQ(run("frames 5\nget QNT/Tovenal/ConfigLoadCounter\n"), 0) << output();
+    const std::string prefix = "[WARNING] Settings " + aircraftFile("X-Keys_Demo.ini") + ": ";
+    EXPECT_TRUE(printed(prefix + "LOAD_DELAY 2147483647 is outside 0 to 600; the default 0 is used"))
+        << output();
+    EXPECT_TRUE(printed(prefix + "WINDOW_LEFT 2147483647 is outside")) << output();
+    EXPECT_TRUE(printed(prefix + "WINDOW_TOP -2147483648 is outside")) << output();
+    EXPECT_TRUE(printed(prefix + "unknown setting dropped: NOT_A_SETTING 5")) << output();
+    EXPECT_TRUE(printed("QNT/Tovenal/ConfigLoadCounter = ")) << output();
+    EXPECT_FALSE(printed("QNT/Tovenal/ConfigLoadCounter = 0")) << "the configuration loaded";
+    const std::string written = readText(aircraftFile("X-Keys_Demo.ini"));
+    EXPECT_NE(written.find("LOAD_DELAY 0\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("NOT_A_SETTING"), std::string::npos) << written;
+}
+
+} // namespace
