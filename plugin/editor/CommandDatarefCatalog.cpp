@@ -1,20 +1,20 @@
 #include "plugin/editor/CommandDatarefCatalog.h"
 
 namespace {
-CommandDatarefCatalog*& instance() {
+CommandDatarefCatalog*& catalogInstance() {
     static CommandDatarefCatalog* catalog = nullptr;
     return catalog;
 }
 } // namespace
 
 CommandDatarefCatalog* CommandDatarefCatalog::getInstance() {
-    if (instance() == nullptr) {
-        instance() = new CommandDatarefCatalog();
+    if (catalogInstance() == nullptr) {
+        catalogInstance() = new CommandDatarefCatalog();
     }
-    return instance();
+    return catalogInstance();
 }
 
 void CommandDatarefCatalog::destroyInstance() {
-    delete instance();
-    instance() = nullptr;
+    delete catalogInstance();
+    catalogInstance() = nullptr;
 }
