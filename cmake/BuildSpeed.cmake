@@ -19,9 +19,15 @@ if(TOVENAL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${TOVENAL_CCACHE})
 endif()
 
+option(TOVENAL_UNITY_BUILD "Compile each target's files in batches of eight (unity build)" ON)
+
 # Headers nearly every file of ours parses, compiled once per target (tests share one copy).
 set(TOVENAL_PCH_HEADERS <string> <vector> <map> <memory> <functional> <algorithm> <cstdint> <cstring>
                         <nlohmann/json.hpp>)
-function(tovenal_precompiled_headers target)
+# Our heavy targets parse their common headers once and compile their files in batches, so the
+# json, fmt and asio templates they share are instantiated once per batch instead of once per file.
+# Names private to a file must therefore be unique within its target.
+function(tovenal_fast_compile target)
   target_precompile_headers(${target} PRIVATE ${TOVENAL_PCH_HEADERS})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${TOVENAL_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
