@@ -4,11 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 
 // One touch-strip layout of a dial: the layout's JSON text, its UUID (the MD5 of the text, empty
 // for an empty text) and the test that chooses it.
 struct SDLayoutItem {
+    // Shorter layout texts are not worth keeping: they are neither read nor written.
+    static constexpr std::size_t kShortestLayoutText = 3;
+
     // Call after every change of layoutText.
     void updateUuid();
 

@@ -31,7 +31,6 @@ const char* const kDefinitionReadFailed = "Unexpected error reading Stream Deck 
 const char* const kTapTouchReadFailed = "Unexpected error reading Stream Deck Tap Touch Configuration \n";
 const char* const kStreamDeckErrorsTitle = "Error(s) in the Stream Deck configuration files";
 const char* const kMissingFileTitle = "Error(s) in the Tovenal Stream Deck configuration files";
-constexpr std::size_t kShortestLayoutText = 3;
 
 // A load captures the log lines of its own problems and leaves the capture as it found it, so a
 // load inside the aircraft reload keeps capturing for the sources after it.
@@ -185,7 +184,7 @@ void readOlderEncoderForm(SDEncoder& encoder, const nlohmann::json& value, std::
     readRotationCommand(encoder.clockwiseCommand, value, "Clockwise Command", error);
     readRotationCommand(encoder.counterclockwiseCommand, value, "Counterclockwise Command", error);
     std::string layout;
-    if (readText(value, "Layout", layout) && layout.size() >= kShortestLayoutText) {
+    if (readText(value, "Layout", layout) && layout.size() >= SDLayoutItem::kShortestLayoutText) {
         encoder.layouts.addPending = true;
         encoder.layouts.addPendingItem();
         appendPartError(error, decodeLayout(encoder.layouts.items.front(), layout));
@@ -338,7 +337,7 @@ std::string SDLayoutItem::fromJson(const nlohmann::json& value) {
     logicTest.reset();
     std::string error;
     std::string base64;
-    if (json_fields::readText(value, "BASE64", base64) && base64.size() >= kShortestLayoutText)
+    if (json_fields::readText(value, "BASE64", base64) && base64.size() >= SDLayoutItem::kShortestLayoutText)
         appendPartError(error, decodeLayout(*this, base64));
     if (const nlohmann::json* test = json_fields::readObject(value, "Logic Test"))
         appendPartError(error, readLogicTest(logicTest, *test));

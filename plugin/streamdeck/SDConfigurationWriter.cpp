@@ -22,9 +22,6 @@
 
 namespace {
 
-// Shorter layout texts are not worth keeping.
-constexpr std::size_t kShortestLayoutText = 3;
-
 nlohmann::json writeKeyMembers(SDKeyDefinition& key) {
     nlohmann::json record;
     record["Name"] = key.name;
@@ -116,7 +113,8 @@ std::string createdAutoSaveFolder() {
 
 nlohmann::json SDLayoutItem::toJson() {
     nlohmann::json record;
-    record["BASE64"] = layoutText.size() < kShortestLayoutText ? std::string() : base64Encode(layoutText);
+    record["BASE64"] =
+        layoutText.size() < SDLayoutItem::kShortestLayoutText ? std::string() : base64Encode(layoutText);
     record["Logic Test"] = writeLogicTest(logicTest);
     return record;
 }
