@@ -161,25 +161,12 @@ bool checkPoint(const Args& args, std::string& error) {
     return true;
 }
 
-bool mouseStatus(const std::string& word, XPLMMouseStatus& status) {
-    if (word == "down") {
-        status = xplm_MouseDown;
-    } else if (word == "drag") {
-        status = xplm_MouseDrag;
-    } else if (word == "up") {
-        status = xplm_MouseUp;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 bool checkMouse(const Args& args, std::string& error) {
     XPLMMouseStatus status = 0;
     if (!checkPoint(args, error)) {
         return false;
     }
-    if (!mouseStatus(args[2], status)) {
+    if (!parseMouseStatus(args[2], status)) {
         error = "'" + args[2] + "' is not down, drag or up";
         return false;
     }
@@ -192,7 +179,7 @@ bool checkMouse(const Args& args, std::string& error) {
 
 bool runMouse(ScenarioContext& context, const Args& args, std::string&) {
     XPLMMouseStatus status = 0;
-    mouseStatus(args[2], status);
+    parseMouseStatus(args[2], status);
     context.host.mouseButton(indexOf(args, 0), indexOf(args, 1), status, args.size() > 3);
     return true;
 }
@@ -350,6 +337,29 @@ void runFrames(ScenarioContext& context, int64_t count) {
             std::this_thread::sleep_until(next);
         }
     }
+}
+
+bool parseMouseStatus(const std::string& word, XPLMMouseStatus& status) {
+    if (word == "down") {
+        status = xplm_MouseDown;
+    } else if (word == "drag") {
+        status = xplm_MouseDrag;
+    } else if (word == "up") {
+        status = xplm_MouseUp;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool parseNumberInRange(const std::string& text, long minimum, long maximum, long& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text.c_str(), &end, 10);
+    return *end == '\0' && errno == 0 && value >= minimum && value <= maximum;
 }
 
 } // namespace xpsimtool

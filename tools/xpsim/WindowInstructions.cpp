@@ -1,5 +1,7 @@
 #include "xpsim/WindowInstructions.h"
 
+#include "xpsim/Instructions.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -9,29 +11,11 @@ namespace {
 using Args = std::vector<std::string>;
 
 bool parseOffset(const std::string& text, int& value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || parsed < -100000 || parsed > 100000) {
+    long parsed = 0;
+    if (!parseNumberInRange(text, -100000, 100000, parsed)) {
         return false;
     }
     value = static_cast<int>(parsed);
-    return true;
-}
-
-bool parseStatus(const std::string& word, XPLMMouseStatus& status) {
-    if (word == "down") {
-        status = xplm_MouseDown;
-    } else if (word == "drag") {
-        status = xplm_MouseDrag;
-    } else if (word == "up") {
-        status = xplm_MouseUp;
-    } else {
-        return false;
-    }
     return true;
 }
 
@@ -68,7 +52,7 @@ bool checkMouseWindow(const Args& args, std::string& error) {
         }
     }
     XPLMMouseStatus status = 0;
-    if (!parseStatus(args[3], status)) {
+    if (!parseMouseStatus(args[3], status)) {
         error = "'" + args[3] + "' is not down, drag or up";
         return false;
     }
@@ -85,7 +69,7 @@ bool runMouseWindow(ScenarioContext& context, const Args& args, std::string& err
     XPLMMouseStatus status = 0;
     parseOffset(args[1], x);
     parseOffset(args[2], y);
-    parseStatus(args[3], status);
+    parseMouseStatus(args[3], status);
     if (!context.host.mouseOnWindow(context.host.findWindow(args[0]), x, y, status, args.size() > 4)) {
         error = "no window titled '" + args[0] + "'";
         return false;

@@ -1,5 +1,7 @@
 #include "xpsim/XKeysInstructions.h"
 
+#include "xpsim/Instructions.h"
+
 #include "platform/piehid/SimulatedKeypads.h"
 
 #include <cerrno>
@@ -12,19 +14,9 @@ namespace {
 using Args = std::vector<std::string>;
 using piehid::SimulatedKeypads;
 
-bool parseNumber(const std::string& text, long minimum, long maximum, long& value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtol(text.c_str(), &end, 10);
-    return *end == '\0' && errno == 0 && value >= minimum && value <= maximum;
-}
-
 bool checkKeypad(const std::string& text, std::string& error) {
     long keypad = 0;
-    if (!parseNumber(text, 0, SimulatedKeypads::instance().count() - 1, keypad)) {
+    if (!parseNumberInRange(text, 0, SimulatedKeypads::instance().count() - 1, keypad)) {
         error = "no keypad '" + text + "' was added before this line";
         return false;
     }
@@ -33,7 +25,7 @@ bool checkKeypad(const std::string& text, std::string& error) {
 
 bool checkAdd(const Args& args, std::string& error) {
     long unitId = 0;
-    if (args.size() > 2 && !parseNumber(args[2], 0, 255, unitId)) {
+    if (args.size() > 2 && !parseNumberInRange(args[2], 0, 255, unitId)) {
         error = "'" + args[2] + "' is not a unit id 0 to 255";
         return false;
     }
@@ -57,7 +49,7 @@ bool checkKeyChange(const Args& args, std::string& error) {
     if (!checkKeypad(args[1], error)) {
         return false;
     }
-    if (!parseNumber(args[2], 0, 255, key)) {
+    if (!parseNumberInRange(args[2], 0, 255, key)) {
         error = "'" + args[2] + "' is not a key number";
         return false;
     }

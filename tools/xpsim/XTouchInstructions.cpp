@@ -1,5 +1,7 @@
 #include "xpsim/XTouchInstructions.h"
 
+#include "xpsim/Instructions.h"
+
 #include "platform/midi/SimulatedXTouch.h"
 
 #include <cerrno>
@@ -14,16 +16,6 @@ namespace {
 using Args = std::vector<std::string>;
 using midi::SimulatedXTouchMinis;
 
-bool parseNumber(const std::string& text, long minimum, long maximum, long& value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtol(text.c_str(), &end, 10);
-    return *end == '\0' && errno == 0 && value >= minimum && value <= maximum;
-}
-
 bool parseHexByte(const std::string& text, uint8_t& value) {
     if (text.empty() || text.size() > 2) {
         return false;
@@ -36,7 +28,7 @@ bool parseHexByte(const std::string& text, uint8_t& value) {
 
 bool checkDevice(const std::string& text, std::string& error) {
     long device = 0;
-    if (!parseNumber(text, 0, SimulatedXTouchMinis::instance().count() - 1, device)) {
+    if (!parseNumberInRange(text, 0, SimulatedXTouchMinis::instance().count() - 1, device)) {
         error = "no X-Touch Mini '" + text + "' was added before this line";
         return false;
     }
@@ -45,7 +37,7 @@ bool checkDevice(const std::string& text, std::string& error) {
 
 bool checkRange(const std::string& text, long minimum, long maximum, const char* what, std::string& error) {
     long value = 0;
-    if (!parseNumber(text, minimum, maximum, value)) {
+    if (!parseNumberInRange(text, minimum, maximum, value)) {
         error = "'" + text + "' is not " + what;
         return false;
     }
