@@ -25,6 +25,11 @@ struct SDKeyDefinition {
     std::string fromJson(const nlohmann::json& value);
     nlohmann::json toJson();
 
+    // "Key Down": a numeric entry, or the chosen command item handed to the press machine.
+    void press();
+    // "Key Up".
+    void release();
+
     SDPressRecord pressRecord;
     std::string name;
     std::string prefix;
