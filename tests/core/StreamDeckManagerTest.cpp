@@ -281,3 +281,48 @@ TEST_F(StreamDeckManagerTest, StoppingRunsTheEndOfABegunCommand) {
 }
 
 } // namespace
+
+namespace {
+
+struct SdDatarefTurnCase {
+    const char* name;
+    int mode;
+    const char* step;
+    double start;
+    int32_t ticks;
+    bool reverse;
+    double expected;
+};
+
+class StreamDeckDatarefTurnTest : public PluginFixture {};
+
+TEST_F(StreamDeckDatarefTurnTest, AnEncoderDatarefStepsWithinItsIncrementMode) {
+    const char* const altitude = "sim/cockpit/autopilot/altitude";
+    const SdDatarefTurnCase cases[] = {
+        {"limits", 1, "2", 9, 1, false, 10},
+        {"wrap", 2, "2", 9, 1, false, 0},
+        {"up-down", 3, "2", 9, 1, false, 8},
+        {"no limit", 0, "2", 9, 1, false, 11},
+        {"reverse", 1, "2", 9, 3, true, 3},
+        {"below min wraps to max", 2, "2", 1, -1, false, 10},
+        {"fraction", 1, "0.5", 9, 1, false, 9.5},
+        {"huge step saturates", 1, "99999999999999999999", 9, 100, false, 10},
+        {"huge negative step saturates", 1, "-99999999999999999999", 9, 100, false, 0},
+    };
+    host->runFrames(3);
+    for (const SdDatarefTurnCase& c : cases) {
+        SDEncoder encoder;
+        encoder.useEncoderDataref = true;
+        encoder.encoderDatarefReverse = c.reverse;
+        ASSERT_EQ(encoder.encoderDataref.bindByName(altitude), "");
+        encoder.encoderDataref.setMin("0");
+        encoder.encoderDataref.setMax("10");
+        encoder.encoderDataref.setIncrementAmount(c.step);
+        encoder.encoderDataref.IncrementMode = c.mode;
+        host->setDataRef(altitude, c.start);
+        encoder.turn(c.ticks);
+        EXPECT_EQ(host->getDataRef(altitude), c.expected) << c.name;
+    }
+}
+
+} // namespace
