@@ -29,6 +29,8 @@ struct SDKeyDefinition {
     void press();
     // "Key Up".
     void release();
+    // The active label item's lines joined by "\n"; empty without lines.
+    std::string buildTitle();
 
     SDPressRecord pressRecord;
     std::string name;

@@ -199,6 +199,7 @@ void StreamDeckManager::runUpdatePass(int64_t now) {
     if (!fullRefresh && now - lastUpdate <= kUpdatePeriodMs) {
         return;
     }
+    updateContexts(fullRefresh);
     lastUpdate = now;
 }
 

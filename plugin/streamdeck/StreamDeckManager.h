@@ -50,6 +50,10 @@ class StreamDeckManager : public ManagerBase {
     void resetAllDeviceContexts();
     void resetContext(StreamDeckContext& context);
     void alertContext(const std::string& context);
+    // Shows which key or dial the context is: the tick image on a dial, "Ident Context" else.
+    void identContext(const std::string& context);
+    // Sends what changed of every context's layout, image and title; everything when full.
+    void updateContexts(bool full);
     // "Alert Context" to every dial context whose key name is this one.
     void alertDialContexts(const std::string& keyName);
 
@@ -88,6 +92,11 @@ class StreamDeckManager : public ManagerBase {
     void runOneCommandRequest();
     void runUpdatePass(int64_t now);
     void forgetAllContexts();
+    void updateContext(StreamDeckContext& context, bool full, std::vector<nlohmann::json>& messages);
+    void updateLayout(StreamDeckContext& context, const SDLayoutItem* layout, bool full,
+                      std::vector<nlohmann::json>& messages);
+    void updateImage(StreamDeckContext& context, const ImageReference& image, int state, bool full,
+                     std::vector<nlohmann::json>& messages);
     void releaseContextPress(const StreamDeckContext& context);
     void runBegunCommandEnds();
 

@@ -280,6 +280,126 @@ TEST_F(StreamDeckManagerTest, StoppingRunsTheEndOfABegunCommand) {
     EXPECT_EQ(ends, 1);
 }
 
+// ---- The update pass ----
+
+// The messages of the texts sent, a group's carried messages in order.
+std::vector<json> sdSentMessages(const std::vector<std::string>& texts) {
+    std::vector<json> messages;
+    for (const std::string& text : texts) {
+        if (text.empty() || text[0] != '{' || text[1] != '"') {
+            continue;
+        }
+        const json message = json::parse(text);
+        if (message["Message"] == "Group Message") {
+            for (size_t i = 0; i < message["Messages"].size(); ++i) {
+                messages.push_back(message["Messages"][std::to_string(i)]);
+            }
+        } else {
+            messages.push_back(message);
+        }
+    }
+    return messages;
+}
+
+std::vector<std::string> sdMessageSummaries(const std::vector<json>& messages) {
+    std::vector<std::string> summaries;
+    for (const json& m : messages) {
+        std::string line = m["Message"].get<std::string>() + " " + m["Context"].get<std::string>();
+        for (const char* member : {"UUID", "Image ID", "Title"}) {
+            if (m.contains(member)) {
+                line += " " + (m[member].is_string() ? m[member].get<std::string>() : m[member].dump());
+            }
+        }
+        summaries.push_back(line);
+    }
+    return summaries;
+}
+
+class StreamDeckUpdatePassTest : public StreamDeckManagerTest {
+  protected:
+    // The frame that reads the texts runs the pass; the next one flushes it.
+    std::vector<std::string> passAfter(const std::vector<std::string>& texts) {
+        receive(texts);
+        host->advanceClock(51);
+        host->runFrame();
+        return sentTexts();
+    }
+
+    std::vector<std::string> nextPass() {
+        host->advanceClock(51);
+        host->runFrames(2);
+        return sdMessageSummaries(sdSentMessages(sentTexts()));
+    }
+};
+
+TEST_F(StreamDeckUpdatePassTest, AfterHelloEveryContextGetsLayoutImageAndTitleInOneGroupAndThenNothing) {
+    const std::vector<std::string> texts =
+        passAfter({LinkText::Hello, kSdDevice, sdAddContext("k1", "Keypad", "gear"),
+                   sdAddContext("d1", "Encoder", "hdg")});
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], LinkText::Welcome);
+    EXPECT_EQ(json::parse(texts[1])["Message"], "Group Message");
+    const std::vector<json> messages = sdSentMessages(texts);
+    EXPECT_EQ(sdMessageSummaries(messages),
+              (std::vector<std::string>{"Set Layout d1 ", "Update Full Image ID d1 0", "Set Title d1  ",
+                                        "Set Layout k1 ", "Update Image ID k1 0", "Set Title k1  "}));
+    EXPECT_EQ(messages[1]["Base64"].get<std::string>().size(), 196u);
+    EXPECT_TRUE(nextPass().empty());
+}
+
+TEST_F(StreamDeckUpdatePassTest, ATitleFollowsItsLabelAndASingleChangeTravelsAlone) {
+    connect();
+    nextPass();
+    SDKeyDefinition& key = manager->getConfiguration().keys[3];
+    key.conditionalLines.getActiveItem(&key.logicDataref).setLinesFromText("GEAR\nDOWN");
+    host->advanceClock(51);
+    host->runFrames(2);
+    const std::vector<std::string> texts = sentTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(json::parse(texts[0]),
+              (json{{"Message", "Set Title"}, {"Context", "k1"}, {"Title", "GEAR\nDOWN"}}));
+}
+
+TEST_F(StreamDeckUpdatePassTest, InvalidUtf8InATitleIsReplaced) {
+    connect();
+    nextPass();
+    SDKeyDefinition& key = manager->getConfiguration().keys[3];
+    key.conditionalLines.getActiveItem(&key.logicDataref).setLinesFromText("A\xff");
+    EXPECT_EQ(nextPass(), std::vector<std::string>{"Set Title k1 A\xef\xbf\xbd"});
+}
+
+TEST_F(StreamDeckUpdatePassTest, AKeyNameMatchingNothingGetsOneResetAndThenNothing) {
+    connect();
+    nextPass();
+    receive({R"({"Message":"Update Key Name","Device ID":"D1","Context":"k1","KeyName":"none"})"});
+    EXPECT_EQ(nextPass(), std::vector<std::string>{"Reset Context k1"});
+    EXPECT_TRUE(nextPass().empty());
+}
+
+TEST_F(StreamDeckUpdatePassTest, AShortLayoutTextIsCachedWithoutItsText) {
+    SDEncoder& encoder = manager->getConfiguration().multiEncoders[2].encoders[0];
+    encoder.layouts.items.emplace_back();
+    encoder.layouts.items.back().layoutText = "{}";
+    encoder.layouts.items.back().updateUuid();
+    const std::string uuid = encoder.layouts.items.back().uuid;
+    connect();
+    sentTexts(); // the welcome; the pass leaves with the next frame
+    host->advanceClock(51);
+    host->runFrame();
+    const std::vector<json> pass = sdSentMessages(sentTexts());
+    ASSERT_GE(pass.size(), 2u);
+    EXPECT_EQ(pass[0],
+              (json{{"Message", "Set Layout Cache"}, {"Context", "d1"}, {"UUID", uuid}, {"BASE64", ""}}));
+    EXPECT_EQ(pass[1], (json{{"Message", "Set Layout"}, {"Context", "d1"}, {"UUID", uuid}}));
+}
+
+TEST_F(StreamDeckUpdatePassTest, IdentifyingAKeyAsksTheCompanion) {
+    connect();
+    nextPass();
+    manager->identContext("k1");
+    EXPECT_EQ(nextPass(), std::vector<std::string>{"Ident Context k1"});
+}
+
 } // namespace
 
 namespace {
