@@ -231,6 +231,7 @@ void StreamDeckManager::requestFullRefresh() {
 }
 
 void StreamDeckManager::resetContext(StreamDeckContext& context) {
+    releaseContextPress(context);
     sendMessage({{LinkMember::Message, LinkKind::ResetContext}, {LinkMember::Context, context.context}});
     context.bound = 0;
     context.lastTitle.clear();

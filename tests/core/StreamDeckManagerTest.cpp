@@ -280,6 +280,40 @@ TEST_F(StreamDeckManagerTest, StoppingRunsTheEndOfABegunCommand) {
     EXPECT_EQ(ends, 1);
 }
 
+// A held dial press whose release can no longer come ends its command.
+TEST_F(StreamDeckManagerTest, AHeldDialPressEndsWhenItsContextGoesAway) {
+    struct Case {
+        const char* name;
+        std::string gone;
+    };
+    const Case cases[] = {
+        {"hidden", R"({"Message":"Hide Context","Device ID":"D1","Context":"d1"})"},
+        {"renamed", R"({"Message":"Update Key Name","Device ID":"D1","Context":"d1","KeyName":"other"})"},
+        {"silence", ""},
+    };
+    SDEncoder& encoder = manager->getConfiguration().multiEncoders[2].encoders[0];
+    encoder.dialPressCommands.items.emplace_back();
+    encoder.dialPressCommands.items.back().commandSet.commands.emplace_back(continuous, "sd/test/continuous",
+                                                                            kModeContinuous);
+    for (const Case& c : cases) {
+        connect();
+        const size_t start = host->journal().size();
+        receive({sdContextEvent("Dial Down", "d1")});
+        host->runFrames(2);
+        if (c.gone.empty()) {
+            host->advanceClock(10001);
+            host->runFrame();
+        } else {
+            receive({c.gone});
+        }
+        host->runFrames(2);
+        EXPECT_EQ(journalSince(start),
+                  (std::vector<std::string>{"sd/test/continuous begin", "sd/test/continuous end"}))
+            << c.name;
+        receive({R"({"Message":"Hide Context","Device ID":"D1","Context":"d1"})"});
+    }
+}
+
 // ---- The update pass ----
 
 // The messages of the texts sent, a group's carried messages in order.
