@@ -25,6 +25,7 @@
 #include "plugin/model/KeyModelServices.h"
 #include "plugin/model/NumericBufferAccess.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
+#include "plugin/streamdeck/StreamDeckServices.h"
 #include "plugin/ui/ImGuiContextScope.h"
 #include "plugin/ui/LogDisplayWidget.h"
 #include "plugin/ui/MsgBoxWidget.h"
@@ -136,6 +137,18 @@ void installXTouchServices() {
     installXTouchDatarefView();
 }
 
+// A Stream Deck key or touch strip takes the typed number like a keypad key.
+void installStreamDeckServices() {
+    StreamDeckServices services;
+    services.numericBufferText = [] { return std::string(getNumericBuffer()); };
+    services.applyNumericEntry = [](NumericDataref& dataref, NewDataRef* speechSource) {
+        applyNumericInput(dataref, getNumericBuffer(), speechSource);
+        clearNumericBuffer();
+        setNumericWindowText("");
+    };
+    setStreamDeckServices(std::move(services));
+}
+
 // The aircraft-change check asks the Stream Deck document for unsaved edits and AutoSaves it and
 // the X-Touch Mini files.
 void installEditedConfigurationHooks() {
@@ -176,5 +189,6 @@ void installLayerServices() {
     editor.collectExpressiveCommands = collectExpressiveCommands;
     setEditorServices(std::move(editor));
     installXTouchServices();
+    installStreamDeckServices();
     installEditedConfigurationHooks();
 }

@@ -143,9 +143,11 @@ void SettingsWidget::setXTouchDisabled(bool disabled) {
 
 void SettingsWidget::setStreamDeckDisabled(bool disabled) {
     GlobalSettings().disableStreamDeck = disabled;
-    if (!disabled) {
-        StreamDeckManager::getInstance()->queueText("{Hello}");
-        DebugLog("Sending Hello");
+    StreamDeckManager* manager = StreamDeckManager::getInstance();
+    if (disabled && manager->getLink().isRunning()) {
+        manager->getLink().stop();
+    } else if (!disabled && !manager->getLink().isRunning()) {
+        manager->startLink();
     }
 }
 

@@ -19,3 +19,13 @@ void SDConditionalLayouts::clear() {
     defaultItem = SDLayoutItem();
     clearItems();
 }
+
+SDLayoutItem& SDConditionalLayouts::getActiveLayout(ExpressiveDataref& logic) {
+    const bool logicValid = logic.isValid();
+    for (SDLayoutItem& item : items) {
+        if (!logicValid || item.logicTest.getCompareValue().empty() || item.logicTest.evaluate(&logic)) {
+            return item;
+        }
+    }
+    return defaultItem;
+}

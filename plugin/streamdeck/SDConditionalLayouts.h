@@ -1,5 +1,6 @@
 #pragma once
 #include "plugin/model/ConditionsBase.h"
+#include "plugin/model/ExpressiveDataref.h"
 #include "plugin/model/LogicTest.h"
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,10 @@ class SDConditionalLayouts : public ConditionalSet<SDLayoutItem> {
     // there are none).
     std::string fromJson(const nlohmann::json& value);
     nlohmann::json toJson();
+
+    // The first item chosen by its test (every item when the logic dataref is not valid), else
+    // the default item.
+    SDLayoutItem& getActiveLayout(ExpressiveDataref& logic);
 
     SDLayoutItem defaultItem;
 };

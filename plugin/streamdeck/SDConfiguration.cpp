@@ -182,3 +182,16 @@ int SDConfiguration::findKey(const std::string& keyName) const {
 int SDConfiguration::findMultiEncoder(const std::string& multiEncoderName) const {
     return findIn(multiEncoderIndexByName, multiEncoderName);
 }
+
+SDKeyDefinition* SDConfiguration::keyNamed(const std::string& keyName) {
+    const int index = findKey(keyName);
+    return index >= 0 && static_cast<size_t>(index) < keys.size() ? &keys[static_cast<size_t>(index)]
+                                                                  : nullptr;
+}
+
+SDMultiEncoder* SDConfiguration::multiEncoderNamed(const std::string& multiEncoderName) {
+    const int index = findMultiEncoder(multiEncoderName);
+    return index >= 0 && static_cast<size_t>(index) < multiEncoders.size()
+               ? &multiEncoders[static_cast<size_t>(index)]
+               : nullptr;
+}

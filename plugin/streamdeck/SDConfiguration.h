@@ -75,6 +75,12 @@ class SDConfiguration {
 
     int findKey(const std::string& keyName) const;
     int findMultiEncoder(const std::string& multiEncoderName) const;
+    // The definition bound to the name, or null.
+    SDKeyDefinition* keyNamed(const std::string& keyName);
+    SDMultiEncoder* multiEncoderNamed(const std::string& multiEncoderName);
+
+    // Every frame: long dial presses and the return to the primary encoder, at most every 60 ms.
+    void tick();
 
     std::string comments;
     std::string prefix;

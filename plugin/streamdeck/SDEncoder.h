@@ -25,6 +25,13 @@ struct SDEncoder {
     // The presses of the dial and of the touch strip end and leave the active-press list.
     void releasePresses();
 
+    // The dial-press commands: a held press (long false) or a completed tap (long true).
+    void beginDialPress(bool longPress);
+    void releaseDialPress();
+    // Rotation steps: commands queued on the manager, or the encoder dataref moved.
+    void turn(int32_t ticks);
+    void touchTap(bool hold);
+
     // The current form, or the older one when "Function Name" is not a text. Catches every error
     // and reports it.
     std::string fromJson(const nlohmann::json& value);
@@ -46,6 +53,9 @@ struct SDEncoder {
     std::string comments;
 };
 
+// Ticks of one "Encoder Rotate", kept to -100..100 with a warning.
+int32_t clampLinkTicks(int32_t ticks);
+
 // What one dial is bound to by name: one or more encoders, the first being the primary one.
 struct SDMultiEncoder {
     explicit SDMultiEncoder(int index = 0) { reset(index); }
@@ -58,6 +68,18 @@ struct SDMultiEncoder {
     bool hasContent() const;
     void updateFingerprint();
     void releasePresses();
+
+    // The dial's events; several encoders switch by short presses and fire on long ones.
+    void dialDown();
+    void dialUp();
+    void rotate(int32_t ticks);
+    void touchTap(bool hold);
+    // "Alert Context" to every dial bound to this name.
+    void alertContexts();
+    // The encoder at currentEncoder, or the first one when currentEncoder is out of range.
+    SDEncoder& current();
+    // The first encoder with usePrimaryEncoderLogic, else the current one.
+    SDEncoder& logicEncoder();
 
     // Resets the multi-encoder, then reads it. Catches every error and reports it.
     std::string fromJson(const nlohmann::json& value);

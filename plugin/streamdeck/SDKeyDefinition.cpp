@@ -26,3 +26,12 @@ bool SDKeyDefinition::hasContent() const {
 void SDKeyDefinition::updateFingerprint() {
     fingerprint = md5Hex(toJson().dump());
 }
+
+std::string SDKeyDefinition::buildTitle() {
+    ConditionalLinesItem& item = conditionalLines.getActiveItem(&logicDataref);
+    std::string title;
+    for (size_t i = 0; i < item.lines.size(); ++i) {
+        title += (i == 0 ? "" : "\n") + item.lines[i].getText();
+    }
+    return title;
+}

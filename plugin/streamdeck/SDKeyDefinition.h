@@ -25,6 +25,13 @@ struct SDKeyDefinition {
     std::string fromJson(const nlohmann::json& value);
     nlohmann::json toJson();
 
+    // "Key Down": a numeric entry, or the chosen command item handed to the press machine.
+    void press();
+    // "Key Up".
+    void release();
+    // The active label item's lines joined by "\n"; empty without lines.
+    std::string buildTitle();
+
     SDPressRecord pressRecord;
     std::string name;
     std::string prefix;

@@ -1,19 +1,58 @@
 #include "plugin/streamdeck/StreamDeckManager.h"
 
+#include "plugin/base/Logging.h"
+#include "plugin/base/PluginSettings.h"
+
+#include "common/Clock.h"
+#include "common/LinkMessage.h"
+#include "common/LinkProtocol.h"
+
+#include <chrono>
+#include <thread>
+
 namespace {
+constexpr char kDefaultImageName[] = "none.png";
+constexpr char kDefaultImageBase64[] =
+    "iVBORw0KGgoAAAANSUhEUgAAAIAAAACAAQMAAAD58POIAAAAAXNSR0IArs4c6QAAAARnQU1BAACxjwv8YQUAAAADUExURQAAAKd6PdoA"
+    "AAAJ"
+    "cEhZcwAADsMAAA7DAcdvqGQAAAAZSURBVEjH7cExAQAAAMKg9U9tCy8gAICrGgiAAAHSium8AAAAAElFTkSuQmCC";
+constexpr char kDefaultImageUuid[] = "none.png_21fac15d7f111ab8f73af7a1822deb66";
+constexpr int64_t kUpdatePeriodMs = 50;
+constexpr int64_t kFinalFlushMs = 5000;
+
 StreamDeckManager*& instance() {
     static StreamDeckManager* manager = nullptr;
     return manager;
 }
 } // namespace
 
-StreamDeckManager::StreamDeckManager() {
+StreamDeckManager::StreamDeckManager() : timings(StreamDeckLinkTimings::fromEnvironment()) {
     delete instance();
     instance() = this;
-    queueText("{Hello}");
+    defaultImage.Name = kDefaultImageName;
+    defaultImage.Base64 = kDefaultImageBase64;
+    defaultImage.UUID = kDefaultImageUuid;
+    link.keepAlivePeriod = timings.keepAliveMs;
+    if (!GlobalSettings().disableStreamDeck) {
+        startLink();
+    }
 }
 
 StreamDeckManager::~StreamDeckManager() {
+    try {
+        runBegunCommandEnds();
+        resetAllDeviceContexts();
+        flushOutgoing();
+        // The thread sends what it can of the last frames before it sees the stop.
+        const int64_t deadline = getElapsedMilliSeconds() + kFinalFlushMs;
+        while (link.isRunning() && link.socketConnected && !link.framedSends.empty() &&
+               getElapsedMilliSeconds() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        link.stop();
+    } catch (const std::exception& e) {
+        logMessage("[ERROR] Stream Deck manager end: %s", e.what());
+    }
     if (instance() == this) {
         instance() = nullptr;
     }
@@ -34,20 +73,235 @@ void StreamDeckManager::destroyInstance() {
     delete instance();
 }
 
-void StreamDeckManager::poll() {}
+void StreamDeckManager::startLink() {
+    queueText(LinkText::Hello);
+    DebugLog("Sending Hello");
+    link.port = timings.port;
+    link.start();
+}
+
+void StreamDeckManager::poll() {
+    fullRefresh = false;
+    std::string text;
+    while (link.receivedTexts.tryPop(text)) {
+        handleReceivedText(text);
+    }
+    const int64_t now = getElapsedMilliSeconds();
+    keepHeartbeat(now);
+    detectSilence(now);
+    runOneCommandRequest();
+    flushOutgoing();
+    if (connected) {
+        runUpdatePass(now);
+    }
+    configuration.tick();
+}
+
+void StreamDeckManager::handleReceivedText(const std::string& text) {
+    lastReceive = getElapsedMilliSeconds();
+    if (text == LinkText::Hello) {
+        onHello();
+    } else if (text != LinkText::Heartbeat) {
+        dispatchMessage(text);
+    }
+}
+
+void StreamDeckManager::onHello() {
+    connected = true;
+    fullRefresh = true;
+    sentImages.clear();
+    layoutCache.clear();
+    queueText(LinkText::Welcome);
+    DebugLog("Got Hello");
+    logMessage("Connected to Stream Deck");
+}
+
+void StreamDeckManager::keepHeartbeat(int64_t now) {
+    if (now - lastHeartbeat <= timings.heartbeatMs) {
+        return;
+    }
+    if (connected) {
+        queueText(LinkText::Heartbeat);
+    }
+    lastHeartbeat = now;
+}
+
+void StreamDeckManager::detectSilence(int64_t now) {
+    if (now - lastReceive <= timings.silenceMs || !connected) {
+        return;
+    }
+    connected = false;
+    forgetAllContexts();
+    logMessage("No heartbeat in %lld seconds, diconnected from Stream Deck",
+               static_cast<long long>(timings.silenceMs / 1000));
+}
+
+void StreamDeckManager::forgetAllContexts() {
+    for (auto& [id, device] : devices) {
+        for (const auto& [name, context] : device.contexts) {
+            releaseContextPress(context);
+        }
+        device.contexts.clear();
+    }
+}
+
+void StreamDeckManager::releaseContextPress(const StreamDeckContext& context) {
+    if (context.kind == StreamDeckContext::kKey) {
+        if (SDKeyDefinition* key = configuration.keyNamed(context.keyName)) {
+            key->pressRecord.release();
+        }
+    } else if (SDMultiEncoder* multiEncoder = configuration.multiEncoderNamed(context.keyName)) {
+        multiEncoder->releasePresses();
+        multiEncoder->pressTime = 0;
+        multiEncoder->longPressFired = false;
+    }
+}
+
+bool StreamDeckManager::queueCommandStep(XPLMCommandRef command, bool once) {
+    const size_t needed = once ? 1 : 2;
+    if (commandRequests.size() + needed > kMaxCommandRequests) {
+        logMessage("[WARNING] Stream Deck command queue is full, a step was dropped");
+        return false;
+    }
+    if (once) {
+        commandRequests.push_back({command, 0, true});
+    } else {
+        commandRequests.push_back({command, 0, false});
+        commandRequests.push_back({command, 2, false});
+    }
+    return true;
+}
+
+void StreamDeckManager::runOneCommandRequest() {
+    if (commandRequests.empty()) {
+        return;
+    }
+    const CommandRequest request = commandRequests.front();
+    commandRequests.pop_front();
+    if (request.once) {
+        XPLMCommandOnce(request.command);
+    } else if (request.phase == 0) {
+        XPLMCommandBegin(request.command);
+    } else {
+        XPLMCommandEnd(request.command);
+    }
+}
+
+void StreamDeckManager::runBegunCommandEnds() {
+    // Begins and their ends are queued together, so only the head can be an end whose begin ran.
+    if (!commandRequests.empty() && !commandRequests.front().once && commandRequests.front().phase == 2) {
+        XPLMCommandEnd(commandRequests.front().command);
+    }
+    commandRequests.clear();
+}
+
+void StreamDeckManager::runUpdatePass(int64_t now) {
+    if (!fullRefresh && now - lastUpdate <= kUpdatePeriodMs) {
+        return;
+    }
+    updateContexts(fullRefresh);
+    lastUpdate = now;
+}
 
 bool StreamDeckManager::queueText(const std::string& text) {
-    outgoing.push_back(text);
+    outgoingTexts.push_back(text);
     return false;
 }
 
+void StreamDeckManager::sendMessage(const nlohmann::json& message) {
+    if (connected) {
+        queueText(linkMessageText(message));
+    }
+}
+
+void StreamDeckManager::flushOutgoing() {
+    while (!outgoingTexts.empty()) {
+        const std::string error = link.queueFramed(outgoingTexts.front());
+        if (!error.empty()) {
+            logMessage("%s ,Message was:\n%s", error.c_str(), outgoingTexts.front().c_str());
+        }
+        outgoingTexts.pop_front();
+    }
+}
+
 void StreamDeckManager::requestFullRefresh() {
-    sentImageNumbers.clear();
-    fullUpdate = true;
+    sentImages.clear();
+    layoutCache.clear();
+    fullRefresh = true;
+}
+
+void StreamDeckManager::resetContext(StreamDeckContext& context) {
+    releaseContextPress(context);
+    sendMessage({{LinkMember::Message, LinkKind::ResetContext}, {LinkMember::Context, context.context}});
+    context.bound = 0;
+    context.lastTitle.clear();
+    context.lastLayoutUuid.clear();
+    context.lastImageId = -1;
+}
+
+void StreamDeckManager::alertContext(const std::string& context) {
+    sendMessage({{LinkMember::Message, LinkKind::AlertContext}, {LinkMember::Context, context}});
+}
+
+void StreamDeckManager::alertDialContexts(const std::string& keyName) {
+    for (const auto& [id, device] : devices) {
+        for (const auto& [name, context] : device.contexts) {
+            if (context.kind == StreamDeckContext::kDial && context.keyName == keyName) {
+                alertContext(name);
+            }
+        }
+    }
 }
 
 void StreamDeckManager::resetAllDeviceContexts() {
-    // No device registry yet: no context has been announced, so none is bound.
+    for (auto& [id, device] : devices) {
+        for (auto& [name, context] : device.contexts) {
+            resetContext(context);
+        }
+    }
+}
+
+bool StreamDeckManager::findContextIndex(const std::string& context, int& index) {
+    index = -1;
+    for (const auto& [id, device] : devices) {
+        const auto found = device.contexts.find(context);
+        if (found == device.contexts.end()) {
+            continue;
+        }
+        const bool dial = found->second.kind == StreamDeckContext::kDial;
+        const auto& names = dial ? configuration.multiEncoderIndexByName : configuration.keyIndexByName;
+        const auto bound = names.find(found->second.keyName);
+        if (bound == names.end()) {
+            return false;
+        }
+        index = bound->second;
+        return true;
+    }
+    return false;
+}
+
+void StreamDeckManager::noteActivity(const std::string& context) {
+    if (!GlobalSettings().activity || (isFormulaEditorShown && isFormulaEditorShown())) {
+        return;
+    }
+    int index = -1;
+    if (!findContextIndex(context, index)) {
+        return;
+    }
+    for (const auto& [id, device] : devices) {
+        const auto found = device.contexts.find(context);
+        if (found == device.contexts.end()) {
+            continue;
+        }
+        if (found->second.kind == StreamDeckContext::kDial) {
+            configuration.selectedMultiEncoder = index;
+            activityEncoderPending = true;
+        } else {
+            configuration.selectedKey = index;
+            activityKeyPending = true;
+        }
+        return;
+    }
 }
 
 std::vector<ExpressiveCommand*> StreamDeckManager::getExpressiveCommands() {

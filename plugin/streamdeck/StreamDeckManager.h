@@ -1,15 +1,29 @@
 #pragma once
+#include "plugin/model/ImageReference.h"
 #include "plugin/model/ManagerBase.h"
 #include "plugin/streamdeck/SDConfiguration.h"
+#include "plugin/streamdeck/StreamDeckDevice.h"
+#include "plugin/streamdeck/StreamDeckLink.h"
+#include "plugin/streamdeck/StreamDeckLinkTimings.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
 #include <deque>
-#include <set>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
-// The plugin's side of the Stream Deck: the link to the companion, its messages and the
-// configuration. One process-wide instance, from the first frame that needs it to plugin stop.
+// The plugin's side of the Stream Deck: the link to the companion, the devices and contexts it
+// announced, the protocol state, and the X-Plane commands the dials queue. Main thread only; the
+// link's two queues are all it shares with the network thread. One process-wide instance, from
+// the first frame that needs it to plugin stop.
 class StreamDeckManager : public ManagerBase {
   public:
+    // Beyond this many waiting command requests whole steps are dropped.
+    static constexpr size_t kMaxCommandRequests = 4096;
+
     StreamDeckManager();
     ~StreamDeckManager() override;
     StreamDeckManager(const StreamDeckManager&) = delete;
@@ -20,22 +34,96 @@ class StreamDeckManager : public ManagerBase {
     static bool exists();
     static void destroyInstance();
 
-    // The per-frame work: received messages, heartbeat, updates.
+    // The per-frame work: received messages, heartbeat, one command, flush, updates, timer.
     void poll();
     // Appends the text to the outgoing queue; returns false.
     bool queueText(const std::string& text);
+    // Queues the object as compact JSON while connected; nothing otherwise.
+    void sendMessage(const nlohmann::json& message);
+    // Frames every outgoing text into the link, oldest first.
+    void flushOutgoing();
+    // Queues "{Hello}" and starts the network thread on the configured port.
+    void startLink();
     // The next poll sends every key's title, image and layout again.
     void requestFullRefresh();
-    // Every announced context gets "Reset Context" and is unbound (before a configuration load).
+    // Every announced context gets "Reset Context" (while connected) and is unbound.
     void resetAllDeviceContexts();
+    void resetContext(StreamDeckContext& context);
+    void alertContext(const std::string& context);
+    // Shows which key or dial the context is: the tick image on a dial, "Ident Context" else.
+    void identContext(const std::string& context);
+    // Sends what changed of every context's layout, image and title; everything when full.
+    void updateContexts(bool full);
+    // "Alert Context" to every dial context whose key name is this one.
+    void alertDialContexts(const std::string& keyName);
+
+    // One received text; a fault ends the handling of that text only.
+    void dispatchMessage(const std::string& text);
+    // The key or multi-encoder index bound to the context; false and -1 when none.
+    bool findContextIndex(const std::string& context, int& index);
+    void noteActivity(const std::string& context);
+
+    // One rotation step: a Single command once, any other mode begin then end. Returns false
+    // (with a warning) when the queue has no room for the whole step.
+    bool queueCommandStep(XPLMCommandRef command, bool once);
 
     SDConfiguration& getConfiguration() { return configuration; }
     // The configuration's own expressive commands, searched before the keypad's.
     std::vector<ExpressiveCommand*> getExpressiveCommands() override;
 
+    bool isConnected() const { return connected; }
+    StreamDeckLink& getLink() { return link; }
+    const std::map<std::string, StreamDeckDevice>& getDevices() const { return devices; }
+    size_t countCommandRequests() const { return commandRequests.size(); }
+    const std::deque<std::string>& getOutgoingTexts() const { return outgoingTexts; }
+
+    // Filled by the editor's layer: whether the formula editor is showing, which keeps ACTIVITY
+    // from changing the selection.
+    std::function<bool()> isFormulaEditorShown;
+
+    bool activityKeyPending = false;
+    bool activityEncoderPending = false;
+
   private:
+    void handleReceivedText(const std::string& text);
+    void onHello();
+    void keepHeartbeat(int64_t now);
+    void detectSilence(int64_t now);
+    void runOneCommandRequest();
+    void runUpdatePass(int64_t now);
+    void forgetAllContexts();
+    void updateContext(StreamDeckContext& context, bool full, std::vector<nlohmann::json>& messages);
+    void updateLayout(StreamDeckContext& context, const SDLayoutItem* layout, bool full,
+                      std::vector<nlohmann::json>& messages);
+    void updateImage(StreamDeckContext& context, const ImageReference& image, int state, bool full,
+                     std::vector<nlohmann::json>& messages);
+    void releaseContextPress(const StreamDeckContext& context);
+    void runBegunCommandEnds();
+
+    void dispatchJson(const nlohmann::json& message, int groupDepth);
+    void onAddDevice(const nlohmann::json& message);
+    void onApiVersion(const nlohmann::json& message);
+    void onAddContext(const nlohmann::json& message, int32_t kind);
+    void onKeyMessage(const nlohmann::json& message, bool down);
+    void onDialMessage(const nlohmann::json& message, const std::string& kind);
+    void onTouchTap(const nlohmann::json& message);
+    void onHideContext(const nlohmann::json& message);
+    void onUpdateKeyName(const nlohmann::json& message);
+    void onForceRefresh();
+    void onGroupMessage(const nlohmann::json& message, int groupDepth);
+
     SDConfiguration configuration;
-    std::deque<std::string> outgoing;
-    std::set<int> sentImageNumbers;
-    bool fullUpdate = true;
+    std::map<std::string, StreamDeckDevice> devices;
+    std::deque<CommandRequest> commandRequests;
+    ImageReference defaultImage;
+    int64_t lastHeartbeat = 0;
+    int64_t lastReceive = 0;
+    bool connected = false;
+    std::map<uint32_t, std::string> sentImages;
+    std::map<std::string, std::string> layoutCache;
+    int64_t lastUpdate = 0;
+    std::deque<std::string> outgoingTexts;
+    bool fullRefresh = false;
+    StreamDeckLinkTimings timings;
+    StreamDeckLink link;
 };

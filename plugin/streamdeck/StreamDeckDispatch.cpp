@@ -1,0 +1,222 @@
+// The companion's messages, one handler per kind. A missing member or one of the wrong type ends
+// the handling of its message silently; what the handler did before that stays.
+#include "plugin/streamdeck/StreamDeckManager.h"
+
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/PluginSettings.h"
+
+#include "common/LinkMessage.h"
+#include "common/LinkProtocol.h"
+#include "common/Text.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <optional>
+
+using nlohmann::json;
+
+namespace {
+struct InvalidLinkMessage {};
+
+template <typename T> T required(std::optional<T> value) {
+    if (!value) {
+        throw InvalidLinkMessage{};
+    }
+    return *value;
+}
+
+constexpr char kApiMismatch[] =
+    "Stream Deck plugin API versions do not match!\n\nThe Steam Deck plugin is a API version "
+    "%d but Tovenal is expecting API version %d\n\nReinstall the Stream Deck plugin.";
+} // namespace
+
+void StreamDeckManager::dispatchMessage(const std::string& text) {
+    const std::optional<json> message = parseLinkText(text);
+    if (message) {
+        dispatchJson(*message, 0);
+    }
+}
+
+void StreamDeckManager::dispatchJson(const json& message, int groupDepth) {
+    try {
+        const std::optional<std::string> kind = linkString(message, LinkMember::Message);
+        if (!kind) {
+            return;
+        }
+        if (*kind == LinkKind::AddDevice) {
+            onAddDevice(message);
+        } else if (*kind == LinkKind::ApiVersion) {
+            onApiVersion(message);
+        } else if (*kind == LinkKind::AddContext) {
+            const std::string controller = required(linkString(message, LinkMember::Controller));
+            if (controller == LinkController::Keypad) {
+                onAddContext(message, StreamDeckContext::kKey);
+            } else if (controller == LinkController::Encoder) {
+                onAddContext(message, StreamDeckContext::kDial);
+            }
+        } else if (*kind == LinkKind::KeyDown || *kind == LinkKind::KeyUp) {
+            onKeyMessage(message, *kind == LinkKind::KeyDown);
+        } else if (*kind == LinkKind::DialDown || *kind == LinkKind::DialUp ||
+                   *kind == LinkKind::EncoderRotate) {
+            onDialMessage(message, *kind);
+        } else if (*kind == LinkKind::TouchTap) {
+            onTouchTap(message);
+        } else if (*kind == LinkKind::HideContext) {
+            onHideContext(message);
+        } else if (*kind == LinkKind::UpdateKeyName) {
+            onUpdateKeyName(message);
+        } else if (*kind == LinkKind::ForceRefresh) {
+            onForceRefresh();
+        } else if (*kind == LinkKind::GroupMessage) {
+            onGroupMessage(message, groupDepth);
+        }
+    } catch (const InvalidLinkMessage&) {
+    } catch (const json::exception&) {
+    }
+}
+
+void StreamDeckManager::onAddDevice(const json& message) {
+    const std::string id = required(linkString(message, LinkMember::DeviceId));
+    if (devices.find(id) == devices.end()) {
+        devices[id].deviceId = id;
+    }
+}
+
+void StreamDeckManager::onApiVersion(const json& message) {
+    const int32_t version = required(linkInt32(message, LinkMember::Version));
+    if (version != kLinkApiVersion) {
+        char text[sizeof(kApiMismatch) + 32];
+        std::snprintf(text, sizeof(text), kApiMismatch, version, kLinkApiVersion);
+        queueMessageBox("Error", text);
+    }
+}
+
+void StreamDeckManager::onAddContext(const json& message, int32_t kind) {
+    const auto device = devices.find(required(linkString(message, LinkMember::DeviceId)));
+    if (device == devices.end()) {
+        return;
+    }
+    const std::string context = required(linkString(message, LinkMember::Context));
+    const std::string keyName = required(linkString(message, LinkMember::KeyName));
+    const int32_t row = required(linkInt32(message, LinkMember::Row));
+    const int32_t column = required(linkInt32(message, LinkMember::Column));
+    auto& contexts = device->second.contexts;
+    const auto known = contexts.find(context);
+    if (known != contexts.end()) {
+        known->second.lastTitle.clear();
+        known->second.lastImageId = -1;
+        return;
+    }
+    StreamDeckContext& added = contexts[context];
+    added.context = context;
+    added.keyName = keyName;
+    added.kind = kind;
+    added.row = row;
+    added.column = column;
+}
+
+void StreamDeckManager::onKeyMessage(const json& message, bool down) {
+    const std::string context = required(linkString(message, LinkMember::Context));
+    for (auto& [id, device] : devices) {
+        const auto found = device.contexts.find(context);
+        if (found == device.contexts.end()) {
+            continue;
+        }
+        SDKeyDefinition* key = configuration.keyNamed(found->second.keyName);
+        if (key == nullptr) {
+            continue;
+        }
+        if (down) {
+            key->press();
+            noteActivity(context);
+        } else {
+            key->release();
+        }
+    }
+}
+
+void StreamDeckManager::onDialMessage(const json& message, const std::string& kind) {
+    const std::string context = required(linkString(message, LinkMember::Context));
+    for (auto& [id, device] : devices) {
+        const auto found = device.contexts.find(context);
+        if (found == device.contexts.end()) {
+            continue;
+        }
+        noteActivity(context);
+        SDMultiEncoder* multiEncoder = configuration.multiEncoderNamed(found->second.keyName);
+        if (multiEncoder == nullptr) {
+            continue;
+        }
+        if (kind == LinkKind::DialDown) {
+            multiEncoder->dialDown();
+        } else if (kind == LinkKind::DialUp) {
+            multiEncoder->dialUp();
+        } else {
+            multiEncoder->rotate(clampLinkTicks(required(linkInt32(message, LinkMember::Ticks))));
+        }
+    }
+}
+
+void StreamDeckManager::onTouchTap(const json& message) {
+    const std::string context = required(linkString(message, LinkMember::Context));
+    const bool hold = linkBool(message, LinkMember::Hold).value_or(false);
+    for (auto& [id, device] : devices) {
+        const auto found = device.contexts.find(context);
+        if (found == device.contexts.end()) {
+            continue;
+        }
+        noteActivity(context);
+        if (SDMultiEncoder* multiEncoder = configuration.multiEncoderNamed(found->second.keyName)) {
+            multiEncoder->touchTap(hold);
+        }
+    }
+}
+
+void StreamDeckManager::onHideContext(const json& message) {
+    const auto device = devices.find(required(linkString(message, LinkMember::DeviceId)));
+    if (device == devices.end()) {
+        return;
+    }
+    const auto found = device->second.contexts.find(required(linkString(message, LinkMember::Context)));
+    if (found != device->second.contexts.end()) {
+        releaseContextPress(found->second);
+        device->second.contexts.erase(found);
+    }
+}
+
+void StreamDeckManager::onUpdateKeyName(const json& message) {
+    const auto device = devices.find(required(linkString(message, LinkMember::DeviceId)));
+    if (device == devices.end()) {
+        return;
+    }
+    const auto found = device->second.contexts.find(required(linkString(message, LinkMember::Context)));
+    if (found == device->second.contexts.end()) {
+        return;
+    }
+    const std::string keyName = required(linkString(message, LinkMember::KeyName));
+    if (keyName != found->second.keyName) {
+        releaseContextPress(found->second);
+    }
+    found->second.keyName = keyName;
+}
+
+void StreamDeckManager::onForceRefresh() {
+    requestFullRefresh();
+    DebugLog("Got Force Refresh");
+}
+
+void StreamDeckManager::onGroupMessage(const json& message, int groupDepth) {
+    static const json none;
+    const auto messages = message.find(LinkMember::Messages);
+    const json& carried = messages != message.end() ? *messages : none;
+    if (groupDepth >= kLinkMaxGroupDepth || carried.is_array()) {
+        return;
+    }
+    const size_t count = linkGroupCount(carried);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string name = itoString(static_cast<int32_t>(std::min<size_t>(i, INT32_MAX)));
+        const auto member = carried.is_object() ? carried.find(name) : carried.end();
+        dispatchJson(member != carried.end() ? *member : none, groupDepth + 1);
+    }
+}

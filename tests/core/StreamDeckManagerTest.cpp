@@ -1,0 +1,482 @@
+// The Stream Deck manager in the running plugin, fed received texts directly (no network thread):
+// the handshake, the device registry, presses and turns reaching X-Plane, the silence disconnect.
+#include "plugin/streamdeck/StreamDeckManager.h"
+#include "XPLMUtilities.h"
+#include "tests/core/PluginFixture.h"
+
+#include "common/LinkProtocol.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+const std::string kSdDevice = R"({"Message":"Add Device","Device ID":"D1"})";
+
+std::string sdAddContext(const std::string& context, const std::string& controller,
+                         const std::string& keyName) {
+    return json{{"Message", "Add Context"},
+                {"Device ID", "D1"},
+                {"Controller", controller},
+                {"Context", context},
+                {"KeyName", keyName},
+                {"Row", 0},
+                {"Column", 1}}
+        .dump();
+}
+
+std::string sdContextEvent(const std::string& kind, const std::string& context) {
+    return json{{"Message", kind}, {"Context", context}}.dump();
+}
+
+class StreamDeckManagerTest : public PluginFixture {
+  protected:
+    void SetUp() override {
+        PluginFixture::SetUp();
+        host->runFrames(3); // past the first load of the configurations
+        manager = StreamDeckManager::getInstance();
+        manager->getLink().stop();
+        host->runFrame();
+        sentTexts();
+        host->runAsPlugin(pluginId, [this] {
+            single = XPLMCreateCommand("sd/test/single", "single");
+            continuous = XPLMCreateCommand("sd/test/continuous", "continuous");
+        });
+        bindKey("gear", single);
+        bindDial("hdg", 1);
+    }
+
+    void bindKey(const std::string& name, XPLMCommandRef command) {
+        SDKeyDefinition& key = manager->getConfiguration().keys[3];
+        key.name = name;
+        key.conditionalCommands.items.emplace_back();
+        key.conditionalCommands.items.back().commandSet.commands.emplace_back(command, "sd/test/single",
+                                                                              kModeSingle);
+        manager->getConfiguration().rebuildNameMaps();
+    }
+
+    void bindDial(const std::string& name, size_t encoderCount) {
+        SDMultiEncoder& dial = manager->getConfiguration().multiEncoders[2];
+        dial.name = name;
+        dial.encoders.resize(encoderCount);
+        dial.encoders[0].clockwiseCommand = KeyCommand(continuous, "sd/test/continuous", kModeContinuous);
+        manager->getConfiguration().rebuildNameMaps();
+    }
+
+    void receive(const std::vector<std::string>& texts) {
+        for (const std::string& text : texts) {
+            manager->getLink().receivedTexts.push(text);
+        }
+        host->runFrame();
+    }
+
+    void connect() {
+        receive({LinkText::Hello, kSdDevice, sdAddContext("k1", "Keypad", "gear"),
+                 sdAddContext("d1", "Encoder", "hdg")});
+    }
+
+    // The texts framed for the companion so far, unframed.
+    std::vector<std::string> sentTexts() {
+        std::vector<std::string> texts;
+        std::string frame;
+        while (manager->getLink().framedSends.tryPop(frame)) {
+            texts.push_back(frame.substr(1, frame.size() - 2));
+        }
+        return texts;
+    }
+
+    size_t contextCount() const {
+        size_t count = 0;
+        for (const auto& [id, device] : manager->getDevices()) {
+            count += device.contexts.size();
+        }
+        return count;
+    }
+
+    const StreamDeckContext* findContext(const std::string& context) const {
+        for (const auto& [id, device] : manager->getDevices()) {
+            const auto found = device.contexts.find(context);
+            if (found != device.contexts.end()) {
+                return &found->second;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<std::string> journalSince(size_t start) const {
+        std::vector<std::string> kinds;
+        for (size_t i = start; i < host->journal().size(); ++i) {
+            kinds.push_back(host->journal()[i].command + " " + host->journal()[i].kind);
+        }
+        return kinds;
+    }
+
+    StreamDeckManager* manager = nullptr;
+    XPLMCommandRef single = nullptr;
+    XPLMCommandRef continuous = nullptr;
+};
+
+TEST_F(StreamDeckManagerTest, HelloIsWelcomedAndHeartbeatsFollowWhileConnected) {
+    receive({LinkText::Hello});
+    EXPECT_TRUE(manager->isConnected());
+    EXPECT_TRUE(logHasLine("Tovenal: Connected to Stream Deck"));
+    EXPECT_EQ(sentTexts(), std::vector<std::string>{LinkText::Welcome});
+
+    receive({LinkText::Heartbeat});
+    host->advanceClock(2501);
+    host->runFrame();
+    EXPECT_EQ(sentTexts(), std::vector<std::string>{LinkText::Heartbeat});
+}
+
+TEST_F(StreamDeckManagerTest, SilenceDisconnectsOnceForgetsContextsAndKeepsDevices) {
+    connect();
+    ASSERT_EQ(contextCount(), 2u);
+    host->advanceClock(10001);
+    host->runFrames(3);
+    EXPECT_FALSE(manager->isConnected());
+    EXPECT_EQ(contextCount(), 0u);
+    EXPECT_EQ(manager->getDevices().size(), 1u);
+    int disconnects = 0;
+    for (const std::string& line : host->logLines()) {
+        disconnects += line == "Tovenal: No heartbeat in 10 seconds, diconnected from Stream Deck" ? 1 : 0;
+    }
+    EXPECT_EQ(disconnects, 1);
+}
+
+// Faulty messages end only themselves: none adds a device or context, and the frame goes on.
+TEST_F(StreamDeckManagerTest, FaultyMessagesChangeNothing) {
+    receive({LinkText::Hello, kSdDevice});
+    const std::vector<std::string> faulty = {
+        "not json",
+        R"({"Message":7})",
+        R"({"Message":"Add Device","Device ID":5})",
+        R"({"Message":"Add Context","Device ID":"D1","Controller":"Keypad","Context":"k","KeyName":"x","Row":"0","Column":0})",
+        R"({"Message":"Add Context","Device ID":"unknown","Controller":"Keypad","Context":"k","KeyName":"x","Row":0,"Column":0})",
+        R"({"Message":"Add Context","Device ID":"D1","Controller":"Pedal","Context":"k","KeyName":"x","Row":0,"Column":0})",
+        R"({"Message":"Key Down","Context":["k1"]})",
+        R"({"Message":"Encoder Rotate","Context":"d1","Ticks":"3"})",
+        R"({"Message":"Hide Context","Device ID":"D1","Context":null})",
+        R"({"Message":"Group Message","Messages":[{"Message":"Add Device","Device ID":"D2"}]})",
+        R"([{"Message":"Add Device","Device ID":"D2"}])",
+    };
+    for (const std::string& text : faulty) {
+        receive({text});
+        EXPECT_EQ(manager->getDevices().size(), 1u) << text;
+        EXPECT_EQ(contextCount(), 0u) << text;
+    }
+    EXPECT_TRUE(manager->isConnected());
+    EXPECT_EQ(manager->countCommandRequests(), 0u);
+}
+
+TEST_F(StreamDeckManagerTest, GroupMessagesCarryMessagesInOrderAndAFaultEndsOnlyItsOwn) {
+    receive({LinkText::Hello, json{{"Message", "Group Message"},
+                                   {"Messages",
+                                    {{"1", json::parse(sdAddContext("k1", "Keypad", "gear"))},
+                                     {"0", json::parse(kSdDevice)},
+                                     {"2", {{"Message", "Add Device"}, {"Device ID", 3}}},
+                                     {"3", json::parse(sdAddContext("d1", "Encoder", "hdg"))}}}}
+                                  .dump()});
+    EXPECT_EQ(manager->getDevices().size(), 1u);
+    EXPECT_EQ(contextCount(), 2u);
+}
+
+TEST_F(StreamDeckManagerTest, ContextsKeepTheirKeyNameUntilUpdatedAndStartAfreshAfterHide) {
+    connect();
+    receive({sdAddContext("k1", "Keypad", "other")});
+    EXPECT_EQ(findContext("k1")->keyName, "gear");
+    receive({R"({"Message":"Update Key Name","Device ID":"D1","Context":"k1","KeyName":"other"})"});
+    EXPECT_EQ(findContext("k1")->keyName, "other");
+    receive({R"({"Message":"Hide Context","Device ID":"D1","Context":"k1"})"});
+    EXPECT_EQ(findContext("k1"), nullptr);
+    receive({sdAddContext("k1", "Keypad", "gear")});
+    ASSERT_NE(findContext("k1"), nullptr);
+    EXPECT_EQ(findContext("k1")->keyName, "gear");
+    EXPECT_EQ(findContext("k1")->lastImageId, -1);
+    EXPECT_EQ(findContext("k1")->kind, StreamDeckContext::kKey);
+    EXPECT_EQ(findContext("d1")->kind, StreamDeckContext::kDial);
+}
+
+TEST_F(StreamDeckManagerTest, AKeyPressRunsItsCommandAndSelectsTheKey) {
+    connect();
+    const size_t start = host->journal().size();
+    receive({sdContextEvent("Key Down", "k1")});
+    receive({sdContextEvent("Key Up", "k1")});
+    host->runFrames(3);
+    EXPECT_EQ(journalSince(start), std::vector<std::string>{"sd/test/single once"});
+    EXPECT_EQ(manager->getConfiguration().selectedKey, 3);
+    EXPECT_TRUE(manager->activityKeyPending);
+}
+
+TEST_F(StreamDeckManagerTest, AnUnboundKeyDoesNothingAndSelectsNothing) {
+    connect();
+    receive({sdAddContext("k2", "Keypad", "nothing by this name")});
+    const size_t start = host->journal().size();
+    receive({sdContextEvent("Key Down", "k2"), sdContextEvent("Key Up", "k2")});
+    host->runFrames(3);
+    EXPECT_TRUE(journalSince(start).empty());
+    EXPECT_FALSE(manager->activityKeyPending);
+}
+
+TEST_F(StreamDeckManagerTest, ThreeTicksOfAContinuousCommandRunOnSixConsecutiveFrames) {
+    connect();
+    const size_t start = host->journal().size();
+    manager->getLink().receivedTexts.push(R"({"Message":"Encoder Rotate","Context":"d1","Ticks":3})");
+    std::vector<std::string> perFrame;
+    for (int frame = 0; frame < 7; ++frame) {
+        const size_t before = host->journal().size();
+        host->runFrame();
+        perFrame.push_back(journalSince(before).empty() ? "-" : journalSince(before).front());
+    }
+    const std::string begin = "sd/test/continuous begin";
+    const std::string end = "sd/test/continuous end";
+    EXPECT_EQ(perFrame, (std::vector<std::string>{begin, end, begin, end, begin, end, "-"}));
+    EXPECT_EQ(journalSince(start).size(), 6u);
+}
+
+TEST_F(StreamDeckManagerTest, TicksAreClampedWithAWarning) {
+    connect();
+    receive({R"({"Message":"Encoder Rotate","Context":"d1","Ticks":-2147483648})"});
+    EXPECT_EQ(manager->countCommandRequests(), 0u); // counterclockwise has no command
+    receive({R"({"Message":"Encoder Rotate","Context":"d1","Ticks":2147483647})"});
+    EXPECT_EQ(manager->countCommandRequests(), 2u * 100 - 1);
+    EXPECT_TRUE(logHasLine("Tovenal: [WARNING] Stream Deck dial turned by 2147483647 ticks, taken as 100"));
+}
+
+TEST_F(StreamDeckManagerTest, ShortDialPressesCycleTheEncodersBackToTheFirst) {
+    bindDial("hdg", 3);
+    connect();
+    SDMultiEncoder& dial = manager->getConfiguration().multiEncoders[2];
+    for (unsigned expected : {1u, 2u, 0u}) {
+        receive({sdContextEvent("Dial Down", "d1"), sdContextEvent("Dial Up", "d1")});
+        EXPECT_EQ(dial.currentEncoder, expected);
+    }
+}
+
+TEST_F(StreamDeckManagerTest, TheQueueDropsWholeStepsWhenFull) {
+    for (size_t i = 0; i < StreamDeckManager::kMaxCommandRequests / 2; ++i) {
+        ASSERT_TRUE(manager->queueCommandStep(continuous, false));
+    }
+    EXPECT_FALSE(manager->queueCommandStep(continuous, true));
+    EXPECT_EQ(manager->countCommandRequests(), StreamDeckManager::kMaxCommandRequests);
+}
+
+// A begin that ran gets its queued end when the plugin stops.
+TEST_F(StreamDeckManagerTest, StoppingRunsTheEndOfABegunCommand) {
+    manager->queueCommandStep(continuous, false);
+    manager->queueCommandStep(continuous, false);
+    host->runFrame();
+    host->unloadAllPlugins();
+    int begins = 0;
+    int ends = 0;
+    for (const xpsim::JournalEntry& entry : host->journal()) {
+        begins += entry.command == "sd/test/continuous" && entry.kind == "begin" ? 1 : 0;
+        ends += entry.command == "sd/test/continuous" && entry.kind == "end" ? 1 : 0;
+    }
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+}
+
+// A held dial press whose release can no longer come ends its command.
+TEST_F(StreamDeckManagerTest, AHeldDialPressEndsWhenItsContextGoesAway) {
+    struct Case {
+        const char* name;
+        std::string gone;
+    };
+    const Case cases[] = {
+        {"hidden", R"({"Message":"Hide Context","Device ID":"D1","Context":"d1"})"},
+        {"renamed", R"({"Message":"Update Key Name","Device ID":"D1","Context":"d1","KeyName":"other"})"},
+        {"silence", ""},
+    };
+    SDEncoder& encoder = manager->getConfiguration().multiEncoders[2].encoders[0];
+    encoder.dialPressCommands.items.emplace_back();
+    encoder.dialPressCommands.items.back().commandSet.commands.emplace_back(continuous, "sd/test/continuous",
+                                                                            kModeContinuous);
+    for (const Case& c : cases) {
+        connect();
+        const size_t start = host->journal().size();
+        receive({sdContextEvent("Dial Down", "d1")});
+        host->runFrames(2);
+        if (c.gone.empty()) {
+            host->advanceClock(10001);
+            host->runFrame();
+        } else {
+            receive({c.gone});
+        }
+        host->runFrames(2);
+        EXPECT_EQ(journalSince(start),
+                  (std::vector<std::string>{"sd/test/continuous begin", "sd/test/continuous end"}))
+            << c.name;
+        receive({R"({"Message":"Hide Context","Device ID":"D1","Context":"d1"})"});
+    }
+}
+
+// ---- The update pass ----
+
+// The messages of the texts sent, a group's carried messages in order.
+std::vector<json> sdSentMessages(const std::vector<std::string>& texts) {
+    std::vector<json> messages;
+    for (const std::string& text : texts) {
+        if (text.empty() || text[0] != '{' || text[1] != '"') {
+            continue;
+        }
+        const json message = json::parse(text);
+        if (message["Message"] == "Group Message") {
+            for (size_t i = 0; i < message["Messages"].size(); ++i) {
+                messages.push_back(message["Messages"][std::to_string(i)]);
+            }
+        } else {
+            messages.push_back(message);
+        }
+    }
+    return messages;
+}
+
+std::vector<std::string> sdMessageSummaries(const std::vector<json>& messages) {
+    std::vector<std::string> summaries;
+    for (const json& m : messages) {
+        std::string line = m["Message"].get<std::string>() + " " + m["Context"].get<std::string>();
+        for (const char* member : {"UUID", "Image ID", "Title"}) {
+            if (m.contains(member)) {
+                line += " " + (m[member].is_string() ? m[member].get<std::string>() : m[member].dump());
+            }
+        }
+        summaries.push_back(line);
+    }
+    return summaries;
+}
+
+class StreamDeckUpdatePassTest : public StreamDeckManagerTest {
+  protected:
+    // The frame that reads the texts runs the pass; the next one flushes it.
+    std::vector<std::string> passAfter(const std::vector<std::string>& texts) {
+        receive(texts);
+        host->advanceClock(51);
+        host->runFrame();
+        return sentTexts();
+    }
+
+    std::vector<std::string> nextPass() {
+        host->advanceClock(51);
+        host->runFrames(2);
+        return sdMessageSummaries(sdSentMessages(sentTexts()));
+    }
+};
+
+TEST_F(StreamDeckUpdatePassTest, AfterHelloEveryContextGetsLayoutImageAndTitleInOneGroupAndThenNothing) {
+    const std::vector<std::string> texts =
+        passAfter({LinkText::Hello, kSdDevice, sdAddContext("k1", "Keypad", "gear"),
+                   sdAddContext("d1", "Encoder", "hdg")});
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], LinkText::Welcome);
+    EXPECT_EQ(json::parse(texts[1])["Message"], "Group Message");
+    const std::vector<json> messages = sdSentMessages(texts);
+    EXPECT_EQ(sdMessageSummaries(messages),
+              (std::vector<std::string>{"Set Layout d1 ", "Update Full Image ID d1 0", "Set Title d1  ",
+                                        "Set Layout k1 ", "Update Image ID k1 0", "Set Title k1  "}));
+    EXPECT_EQ(messages[1]["Base64"].get<std::string>().size(), 196u);
+    EXPECT_TRUE(nextPass().empty());
+}
+
+TEST_F(StreamDeckUpdatePassTest, ATitleFollowsItsLabelAndASingleChangeTravelsAlone) {
+    connect();
+    nextPass();
+    SDKeyDefinition& key = manager->getConfiguration().keys[3];
+    key.conditionalLines.getActiveItem(&key.logicDataref).setLinesFromText("GEAR\nDOWN");
+    host->advanceClock(51);
+    host->runFrames(2);
+    const std::vector<std::string> texts = sentTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(json::parse(texts[0]),
+              (json{{"Message", "Set Title"}, {"Context", "k1"}, {"Title", "GEAR\nDOWN"}}));
+}
+
+TEST_F(StreamDeckUpdatePassTest, InvalidUtf8InATitleIsReplaced) {
+    connect();
+    nextPass();
+    SDKeyDefinition& key = manager->getConfiguration().keys[3];
+    key.conditionalLines.getActiveItem(&key.logicDataref).setLinesFromText("A\xff");
+    EXPECT_EQ(nextPass(), std::vector<std::string>{"Set Title k1 A\xef\xbf\xbd"});
+}
+
+TEST_F(StreamDeckUpdatePassTest, AKeyNameMatchingNothingGetsOneResetAndThenNothing) {
+    connect();
+    nextPass();
+    receive({R"({"Message":"Update Key Name","Device ID":"D1","Context":"k1","KeyName":"none"})"});
+    EXPECT_EQ(nextPass(), std::vector<std::string>{"Reset Context k1"});
+    EXPECT_TRUE(nextPass().empty());
+}
+
+TEST_F(StreamDeckUpdatePassTest, AShortLayoutTextIsCachedWithoutItsText) {
+    SDEncoder& encoder = manager->getConfiguration().multiEncoders[2].encoders[0];
+    encoder.layouts.items.emplace_back();
+    encoder.layouts.items.back().layoutText = "{}";
+    encoder.layouts.items.back().updateUuid();
+    const std::string uuid = encoder.layouts.items.back().uuid;
+    connect();
+    sentTexts(); // the welcome; the pass leaves with the next frame
+    host->advanceClock(51);
+    host->runFrame();
+    const std::vector<json> pass = sdSentMessages(sentTexts());
+    ASSERT_GE(pass.size(), 2u);
+    EXPECT_EQ(pass[0],
+              (json{{"Message", "Set Layout Cache"}, {"Context", "d1"}, {"UUID", uuid}, {"BASE64", ""}}));
+    EXPECT_EQ(pass[1], (json{{"Message", "Set Layout"}, {"Context", "d1"}, {"UUID", uuid}}));
+}
+
+TEST_F(StreamDeckUpdatePassTest, IdentifyingAKeyAsksTheCompanion) {
+    connect();
+    nextPass();
+    manager->identContext("k1");
+    EXPECT_EQ(nextPass(), std::vector<std::string>{"Ident Context k1"});
+}
+
+} // namespace
+
+namespace {
+
+struct SdDatarefTurnCase {
+    const char* name;
+    int mode;
+    const char* step;
+    double start;
+    int32_t ticks;
+    bool reverse;
+    double expected;
+};
+
+class StreamDeckDatarefTurnTest : public PluginFixture {};
+
+TEST_F(StreamDeckDatarefTurnTest, AnEncoderDatarefStepsWithinItsIncrementMode) {
+    const char* const altitude = "sim/cockpit/autopilot/altitude";
+    const SdDatarefTurnCase cases[] = {
+        {"limits", 1, "2", 9, 1, false, 10},
+        {"wrap", 2, "2", 9, 1, false, 0},
+        {"up-down", 3, "2", 9, 1, false, 8},
+        {"no limit", 0, "2", 9, 1, false, 11},
+        {"reverse", 1, "2", 9, 3, true, 3},
+        {"below min wraps to max", 2, "2", 1, -1, false, 10},
+        {"fraction", 1, "0.5", 9, 1, false, 9.5},
+        {"huge step saturates", 1, "99999999999999999999", 9, 100, false, 10},
+        {"huge negative step saturates", 1, "-99999999999999999999", 9, 100, false, 0},
+    };
+    host->runFrames(3);
+    for (const SdDatarefTurnCase& c : cases) {
+        SDEncoder encoder;
+        encoder.useEncoderDataref = true;
+        encoder.encoderDatarefReverse = c.reverse;
+        ASSERT_EQ(encoder.encoderDataref.bindByName(altitude), "");
+        encoder.encoderDataref.setMin("0");
+        encoder.encoderDataref.setMax("10");
+        encoder.encoderDataref.setIncrementAmount(c.step);
+        encoder.encoderDataref.IncrementMode = c.mode;
+        host->setDataRef(altitude, c.start);
+        encoder.turn(c.ticks);
+        EXPECT_EQ(host->getDataRef(altitude), c.expected) << c.name;
+    }
+}
+
+} // namespace
