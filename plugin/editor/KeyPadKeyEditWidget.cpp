@@ -9,6 +9,9 @@
 #include "plugin/config/ConfigurationServices.h"
 #include "plugin/config/KeypadCrossReference.h"
 #include "plugin/config/SettingsFiles.h"
+#include "plugin/editor/common/EditorWidgets.h"
+#include "plugin/editor/common/IconButtons.h"
+#include "plugin/editor/keypad/KeyDetailActions.h"
 #include "plugin/editor/keypad/KeypadEditorFiles.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/ui/FileDialog.h"
@@ -57,6 +60,11 @@ bool confirmedInPopup(const char* name, const char* warning) {
         ImGui::EndPopup();
     }
     return confirmed;
+}
+
+// The unsigned decimal address that keeps the widgets of different keys apart.
+std::string keySuffix(const KeyPadKey& key) {
+    return std::to_string(reinterpret_cast<uintptr_t>(&key));
 }
 
 } // namespace
@@ -365,22 +373,78 @@ void KeyPadKeyEditWidget::drawKeysTab() {
         skipOneFrame = false;
         return;
     }
+    widgetCounter = 0;
+    if (getEditUnit()->overlayMode) {
+        ImGui::TextColored(kEditorYellow,
+                           "You must take this unit out of overlay mode in order to edit the keys");
+        return;
+    }
     drawKeyPicker();
+    KeyPadKey* key = selectedEditorKey(KeyDetailSelection{editUnit, editKey});
+    if (key == nullptr) {
+        return;
+    }
+    drawKeyIdentity(*key);
+    drawKeyActions(*key);
+    key->updateDefinedFlag();
 }
 
 void KeyPadKeyEditWidget::drawKeyPicker() {
-    ImGui::SetNextItemWidth(120.0f);
-    ImGui::Combo("Unit##EditUnit", &editUnit,
-                 "Unit 0\0Unit 1\0Unit 2\0Unit 3\0Unit 4\0Unit 5\0Unit 6\0Unit 7\0");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(120.0f);
-    if (ImGui::InputInt("Key##EditKey", &editKey)) {
-        selectKey(editUnit, editKey < 0 ? 0 : (editKey > 255 ? 255 : editKey));
+    std::string units;
+    for (int unit = 0; unit < kKeyPadUnitCount; ++unit) {
+        const std::string& name = editedConfiguration().unit(unit).Name.str();
+        units += (name.empty() ? "Unit " + std::to_string(unit) : name) + '\0';
     }
-    KeyPadUnit& unit = *getEditUnit();
-    KeyPadKey& key = unit.key(unit.currentShift, editKey);
+    ImGui::SetNextItemWidth(150.0f);
+    ImGui::Combo("Unit", &editUnit, units.c_str());
+    ImGui::SameLine(0.0f, 20.0f);
+    ImGui::SetNextItemWidth(75.0f);
+    unsigned int keyIndex = static_cast<unsigned int>(editKey);
+    const unsigned int step = 1;
+    if (ImGui::InputScalar("Key Index", ImGuiDataType_U32, &keyIndex, &step, nullptr, "%u")) {
+        editKey = keyIndex > 255u ? 255 : static_cast<int>(keyIndex);
+    }
+}
+
+void KeyPadKeyEditWidget::drawKeyIdentity(KeyPadKey& key) {
+    ImGui::SameLine(0.0f, 20.0f);
+    ImGui::SetNextItemWidth(150.0f);
     std::string name = key.Name.str();
-    ImGui::Text("Key %d: %s", editKey, name.c_str());
+    if (ImGui::InputText(uniqueLabel(&key, "Key Name##KeyName_").c_str(), &name)) {
+        key.Name = name;
+    }
+    ImGui::SameLine();
+    ImGui::Checkbox(uniqueLabel(&key, "Locked##KeyLocked_").c_str(), &key.locked);
+}
+
+void KeyPadKeyEditWidget::drawKeyActions(KeyPadKey& key) {
+    const KeyDetailSelection selection{editUnit, editKey};
+    ImGui::SameLine(ImGui::GetWindowWidth() - 140.0f);
+    if (copyIconButton(iconFont, keySuffix(key), "Copy to Clipboard")) {
+        copyKeyToClipboard(selection, keyClipboard);
+    }
+    ImGui::SameLine();
+    if (canPasteKey(keyClipboard)) {
+        if (clipboardButton("Paste_" + keySuffix(key), true)) {
+            pasteKeyFromClipboard(selection, keyClipboard);
+        }
+    } else {
+        // The paste place stays, so the buttons after it keep their position.
+        ImGui::Dummy(ImVec2(20.0f, ImGui::GetFrameHeight()));
+    }
+    ImGui::SameLine();
+    if (confirmButton("9", reinterpret_cast<uint64_t>(&key), iconFont, "Clear")) {
+        clearEditorKey(selection);
+    }
+    ImGui::SameLine();
+    const int otherLayer = getEditUnit()->currentShift == 1 ? 0 : 1;
+    if (duplicateIconButton(iconFont, keySuffix(key), "Copy Key to Shift " + std::to_string(otherLayer))) {
+        copyKeyToOtherShift(selection);
+    }
+    ImGui::SameLine();
+    HelpTip(
+        "This will replicate this key in the other shift state in the same grid location.\n\nWARNING: This "
+        "will over-write the key in the other shift state!");
 }
 
 void KeyPadKeyEditWidget::drawCommentsTab() {

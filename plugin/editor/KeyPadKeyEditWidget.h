@@ -1,5 +1,6 @@
 #pragma once
 #include "plugin/editor/common/KeyPadUtilities.h"
+#include "plugin/model/KeyPadKey.h"
 #include "plugin/ui/QntImWindow.h"
 
 class FileDialog;
@@ -42,6 +43,8 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     void drawTabs();
     void drawKeysTab();
     void drawKeyPicker();
+    void drawKeyIdentity(KeyPadKey& key);
+    void drawKeyActions(KeyPadKey& key);
     void drawCommentsTab();
     bool pollOpenDialog(bool start);
     bool pollSaveAsDialog(bool start);
@@ -53,6 +56,7 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     bool confirmRevertRequested = false;
     bool confirmCloseRequested = false;
     bool appendMode = false;
+    KeyPadKey keyClipboard;
     FileDialog* openDialog = nullptr;
     FileDialog* saveAsDialog = nullptr;
 };
