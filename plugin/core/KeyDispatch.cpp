@@ -67,8 +67,11 @@ void releaseKey(KeyPadUnit& unit, int key) {
 
 // ---- press ----
 
+// Only an existing editor follows presses: building a window and its catalog would stall the press.
 void selectInEditor(const KeyAddress& address) {
-    KeyPadKeyEditWidget::getInstance()->selectActiveKey(address.unit, address.key);
+    if (KeyPadKeyEditWidget::exists()) {
+        KeyPadKeyEditWidget::getInstance()->selectActiveKey(address.unit, address.key);
+    }
 }
 
 CommandSet& chooseCommandSet(KeyPadKey& key) {

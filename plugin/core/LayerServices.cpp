@@ -20,6 +20,7 @@
 #include "plugin/devices/virtual/VirtualKeypadServices.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/devices/xtouch/XTouchServices.h"
+#include "plugin/editor/EditorOpeners.h"
 #include "plugin/editor/EditorServices.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/KeyModelServices.h"
@@ -85,10 +86,7 @@ void installConfigurationServices() {
     services.isKeyEditorShown = [] {
         return KeyPadKeyEditWidget::exists() && KeyPadKeyEditWidget::getInstance()->IsShown();
     };
-    services.showKeyEditor = [] {
-        const ImGuiContextScope guiContext;
-        KeyPadKeyEditWidget::getInstance()->SetShown(true);
-    };
+    services.showKeyEditor = [] { showConfigurationEditor(); };
     setConfigurationServices(std::move(services));
 }
 

@@ -6,6 +6,7 @@
 #include "plugin/core/LegacyNumericSlots.h"
 #include "plugin/core/Teleporter.h"
 #include "plugin/core/VirtualDevices.h"
+#include "plugin/editor/EditorOpeners.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
@@ -111,7 +112,7 @@ void toggleKeypadEditor() {
     if (KeyPadKeyEditWidget::exists() && KeyPadKeyEditWidget::getInstance()->IsShown()) {
         KeyPadKeyEditWidget::getInstance()->SetShown(false);
     } else {
-        KeyPadKeyEditWidget::getInstance()->SetShown(true);
+        showConfigurationEditor();
     }
 }
 

@@ -1,9 +1,15 @@
 #include "plugin/editor/EditorOpeners.h"
 
 #include "plugin/base/Logging.h"
+#include "plugin/editor/KeyPadKeyEditWidget.h"
+#include "plugin/ui/ImGuiContextScope.h"
 
 void showConfigurationEditor() {
-    logMessage("[WARNING] The Tovenal configuration editor is not available in this version");
+    const ImGuiContextScope keepContext;
+    KeyPadKeyEditWidget* editor = KeyPadKeyEditWidget::getInstance();
+    if (!editor->IsShown()) {
+        editor->SetShown(true);
+    }
 }
 
 void showStreamDeckEditor() {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The menu's ways into the editors. The keypad, Stream Deck and X-Touch Mini editors are not
+// The menu's ways into the editors. The Stream Deck and X-Touch Mini editors are not
 // built yet: until they are, each says so with a "[WARNING] " line.
 void showConfigurationEditor();
 void showStreamDeckEditor();

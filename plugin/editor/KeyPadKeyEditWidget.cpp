@@ -1,19 +1,83 @@
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/PluginSettings.h"
+#include "plugin/base/Utilities.h"
+#include "plugin/config/AircraftConfiguration.h"
+#include "plugin/config/ConfigurationFiles.h"
+#include "plugin/config/ConfigurationSaving.h"
+#include "plugin/config/ConfigurationServices.h"
 #include "plugin/config/KeypadCrossReference.h"
+#include "plugin/config/SettingsFiles.h"
+#include "plugin/editor/common/EditorWidgets.h"
+#include "plugin/editor/common/IconButtons.h"
+#include "plugin/editor/keypad/KeyDetailActions.h"
+#include "plugin/editor/keypad/KeypadEditorFiles.h"
+#include "plugin/model/KeyPadConfigurationManager.h"
+#include "plugin/ui/FileDialog.h"
+#include "plugin/ui/FontFiles.h"
+#include "plugin/ui/ImGuiContextScope.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <string>
 
 namespace {
+
+constexpr int kEditorWidth = 965;
+constexpr int kEditorHeight = 550;
+constexpr float kEditorFontPixels = 14.0f;
+const ImVec4 kEditorYellow(1.0f, 1.0f, 0.0f, 1.0f);
+const ImVec4 kEditorGreen(0.0f, 1.0f, 0.0f, 1.0f);
+
 KeyPadKeyEditWidget*& editWidgetInstance() {
     static KeyPadKeyEditWidget* editor = nullptr;
     return editor;
 }
+
+KeyPadConfiguration& editedConfiguration() {
+    return KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
+}
+
+bool editingMainConfiguration() {
+    return KeyPadConfigurationManager::getInstance()->getCurrentIndex() == 0;
+}
+
+// The "Yes" / "No" pair of a confirmation popup; true on "Yes".
+bool confirmedInPopup(const char* name, const char* warning) {
+    bool confirmed = false;
+    if (ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextColored(kEditorYellow, "%s", warning);
+        if (ImGui::Button("No")) {
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Yes")) {
+            confirmed = true;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+    return confirmed;
+}
+
+// The unsigned decimal address that keeps the widgets of different keys apart.
+std::string keySuffix(const KeyPadKey& key) {
+    return std::to_string(reinterpret_cast<uintptr_t>(&key));
+}
+
 } // namespace
 
-KeyPadKeyEditWidget::KeyPadKeyEditWidget() {
+KeyPadKeyEditWidget::KeyPadKeyEditWidget(int left, int top, int right, int bottom)
+    : QntImWindow(left, top, right, bottom, xplm_WindowDecorationRoundRectangle) {
     editWidgetInstance() = this;
+    ChangeTitle("Tovenal Configuration Editor");
 }
 
 KeyPadKeyEditWidget::~KeyPadKeyEditWidget() {
+    deleteDialogs();
+    releaseCommandTracking();
     if (editWidgetInstance() == this) {
         editWidgetInstance() = nullptr;
     }
@@ -21,7 +85,15 @@ KeyPadKeyEditWidget::~KeyPadKeyEditWidget() {
 
 KeyPadKeyEditWidget* KeyPadKeyEditWidget::getInstance() {
     if (editWidgetInstance() == nullptr) {
-        new KeyPadKeyEditWidget();
+        const ImGuiContextScope keepContext;
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        QntImWindow::NewWindowRect(kEditorWidth, kEditorHeight, left, top, right, bottom);
+        auto* editor = new KeyPadKeyEditWidget(left, top, right, bottom);
+        editor->InitContext();
+        editor->CenterOnMainMonitor();
     }
     return editWidgetInstance();
 }
@@ -34,8 +106,352 @@ void KeyPadKeyEditWidget::destroyInstance() {
     delete editWidgetInstance();
 }
 
-void KeyPadKeyEditWidget::selectActiveKey(int, int) {}
+KeyPadUnit* KeyPadKeyEditWidget::getEditUnit() {
+    return &editedConfiguration().unit(editUnit);
+}
+
+void KeyPadKeyEditWidget::selectKey(int unit, int key) {
+    if (unit < 0 || unit >= kKeyPadUnitCount || key < 0 || key >= static_cast<int>(kKeyPadKeyCount)) {
+        return;
+    }
+    editUnit = unit;
+    editKey = key;
+}
+
+void KeyPadKeyEditWidget::selectActiveKey(int unit, int key) {
+    if (!GlobalSettings().activity || hasDetail() || (unit == editUnit && key == editKey)) {
+        return;
+    }
+    selectKey(unit, key);
+    skipOneFrame = true;
+}
 
 void KeyPadKeyEditWidget::generateCrossReference() {
     generateKeypadCrossReference();
+}
+
+void KeyPadKeyEditWidget::ConfigureContext() {
+    addFontFile(SystemFontPath("Roboto-Regular.ttf"), kEditorFontPixels);
+    iconFont = addFontFile(PluginFontPath("icon.ttf"), kEditorFontPixels);
+    fixedFont = addFontFile(SystemFontPath("DejaVuSansMono.ttf"), kEditorFontPixels);
+    windowFlags |= ImGuiWindowFlags_MenuBar;
+}
+
+void KeyPadKeyEditWidget::BuildContents() {
+    keypadEditorUsed = true;
+    drawPopups();
+    if (pollSaveAsDialog(false) || pollOpenDialog(false)) {
+        ImGui::TextColored(kEditorYellow, "Waiting for File Selection....");
+        return;
+    }
+    drawMenuBar();
+    drawTabs();
+}
+
+void KeyPadKeyEditWidget::OnHidden() {
+    deleteDialogs();
+    releaseCommandTracking();
+    for (const std::string& warning : unsavedConfigurationWarnings()) {
+        queueMessageBox("Warning", warning);
+    }
+    RequestDelete();
+}
+
+// ---- menu bar ----
+
+void KeyPadKeyEditWidget::drawMenuBar() {
+    if (!ImGui::BeginMenuBar()) {
+        return;
+    }
+    drawFileMenu();
+    ImGui::SetCursorPosX(50.0f);
+    ImGui::TextColored(editingMainConfiguration() ? kEditorGreen : kEditorYellow, "%s",
+                       editedConfiguration().filePath.c_str());
+    drawMenuBarControls();
+    ImGui::EndMenuBar();
+}
+
+void KeyPadKeyEditWidget::drawMenuBarControls() {
+    int width = 0;
+    int height = 0;
+    WindowSize(width, height);
+    ImGui::SetCursorPosX(static_cast<float>(width - 275));
+    KeyPadUnit& unit = *getEditUnit();
+    bool shifted = unit.currentShift != 0;
+    if (ImGui::Checkbox("Shift", &shifted)) {
+        unit.currentShift = shifted ? 1 : 0;
+        runConfigurationService(configurationServices().configurationChanged);
+    }
+    bool activity = GlobalSettings().activity;
+    if (ImGui::Checkbox("Activity", &activity)) {
+        GlobalSettings().activity = activity;
+        WriteSettings(std::string());
+    }
+    HelpTip("Enable to allow key selection on key activity");
+    if (!editedConfiguration().filePath.empty()) {
+        ImGui::SetCursorPosX(static_cast<float>(width - 120));
+        if (ImGui::Button("Revert##RevertConfiguration")) {
+            confirmRevertRequested = true;
+        }
+        HelpTip("Revert will remove any configuration changes since the last save.");
+    }
+    ImGui::SetCursorPosX(static_cast<float>(width - 50));
+    if (ImGui::Button("Save##SaveConfiguration")) {
+        saveCurrentConfiguration(std::string());
+    }
+}
+
+void KeyPadKeyEditWidget::drawFileMenu() {
+    if (!ImGui::BeginMenu("File")) {
+        return;
+    }
+    const bool hasPath = !editedConfiguration().filePath.empty();
+    const bool isMain = editingMainConfiguration();
+    if (ImGui::MenuItem("New")) {
+        newEditorConfiguration();
+    }
+    if (ImGui::MenuItem("Open")) {
+        appendMode = false;
+        pollOpenDialog(true);
+    }
+    if (hasPath && ImGui::MenuItem("Save")) {
+        saveCurrentConfiguration(std::string());
+    }
+    if (ImGui::MenuItem("Save As")) {
+        pollSaveAsDialog(true);
+    }
+    if (ImGui::MenuItem("Save As Default Configuration")) {
+        saveCurrentConfiguration(getPluginDirectory() + "X-Keys.json");
+        const ImGuiContextScope keepContext;
+        runConfigurationService(configurationServices().closeVirtualDevices);
+        runConfigurationService(configurationServices().openVirtualDevices);
+    }
+    if (ImGui::MenuItem("Append")) {
+        appendMode = true;
+        pollOpenDialog(true);
+    }
+    if (ImGui::MenuItem("Clear")) {
+        clearEditorConfiguration();
+    }
+    if (hasPath && ImGui::MenuItem("Revert Changes")) {
+        confirmRevertRequested = true;
+    }
+    if (ImGui::MenuItem("Generate Cross Reference")) {
+        generateCrossReference();
+    }
+    if (!isMain && ImGui::MenuItem("Close") && !closeEditorConfigurationUnlessChanged()) {
+        confirmCloseRequested = true;
+    }
+    if (!isMain && ImGui::MenuItem("Save As Aircraft Configuration")) {
+        queueMessageBox("INFO", "Not Implemented Yet");
+    }
+    ImGui::Separator();
+    drawActiveConfigurationMenu();
+    ImGui::EndMenu();
+}
+
+void KeyPadKeyEditWidget::drawActiveConfigurationMenu() {
+    if (!ImGui::BeginMenu("Active Configuration")) {
+        return;
+    }
+    const int current = KeyPadConfigurationManager::getInstance()->getCurrentIndex();
+    const std::vector<std::string> labels = activeConfigurationLabels();
+    for (size_t index = 0; index < labels.size(); ++index) {
+        const int choice = static_cast<int>(index);
+        if (ImGui::MenuItem(labels[index].c_str(), nullptr, choice == current)) {
+            chooseEditorConfiguration(choice);
+        }
+    }
+    ImGui::EndMenu();
+}
+
+void KeyPadKeyEditWidget::drawPopups() {
+    if (confirmRevertRequested) {
+        ImGui::OpenPopup("Confirm Revert");
+        confirmRevertRequested = false;
+    }
+    if (confirmCloseRequested) {
+        ImGui::OpenPopup("Confirm Close");
+        confirmCloseRequested = false;
+    }
+    if (confirmedInPopup("Confirm Revert", "WARNING - Any changes made since the last time you saved will be "
+                                           "lost.\nDo you still want to revert?\n\n")) {
+        revertEditorConfiguration();
+    }
+    if (confirmedInPopup("Confirm Close",
+                         "WARNING - This configuration has unsaved changes. Any changes made "
+                         "since the last time you saved will be lost.\nDo you still want to "
+                         "close?\n\n")) {
+        closeEditorConfiguration();
+    }
+}
+
+// ---- file dialogs ----
+
+bool KeyPadKeyEditWidget::pollOpenDialog(bool start) {
+    if (openDialog == nullptr) {
+        if (start) {
+            openDialog = createFileDialog();
+            openDialog->open(getXPlaneDirectory(), "X-Keys_", false);
+        }
+        return false;
+    }
+    if (openDialog->IsShown() && !openDialog->isClosed() && !openDialog->isOk()) {
+        return true;
+    }
+    const std::string path = openDialog->isOk() ? openDialog->selectedPath() : std::string();
+    deleteWindow(openDialog);
+    openDialog = nullptr;
+    const bool appending = appendMode;
+    appendMode = false;
+    if (!path.empty()) {
+        if (appending) {
+            appendConfigurationFile(path);
+        } else {
+            openConfiguration(path);
+        }
+    }
+    return true;
+}
+
+bool KeyPadKeyEditWidget::pollSaveAsDialog(bool start) {
+    if (saveAsDialog == nullptr) {
+        if (start) {
+            saveAsDialog = createFileDialog();
+            saveAsDialog->open(getXPlaneDirectory(), std::string(), true);
+        }
+        return false;
+    }
+    if (saveAsDialog->IsShown() && !saveAsDialog->isClosed() && !saveAsDialog->isOk()) {
+        return true;
+    }
+    const std::string path = saveAsDialog->isOk() ? saveAsDialog->selectedPath() : std::string();
+    deleteWindow(saveAsDialog);
+    saveAsDialog = nullptr;
+    if (!path.empty()) {
+        saveCurrentConfiguration(path);
+        const ImGuiContextScope keepContext;
+        runConfigurationService(configurationServices().closeVirtualDevices);
+        runConfigurationService(configurationServices().openVirtualDevices);
+    }
+    return true;
+}
+
+void KeyPadKeyEditWidget::deleteDialogs() {
+    if (openDialog != nullptr) {
+        deleteWindow(openDialog);
+        openDialog = nullptr;
+    }
+    if (saveAsDialog != nullptr) {
+        deleteWindow(saveAsDialog);
+        saveAsDialog = nullptr;
+    }
+    appendMode = false;
+}
+
+// ---- tabs ----
+
+void KeyPadKeyEditWidget::drawTabs() {
+    if (!ImGui::BeginTabBar("EditWidgetMainTab")) {
+        return;
+    }
+    if (ImGui::BeginTabItem("Keys")) {
+        drawKeysTab();
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Configuration Comments")) {
+        releaseCommandTracking();
+        drawCommentsTab();
+        ImGui::EndTabItem();
+    }
+    ImGui::EndTabBar();
+}
+
+void KeyPadKeyEditWidget::drawKeysTab() {
+    if (skipOneFrame) {
+        // The key changed from outside: this frame's widgets would still show the old key.
+        skipOneFrame = false;
+        return;
+    }
+    widgetCounter = 0;
+    if (getEditUnit()->overlayMode) {
+        ImGui::TextColored(kEditorYellow,
+                           "You must take this unit out of overlay mode in order to edit the keys");
+        return;
+    }
+    drawKeyPicker();
+    KeyPadKey* key = selectedEditorKey(KeyDetailSelection{editUnit, editKey});
+    if (key == nullptr) {
+        return;
+    }
+    drawKeyIdentity(*key);
+    drawKeyActions(*key);
+    key->updateDefinedFlag();
+}
+
+void KeyPadKeyEditWidget::drawKeyPicker() {
+    std::string units;
+    for (int unit = 0; unit < kKeyPadUnitCount; ++unit) {
+        const std::string& name = editedConfiguration().unit(unit).Name.str();
+        units += (name.empty() ? "Unit " + std::to_string(unit) : name) + '\0';
+    }
+    ImGui::SetNextItemWidth(150.0f);
+    ImGui::Combo("Unit", &editUnit, units.c_str());
+    ImGui::SameLine(0.0f, 20.0f);
+    ImGui::SetNextItemWidth(75.0f);
+    unsigned int keyIndex = static_cast<unsigned int>(editKey);
+    const unsigned int step = 1;
+    if (ImGui::InputScalar("Key Index", ImGuiDataType_U32, &keyIndex, &step, nullptr, "%u")) {
+        editKey = keyIndex > 255u ? 255 : static_cast<int>(keyIndex);
+    }
+}
+
+void KeyPadKeyEditWidget::drawKeyIdentity(KeyPadKey& key) {
+    ImGui::SameLine(0.0f, 20.0f);
+    ImGui::SetNextItemWidth(150.0f);
+    std::string name = key.Name.str();
+    if (ImGui::InputText(uniqueLabel(&key, "Key Name##KeyName_").c_str(), &name)) {
+        key.Name = name;
+    }
+    ImGui::SameLine();
+    ImGui::Checkbox(uniqueLabel(&key, "Locked##KeyLocked_").c_str(), &key.locked);
+}
+
+void KeyPadKeyEditWidget::drawKeyActions(KeyPadKey& key) {
+    const KeyDetailSelection selection{editUnit, editKey};
+    ImGui::SameLine(ImGui::GetWindowWidth() - 140.0f);
+    if (copyIconButton(iconFont, keySuffix(key), "Copy to Clipboard")) {
+        copyKeyToClipboard(selection, keyClipboard);
+    }
+    ImGui::SameLine();
+    if (canPasteKey(keyClipboard)) {
+        if (clipboardButton("Paste_" + keySuffix(key), true)) {
+            pasteKeyFromClipboard(selection, keyClipboard);
+        }
+    } else {
+        // The paste place stays, so the buttons after it keep their position.
+        ImGui::Dummy(ImVec2(20.0f, ImGui::GetFrameHeight()));
+    }
+    ImGui::SameLine();
+    if (confirmButton("9", reinterpret_cast<uint64_t>(&key), iconFont, "Clear")) {
+        clearEditorKey(selection);
+    }
+    ImGui::SameLine();
+    const int otherLayer = getEditUnit()->currentShift == 1 ? 0 : 1;
+    if (duplicateIconButton(iconFont, keySuffix(key), "Copy Key to Shift " + std::to_string(otherLayer))) {
+        copyKeyToOtherShift(selection);
+    }
+    ImGui::SameLine();
+    HelpTip(
+        "This will replicate this key in the other shift state in the same grid location.\n\nWARNING: This "
+        "will over-write the key in the other shift state!");
+}
+
+void KeyPadKeyEditWidget::drawCommentsTab() {
+    int width = 0;
+    int height = 0;
+    WindowSize(width, height);
+    ImGui::InputTextMultiline("Comments", &editedConfiguration().configurationComments,
+                              ImVec2(static_cast<float>(width - 120), static_cast<float>(height - 75)),
+                              ImGuiInputTextFlags_AllowTabInput);
 }

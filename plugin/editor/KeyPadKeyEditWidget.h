@@ -1,25 +1,62 @@
 #pragma once
+#include "plugin/editor/common/KeyPadUtilities.h"
+#include "plugin/model/KeyPadKey.h"
+#include "plugin/ui/QntImWindow.h"
 
-// The keypad configuration editor window; at most one, created hidden on first use.
-class KeyPadKeyEditWidget {
+class FileDialog;
+
+// "Tovenal Configuration Editor": the one window that edits the open keypad configurations in
+// place, created hidden on first use and deleted a frame after the user closes it.
+class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
   public:
-    KeyPadKeyEditWidget();
-    virtual ~KeyPadKeyEditWidget();
-    KeyPadKeyEditWidget(const KeyPadKeyEditWidget&) = delete;
-    KeyPadKeyEditWidget& operator=(const KeyPadKeyEditWidget&) = delete;
+    KeyPadKeyEditWidget(int left, int top, int right, int bottom);
+    ~KeyPadKeyEditWidget() override;
 
     static KeyPadKeyEditWidget* getInstance();
     static bool exists();
     static void destroyInstance();
 
-    // With the Activity option on and no formula page open, selects the key and scrolls to it.
+    KeyPadUnit* getEditUnit() override;
+
+    // With the Activity option on and no formula page open, selects the key; the Keys tab then
+    // skips one frame.
     void selectActiveKey(int unit, int key);
     // "Generate Cross Reference": the report of the current configuration.
     void generateCrossReference();
 
-    bool IsShown() const { return shown; }
-    void SetShown(bool show) { shown = show; }
+    int selectedUnit() const { return editUnit; }
+    int selectedKey() const { return editKey; }
+    void selectKey(int unit, int key);
+    bool skipsNextKeysFrame() const { return skipOneFrame; }
+
+  protected:
+    void ConfigureContext() override;
+    void BuildContents() override;
+    void OnHidden() override;
 
   private:
-    bool shown = false;
+    void drawMenuBar();
+    void drawFileMenu();
+    void drawActiveConfigurationMenu();
+    void drawMenuBarControls();
+    void drawPopups();
+    void drawTabs();
+    void drawKeysTab();
+    void drawKeyPicker();
+    void drawKeyIdentity(KeyPadKey& key);
+    void drawKeyActions(KeyPadKey& key);
+    void drawCommentsTab();
+    bool pollOpenDialog(bool start);
+    bool pollSaveAsDialog(bool start);
+    void deleteDialogs();
+
+    int editUnit = 0;
+    int editKey = 0;
+    bool skipOneFrame = false;
+    bool confirmRevertRequested = false;
+    bool confirmCloseRequested = false;
+    bool appendMode = false;
+    KeyPadKey keyClipboard;
+    FileDialog* openDialog = nullptr;
+    FileDialog* saveAsDialog = nullptr;
 };

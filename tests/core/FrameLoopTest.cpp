@@ -172,6 +172,8 @@ TEST_F(LoadDelayTest, HoldsDispatchPressesAndPendingSpeechWhileSpeechQueueAndBli
     markConfiguration();
     host->runFrame();
     ASSERT_EQ(getReloadState(), kReloadWaiting);
+    // The hidden editor follows dispatched key events: it tells when one was dispatched.
+    KeyPadKeyEditWidget* editor = KeyPadKeyEditWidget::getInstance();
     ASSERT_TRUE(pushKeyEvent(0, 5, 0, 1));
     press.pressTime = host->elapsedMilliseconds();
     addPendingPress(&press);
@@ -181,14 +183,14 @@ TEST_F(LoadDelayTest, HoldsDispatchPressesAndPendingSpeechWhileSpeechQueueAndBli
     host->runFrame();
     EXPECT_TRUE(spoken("queued 1"));
     host->runSeconds(2.9);
-    EXPECT_FALSE(KeyPadKeyEditWidget::exists()) << "a key event was dispatched";
+    EXPECT_EQ(editor->selectedKey(), 0) << "a key event was dispatched";
     EXPECT_FALSE(spoken("pending"));
     EXPECT_EQ(countJournal("sim/test/single", "once"), 0);
     EXPECT_FALSE(configurationReloaded());
 
     host->runSeconds(0.2);
     EXPECT_TRUE(configurationReloaded());
-    EXPECT_TRUE(KeyPadKeyEditWidget::exists());
+    EXPECT_EQ(editor->selectedKey(), 5);
     EXPECT_TRUE(spoken("pending"));
     // The reload dropped the press that never started; nothing of it ran.
     EXPECT_EQ(countPendingPresses(), 0u);

@@ -1,0 +1,71 @@
+#include "plugin/editor/keypad/KeyDetailActions.h"
+
+#include "plugin/config/ConfigurationServices.h"
+#include "plugin/model/KeyPadConfigurationManager.h"
+
+namespace {
+
+KeyPadKey* editorKeyInLayer(const KeyDetailSelection& selection, int layer) {
+    if (selection.unit < 0 || selection.unit >= kKeyPadUnitCount || selection.key < 0 ||
+        selection.key >= kKeyPadKeyCount) {
+        return nullptr;
+    }
+    return getCurrentKey(selection.unit, layer, selection.key);
+}
+
+// The frame loop may point into the key: its begun commands end before it is overwritten.
+void replaceKey(KeyPadKey& target, const KeyPadKey& source) {
+    target.releaseActiveCommands();
+    target = source;
+    target.updateDefinedFlag();
+    runConfigurationService(configurationServices().configurationChanged);
+}
+
+// A shift read from a file may be odd: anything but 1 shows layer 0.
+int shownLayer(int unit) {
+    return getUnitShiftState(unit) == 1 ? 1 : 0;
+}
+
+} // namespace
+
+KeyPadKey* selectedEditorKey(const KeyDetailSelection& selection) {
+    if (selection.unit < 0 || selection.unit >= kKeyPadUnitCount) {
+        return nullptr;
+    }
+    return editorKeyInLayer(selection, shownLayer(selection.unit));
+}
+
+void copyKeyToClipboard(const KeyDetailSelection& selection, KeyPadKey& clipboard) {
+    if (const KeyPadKey* key = selectedEditorKey(selection)) {
+        clipboard = *key;
+    }
+}
+
+bool canPasteKey(const KeyPadKey& clipboard) {
+    return clipboard.hasContent();
+}
+
+void pasteKeyFromClipboard(const KeyDetailSelection& selection, const KeyPadKey& clipboard) {
+    KeyPadKey* key = selectedEditorKey(selection);
+    if (key != nullptr && canPasteKey(clipboard)) {
+        replaceKey(*key, clipboard);
+    }
+}
+
+void clearEditorKey(const KeyDetailSelection& selection) {
+    if (KeyPadKey* key = selectedEditorKey(selection)) {
+        replaceKey(*key, KeyPadKey());
+    }
+}
+
+void copyKeyToOtherShift(const KeyDetailSelection& selection) {
+    KeyPadKey* key = selectedEditorKey(selection);
+    if (key == nullptr) {
+        return;
+    }
+    const int otherLayer = shownLayer(selection.unit) == 0 ? 1 : 0;
+    KeyPadKey* other = editorKeyInLayer(selection, otherLayer);
+    if (other != nullptr && other != key) {
+        replaceKey(*other, *key);
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The keypad editor's file actions on the open configurations, without drawing: what the File
+// menu, its popups and the window's close hook do. Each one that replaces or drops a configuration
+// first ends the commands its keys hold, so no freed command fires. Main thread only.
+
+// "New": an empty configuration without a path, made current.
+void newEditorConfiguration();
+// "Clear": an AutoSave copy, then the current configuration emptied (its paths stay).
+void clearEditorConfiguration();
+// "Yes" of "Confirm Revert": the current configuration read again from its own file.
+void revertEditorConfiguration();
+// "Close": false when the current configuration has unsaved changes and the user must confirm;
+// else closes it (never the main one) and returns true.
+bool closeEditorConfigurationUnlessChanged();
+// "Yes" of "Confirm Close", and "Close" without changes: configuration 0 becomes current.
+void closeEditorConfiguration();
+// "Active Configuration": the configuration at the index becomes current.
+void chooseEditorConfiguration(int index);
+
+// The items of "Active Configuration": each file path, or "New File " and the index.
+std::vector<std::string> activeConfigurationLabels();
+// The "Warning" texts the closed window shows, one per configuration with unsaved changes.
+std::vector<std::string> unsavedConfigurationWarnings();

@@ -1,0 +1,144 @@
+// The keypad editor's file actions, run without a window: New, Close, Clear, Revert, switching the
+// active configuration, and the warnings a closed editor shows.
+#include "plugin/editor/keypad/KeypadEditorFiles.h"
+#include "tests/config/FileOperationsFixture.h"
+
+namespace {
+
+class EditorFilesTest : public FileOperationsFixture {
+  protected:
+    void SetUp() override {
+        FileOperationsFixture::SetUp();
+        ASSERT_TRUE(loadDocument(namedKeysDocument("Main", {"main 0"})));
+    }
+
+    std::string openOther(const std::string& name = "other.json") {
+        const std::string file = writeFile(name, namedKeysDocument("Other", {"other 0"}).dump(4));
+        openConfiguration(file);
+        return file;
+    }
+
+    // Key 0 of unit 0 holds a begun Continuous command.
+    void beginHeldCommand() {
+        KeyPadKey& key = *getCurrentKey(0, 0, 0);
+        key.defaultCommandSet.commands.emplace_back(XPLMCreateCommand("test/held", "held"), "test/held",
+                                                    kModeContinuous);
+        key.defaultCommandSet.execute(kPhasePress);
+        ASSERT_EQ(countEditorJournal("begin"), 1);
+    }
+
+    int countEditorJournal(const std::string& kind) const {
+        int count = 0;
+        for (const xpsim::JournalEntry& entry : host->journal())
+            count += entry.command == "test/held" && entry.kind == kind ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(EditorFilesTest, NewTwiceListsTwoNewFilesByIndexAndMakesTheLastCurrent) {
+    newEditorConfiguration();
+    newEditorConfiguration();
+    const std::vector<std::string> labels = activeConfigurationLabels();
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[0], path("test.json"));
+    EXPECT_EQ(labels[1], "New File 1");
+    EXPECT_EQ(labels[2], "New File 2");
+    EXPECT_EQ(manager->getCurrentIndex(), 2);
+}
+
+TEST_F(EditorFilesTest, CloseOfAnUnchangedConfigurationClosesAtOnceAndMakesTheMainOneCurrent) {
+    openOther();
+    EXPECT_TRUE(closeEditorConfigurationUnlessChanged());
+    EXPECT_EQ(manager->getConfigurationCount(), 1);
+    EXPECT_EQ(manager->getCurrentIndex(), 0);
+    EXPECT_EQ(getCurrentKey(0, 0, 0)->Name, "main 0");
+}
+
+TEST_F(EditorFilesTest, CloseOfAChangedConfigurationAsksFirstAndKeepsIt) {
+    openOther();
+    getCurrentKey(0, 0, 0)->Name = "edited";
+    EXPECT_FALSE(closeEditorConfigurationUnlessChanged());
+    EXPECT_EQ(manager->getConfigurationCount(), 2);
+    EXPECT_EQ(getCurrentKey(0, 0, 0)->Name, "edited");
+    closeEditorConfiguration();
+    EXPECT_EQ(manager->getConfigurationCount(), 1);
+}
+
+TEST_F(EditorFilesTest, TheMainConfigurationIsNeverClosed) {
+    getCurrentKey(0, 0, 0)->Name = "edited";
+    EXPECT_TRUE(closeEditorConfigurationUnlessChanged());
+    closeEditorConfiguration();
+    EXPECT_EQ(manager->getConfigurationCount(), 1);
+    EXPECT_EQ(getCurrentKey(0, 0, 0)->Name, "edited");
+}
+
+TEST_F(EditorFilesTest, ChoosingAConfigurationMakesItCurrentAndIgnoresIndexesOutsideTheList) {
+    openOther();
+    chooseEditorConfiguration(0);
+    EXPECT_EQ(manager->getCurrentIndex(), 0);
+    for (int outside : {-1, 2, 99}) {
+        chooseEditorConfiguration(outside);
+        EXPECT_EQ(manager->getCurrentIndex(), 0) << outside;
+    }
+    chooseEditorConfiguration(1);
+    EXPECT_EQ(getCurrentKey(0, 0, 0)->Name, "other 0");
+}
+
+TEST_F(EditorFilesTest, RevertReadsTheOwnFileAgain) {
+    getCurrentKey(0, 0, 0)->Name = "edited";
+    getCurrentKey(0, 0, 5)->Name = "added";
+    revertEditorConfiguration();
+    EXPECT_EQ(getCurrentKey(0, 0, 0)->Name, "main 0");
+    EXPECT_EQ(getCurrentKey(0, 0, 5)->Name, "");
+    EXPECT_FALSE(hasUnsavedChanges(configuration()));
+}
+
+TEST_F(EditorFilesTest, ClearEmptiesTheConfigurationKeepsItsPathAndWritesAnAutoSaveCopy) {
+    clearEditorConfiguration();
+    EXPECT_EQ(getCurrentKey(0, 0, 0)->Name, "");
+    EXPECT_EQ(configuration().filePath, path("test.json"));
+    EXPECT_EQ(folderEntries(pluginFolder() + "AutoSave/").size(), 1u);
+}
+
+// Every action that replaces or drops a configuration ends the commands its keys began.
+struct HeldCommandCase {
+    const char* name;
+    bool inOtherConfiguration;
+    void (*action)();
+};
+
+class EditorHeldCommandTest : public EditorFilesTest,
+                              public ::testing::WithParamInterface<HeldCommandCase> {};
+
+TEST_P(EditorHeldCommandTest, ABegunCommandEndsOnce) {
+    if (GetParam().inOtherConfiguration)
+        openOther();
+    beginHeldCommand();
+    GetParam().action();
+    EXPECT_EQ(countEditorJournal("end"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, EditorHeldCommandTest,
+                         ::testing::Values(HeldCommandCase{"Clear", false, clearEditorConfiguration},
+                                           HeldCommandCase{"Revert", false, revertEditorConfiguration},
+                                           HeldCommandCase{"Close", true, closeEditorConfiguration},
+                                           HeldCommandCase{"SwitchAway", true,
+                                                           [] { chooseEditorConfiguration(0); }},
+                                           HeldCommandCase{"New", false, newEditorConfiguration}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorFilesTest, AWarningForEachChangedConfigurationAndNoneWithoutChanges) {
+    const std::string other = openOther();
+    EXPECT_TRUE(unsavedConfigurationWarnings().empty());
+    getCurrentKey(0, 0, 0)->Name = "edited other";
+    chooseEditorConfiguration(0);
+    getCurrentKey(0, 0, 0)->Name = "edited main";
+    const std::vector<std::string> warnings = unsavedConfigurationWarnings();
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0],
+              "The file " + path("test.json") +
+                  "\n\nHas unsaved data. Reopen the X-Keys configuration editor to save your changes.");
+    EXPECT_EQ(warnings[1].rfind("The file " + other + "\n\n", 0), 0u);
+}
+
+} // namespace
