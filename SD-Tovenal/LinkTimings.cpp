@@ -2,29 +2,20 @@
 
 #include "SD-Tovenal/Logger.h"
 
-#include <cstdlib>
+#include "common/LinkSetting.h"
+
 #include <string>
 
 namespace {
 // The variable's value when it is a decimal number from minimum to maximum; else the fallback.
 int64_t readSetting(const char* name, int64_t fallback, int64_t minimum, int64_t maximum) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) {
-        return fallback;
-    }
-    const std::string text = value;
-    int64_t number = 0;
-    bool valid = !text.empty() && text.size() <= 9;
-    for (const char c : text) {
-        valid = valid && c >= '0' && c <= '9';
-        number = valid ? number * 10 + (c - '0') : number;
-    }
-    if (!valid || number < minimum || number > maximum) {
+    const LinkSettingValue setting = readLinkSetting(name, minimum, maximum);
+    if (setting.present && !setting.valid) {
         Logger::sLogMsg("[WARNING] Ignoring %s=\"%s\": expected a number from %lld to %lld", name,
-                        text.c_str(), static_cast<long long>(minimum), static_cast<long long>(maximum));
-        return fallback;
+                        setting.text.c_str(), static_cast<long long>(minimum),
+                        static_cast<long long>(maximum));
     }
-    return number;
+    return setting.valid ? setting.number : fallback;
 }
 } // namespace
 

@@ -3,39 +3,29 @@
 #include "plugin/base/Logging.h"
 
 #include "common/LinkProtocol.h"
+#include "common/LinkSetting.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
-int64_t readLinkSetting(const char* name, int64_t fallback, int64_t minimum, int64_t maximum) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) {
-        return fallback;
+// The variable's value when it is a decimal number from minimum to maximum; else the fallback.
+int64_t readLinkSettingOrDefault(const char* name, int64_t fallback, int64_t minimum, int64_t maximum) {
+    const LinkSettingValue setting = readLinkSetting(name, minimum, maximum);
+    if (setting.present && !setting.valid) {
+        logMessage("[WARNING] Ignoring %s=\"%s\": expected a number from %lld to %lld", name,
+                   setting.text.c_str(), static_cast<long long>(minimum), static_cast<long long>(maximum));
     }
-    const std::string text = value;
-    int64_t number = 0;
-    bool valid = !text.empty() && text.size() <= 9;
-    for (const char c : text) {
-        valid = valid && c >= '0' && c <= '9';
-        number = valid ? number * 10 + (c - '0') : number;
-    }
-    if (!valid || number < minimum || number > maximum) {
-        logMessage("[WARNING] Ignoring %s=\"%s\": expected a number from %lld to %lld", name, text.c_str(),
-                   static_cast<long long>(minimum), static_cast<long long>(maximum));
-        return fallback;
-    }
-    return number;
+    return setting.valid ? setting.number : fallback;
 }
 } // namespace
 
 StreamDeckLinkTimings StreamDeckLinkTimings::fromEnvironment() {
     constexpr int64_t hour = 3600 * 1000;
     StreamDeckLinkTimings t{};
-    t.port = static_cast<uint16_t>(readLinkSetting("TOVENAL_SD_PORT", kLinkPort, 1, 65535));
-    t.heartbeatMs = readLinkSetting("TOVENAL_SD_HEARTBEAT_MS", kLinkHeartbeatMs, 1, hour);
-    t.silenceMs = readLinkSetting("TOVENAL_SD_SILENCE_MS", kLinkSilenceMs, 1, hour);
+    t.port = static_cast<uint16_t>(readLinkSettingOrDefault("TOVENAL_SD_PORT", kLinkPort, 1, 65535));
+    t.heartbeatMs = readLinkSettingOrDefault("TOVENAL_SD_HEARTBEAT_MS", kLinkHeartbeatMs, 1, hour);
+    t.silenceMs = readLinkSettingOrDefault("TOVENAL_SD_SILENCE_MS", kLinkSilenceMs, 1, hour);
     t.keepAliveMs =
-        static_cast<int32_t>(readLinkSetting("TOVENAL_SD_KEEPALIVE_MS", kLinkKeepAliveMs, 1, hour));
+        static_cast<int32_t>(readLinkSettingOrDefault("TOVENAL_SD_KEEPALIVE_MS", kLinkKeepAliveMs, 1, hour));
     return t;
 }
