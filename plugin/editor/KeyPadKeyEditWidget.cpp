@@ -140,6 +140,15 @@ void KeyPadKeyEditWidget::ConfigureContext() {
 void KeyPadKeyEditWidget::BuildContents() {
     keypadEditorUsed = true;
     drawPopups();
+    // While a page is open it is the whole window.
+    if (formulaPage != nullptr) {
+        drawFormulaView();
+        return;
+    }
+    if (dataSourcePage != nullptr) {
+        drawDataSourceView();
+        return;
+    }
     if (pollSaveAsDialog(false) || pollOpenDialog(false)) {
         ImGui::TextColored(kEditorYellow, "Waiting for File Selection....");
         return;
@@ -386,6 +395,7 @@ void KeyPadKeyEditWidget::drawKeysTab() {
     }
     drawKeyIdentity(*key);
     drawKeyActions(*key);
+    drawKeyDetailTabs(*key);
     key->updateDefinedFlag();
 }
 

@@ -4,6 +4,7 @@
 #include "plugin/ui/QntImWindow.h"
 
 class FileDialog;
+class LabelSegment;
 
 // "Tovenal Configuration Editor": the one window that edits the open keypad configurations in
 // place, created hidden on first use and deleted a frame after the user closes it.
@@ -46,6 +47,24 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     void drawKeyIdentity(KeyPadKey& key);
     void drawKeyActions(KeyPadKey& key);
     void drawCommentsTab();
+
+    // The key detail's tab bar and the panels only this editor has.
+    void drawKeyDetailTabs(KeyPadKey& key);
+    void drawKeyDetailTabItems(KeyPadKey& key);
+    void drawPrimaryLeds(KeyPadKey& key);
+    void drawKeyDataref(KeyPadKey& key, bool numeric);
+    void drawKeyCommands(KeyPadKey& key);
+    void drawColorSet(KeyPadColorSet& colors, ExpressiveDataref& logicDataref);
+    void drawSegmentColors(LabelSegment& segment);
+    void drawColorPalette();
+    void drawKeyLabels(KeyPadKeyConditionalLines& labels, KeyPadKey& key);
+
+  public:
+    // The palette of the colours used in the selected unit's shown layer.
+    void rebuildColorPalette(bool force);
+    void replaceSelectedColors();
+
+  private:
     bool pollOpenDialog(bool start);
     bool pollSaveAsDialog(bool start);
     void deleteDialogs();

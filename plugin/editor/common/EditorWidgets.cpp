@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "plugin/base/PluginSettings.h"
+#include "plugin/config/ConfigurationServices.h"
 
 #include <map>
 
@@ -105,4 +106,8 @@ bool iconButton(ImFont* iconFont, const std::string& label, const std::string& t
         showEditorTooltip(tooltip);
     }
     return clicked;
+}
+
+void notifyEditedConfiguration() {
+    runConfigurationService(configurationServices().configurationChanged);
 }

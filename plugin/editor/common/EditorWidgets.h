@@ -11,6 +11,9 @@
 // the widgets of different objects apart.
 std::string uniqueLabel(const void* owner, const std::string& label);
 
+// An editor changed the configuration: its watchers (virtual keypads, LEDs, autosave) follow.
+void notifyEditedConfiguration();
+
 // A button that needs a second click within 3 seconds: the first click turns it into a green
 // "Ok (3)" that counts down; a click on that confirms. With IMMEDIATE_DELETE on the first click
 // confirms. A confirm disarms every other armed button. True on the confirming click.

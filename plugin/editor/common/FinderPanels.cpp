@@ -126,7 +126,7 @@ void KeyPadUtilities::drawCommandFinder() {
     if (ImGui::BeginChild("CommandFinderChild", childSize(kChildNarrower), true)) {
         if (ImGui::BeginTabBar("CommandFinderTabBar")) {
             if (ImGui::BeginTabItem("Commands")) {
-                drawCommandList();
+                drawFinderCommandList();
                 ImGui::EndTabItem();
             }
             if (ImGui::BeginTabItem("Expressive Commands")) {
@@ -163,7 +163,7 @@ void KeyPadUtilities::drawCommandHistory() {
     }
 }
 
-void KeyPadUtilities::drawCommandList() {
+void KeyPadUtilities::drawFinderCommandList() {
     CommandDatarefCatalog* catalog = CommandDatarefCatalog::getInstance();
     const std::vector<uint32_t>& rows = shownCommandRows();
     ImGuiListClipper clipper;

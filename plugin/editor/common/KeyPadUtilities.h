@@ -1,5 +1,6 @@
 #pragma once
 #include "plugin/editor/common/KeptFilter.h"
+#include "plugin/model/CommandSet.h"
 #include "plugin/model/ConditionalCommandItem.h"
 #include "plugin/model/ExpressiveCommand.h"
 #include "plugin/model/Formula.h"
@@ -12,6 +13,12 @@
 #include <vector>
 
 class CommandDatarefCatalog;
+class ConditionalSpeechSet;
+class ConditionsBase;
+class ExpressiveDataref;
+class LabelSegment;
+class LogicTest;
+struct ImageReference;
 class KeyPadConfigurationManager;
 class KeyPadUnit;
 struct CatalogDataref;
@@ -64,6 +71,39 @@ class KeyPadUtilities {
     ImFont* iconFont = nullptr;
     ImFont* fixedFont = nullptr;
 
+    // ---- panels shared by the keypad, Stream Deck and X-Touch Mini editors ----
+    // The ordered commands of a command set, edited in place.
+    void drawCommandList(std::vector<KeyCommand>& commands);
+    // Speech texts chosen by logic tests, shown against the key's logic dataref.
+    void drawSpeechSet(ConditionalSpeechSet& speech, ExpressiveDataref& logicDataref);
+    // One dataref field group; "Define Expression" opens the formula page.
+    void drawDatarefEditor(NewDataRef& dataref, bool numeric, bool slave, bool variable, bool byteArray,
+                           bool limitedModes);
+    // The numbered, draggable tests of a conditional set with their live results.
+    void drawLogicTestList(std::vector<LogicTest*>& tests, ConditionsBase& set,
+                           ExpressiveDataref& logicDataref);
+    // One test; true when Negate, the type or the Compare Value changed this frame.
+    bool drawLogicTestEditor(LogicTest& test, ExpressiveDataref& logicDataref, bool allowClickTypes);
+    // The pages that replace a window's content while open.
+    void drawDataSourceView();
+    void drawFormulaEditor(Formula& formula);
+    void drawFormulaView();
+    void drawImageSelector(ImageReference& image);
+    void drawExtendedAsciiInsert(LabelSegment& segment);
+
+    // The formula page and the data-source page point into the document: closed whenever it is
+    // reloaded, reverted, cleared, switched or the pointed-to part is replaced.
+    Formula* formulaPage = nullptr;
+    LogicTest* dataSourcePage = nullptr;
+    void closePages() {
+        formulaPage = nullptr;
+        dataSourcePage = nullptr;
+    }
+    bool autoSelect = false;
+    int dragSourceIndex = 0;
+    bool commentsShown = false;
+    std::string categoryPrefix;
+
     // The detail page's dataref, kept by name: a rebuild of the catalog makes new entries, so the
     // page finds its dataref again or closes.
     void openDetail(const std::string& name);
@@ -98,7 +138,7 @@ class KeyPadUtilities {
   private:
     void drawFinderChoice(int mask);
     void drawCommandHistory();
-    void drawCommandList();
+    void drawFinderCommandList();
     void drawExpressiveCommandList();
     void drawChangeScanLine(CommandDatarefCatalog& catalog);
     void drawChangeScanTiming(CommandDatarefCatalog& catalog);

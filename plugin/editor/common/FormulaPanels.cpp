@@ -1,0 +1,7 @@
+#include "plugin/editor/common/KeyPadUtilities.h"
+
+void KeyPadUtilities::drawFormulaEditor(Formula& formula) {
+    (void)formula;
+}
+
+void KeyPadUtilities::drawFormulaView() {}

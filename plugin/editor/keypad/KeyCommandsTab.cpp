@@ -1,0 +1,5 @@
+#include "plugin/editor/KeyPadKeyEditWidget.h"
+
+void KeyPadKeyEditWidget::drawKeyCommands(KeyPadKey& key) {
+    (void)key;
+}

@@ -1,0 +1,6 @@
+#include "plugin/editor/KeyPadKeyEditWidget.h"
+
+void KeyPadKeyEditWidget::drawKeyDataref(KeyPadKey& key, bool numeric) {
+    (void)key;
+    (void)numeric;
+}

@@ -1,0 +1,6 @@
+#include "plugin/editor/KeyPadKeyEditWidget.h"
+
+void KeyPadKeyEditWidget::drawKeyLabels(KeyPadKeyConditionalLines& labels, KeyPadKey& key) {
+    (void)labels;
+    (void)key;
+}
