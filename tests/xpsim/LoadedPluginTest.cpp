@@ -152,6 +152,40 @@ TEST(XpsimProgram, ScenariosWorkTheMouseAndKeysAndSaveScreenshots) {
     std::filesystem::remove_all(folder);
 }
 
+// Frames no picture is taken of draw into one pixel; the last frame before each screenshot, also
+// with other instructions between, is drawn in full: the pictures match a run that draws every
+// frame in full (as one saving pictures at its end does).
+TEST(XpsimProgram, PicturesShowTheLastFrameWhicheverFramesAreDrawnInFull) {
+    const std::string folder = (std::filesystem::temp_directory_path() / "xpsim-sketch-test").string();
+    std::filesystem::remove_all(folder);
+    const auto scenarioSaving = [&folder](const std::string& run) {
+        std::filesystem::create_directories(folder + "/" + run);
+        const std::string into = folder + "/" + run + "/";
+        return "frames 4\n"
+               "mouse 150 500 down\n"
+               "mouse 150 500 up\n"
+               "get sim/time/total_running_time_sec\n"
+               "screenshot-window \"Test Window\" " +
+               into +
+               "first.png\n"
+               "seconds 0.5\n"
+               "type Hi\n"
+               "screenshot " +
+               into + "second.png\n";
+    };
+    const std::string plugin = std::string("--plugin ") + XPSIM_TEST_PLUGIN;
+    const auto sketched = runProgram(plugin, scenarioSaving("sketched"));
+    const auto full = runProgram(plugin + " --screenshot " + folder + "/end", scenarioSaving("full"));
+    ASSERT_EQ(sketched.status, 0) << sketched.err;
+    ASSERT_EQ(full.status, 0) << full.err;
+    for (const char* picture : {"first.png", "second.png"}) {
+        const std::string drawn = readFile(folder + "/sketched/" + picture);
+        EXPECT_FALSE(drawn.empty()) << picture;
+        EXPECT_TRUE(drawn == readFile(folder + "/full/" + picture)) << picture;
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(XpsimProgram, BadScenarioLinesNameTheirLine) {
     const std::string plugin = std::string("--plugin ") + XPSIM_TEST_PLUGIN;
     const auto syntax = runProgram(plugin, "frames 1\n# fine\n\nfly to KSEA\n");

@@ -331,12 +331,15 @@ void runFrames(ScenarioContext& context, int64_t count) {
     const auto framePeriod = std::chrono::duration<double>(1.0 / context.host.frameRate());
     auto next = Clock::now();
     for (int64_t i = 0; i < count; ++i) {
+        // Of a run of frames only the last can be in a picture.
+        context.host.setPixelsWanted(context.pixelsWanted && i == count - 1);
         context.host.runFrame();
         if (context.realTime) {
             next += std::chrono::duration_cast<Clock::duration>(framePeriod);
             std::this_thread::sleep_until(next);
         }
     }
+    context.host.setPixelsWanted(context.pixelsWanted);
 }
 
 bool parseMouseStatus(const std::string& word, XPLMMouseStatus& status) {

@@ -67,6 +67,7 @@ int runPlugin(const CommandLine& options, const std::vector<ScenarioLine>& lines
     host.loadPlugin(options.plugin);
     host.planeLoaded();
     ScenarioContext context{host, out, options.realTime};
+    context.screenshotAtEnd = !options.screenshotFolder.empty();
     int status = 0;
     if (options.scenario.empty()) {
         runFrames(context, static_cast<int64_t>(kSecondsWithoutScenario * host.frameRate()));

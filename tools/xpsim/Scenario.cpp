@@ -75,15 +75,47 @@ bool parseScenario(std::istream& in, const InstructionTable& table, std::vector<
     return true;
 }
 
+namespace {
+
+std::vector<bool> linesWantingPixels(const std::vector<ScenarioLine>& lines, bool screenshotAtEnd) {
+    // Pictures saved at the end are taken whenever the run ends, failed or not: every frame is
+    // drawn in full then.
+    std::vector<bool> wanted(lines.size(), screenshotAtEnd);
+    if (screenshotAtEnd) {
+        return wanted;
+    }
+    // Only "frames" and "seconds" surely run frames: any other instruction before a screenshot
+    // is drawn in full, in case it runs one.
+    bool pictureFollows = false;
+    for (size_t i = lines.size(); i-- > 0;) {
+        wanted[i] = pictureFollows;
+        const std::string& name = lines[i].instruction;
+        if (name == "screenshot" || name == "screenshot-window") {
+            pictureFollows = true;
+        } else if (name == "frames" || name == "seconds") {
+            pictureFollows = false;
+        }
+    }
+    return wanted;
+}
+
+} // namespace
+
 bool runScenario(const std::vector<ScenarioLine>& lines, const InstructionTable& table,
                  ScenarioContext& context, std::string& error) {
-    for (const auto& line : lines) {
+    const std::vector<bool> wanted = linesWantingPixels(lines, context.screenshotAtEnd);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ScenarioLine& line = lines[i];
+        context.pixelsWanted = wanted[i];
+        context.host.setPixelsWanted(wanted[i]);
         std::string problem;
         if (!table.at(line.instruction).run(context, line.args, problem)) {
             error = lineError(line.number, problem);
+            context.host.setPixelsWanted(true);
             return false;
         }
     }
+    context.host.setPixelsWanted(true);
     return true;
 }
 

@@ -22,6 +22,10 @@ struct ScenarioContext {
     xpsim::Host& host;
     std::ostream& out;
     bool realTime = false; // frames paced by the wall clock
+    // Frames fill the screen's pixels only where a picture is taken of them: the last frame
+    // before each screenshot, or every frame when the run saves pictures at its end.
+    bool screenshotAtEnd = false;
+    bool pixelsWanted = true; // for the instruction running now
 };
 
 // An instruction: how many arguments it takes, a check of them before anything runs, and the

@@ -92,10 +92,13 @@ bool Canvas::makeCurrent(int width, int height) {
     return true;
 }
 
-void Canvas::beginFrame(const Rect& screen) {
-    if (context_ == nullptr || !makeCurrent(screen.right - screen.left, screen.top - screen.bottom)) {
+void Canvas::beginFrame(const Rect& screen, bool pixelsWanted) {
+    const int width = pixelsWanted ? screen.right - screen.left : 1;
+    const int height = pixelsWanted ? screen.top - screen.bottom : 1;
+    if (context_ == nullptr || !makeCurrent(width, height)) {
         return;
     }
+    pixels_ = pixelsWanted;
     screen_ = screen;
     resetState();
     glClearColor(kBackground[0], kBackground[1], kBackground[2], kBackground[3]);
@@ -131,7 +134,7 @@ void Canvas::finish() {
 
 Image Canvas::capture(const Rect& area) const {
     Image image;
-    if (context_ == nullptr || width_ == 0) {
+    if (context_ == nullptr || width_ == 0 || !pixels_) {
         return image;
     }
     // Boxels to buffer pixels: one to one from the screen's bottom-left corner; row 0 of the

@@ -314,7 +314,7 @@ void Host::runFrame() {
     sim().commands.continueHeld();
     sim().loops.runFrame(sim().frame, simClock().seconds(), static_cast<double>(frameMicroseconds) / 1e6);
     if (canvas_) {
-        canvas_->beginFrame(sim().screen.bounds);
+        canvas_->beginFrame(sim().screen.bounds, pixelsWanted_);
     }
     drawWindows(sim().windows, canvas_.get());
     if (canvas_) {

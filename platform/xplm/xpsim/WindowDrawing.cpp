@@ -72,7 +72,7 @@ void drawOne(Windows& windows, const std::shared_ptr<Window>& window, Canvas* ca
         canvas->resetState();
     }
     windows.draw(*window);
-    if (drawing && !window->destroyed) {
+    if (drawing && canvas->hasPixels() && !window->destroyed) {
         canvas->finish();
         window->image = std::make_shared<const Image>(canvas->capture(windowFrame(*window)));
     }

@@ -22,8 +22,12 @@ class Canvas {
     bool isOpen() const { return context_ != nullptr; }
 
     // Starts a frame on the screen: a buffer of its size, the viewport and matrices as the
-    // view datarefs give them, and the background cleared.
-    void beginFrame(const Rect& screen);
+    // view datarefs give them, and the background cleared. Without pixels wanted the frame draws
+    // into a one-pixel buffer: every GL call still runs (textures load as usual), but the
+    // software rasteriser has next to nothing to fill.
+    void beginFrame(const Rect& screen, bool pixelsWanted = true);
+    // Whether the current frame fills the screen's buffer, so that captures show it.
+    bool hasPixels() const { return pixels_; }
     // The state every window starts drawing in: the frame's viewport and matrices, blending on,
     // no texture, scissor, depth, lighting, fog or alpha test, white colour.
     void resetState();
@@ -40,6 +44,7 @@ class Canvas {
     Rect screen_;
     int width_ = 0;
     int height_ = 0;
+    bool pixels_ = true;
 };
 
 } // namespace xpsim

@@ -173,6 +173,10 @@ class Host {
     // the screen's size, one pixel per boxel, which stays current; without it the callbacks run
     // all the same and their GL calls do nothing.
     bool enableDrawing(std::string& error);
+    // Whether the coming frames fill the screen's pixels (the default). A scenario that saves
+    // pictures only of some frames turns it off for the others: they run the same GL calls
+    // into a one-pixel buffer, and the last picture and window pictures stay as they were.
+    void setPixelsWanted(bool wanted) { pixelsWanted_ = wanted; }
     bool drawingEnabled() const;
     Image screenImage() const;                // the last frame, top row first
     Image windowImage(XPLMWindowID id) const; // the window with its title bar, when last drawn
@@ -206,6 +210,7 @@ class Host {
     std::string lastError_;
     std::map<XPLMPluginID, std::unique_ptr<DataRefBrowser>> browsers_;
     std::unique_ptr<Canvas> canvas_;
+    bool pixelsWanted_ = true;
     Window* mouseTarget_ = nullptr; // the window that took the button's down, until its up
     bool mouseOnTitleBar_ = false;
 };
