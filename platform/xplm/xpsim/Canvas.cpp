@@ -55,6 +55,9 @@ void setViewportFromDataRef(int width, int height) {
 Canvas::~Canvas() {
     if (context_ != nullptr) {
         OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+        if (onePixelContext_ != nullptr) {
+            OSMesaDestroyContext(static_cast<OSMesaContext>(onePixelContext_));
+        }
         OSMesaDestroyContext(static_cast<OSMesaContext>(context_));
     }
 }
@@ -67,7 +70,7 @@ bool Canvas::open(int width, int height, std::string& error) {
             return false;
         }
     }
-    if (!makeCurrent(width, height)) {
+    if (!makeCurrent(width, height, true)) {
         error =
             "OSMesa cannot draw into a " + std::to_string(width) + " x " + std::to_string(height) + " buffer";
         return false;
@@ -75,13 +78,18 @@ bool Canvas::open(int width, int height, std::string& error) {
     return true;
 }
 
-bool Canvas::makeCurrent(int width, int height) {
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    if (width == width_ && height == height_) {
+bool Canvas::makeCurrent(int width, int height, bool pixelsWanted) {
+    return pixelsWanted ? makeScreenCurrent(std::max(width, 1), std::max(height, 1)) : makeOnePixelCurrent();
+}
+
+bool Canvas::makeScreenCurrent(int width, int height) {
+    if (pixels_ && width == width_ && height == height_) {
         return true;
     }
-    buffer_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (buffer_.size() != bytes) {
+        buffer_.assign(bytes, 0);
+    }
     if (!OSMesaMakeCurrent(static_cast<OSMesaContext>(context_), buffer_.data(), GL_UNSIGNED_BYTE, width,
                            height)) {
         width_ = height_ = 0;
@@ -89,16 +97,35 @@ bool Canvas::makeCurrent(int width, int height) {
     }
     width_ = width;
     height_ = height;
+    pixels_ = true;
+    return true;
+}
+
+// A second context of one pixel, sharing the screen context's textures: each keeps its own
+// buffers, so switching between them reallocates nothing.
+bool Canvas::makeOnePixelCurrent() {
+    if (!pixels_) {
+        return true;
+    }
+    if (onePixelContext_ == nullptr) {
+        onePixelContext_ =
+            OSMesaCreateContextExt(OSMESA_RGBA, 16, 8, 0, static_cast<OSMesaContext>(context_));
+        if (onePixelContext_ == nullptr) {
+            return false;
+        }
+    }
+    if (!OSMesaMakeCurrent(static_cast<OSMesaContext>(onePixelContext_), onePixel_, GL_UNSIGNED_BYTE, 1, 1)) {
+        return false;
+    }
+    pixels_ = false;
     return true;
 }
 
 void Canvas::beginFrame(const Rect& screen, bool pixelsWanted) {
-    const int width = pixelsWanted ? screen.right - screen.left : 1;
-    const int height = pixelsWanted ? screen.top - screen.bottom : 1;
-    if (context_ == nullptr || !makeCurrent(width, height)) {
+    if (context_ == nullptr ||
+        !makeCurrent(screen.right - screen.left, screen.top - screen.bottom, pixelsWanted)) {
         return;
     }
-    pixels_ = pixelsWanted;
     screen_ = screen;
     resetState();
     glClearColor(kBackground[0], kBackground[1], kBackground[2], kBackground[3]);

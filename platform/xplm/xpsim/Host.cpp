@@ -323,9 +323,13 @@ void Host::runFrame() {
 }
 
 void Host::runFrames(int count) {
+    // Only the last of them can be looked at.
+    const bool wanted = pixelsWanted_;
     for (int i = 0; i < count; ++i) {
+        pixelsWanted_ = wanted && i == count - 1;
         runFrame();
     }
+    pixelsWanted_ = wanted;
 }
 
 void Host::runSeconds(double seconds) {

@@ -37,14 +37,18 @@ class Canvas {
     Image capture(const Rect& area) const;
 
   private:
-    bool makeCurrent(int width, int height);
+    bool makeCurrent(int width, int height, bool pixelsWanted);
+    bool makeScreenCurrent(int width, int height);
+    bool makeOnePixelCurrent();
 
     void* context_ = nullptr;
+    void* onePixelContext_ = nullptr;
     std::vector<unsigned char> buffer_;
     Rect screen_;
     int width_ = 0;
     int height_ = 0;
     bool pixels_ = true;
+    unsigned char onePixel_[4] = {};
 };
 
 } // namespace xpsim

@@ -87,7 +87,7 @@ class Host {
     // Frames and the clock. A frame advances the simulated clock by one frame time, gives held
     // commands their continue phase and calls the flight loops that are due.
     void runFrame();
-    void runFrames(int count);
+    void runFrames(int count); // with drawing, only the last fills the screen's pixels
     void runSeconds(double seconds); // as many frames as the frame rate gives
     void setFrameRate(double framesPerSecond);
     double frameRate() const { return framesPerSecond_; }
