@@ -25,7 +25,9 @@ void listDragSource(const char* type, const void* list, uint32_t generation, int
     payload.index = index;
     payload.generation = generation;
     payload.list = list;
-    ImGui::SetDragDropPayload(type, &payload, sizeof payload);
+    // Set once when the drag starts: a row drawn later at the same place belongs to whatever list
+    // is shown then, and must not take the drag over.
+    ImGui::SetDragDropPayload(type, &payload, sizeof payload, ImGuiCond_Once);
     ImGui::TextUnformatted(preview.c_str());
     ImGui::EndDragDropSource();
 }
