@@ -3,10 +3,13 @@
 // pages' return buttons.
 #include "CatalogFixture.h"
 
+#include "plugin/editor/EditorOpeners.h"
+#include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/editor/common/DatarefFieldActions.h"
 #include "plugin/editor/common/KeyPadUtilities.h"
 #include "plugin/model/ConditionalSpeechSet.h"
 #include "plugin/model/ExpressiveDataref.h"
+#include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/model/KeyPadUnit.h"
 #include "plugin/model/LogicTest.h"
 #include "plugin/model/NumericDataref.h"
@@ -409,6 +412,26 @@ TEST_F(PanelDrawTest, TheDataSourcePageEditsTheOverrideAndReturnCloses) {
     const std::string closing = frame([&] { editor->drawDataSourceView(); });
     EXPECT_EQ(editor->dataSourcePage, nullptr);
     EXPECT_FALSE(shows(closing, "Data Source"));
+}
+
+// Logic tests write the descriptions that "Last Test" shows only while an editor is shown.
+class PanelEditorShownTest : public CatalogFixture {
+  protected:
+    void TearDown() override {
+        KeyPadKeyEditWidget::destroyInstance();
+        KeyPadConfigurationManager::destroyInstance();
+        CatalogFixture::TearDown();
+    }
+};
+
+TEST_F(PanelEditorShownTest, AnEditorCountsAsOpenOnlyWhileShown) {
+    EXPECT_FALSE(isAnyEditorShown()) << "no editor yet, and asking makes none";
+    EXPECT_FALSE(KeyPadKeyEditWidget::exists());
+    showConfigurationEditor();
+    host->runFrames(2);
+    EXPECT_TRUE(isAnyEditorShown());
+    KeyPadKeyEditWidget::getInstance()->SetShown(false);
+    EXPECT_FALSE(isAnyEditorShown());
 }
 
 } // namespace

@@ -26,6 +26,7 @@ constexpr const char* kLogicTestPayload = "DND_TESTS";
 constexpr float kLogicListWidth = 250.0f;
 constexpr float kLogicListBottomGap = 10.0f;
 constexpr float kLogicTypeWidth = 100.0f;
+constexpr float kLogicCompareWidth = 150.0f;
 constexpr float kLogicCommentWidth = 300.0f;
 constexpr float kLogicSourceModeWidth = 150.0f;
 const ImVec4 kLogicGreen(0.0f, 1.0f, 0.0f, 1.0f);
@@ -180,6 +181,7 @@ bool KeyPadUtilities::drawLogicTestEditor(LogicTest& test, ExpressiveDataref& lo
     if (usesCompareValue(test.type)) {
         ImGui::SameLine();
         std::string compare = test.getCompareValue();
+        ImGui::SetNextItemWidth(kLogicCompareWidth);
         if (boundedInputText(testLabel(test, "Compare Value##LogicTestCompareValue"), compare,
                              kTypedCompareValueLength)) {
             test.setCompareValue(compare);
