@@ -47,6 +47,8 @@ class PanelDrawTest : public CatalogFixture {
         int width = 0;
         int height = 0;
         io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        io.KeyMap[ImGuiKey_Backspace] = kPanelBackspace;
+        io.KeyMap[ImGuiKey_End] = kPanelEnd;
         editor = std::make_unique<PanelDrawEditor>();
     }
 
@@ -83,6 +85,31 @@ class PanelDrawTest : public CatalogFixture {
         }
         ImGui::ActivateItem(ImHashStr(label.c_str(), 0, seed));
     }
+
+    // Window-local point where the widget is hovered, found by moving the mouse over the panel.
+    ImVec2 locate(ImGuiID id, const std::function<void()>& draw) {
+        for (float y = 4.0f; y < 200.0f; y += 4.0f) {
+            for (float x = 4.0f; x < 960.0f; x += 12.0f) {
+                ImGui::GetIO().MousePos = ImVec2(x, y);
+                frame(draw);
+                if (ImGui::GetCurrentContext()->HoveredId == id) {
+                    return ImVec2(x, y);
+                }
+            }
+        }
+        ADD_FAILURE() << "widget not found";
+        return ImVec2(0.0f, 0.0f);
+    }
+
+    void pressKey(int key, const std::function<void()>& draw) {
+        ImGui::GetIO().KeysDown[key] = true;
+        frame(draw);
+        ImGui::GetIO().KeysDown[key] = false;
+        frame(draw);
+    }
+
+    static constexpr int kPanelBackspace = 1;
+    static constexpr int kPanelEnd = 2;
 
     static bool shows(const std::string& text, const std::string& part) {
         return text.find(part) != std::string::npos;
@@ -214,6 +241,52 @@ TEST_F(PanelDrawTest, PasteExpressionAppearsOnlyAfterCopyingAFormulaWithContent)
     activateNext("Copy Expression", &named);
     frame([&] { editor->drawFormulaEditor(named); });
     EXPECT_TRUE(shows(frame([&] { editor->drawFormulaEditor(empty); }), "Paste Expression"));
+}
+
+// Typing into a bounded field: the limit holds for what is typed, never for what was loaded.
+TEST_F(PanelDrawTest, TypingStopsAtTheLimitButLoadedTextStaysWhole) {
+    struct Case {
+        const char* name;
+        std::string loaded;
+        const char* typed;
+        bool backspace;
+        std::string expected;
+    };
+    const std::string atLimit(48, 'a');
+    const std::string overLimit(49, 'b');
+    const Case cases[] = {
+        {"BelowTheLimit", "12", "3", false, "123"},
+        {"AtTheLimit", atLimit, "c", false, atLimit},
+        {"TwoByteCharacterPastTheLimit", std::string(47, 'a'), "\xC3\xA9", false, std::string(47, 'a')},
+        {"LoadedPastTheLimitGrows", overLimit, "c", false, overLimit},
+        {"LoadedPastTheLimitShrinks", overLimit, "", true, std::string(48, 'b')},
+    };
+    for (const Case& c : cases) {
+        LogicTest test(LogicTest::kEqual, "");
+        test.setCompareValue(c.loaded);
+        ExpressiveDataref logic;
+        const auto draw = [&] { editor->drawLogicTestEditor(test, logic, false); };
+        frame(draw);
+        ImGuiWindow* panel = ImGui::FindWindowByName("Panel");
+        const ImGuiID field =
+            panel->GetID(uniqueLabel(&test, "Compare Value##LogicTestCompareValue").c_str());
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = locate(field, draw);
+        io.MouseDown[0] = true;
+        frame(draw);
+        io.MouseDown[0] = false;
+        frame(draw);
+        pressKey(kPanelEnd, draw);
+        if (c.backspace) {
+            pressKey(kPanelBackspace, draw);
+        } else {
+            io.AddInputCharactersUTF8(c.typed);
+        }
+        frame(draw);
+        frame(draw);
+        EXPECT_EQ(test.getCompareValue(), c.expected) << c.name;
+        ImGui::ClearActiveID();
+    }
 }
 
 // A speech set of tests "= 1", "= 2", "NOT = 1" against a logic dataref.
