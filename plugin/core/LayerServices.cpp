@@ -52,6 +52,7 @@ void installNumericBufferAccess() {
 void installKeyModelServices() {
     KeyModelServices services;
     services.virtualClickArea = [] { return getVirtualClickArea(); };
+    services.isEditorOpen = [] { return isAnyEditorShown(); };
     services.customString = [](int index) { return getCustomString(index); };
     services.runProgram = [](const std::string& commandLine) { runProgram(commandLine); };
     services.findExpressiveCommand = [](const std::string& name) { return findExpressiveCommand(name); };

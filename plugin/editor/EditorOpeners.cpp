@@ -19,3 +19,7 @@ void showStreamDeckEditor() {
 void showXTouchEditor() {
     logMessage("[WARNING] The X-Touch Mini configuration editor is not available in this version");
 }
+
+bool isAnyEditorShown() {
+    return KeyPadKeyEditWidget::exists() && KeyPadKeyEditWidget::getInstance()->IsShown();
+}

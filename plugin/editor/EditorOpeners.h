@@ -5,3 +5,5 @@
 void showConfigurationEditor();
 void showStreamDeckEditor();
 void showXTouchEditor();
+// Some editor window is shown: logic tests then write the descriptions the editors show.
+bool isAnyEditorShown();

@@ -98,7 +98,11 @@ class KeyPadUtilities {
     void closePages() {
         formulaPage = nullptr;
         dataSourcePage = nullptr;
+        ++documentGeneration;
     }
+    // Dataref, logic test and formula panels: a list drag started before the document was
+    // replaced drops nowhere (see ListDragDrop.h).
+    uint32_t documentGeneration = 0;
     bool autoSelect = false;
     int dragSourceIndex = 0;
     bool commentsShown = false;

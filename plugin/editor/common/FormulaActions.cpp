@@ -1,0 +1,93 @@
+#include "plugin/editor/common/FormulaActions.h"
+
+#include "plugin/base/Utilities.h"
+#include "plugin/model/Formula.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr int kFormulaAreaStep = 20;
+constexpr int kFormulaLeastAreaHeight = 100;
+
+std::string formulaNumberText(const char* format, double value) {
+    char out[128] = {};
+    std::snprintf(out, sizeof out, format, value);
+    return out;
+}
+} // namespace
+
+void copyFormulaToScratch(const Formula& formula, Formula& scratch) {
+    scratch = formula;
+}
+
+bool canPasteFormula(const Formula& scratch) {
+    return !scratch.variables.empty() || !scratch.getName().empty() || !scratch.getExpression().empty() ||
+           !scratch.Comments.empty();
+}
+
+void pasteFormulaFromScratch(Formula& formula, const Formula& scratch) {
+    if (canPasteFormula(scratch)) {
+        formula = scratch;
+    }
+}
+
+void addFormulaVariable(Formula& formula) {
+    FormulaVariable variable;
+    variable.dataref.reset();
+    formula.variables.push_back(variable);
+}
+
+void restartVariableValues(FormulaVariable& variable) {
+    const float value = variable.dataref.isValid() ? variable.dataref.getFloat() : 0.0f;
+    variable.currentValue = value;
+    variable.lastValue = value;
+}
+
+int smallerEditArea(int height) {
+    return std::max(kFormulaLeastAreaHeight, height - kFormulaAreaStep);
+}
+
+int largerEditArea(int height) {
+    return height + kFormulaAreaStep;
+}
+
+void copyFormulaExpression(const Formula& formula) {
+    setClipboardText(formula.getExpression());
+}
+
+void cutFormulaExpression(Formula& formula) {
+    copyFormulaExpression(formula);
+    formula.setExpression("");
+}
+
+void pasteFormulaExpression(Formula& formula) {
+    const std::string text = getClipboardText();
+    if (!text.empty()) {
+        formula.setExpression(text);
+    }
+}
+
+FormulaStatus formulaResultStatus(Formula& formula) {
+    NewDataRef& result = formula.resultDataref;
+    if (result.getName().empty() || result.isWritable()) {
+        if (result.isCustomString()) {
+            return {"(" + result.getCustomString() + ")", false};
+        }
+        return {formulaNumberText("(%f)", static_cast<double>(formula.getResult(false))), false};
+    }
+    if (result.isValid()) {
+        return {"[ERROR Dataref must be writable]", true};
+    }
+    return {"[ERROR Invalid Dataref]", true};
+}
+
+FormulaStatus formulaVariableStatus(FormulaVariable& variable, bool open) {
+    const std::string value =
+        variable.getName() + formulaNumberText(" (%f)", static_cast<double>(variable.currentValue));
+    if (variable.dataref.isValid()) {
+        return {open ? "[" + value + "]" : "[" + value + "] " + variable.dataref.getName(), false};
+    }
+    const std::string shown = open ? variable.getName() : variable.dataref.getName();
+    return {"[" + shown + " (ERROR Invalid Dataref)]", true};
+}
