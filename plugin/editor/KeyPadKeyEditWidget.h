@@ -69,7 +69,7 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     // ---- colour, palette and label panels ----
     // A configuration switch, open, revert or close: the palette is built again when next shown.
     void markColorPaletteDirty() { colorPalette.dirty = true; }
-    const ColorPalette& colorPaletteState() const { return colorPalette; }
+    ColorPalette& colorPaletteState() { return colorPalette; }
     int selectedLabelLine() const { return selectedLine; }
 
   private:
