@@ -199,11 +199,11 @@ TEST_F(ColorPaletteTest, TheUsesOfTheFromColourAreListedWithTheirConditionsAndOt
 
     const PaletteUses uses = collectPaletteUses(*unit, 0, RgbColor(0, 255, 0));
     ASSERT_EQ(uses.fontUses.size(), 2u);
-    EXPECT_EQ(uses.fontUses[0].label, "Gear Primary Font Color on Condition Always True  [TRUE]");
-    EXPECT_EQ(uses.fontUses[1].label,
+    EXPECT_EQ(paletteUseLabel(uses.fontUses[0]), "Gear Primary Font Color on Condition Always True  [TRUE]");
+    EXPECT_EQ(paletteUseLabel(uses.fontUses[1]),
               "Gear Line: 0 Segment: 0 Secondary Segment Color on Condition = 5 [FALSE]");
     ASSERT_EQ(uses.keyUses.size(), 1u);
-    EXPECT_EQ(uses.keyUses[0].label, "Gear Primary Key Color on Condition = 1 [TRUE]")
+    EXPECT_EQ(paletteUseLabel(uses.keyUses[0]), "Gear Primary Key Color on Condition = 1 [TRUE]")
         << "an unbound source passes when its Compare Value reads 1";
     EXPECT_EQ(uses.keyUses[0].color, &key.keyColors.items[0].colors[0]);
     EXPECT_FALSE(key.fontColors.items[0].colors[1].selected) << "a colour that does not match loses its tick";

@@ -100,6 +100,11 @@ TEST_F(KeyPanelsDrawingTest, TheKeyColoursTabBuildsThePaletteOfTheShownLayerAndK
     host->runFrames(2);
     EXPECT_TRUE(palette.replaceOpen);
     EXPECT_EQ(palette.selectedCount, 0);
+    panelsKey().keyColors.items[0].colors[0].selected = true;
+    panelsKey().keyColors.items[0].colors[1].selected = true; // not the from colour
+    host->runFrames(2);
+    EXPECT_EQ(palette.selectedCount, 1) << "counted with the lists closed";
+    EXPECT_FALSE(panelsKey().keyColors.items[0].colors[1].selected);
 
     getCurrentUnit(0)->currentShift = 1;
     host->runFrames(3);

@@ -88,32 +88,35 @@ template <class Visit> void forEachReplaceableColor(KeyPadUnit& keys, int shift,
     }
 }
 
-const char* colorRank(std::size_t index) {
-    return index == 0 ? "Primary" : "Secondary";
-}
-
-// " [TRUE]" or " [FALSE]" after the test's summary, as it evaluates now.
-std::string conditionText(LogicTest& test, KeyPadKey& key) {
-    return describeLogicTest(test) + (test.evaluate(&key.logicDataref) ? " [TRUE]" : " [FALSE]");
+// Equal colour texts are equal clamped components; comparing those spares formatting.
+bool sameColorText(const RgbColor& a, const RgbColor& b) {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    a.getRgb(red, green, blue);
+    int otherRed = 0;
+    int otherGreen = 0;
+    int otherBlue = 0;
+    b.getRgb(otherRed, otherGreen, otherBlue);
+    return red == otherRed && green == otherGreen && blue == otherBlue;
 }
 
 // Lists the matching colours of a colour set and clears the ticks of the others.
-void listSetUses(std::vector<PaletteUse>& uses, KeyPadKey& key, KeyPadColorSet& set, const std::string& from,
+void listSetUses(std::vector<PaletteUse>& uses, KeyPadKey& key, KeyPadColorSet& set, const RgbColor& from,
                  const char* kind) {
     for (ColorItem& item : set.items) {
         for (std::size_t i = 0; i < item.colors.size(); ++i) {
             RgbColor& color = item.colors[i];
-            if (color.toHex() != from) {
+            if (!sameColorText(color, from)) {
                 color.selected = false;
                 continue;
             }
-            uses.push_back(PaletteUse{&color, key.Name.str() + " " + colorRank(i) + " " + kind +
-                                                  " Color on Condition " + conditionText(item.test, key)});
+            uses.push_back(PaletteUse{&color, &key, &item.test, kind, static_cast<int>(i), -1, -1});
         }
     }
 }
 
-void listSegmentUses(std::vector<PaletteUse>& uses, KeyPadKey& key, const std::string& from) {
+void listSegmentUses(std::vector<PaletteUse>& uses, KeyPadKey& key, const RgbColor& from) {
     for (ConditionalLinesItem& item : key.conditionalLabels.items) {
         for (std::size_t l = 0; l < item.lines.size(); ++l) {
             std::vector<LabelSegment>& segments = item.lines[l].segments;
@@ -123,14 +126,12 @@ void listSegmentUses(std::vector<PaletteUse>& uses, KeyPadKey& key, const std::s
                 }
                 ColorList& colors = segments[s].overRideColor;
                 for (std::size_t i = 0; i < colors.size(); ++i) {
-                    if (colors[i].toHex() != from) {
+                    if (!sameColorText(colors[i], from)) {
                         colors[i].selected = false;
                         continue;
                     }
-                    uses.push_back(PaletteUse{&colors[i], key.Name.str() + " Line: " + std::to_string(l) +
-                                                              " Segment: " + std::to_string(s) + " " +
-                                                              colorRank(i) + " Segment Color on Condition " +
-                                                              conditionText(item.test, key)});
+                    uses.push_back(PaletteUse{&colors[i], &key, &item.test, "Segment", static_cast<int>(i),
+                                              static_cast<int>(l), static_cast<int>(s)});
                 }
             }
         }
@@ -179,11 +180,10 @@ void openPaletteReplace(ColorPalette& palette, const RgbColor& from) {
 }
 
 int replaceTickedColors(KeyPadUnit& keys, int shift, const RgbColor& from, const RgbColor& to) {
-    const std::string fromText = from.toHex();
     const std::string toText = to.toHex();
     int changed = 0;
     forEachReplaceableColor(keys, shift, [&](RgbColor& color) {
-        if (color.selected && color.toHex() == fromText) {
+        if (color.selected && sameColorText(color, from)) {
             color.setHex(toText);
             ++changed;
         }
@@ -192,15 +192,24 @@ int replaceTickedColors(KeyPadUnit& keys, int shift, const RgbColor& from, const
 }
 
 PaletteUses collectPaletteUses(KeyPadUnit& keys, int shift, const RgbColor& from) {
-    const std::string fromText = from.toHex();
     PaletteUses uses;
     for (int index = 0; index < static_cast<int>(kKeyPadKeyCount); ++index) {
         KeyPadKey& key = keys.key(layerOf(shift), index);
-        listSetUses(uses.fontUses, key, key.fontColors, fromText, "Font");
-        listSegmentUses(uses.fontUses, key, fromText);
-        listSetUses(uses.keyUses, key, key.keyColors, fromText, "Key");
+        listSetUses(uses.fontUses, key, key.fontColors, from, "Font");
+        listSegmentUses(uses.fontUses, key, from);
+        listSetUses(uses.keyUses, key, key.keyColors, from, "Key");
     }
     return uses;
+}
+
+std::string paletteUseLabel(const PaletteUse& use) {
+    std::string label = use.key->Name.str();
+    if (use.line >= 0) {
+        label += " Line: " + std::to_string(use.line) + " Segment: " + std::to_string(use.segment);
+    }
+    label += use.colorIndex == 0 ? " Primary " : " Secondary ";
+    label += std::string(use.kind) + " Color on Condition " + describeLogicTest(*use.test);
+    return label + (use.test->evaluate(&use.key->logicDataref) ? " [TRUE]" : " [FALSE]");
 }
 
 std::array<float, 4> toFloatColor(const RgbColor& color) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+class KeyPadKey;
 class KeyPadUnit;
+class LogicTest;
 
 // One colour of the palette with where it is used in the shown layer.
 struct ColorPaletteEntry {
@@ -43,10 +45,15 @@ void openPaletteReplace(ColorPalette& palette, const RgbColor& from);
 // becomes the to colour (bar-graph colours never); the ticks stay. Returns how many changed.
 int replaceTickedColors(KeyPadUnit& keys, int shift, const RgbColor& from, const RgbColor& to);
 
-// One use of the from colour listed by the replace section, with its check-box label.
+// One use of the from colour listed by the replace section.
 struct PaletteUse {
     RgbColor* color = nullptr;
-    std::string label;
+    KeyPadKey* key = nullptr;
+    LogicTest* test = nullptr; // the condition of its colour item or label item
+    const char* kind = "";     // "Font", "Key" or "Segment"
+    int colorIndex = 0;        // 0 primary, else secondary
+    int line = -1;             // segment colours only
+    int segment = -1;
 };
 struct PaletteUses {
     std::vector<PaletteUse> fontUses;
@@ -54,6 +61,9 @@ struct PaletteUses {
 };
 // The uses of the from colour in the layer, in key order; every other colour's tick is cleared.
 PaletteUses collectPaletteUses(KeyPadUnit& keys, int shift, const RgbColor& from);
+// Its check box's label: the key's name, which colour of what, and its condition as it evaluates
+// now, for example "Gear Primary Key Color on Condition = 1 [TRUE]".
+std::string paletteUseLabel(const PaletteUse& use);
 
 // The colour pickers' floats: components / 255 and alpha 1; back as components x 255, truncated.
 std::array<float, 4> toFloatColor(const RgbColor& color);

@@ -52,18 +52,29 @@ void drawPicker(const char* label, const char* tooltip, RgbColor& color) {
     }
 }
 
-void drawUseList(const std::vector<PaletteUse>& uses, int& ticked) {
-    int row = 0;
-    for (const PaletteUse& use : uses) {
-        bool selected = use.color->selected;
-        const std::string label = use.label + "##PaletteUse_" + std::to_string(row++);
-        if (ImGui::Checkbox(label.c_str(), &selected)) {
-            use.color->selected = selected;
-        }
-        if (use.color->selected) {
-            ++ticked;
+// Only the rows in view are drawn: a layer can hold thousands of uses.
+void drawUseList(const std::vector<PaletteUse>& uses) {
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(uses.size()));
+    while (clipper.Step()) {
+        for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
+            const PaletteUse& use = uses[static_cast<std::size_t>(row)];
+            ImGui::PushID(row);
+            bool selected = use.color->selected;
+            if (ImGui::Checkbox((paletteUseLabel(use) + "##PaletteUse").c_str(), &selected)) {
+                use.color->selected = selected;
+            }
+            ImGui::PopID();
         }
     }
+}
+
+int countTicked(const std::vector<PaletteUse>& uses) {
+    int ticked = 0;
+    for (const PaletteUse& use : uses) {
+        ticked += use.color->selected ? 1 : 0;
+    }
+    return ticked;
 }
 
 } // namespace
@@ -96,14 +107,15 @@ bool drawPaletteReplaceSection(ColorPalette& palette, KeyPadUnit& keys, int unit
     if (ImGui::Button("Cancel")) {
         palette.replaceOpen = false;
     }
-    palette.selectedCount = 0;
     ImGui::NewLine();
     const PaletteUses uses = collectPaletteUses(keys, shift, palette.fromColor);
     if (ImGui::CollapsingHeader("Font Colors")) {
-        drawUseList(uses.fontUses, palette.selectedCount);
+        drawUseList(uses.fontUses);
     }
     if (ImGui::CollapsingHeader("Key Colors")) {
-        drawUseList(uses.keyUses, palette.selectedCount);
+        drawUseList(uses.keyUses);
     }
+    // Ticks count whether or not their list is open or in view.
+    palette.selectedCount = countTicked(uses.fontUses) + countTicked(uses.keyUses);
     return changed;
 }
