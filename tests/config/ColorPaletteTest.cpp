@@ -139,6 +139,17 @@ TEST_F(ColorPaletteTest, ItIsDueWhenDirtyOrBuiltForAnotherUnitOrLayer) {
     EXPECT_TRUE(palette.dirty) << "a colour no key of the layer uses yet";
 }
 
+TEST_F(ColorPaletteTest, AnotherCurrentConfigurationMakesItDirty) {
+    int first = 0;
+    int second = 0;
+    notePaletteConfiguration(palette, &first);
+    rebuildPalette(palette, *unit, 0, 0);
+    notePaletteConfiguration(palette, &first);
+    EXPECT_FALSE(palette.dirty) << "the same configuration";
+    notePaletteConfiguration(palette, &second);
+    EXPECT_TRUE(palette.dirty);
+}
+
 TEST_F(ColorPaletteTest, AShiftedLayerIsCountedWhenShownAndTheRebuildRemembersIt) {
     paletteKey(1, 9).fontColors.addItem(paletteItem({"445566"}));
     rebuildPalette(palette, *unit, 5, 1);

@@ -16,9 +16,9 @@
 namespace {
 
 constexpr std::size_t kImageFilterLimit = 499;
-constexpr float kImageButtonSize = 100.0f;
+constexpr float kSelectorImageButtonSize = 100.0f;
 
-std::string imageTooltip(const ImageReference& image) {
+std::string selectorImageTooltip(const ImageReference& image) {
     return validUtf8(image.Name) + " (" + std::to_string(image.width) + " X " + std::to_string(image.height) +
            ")";
 }
@@ -55,11 +55,11 @@ void KeyPadUtilities::drawImageSelector(ImageReference& image) {
         for (const ImageReference* shown : images) {
             ImGui::PushID(cell++);
             if (ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(shown->textureId)),
-                                   ImVec2(kImageButtonSize, kImageButtonSize))) {
+                                   ImVec2(kSelectorImageButtonSize, kSelectorImageButtonSize))) {
                 clicked = shown;
             }
             if (ImGui::IsItemHovered()) {
-                showEditorTooltip(imageTooltip(*shown));
+                showEditorTooltip(selectorImageTooltip(*shown));
             }
             ImGui::PopID();
             ImGui::NextColumn();

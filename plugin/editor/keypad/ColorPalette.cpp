@@ -144,6 +144,13 @@ int truncatedComponent(float value) {
 
 } // namespace
 
+void notePaletteConfiguration(ColorPalette& palette, const void* configuration) {
+    if (palette.builtConfiguration != configuration) {
+        palette.builtConfiguration = configuration;
+        palette.dirty = true;
+    }
+}
+
 bool paletteNeedsRebuild(const ColorPalette& palette, int unit, int shift) {
     return palette.dirty || palette.builtUnit != unit || palette.builtShift != shift;
 }

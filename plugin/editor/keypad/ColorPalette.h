@@ -26,6 +26,7 @@ struct ColorPalette {
     bool dirty = true;
     int builtUnit = -1;
     int builtShift = -1;
+    const void* builtConfiguration = nullptr; // which open configuration it describes
     bool showPalette = false;
     bool replaceOpen = false;
     RgbColor fromColor;
@@ -33,6 +34,8 @@ struct ColorPalette {
     int selectedCount = 0; // ticked uses counted in the last drawn frame
 };
 
+// Another configuration became current (switch, open, close): the palette is dirty.
+void notePaletteConfiguration(ColorPalette& palette, const void* configuration);
 // A rebuild is due: dirty, or built for another unit or layer.
 bool paletteNeedsRebuild(const ColorPalette& palette, int unit, int shift);
 // The entries anew from the five built-in colours and every use in the layer.

@@ -10,14 +10,15 @@ namespace {
 
 constexpr int kSwatchesPerRow = 15;
 constexpr float kSwatchSize = 30.0f;
-const ImGuiColorEditFlags kPickerFlags = ImGuiColorEditFlags_NoLabel | ImGuiColorEditFlags_NoInputs;
+const ImGuiColorEditFlags kPaletteReplacePickerFlags =
+    ImGuiColorEditFlags_NoLabel | ImGuiColorEditFlags_NoInputs;
 
-ImVec4 swatchColor(const RgbColor& color) {
+ImVec4 paletteSwatchColor(const RgbColor& color) {
     const std::array<float, 4> floats = toFloatColor(color);
     return ImVec4(floats[0], floats[1], floats[2], floats[3]);
 }
 
-std::string usageText(const ColorPaletteEntry& entry) {
+std::string paletteUsageText(const ColorPaletteEntry& entry) {
     return "Used in " + std::to_string(entry.fontUses) + " fonts, " + std::to_string(entry.keyUses) +
            " keys, and " + std::to_string(entry.bargraphUses) + " bar graphs";
 }
@@ -30,8 +31,8 @@ void drawPaletteSwatches(ColorPalette& palette) {
         if (shown % kSwatchesPerRow != 0) {
             ImGui::SameLine();
         }
-        const std::string label = usageText(entry.second) + "##PaletteColor_" + std::to_string(shown);
-        if (ImGui::ColorButton(label.c_str(), swatchColor(entry.second.color), 0,
+        const std::string label = paletteUsageText(entry.second) + "##PaletteColor_" + std::to_string(shown);
+        if (ImGui::ColorButton(label.c_str(), paletteSwatchColor(entry.second.color), 0,
                                ImVec2(kSwatchSize, kSwatchSize))) {
             clicked = &entry.second.color;
         }
@@ -42,9 +43,9 @@ void drawPaletteSwatches(ColorPalette& palette) {
     }
 }
 
-void drawPicker(const char* label, const char* tooltip, RgbColor& color) {
+void drawPaletteReplacePicker(const char* label, const char* tooltip, RgbColor& color) {
     std::array<float, 4> floats = toFloatColor(color);
-    if (ImGui::ColorEdit3(label, floats.data(), kPickerFlags)) {
+    if (ImGui::ColorEdit3(label, floats.data(), kPaletteReplacePickerFlags)) {
         fromFloatColor(color, floats);
     }
     if (ImGui::IsItemHovered()) {
@@ -53,7 +54,7 @@ void drawPicker(const char* label, const char* tooltip, RgbColor& color) {
 }
 
 // Only the rows in view are drawn: a layer can hold thousands of uses.
-void drawUseList(const std::vector<PaletteUse>& uses) {
+void drawPaletteUseList(const std::vector<PaletteUse>& uses) {
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(uses.size()));
     while (clipper.Step()) {
@@ -69,7 +70,7 @@ void drawUseList(const std::vector<PaletteUse>& uses) {
     }
 }
 
-int countTicked(const std::vector<PaletteUse>& uses) {
+int countTickedPaletteUses(const std::vector<PaletteUse>& uses) {
     int ticked = 0;
     for (const PaletteUse& use : uses) {
         ticked += use.color->selected ? 1 : 0;
@@ -93,9 +94,9 @@ bool drawColorPalettePanel(ColorPalette& palette, KeyPadUnit& keys, int unit, in
 bool drawPaletteReplaceSection(ColorPalette& palette, KeyPadUnit& keys, int unit, int shift) {
     ImGui::NewLine();
     ImGui::NewLine();
-    drawPicker("From Color##FromColorPicker", "From Color Picker", palette.fromColor);
+    drawPaletteReplacePicker("From Color##FromColorPicker", "From Color Picker", palette.fromColor);
     ImGui::SameLine();
-    drawPicker("To Color##ToColorPicker", "To Color Picker", palette.toColor);
+    drawPaletteReplacePicker("To Color##ToColorPicker", "To Color Picker", palette.toColor);
     bool changed = false;
     const std::string change = "Change " + std::to_string(palette.selectedCount) + " Color(s)";
     if (ImGui::Button(change.c_str())) {
@@ -110,12 +111,12 @@ bool drawPaletteReplaceSection(ColorPalette& palette, KeyPadUnit& keys, int unit
     ImGui::NewLine();
     const PaletteUses uses = collectPaletteUses(keys, shift, palette.fromColor);
     if (ImGui::CollapsingHeader("Font Colors")) {
-        drawUseList(uses.fontUses);
+        drawPaletteUseList(uses.fontUses);
     }
     if (ImGui::CollapsingHeader("Key Colors")) {
-        drawUseList(uses.keyUses);
+        drawPaletteUseList(uses.keyUses);
     }
     // Ticks count whether or not their list is open or in view.
-    palette.selectedCount = countTicked(uses.fontUses) + countTicked(uses.keyUses);
+    palette.selectedCount = countTickedPaletteUses(uses.fontUses) + countTickedPaletteUses(uses.keyUses);
     return changed;
 }

@@ -9,6 +9,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,20 +20,21 @@ const ImGuiColorEditFlags kColorSwatchFlags = ImGuiColorEditFlags_NoLabel | ImGu
 const ImGuiInputTextFlags kHexFieldFlags =
     ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_CharsUppercase;
 constexpr std::size_t kHexFieldBytes = 9; // 8 hexadecimal characters
-constexpr float kImageHeight = 100.0f;
+constexpr float kBackgroundImageHeight = 100.0f;
 
-const std::vector<std::string>& imageModeNames() {
+const std::vector<std::string>& backgroundImageModeNames() {
     static const std::vector<std::string> names{"None", "Single", "Dual"};
     return names;
 }
 
-void drawImagePreview(const ImageReference& image) {
+void drawBackgroundImagePreview(const ImageReference& image) {
     if (image.textureId == 0 || image.height <= 0) {
         return;
     }
-    const float width = static_cast<float>(image.width) / static_cast<float>(image.height) * kImageHeight;
+    const float width =
+        static_cast<float>(image.width) / static_cast<float>(image.height) * kBackgroundImageHeight;
     ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(image.textureId)),
-                 ImVec2(width, kImageHeight));
+                 ImVec2(width, kBackgroundImageHeight));
 }
 
 } // namespace
@@ -77,13 +79,19 @@ void KeyPadKeyEditWidget::drawColorSet(KeyPadColorSet& colors, ExpressiveDataref
     for (ColorItem& item : colors.items) {
         tests.push_back(&item.test);
     }
+    const float listTop = ImGui::GetCursorPosY();
     drawLogicTestList(tests, colors, logicDataref);
-    ImGui::SameLine();
+    // The region goes beside the test list, or below the tab bar while the list draws nothing.
+    if (ImGui::GetCursorPosY() > listTop) {
+        ImGui::SameLine();
+    }
     int width = 0;
     int height = 0;
     WindowSize(width, height);
     const float regionHeight = ImGui::GetContentRegionAvail().y - 10.0f;
-    if (ImGui::BeginChild("FlashingColor", ImVec2(static_cast<float>(width) - 275.0f, regionHeight), true)) {
+    // Never wider than the room left beside the list.
+    const float regionWidth = std::min(static_cast<float>(width) - 275.0f, ImGui::GetContentRegionAvail().x);
+    if (ImGui::BeginChild("FlashingColor", ImVec2(regionWidth, regionHeight), true)) {
         ImGui::NewLine();
         if (colors.isIndex(colors.selectedIndex)) {
             drawColorItem(colors, colors.items[static_cast<std::size_t>(colors.selectedIndex)], logicDataref);
@@ -126,8 +134,9 @@ void KeyPadKeyEditWidget::drawShowPalette() {
 void KeyPadKeyEditWidget::drawBackgroundImages(ColorItem& item) {
     ImGui::SetNextItemWidth(100.0f);
     int picked = 0;
-    const int shown = comboEntryOf(item.backgroundImageMode, 0, static_cast<int>(imageModeNames().size()));
-    if (drawIndexCombo("Background Image Mode", shown, imageModeNames(), picked)) {
+    const int shown =
+        comboEntryOf(item.backgroundImageMode, 0, static_cast<int>(backgroundImageModeNames().size()));
+    if (drawIndexCombo("Background Image Mode", shown, backgroundImageModeNames(), picked)) {
         setBackgroundImageMode(item, picked);
         notifyEditedConfiguration();
     }
@@ -140,7 +149,7 @@ void KeyPadKeyEditWidget::drawBackgroundImages(ColorItem& item) {
     for (int tab = 0; tab < item.backgroundImageMode; ++tab) {
         ImageReference& image = tab == 0 ? item.imageReference : item.flashingImageReference;
         if (ImGui::BeginTabItem(tab == 0 ? "Primary Image" : "Flashing Image")) {
-            drawImagePreview(image);
+            drawBackgroundImagePreview(image);
             ImGui::NewLine();
             const std::string before = image.UUID;
             drawImageSelector(image);
@@ -166,6 +175,8 @@ void KeyPadKeyEditWidget::drawSegmentColors(LabelSegment& segment) {
 }
 
 void KeyPadKeyEditWidget::drawColorPalette() {
+    notePaletteConfiguration(colorPalette,
+                             &KeyPadConfigurationManager::getInstance()->getCurrentConfiguration());
     const int shift = getUnitShiftState(editUnit);
     if (drawColorPalettePanel(colorPalette, *getEditUnit(), editUnit, shift)) {
         notifyEditedConfiguration();
@@ -173,6 +184,8 @@ void KeyPadKeyEditWidget::drawColorPalette() {
 }
 
 void KeyPadKeyEditWidget::rebuildColorPalette(bool force) {
+    notePaletteConfiguration(colorPalette,
+                             &KeyPadConfigurationManager::getInstance()->getCurrentConfiguration());
     const int shift = getUnitShiftState(editUnit);
     if (force || paletteNeedsRebuild(colorPalette, editUnit, shift)) {
         rebuildPalette(colorPalette, *getEditUnit(), editUnit, shift);

@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,7 +51,8 @@ const std::vector<std::string>& segmentTypeNames() {
 
 // A numbered row handle that drags its index and takes drops of the same payload type; answers
 // the dragged index when a drop landed on it this frame, else -1.
-int dragHandle(const std::string& label, const char* payloadType, int row, ListDrag& drag, const void* list) {
+int labelRowDragHandle(const std::string& label, const char* payloadType, int row, ListDrag& drag,
+                       const void* list) {
     ImGui::Button(label.c_str());
     if (ImGui::BeginDragDropSource()) {
         drag = ListDrag{list, row};
@@ -80,13 +82,19 @@ void KeyPadKeyEditWidget::drawKeyLabels(KeyPadKeyConditionalLines& labels, KeyPa
     for (ConditionalLinesItem& item : labels.items) {
         tests.push_back(&item.test);
     }
+    const float listTop = ImGui::GetCursorPosY();
     drawLogicTestList(tests, labels, key.logicDataref);
-    ImGui::SameLine();
+    // The region goes beside the test list, or below the tab bar while the list draws nothing.
+    if (ImGui::GetCursorPosY() > listTop) {
+        ImGui::SameLine();
+    }
     int width = 0;
     int height = 0;
     WindowSize(width, height);
     const float regionHeight = ImGui::GetContentRegionAvail().y - 10.0f;
-    if (ImGui::BeginChild("KeyLabels", ImVec2(static_cast<float>(width) - 275.0f, regionHeight), true)) {
+    // Never wider than the room left beside the list.
+    const float regionWidth = std::min(static_cast<float>(width) - 275.0f, ImGui::GetContentRegionAvail().x);
+    if (ImGui::BeginChild("KeyLabels", ImVec2(regionWidth, regionHeight), true)) {
         drawFontCombo(key.fontIndex);
         if (labels.isIndex(labels.selectedIndex)) {
             drawLabelItem(labels, labels.items[static_cast<std::size_t>(labels.selectedIndex)],
@@ -171,7 +179,8 @@ void KeyPadKeyEditWidget::drawLabelLines(ConditionalLinesItem& item) {
 
 void KeyPadKeyEditWidget::drawLabelLineRow(ConditionalLinesItem& item, int row) {
     const std::string number = std::to_string(row);
-    const int dropped = dragHandle(number + "##Line_" + number, "DND_LINES", row, lineDrag, &item.lines);
+    const int dropped =
+        labelRowDragHandle(number + "##Line_" + number, "DND_LINES", row, lineDrag, &item.lines);
     if (dropped >= 0 && dropLabelLine(item.lines, lineDrag, dropped, row)) {
         notifyEditedConfiguration();
     }
@@ -275,7 +284,7 @@ void KeyPadKeyEditWidget::drawLineSegments(LabelLine& line) {
 void KeyPadKeyEditWidget::drawSegmentRow(LabelLine& line, int row) {
     const std::string number = std::to_string(row);
     const int dropped =
-        dragHandle(number + "##Segment_" + number, "DND_SEGMENTS", row, segmentDrag, &line.segments);
+        labelRowDragHandle(number + "##Segment_" + number, "DND_SEGMENTS", row, segmentDrag, &line.segments);
     if (dropped >= 0 && dropLineSegment(line.segments, segmentDrag, dropped, row)) {
         notifyEditedConfiguration();
     }
