@@ -7,6 +7,8 @@
 void showConfigurationEditor() {
     const ImGuiContextScope keepContext;
     KeyPadKeyEditWidget* editor = KeyPadKeyEditWidget::getInstance();
+    // The configuration may have changed while the editor was hidden.
+    editor->rebuildColorPalette(true);
     if (!editor->IsShown()) {
         editor->SetShown(true);
     }

@@ -1,5 +1,7 @@
 #pragma once
 #include "plugin/editor/common/KeyPadUtilities.h"
+#include "plugin/editor/keypad/ColorPalette.h"
+#include "plugin/editor/keypad/LabelPanelActions.h"
 #include "plugin/model/KeyPadKey.h"
 #include "plugin/ui/QntImWindow.h"
 
@@ -64,7 +66,38 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     void rebuildColorPalette(bool force);
     void replaceSelectedColors();
 
+    // ---- colour, palette and label panels ----
+    // A configuration switch, open, revert or close: the palette is built again when next shown.
+    void markColorPaletteDirty() { colorPalette.dirty = true; }
+    ColorPalette& colorPaletteState() { return colorPalette; }
+    int selectedLabelLine() const { return selectedLine; }
+
   private:
+    void drawColorFieldPair(ColorList& colors, std::size_t index, float width);
+    void drawColorItem(KeyPadColorSet& colors, ColorItem& item, ExpressiveDataref& logicDataref);
+    void drawBackgroundImages(ColorItem& item);
+    void drawShowPalette();
+    void drawLabelItem(KeyPadKeyConditionalLines& labels, ConditionalLinesItem& item,
+                       ExpressiveDataref& logicDataref);
+    void drawPlainLabel(ConditionalLinesItem& item);
+    void drawLabelLines(ConditionalLinesItem& item);
+    void drawLabelLineRow(ConditionalLinesItem& item, int row);
+    void drawLineDetails(ConditionalLinesItem& item);
+    void drawLineSegments(LabelLine& line);
+    void drawSegmentRow(LabelLine& line, int row);
+    void drawSegmentDetails(LabelSegment& segment);
+    void drawSubstringIndexes(LabelSegment& segment);
+    void drawBargraph(LabelLine& line);
+    void drawBargraphColor(Bargraph& bargraph);
+    void drawFontCombo(int& fontIndex);
+
+    ColorPalette colorPalette;
+    ConditionalLinesItem labelClipboard;
+    int selectedLine = 0;
+    int selectedSegment = 0;
+    ListDrag lineDrag;
+    ListDrag segmentDrag;
+
     bool pollOpenDialog(bool start);
     bool pollSaveAsDialog(bool start);
     void deleteDialogs();
