@@ -131,7 +131,7 @@ void XTouchWidget::drawEncoderTabs(XTouchConfiguration& configuration, XTouchDua
                             : position == 1 ? "Secondary Encoder"
                                             : "Encoder " + std::to_string(position + 1);
         title += uniqueLabel(&encoder, "##EncoderTabItem_");
-        if (!ImGui::BeginTabItem(title.c_str())) {
+        if (!ImGui::BeginTabItem(title.c_str(), nullptr, tabFlags(position))) {
             continue;
         }
         bool deleteRequested = false;
@@ -143,7 +143,8 @@ void XTouchWidget::drawEncoderTabs(XTouchConfiguration& configuration, XTouchDua
             break;
         }
     }
-    if (ImGui::BeginTabItem(uniqueLabel(&dual, "Ring LED Expression##RingLedExpressions_").c_str())) {
+    if (ImGui::BeginTabItem(uniqueLabel(&dual, "Ring LED Expression##RingLedExpressions_").c_str(), nullptr,
+                            tabFlags(tabs))) {
         drawRingLedTab(dual);
         ImGui::EndTabItem();
     }

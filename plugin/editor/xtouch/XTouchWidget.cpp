@@ -373,6 +373,17 @@ void XTouchWidget::drawSelectedPanel(XTouchConfiguration& configuration) {
     drawFinders(3);
 }
 
+bool XTouchWidget::treeNode(const std::string& label) const {
+    if (openTrees) {
+        ImGui::SetNextItemOpen(true);
+    }
+    return ImGui::TreeNode(label.c_str());
+}
+
+int XTouchWidget::tabFlags(int position) const {
+    return chosenTab == position ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None;
+}
+
 // ---- control list ----
 
 void XTouchWidget::drawControlList(XTouchConfiguration& configuration) {
@@ -528,14 +539,14 @@ void XTouchWidget::drawButtonPanel() {
     }
     ImGui::NewLine();
     if (XTouchConfiguration::isLedButton(index) &&
-        ImGui::TreeNode(("LED Operation##ButtonLEDOperationTree_" + unique).c_str())) {
+        treeNode("LED Operation##ButtonLEDOperationTree_" + unique)) {
         drawLedPanel();
         ImGui::TreePop();
     }
 }
 
 void XTouchWidget::drawButtonNumericDataref(XTouchButton& button) {
-    if (!ImGui::TreeNode(uniqueLabel(&button, "Numeric Dataref##NumericDataRefTree_").c_str())) {
+    if (!treeNode(uniqueLabel(&button, "Numeric Dataref##NumericDataRefTree_"))) {
         return;
     }
     drawDatarefEditor(button.numericDataref, true, false, false, false, false);
@@ -576,16 +587,16 @@ void XTouchWidget::drawSlaveDatarefs(NewDataRef& master, float width) {
 }
 
 void XTouchWidget::drawButtonCommands(XTouchButton& button) {
-    if (!ImGui::TreeNode(uniqueLabel(&button, "Command(s)##CommandsTree_").c_str())) {
+    if (!treeNode(uniqueLabel(&button, "Command(s)##CommandsTree_"))) {
         return;
     }
     if (button.LongPressMode) {
         if (ImGui::BeginTabBar("DualEncoderTabBar")) {
-            if (ImGui::BeginTabItem("Short Press Command(s)")) {
+            if (ImGui::BeginTabItem("Short Press Command(s)", nullptr, tabFlags(0))) {
                 drawCommandList(button.shortPressCommands);
                 ImGui::EndTabItem();
             }
-            if (ImGui::BeginTabItem("Long Press Command(s)")) {
+            if (ImGui::BeginTabItem("Long Press Command(s)", nullptr, tabFlags(1))) {
                 drawCommandList(button.longPressCommands);
                 ImGui::EndTabItem();
             }

@@ -45,6 +45,12 @@ class XTouchWidget : public QntImWindow, public KeyPadUtilities {
     void drawCommandList(std::vector<XTouchCommand>& commands);
     void drawButtonPanel();
 
+    // Tests, the fuzz target and the benchmark reach every panel: trees drawn open, and the tab of
+    // that position chosen in the encoder tab bar (the encoders, then the ring expression; -1
+    // leaves the user's choice) and in a button's short / long press tab bar (0 or 1).
+    bool openTrees = false;
+    int chosenTab = -1;
+
   protected:
     void ConfigureContext() override;
     void BuildContents() override;
@@ -73,6 +79,8 @@ class XTouchWidget : public QntImWindow, public KeyPadUtilities {
     void drawDatarefNameField(NewDataRef& dataref, const std::string& label, float width);
     void drawArrayIndexField(NewDataRef& dataref, const std::string& idSuffix);
     void deleteImportDialog();
+    bool treeNode(const std::string& label) const;
+    int tabFlags(int position) const;
     // "%d_%d_%d" of unit, input type and control (and position when given).
     std::string ids(int position = -1) const;
     XTouchConfiguration* selectedConfiguration();
