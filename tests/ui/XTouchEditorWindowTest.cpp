@@ -12,6 +12,7 @@
 #include "xpsim/Simulator.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -162,6 +163,26 @@ TEST_F(XTouchEditorWindowTest, EveryPanelOfEveryControlDrawsOnAFileOfOddValues) 
     }
     EXPECT_EQ(configuration.toText(), before) << "drawing alone changes nothing";
     EXPECT_FALSE(logHas("[ERROR]"));
+}
+
+TEST_F(XTouchEditorWindowTest, AnOpenFormulaPageClosesWhenItsConfigurationIsReplaced) {
+    XTouchWidget* editor = openXTouchEditor();
+    editor->select({1, kXTouchEncoders, 0});
+    host->runFrame();
+    for (const auto& replace : std::vector<std::function<void()>>{[] { getXTouchManager()->loadAll(); },
+                                                                  [] {
+                                                                      xtouchDevice(0).importConfiguration(
+                                                                          std::string(XTOUCH_FIXTURES) +
+                                                                          "/X-Touch-edge-cases.json");
+                                                                  },
+                                                                  [] { xtouchDevice(0).undoImport(); }}) {
+        editor->formulaPage = &xtouchDevice(0).configuration->dualEncoders[0].RingLedExpression;
+        host->runFrame();
+        ASSERT_NE(editor->formulaPage, nullptr) << "the page stays while its configuration does";
+        replace();
+        host->runFrame();
+        EXPECT_EQ(editor->formulaPage, nullptr);
+    }
 }
 
 class TwoXTouchEditorTest : public XTouchEditorWindowTest {

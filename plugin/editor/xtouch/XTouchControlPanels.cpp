@@ -3,6 +3,7 @@
 // control keeps its widgets' state from frame to frame.
 #include "platform/os/Clipboard.h"
 #include "plugin/editor/common/EditorWidgets.h"
+#include "plugin/editor/common/Utf8Text.h"
 #include "plugin/editor/xtouch/XTouchWidget.h"
 
 #include <imgui.h>
@@ -44,6 +45,15 @@ bool xtouchDecimalField(const std::string& label, const std::string& value, floa
     ImGui::SetNextItemWidth(width);
     changed = xtouchFieldText(value);
     return ImGui::InputText(label.c_str(), &changed, ImGuiInputTextFlags_CharsDecimal);
+}
+
+// A speech text of any length; what a file brought is shown as valid UTF-8 and kept until edited.
+void xtouchSpeechField(const std::string& label, std::string& text) {
+    ImGui::SetNextItemWidth(300.0f);
+    std::string shown = validUtf8(text);
+    if (ImGui::InputText(label.c_str(), &shown)) {
+        text = shown;
+    }
 }
 
 } // namespace
@@ -360,12 +370,9 @@ void XTouchWidget::drawLedPanel() {
     ImGui::SameLine(120.0f);
     drawLogicTestEditor(button.flashingLogicTest, button.Dataref, false);
     const std::string unique = uniqueLabel(&button, "");
-    ImGui::SetNextItemWidth(300.0f);
-    ImGui::InputText(("Led On Speech##Led_On_Speech_" + unique).c_str(), &button.OnSpeech);
-    ImGui::SetNextItemWidth(300.0f);
-    ImGui::InputText(("Led Off Speech##Led_Off_Speech_" + unique).c_str(), &button.OffSpeech);
-    ImGui::SetNextItemWidth(300.0f);
-    ImGui::InputText(("Led Blink Speech##Led_Blink_Speech_" + unique).c_str(), &button.BlinkSpeech);
+    xtouchSpeechField("Led On Speech##Led_On_Speech_" + unique, button.OnSpeech);
+    xtouchSpeechField("Led Off Speech##Led_Off_Speech_" + unique, button.OffSpeech);
+    xtouchSpeechField("Led Blink Speech##Led_Blink_Speech_" + unique, button.BlinkSpeech);
 }
 
 // ---- command list ----

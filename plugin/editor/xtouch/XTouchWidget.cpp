@@ -9,6 +9,7 @@
 #include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/editor/common/CommandDatarefCatalog.h"
 #include "plugin/editor/common/EditorWidgets.h"
+#include "plugin/editor/common/Utf8Text.h"
 #include "plugin/editor/xtouch/XTouchCrossReference.h"
 #include "plugin/ui/FileDialog.h"
 #include "plugin/ui/FontFiles.h"
@@ -182,6 +183,7 @@ bool XTouchWidget::pollImportDialog(bool start) {
     XTouchDevice* target = importTarget;
     deleteImportDialog();
     if (!path.empty()) {
+        closePages();
         setLogCapture(1);
         if (!importIntoDevice(getXTouchManager(), target, path)) {
             showCapturedLog("Error(s) in the X-Touch configuration file");
@@ -200,6 +202,9 @@ void XTouchWidget::ConfigureContext() {
 void XTouchWidget::BuildContents() {
     widgetCounter = 0;
     xtouchEditorUsed = true;
+    if (selectedConfiguration() != pagesOwner) {
+        closePages();
+    }
     if (formulaPage != nullptr) {
         drawFormulaView();
         return;
@@ -219,6 +224,7 @@ void XTouchWidget::BuildContents() {
         drawFileButtons(*device);
         drawDetail(*device);
     }
+    pagesOwner = selectedConfiguration();
     if (GlobalSettings().disableXTouch) {
         ImGui::NewLine();
         ImGui::TextColored(kXTouchYellow,
@@ -279,7 +285,7 @@ void XTouchWidget::drawDeviceIdCombo(XTouchDevice& device) {
         device.sendDeviceId();
     }
     ImGui::SameLine();
-    HelpTip(device.getConfigurationPath("json", false).c_str());
+    HelpTip(validUtf8(device.getConfigurationPath("json", false)).c_str());
 }
 
 void XTouchWidget::drawInputTypeLine() {
@@ -310,8 +316,8 @@ void XTouchWidget::drawFileButtons(XTouchDevice& device) {
     if (device.undoCopy) {
         ImGui::SameLine(static_cast<float>(width - 290));
         if (ImGui::Button("Undo Import##Undo Import Configuration")) {
-            device.undoImport();
             closePages();
+            device.undoImport();
         }
     }
     ImGui::SameLine(static_cast<float>(width - 200));

@@ -90,5 +90,8 @@ class XTouchWidget : public QntImWindow, public KeyPadUtilities {
     KeyPadUnit scratchUnit;
     FileDialog* importDialog = nullptr;
     XTouchDevice* importTarget = nullptr;
+    // The configuration the open formula or data-source page points into; a reload or an import
+    // replaces it, and the page closes.
+    const XTouchConfiguration* pagesOwner = nullptr;
     bool closingDone = false;
 };
