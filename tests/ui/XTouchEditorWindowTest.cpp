@@ -2,6 +2,7 @@
 // opens and closes, what closing saves, the command-tracking hold it keeps, how operating a
 // control selects it, and every panel drawn on a file of odd values.
 #include "CatalogFixture.h"
+#include "WindowDriver.h"
 
 #include "platform/midi/SimulatedXTouch.h"
 #include "plugin/base/PluginSettings.h"
@@ -36,6 +37,7 @@ class XTouchEditorWindowTest : public CatalogFixture {
         deleteXTouchManager();
         xtouchSims().reset();
         GlobalSettings().activity = true;
+        GlobalSettings().immediateDelete = false;
         CatalogFixture::TearDown();
     }
 
@@ -182,6 +184,37 @@ TEST_F(XTouchEditorWindowTest, AnOpenFormulaPageClosesWhenItsConfigurationIsRepl
         replace();
         host->runFrame();
         EXPECT_EQ(editor->formulaPage, nullptr);
+    }
+}
+
+TEST_F(XTouchEditorWindowTest, ClrClearsAtOnceWithImmediateDeleteAndOnTheSecondClickWithout) {
+    XTouchConfiguration& configuration = *xtouchDevice(0).configuration;
+    XTouchWidget* editor = openXTouchEditor();
+    WindowDriver driver(*host, editor->WindowId());
+    for (bool immediate : {true, false}) {
+        GlobalSettings().immediateDelete = immediate;
+        setClockwiseCommand(configuration.dualEncoders[0].encoders[0], "sim/none/heading_up");
+        configuration.dualEncoders[0].name = "Heading";
+        editor->select({1, kXTouchEncoders, 0});
+        host->runFrames(2);
+        const std::string list = driver.childWindowName("X-Touch Configuration", "InputChild");
+        const std::string label =
+            "CLR##CLR_" + std::to_string(reinterpret_cast<uint64_t>(&configuration.dualEncoders[0]));
+        const ImGuiID clr = driver.inContext([&] {
+            ImGuiWindow* window = ImGui::FindWindowByName(list.c_str());
+            return window != nullptr ? ImHashStr(label.c_str(), 0, window->GetID(0)) : 0u;
+        });
+        const float y = driver.locateId(clr, 57.0f);
+        ASSERT_GT(y, 0.0f) << "immediate " << immediate;
+        driver.click(57.0f, y);
+        host->runFrames(2);
+        if (!immediate) {
+            EXPECT_EQ(configuration.dualEncoders[0].name, "Heading") << "the first click only arms";
+            driver.click(57.0f, y);
+            host->runFrames(2);
+        }
+        EXPECT_EQ(configuration.dualEncoders[0].name, "ENCODER-0") << "immediate " << immediate;
+        EXPECT_FALSE(dualEncoderHasContent(configuration.dualEncoders[0]));
     }
 }
 
