@@ -156,7 +156,9 @@ TEST_F(XTouchEditorProgram, TwoDevicesOfOneIdAButtonNamedAndGivenACommandThenSav
         "key ctrl+a\nframes 5\n" + typeInto("\"Gear Lever\"") + clickEditor(320, 185) +
         clickEditor(340, 206) + clickEditor(680, 230) + typeInto("sim/no/such_command") +
         shot("invalid.png") + "key ctrl+a\nframes 5\n" + typeInto("sim/lights/landing_lights_on") +
-        shot("valid.png") +
+        shot("valid.png") + clickEditor(320, 269) + shot("led.png") +
+        // Knob 3 on layer B: dual encoder 11, put in Dual Mode.
+        "xtouch turn 1 3 1\nframes 3\n" + clickEditor(284, 122) + shot("dual.png") +
         // Device ID 3 for the second device: the files no longer share a name.
         clickEditor(245, 18) + clickEditor(235, 79) + shot("ids.png") + clickEditor(992, 66) +
         "command QNT/Tovenal/Toggle_XTouch_Editor\nframes 3\nwindow " + kXTouchEditorTitle + "\n";
@@ -178,6 +180,7 @@ TEST_F(XTouchEditorProgram, TwoDevicesOfOneIdAButtonNamedAndGivenACommandThenSav
     EXPECT_NE(second.find("\"Gear Lever\""), std::string::npos) << second;
     EXPECT_NE(second.find("\"sim/lights/landing_lights_on\""), std::string::npos) << second;
     EXPECT_TRUE(xtouchfs::exists(aircraftFile(1))) << "the first device's file";
+    EXPECT_NE(second.find("\"Dual Mode\": true"), std::string::npos) << "encoder 11 in Dual Mode";
 }
 
 } // namespace

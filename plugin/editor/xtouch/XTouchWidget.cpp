@@ -18,7 +18,6 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -269,10 +268,7 @@ void XTouchWidget::drawUnitLine() {
 void XTouchWidget::drawDeviceIdCombo(XTouchDevice& device) {
     std::string items;
     for (int id = 1; id <= 16; ++id) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%2d", id);
-        items += text;
-        items += '\0';
+        items += " " + std::to_string(id) + '\0';
     }
     ImGui::SameLine();
     ImGui::SetNextItemWidth(50.0f);
