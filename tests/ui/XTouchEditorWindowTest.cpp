@@ -7,6 +7,7 @@
 #include "platform/midi/SimulatedXTouch.h"
 #include "plugin/base/PluginSettings.h"
 #include "plugin/base/TextFile.h"
+#include "plugin/core/SettingsWidget.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/editor/EditorOpeners.h"
 #include "plugin/editor/xtouch/XTouchWidget.h"
@@ -38,6 +39,7 @@ class XTouchEditorWindowTest : public CatalogFixture {
         xtouchSims().reset();
         GlobalSettings().activity = true;
         GlobalSettings().immediateDelete = false;
+        GlobalSettings().disableXTouch = false;
         CatalogFixture::TearDown();
     }
 
@@ -65,6 +67,13 @@ class XTouchEditorWindowTest : public CatalogFixture {
         ASSERT_TRUE(queued);
         xtouchSims().waitUntilDelivered();
         getXTouchManager()->update();
+        host->runFrames(2);
+    }
+
+    // What the settings window's "Disable X-Touch Support" check box does.
+    void disableXTouchInSettings() {
+        auto* settings = new SettingsWidget(100, 500, 500, 100, xplm_WindowDecorationRoundRectangle);
+        settings->setXTouchDisabled(true);
         host->runFrames(2);
     }
 
@@ -106,7 +115,7 @@ TEST_F(XTouchEditorWindowTest, EachOpeningAndClosingAndTheSettingsDeletionLeaveN
         EXPECT_FALSE(catalog().isTrackingRegistered());
     }
     openXTouchEditor();
-    closeXTouchEditorForRestart();
+    disableXTouchInSettings();
     EXPECT_FALSE(XTouchWidget::exists());
     EXPECT_EQ(XTouchWidget::instanceCount(), 0);
     EXPECT_EQ(catalog().getTrackingCount(), 0);
@@ -132,9 +141,11 @@ TEST_F(XTouchEditorWindowTest, ToggleHidesSavesAndDeletesThenBuildsAFreshWindow)
 TEST_F(XTouchEditorWindowTest, TheSettingsDeletionSavesAnEditFirst) {
     openXTouchEditor();
     xtouchDevice(0).configuration->buttons[3].name = "edited before the restart";
-    closeXTouchEditorForRestart();
+    const std::string file = xtouchAircraftFile(0);
+    disableXTouchInSettings();
+    EXPECT_FALSE(XTouchWidget::exists());
     std::string text;
-    ASSERT_TRUE(readTextFile(xtouchAircraftFile(0), text));
+    ASSERT_TRUE(readTextFile(file, text));
     EXPECT_NE(text.find("edited before the restart"), std::string::npos);
 }
 
