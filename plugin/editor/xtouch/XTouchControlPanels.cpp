@@ -125,11 +125,10 @@ void XTouchWidget::drawDualEncoderPanel(int encoder) {
             addEncoder(dual);
         }
     }
-    drawEncoderTabs(*configuration, dual);
+    drawEncoderTabs(dual);
 }
 
-void XTouchWidget::drawEncoderTabs(XTouchConfiguration& configuration, XTouchDualEncoder& dual) {
-    (void)configuration;
+void XTouchWidget::drawEncoderTabs(XTouchDualEncoder& dual) {
     if (!ImGui::BeginTabBar("DualEncoderTabBar")) {
         return;
     }

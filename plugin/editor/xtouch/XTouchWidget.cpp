@@ -353,12 +353,12 @@ void XTouchWidget::drawDetail(XTouchDevice& device) {
     ImGui::EndChild();
     ImGui::SameLine();
     if (ImGui::BeginChild("DetailChild", ImVec2(-10.0f, bottom), true)) {
-        drawSelectedPanel(*configuration);
+        drawSelectedPanel();
     }
     ImGui::EndChild();
 }
 
-void XTouchWidget::drawSelectedPanel(XTouchConfiguration& configuration) {
+void XTouchWidget::drawSelectedPanel() {
     switch (chosen.inputType) {
     case kXTouchEncoders:
         drawDualEncoderPanel(chosen.control);
@@ -370,7 +370,6 @@ void XTouchWidget::drawSelectedPanel(XTouchConfiguration& configuration) {
         drawButtonPanel();
         break;
     }
-    (void)configuration;
     ImGui::NewLine();
     drawFinders(3);
 }

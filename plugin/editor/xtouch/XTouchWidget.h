@@ -68,11 +68,11 @@ class XTouchWidget : public QntImWindow, public KeyPadUtilities {
     void drawControlRow(XTouchConfiguration& configuration, int index);
     void drawDragHandle(XTouchConfiguration& configuration, int index);
     void drawClearButton(XTouchConfiguration& configuration, int index);
-    void drawSelectedPanel(XTouchConfiguration& configuration);
+    void drawSelectedPanel();
     void drawButtonCommands(XTouchButton& button);
     void drawButtonNumericDataref(XTouchButton& button);
     void drawSlaveDatarefs(NewDataRef& master, float width);
-    void drawEncoderTabs(XTouchConfiguration& configuration, XTouchDualEncoder& dual);
+    void drawEncoderTabs(XTouchDualEncoder& dual);
     void drawEncoderTab(XTouchEncoder& encoder, int position, bool& deleteRequested);
     void drawEncoderCommands(XTouchEncoder& encoder, int position);
     void drawRingLedTab(XTouchDualEncoder& dual);
