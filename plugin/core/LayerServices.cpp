@@ -57,6 +57,10 @@ void installKeyModelServices() {
     services.runProgram = [](const std::string& commandLine) { runProgram(commandLine); };
     services.findExpressiveCommand = [](const std::string& name) { return findExpressiveCommand(name); };
     services.speakLater = [](const std::string& text) { setPendingSpeech(nullptr, text); };
+    services.isEditorOpen = [] {
+        return isXTouchEditorOpen() ||
+               (KeyPadKeyEditWidget::exists() && KeyPadKeyEditWidget::getInstance()->IsShown());
+    };
     setKeyModelServices(std::move(services));
 }
 
@@ -132,6 +136,7 @@ void installXTouchServices() {
     services.applyNumericInput = [](NewDataRef& dataref, const std::string& text) {
         applyNumericInput(dataref, text, nullptr);
     };
+    services.editorExists = [] { return isXTouchEditorOpen(); };
     setXTouchServices(std::move(services));
     installXTouchDatarefView();
 }

@@ -161,8 +161,10 @@ void runToolCommand(int index) {
         toggleKeypadEditor();
         break;
     case kToggleXTouchEditor:
+        toggleXTouchEditor();
+        break;
     case kToggleStreamDeckEditor:
-        // These editor windows do not exist yet; their commands have nothing to toggle.
+        // This editor window does not exist yet; its command has nothing to toggle.
         break;
     case kTeleportByBearing:
         teleportByBearing();

@@ -5,6 +5,7 @@
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/core/KeyLeds.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
+#include "plugin/editor/EditorOpeners.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 #include "plugin/ui/FontFiles.h"
 
@@ -134,7 +135,8 @@ void SettingsWidget::setLightDevice(int device, bool on) {
 
 void SettingsWidget::setXTouchDisabled(bool disabled) {
     GlobalSettings().disableXTouch = disabled;
-    // No X-Touch Mini editor window exists yet to be deleted here.
+    // The editor points into the devices about to go: it saves first, as closing would.
+    closeXTouchEditorForRestart();
     restartXTouchManager();
     if (!disabled && getXTouchManager() != nullptr) {
         getXTouchManager()->loadAll();

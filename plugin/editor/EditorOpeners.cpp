@@ -2,6 +2,7 @@
 
 #include "plugin/base/Logging.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
+#include "plugin/editor/xtouch/XTouchWidget.h"
 #include "plugin/ui/ImGuiContextScope.h"
 
 void showConfigurationEditor() {
@@ -19,7 +20,29 @@ void showStreamDeckEditor() {
 }
 
 void showXTouchEditor() {
-    logMessage("[WARNING] The X-Touch Mini configuration editor is not available in this version");
+    const ImGuiContextScope keepContext;
+    XTouchWidget* editor = XTouchWidget::getInstance();
+    if (!editor->IsShown()) {
+        editor->SetShown(true);
+    }
+}
+
+void toggleXTouchEditor() {
+    if (XTouchWidget::exists() && XTouchWidget::getInstance()->IsShown()) {
+        const ImGuiContextScope keepContext;
+        XTouchWidget::getInstance()->SetShown(false);
+    } else {
+        showXTouchEditor();
+    }
+}
+
+void closeXTouchEditorForRestart() {
+    const ImGuiContextScope keepContext;
+    XTouchWidget::closeAndDestroy();
+}
+
+bool isXTouchEditorOpen() {
+    return XTouchWidget::instanceCount() > 0;
 }
 
 bool isAnyEditorShown() {

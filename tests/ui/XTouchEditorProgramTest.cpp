@@ -1,0 +1,186 @@
+// The X-Touch Mini editor as a user meets it: Tovenal.xpl in the xpsim program on the sample
+// aircraft with simulated X-Touch Minis, opened from the plugin menu, worked with the devices'
+// knobs, the mouse and the keyboard, and closed with the toggle command.
+#include "xpsim/TemporaryRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+namespace xtouchfs = std::filesystem;
+
+const char* const kXTouchEditorTitle = "\"X-Touch Configuration\"";
+
+class XTouchEditorProgram : public testing::Test {
+  protected:
+    void SetUp() override {
+        root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
+        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
+            xtouchfs::create_directories(root + folder);
+            for (const auto& font : xtouchfs::directory_iterator(TOVENAL_FONTS_FOLDER)) {
+                xtouchfs::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
+                                    xtouchfs::copy_options::overwrite_existing);
+            }
+        }
+        // The sample's own file goes, so that only what the editor writes is there afterwards.
+        xtouchfs::remove(aircraftFile(0));
+    }
+
+    void TearDown() override { xpsim::removeFolder(root); }
+
+    std::string aircraftFile(int number) const {
+        return root + "Aircraft/Demo/X-Touch-" + std::to_string(number) + "_Demo.json";
+    }
+
+    int run(const std::string& scenario) {
+        std::ofstream(root + "test.scenario") << scenario;
+        const std::string command = std::string("'") + XPSIM_PROGRAM + "' --root '" + root + "' --plugin '" +
+                                    TOVENAL_XPL + "' --aircraft Aircraft/Demo/Demo.acf --scenario '" + root +
+                                    "test.scenario' >'" + root + "out.txt' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(root + "out.txt");
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    bool printed(const std::string& line) const { return out.find(line + "\n") != std::string::npos; }
+
+    std::string fileText(const std::string& path) const {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // A click of the left button at a point below the editor's title bar, and the frames that see it.
+    static std::string clickEditor(int x, int y) {
+        const std::string at =
+            std::string(kXTouchEditorTitle) + " " + std::to_string(x) + " " + std::to_string(y);
+        return "mouse-window " + at + " down\nframes 1\nmouse-window " + at + " up\nframes 3\n";
+    }
+
+    // Typed text reaches the field a key event a frame: enough frames for every character.
+    static std::string typeInto(const std::string& text) {
+        return "type " + text + "\nframes " + std::to_string(3 * text.size() + 10) + "\n";
+    }
+
+    std::string shot(const std::string& name) const {
+        return "screenshot-window " + std::string(kXTouchEditorTitle) + " " + root + name + "\n";
+    }
+
+    std::string root;
+    std::string out;
+};
+
+struct XTouchEditorPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+
+    explicit XTouchEditorPicture(const std::string& path) {
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+        if (data != nullptr) {
+            pixels.assign(data, data + 4 * width * height);
+            stbi_image_free(data);
+        }
+    }
+
+    // Pixels of the screenshot (title bar included) in the rectangle that match.
+    template <typename Match> int count(int left, int top, int right, int bottom, Match&& match) const {
+        int found = 0;
+        for (int y = top; y < bottom && y < height; ++y) {
+            for (int x = left; x < right && x < width; ++x) {
+                const unsigned char* p = &pixels[static_cast<size_t>(4 * (y * width + x))];
+                found += match(p[0], p[1], p[2]) ? 1 : 0;
+            }
+        }
+        return found;
+    }
+};
+
+bool isXTouchRed(int r, int g, int b) {
+    return r > 180 && g < 60 && b < 60;
+}
+
+bool isXTouchText(int r, int g, int b) {
+    return r + g + b > 450;
+}
+
+// The duplicate-id sign and the Device ID combo share the top line right of "Unit".
+constexpr int kSignLeft = 155;
+constexpr int kSignRight = 330;
+constexpr int kTopLineTop = 36;
+constexpr int kTopLineBottom = 54;
+
+TEST_F(XTouchEditorProgram, OneDeviceOpensFromTheMenuWithoutIdSignsAndTheToggleClosesAndSaves) {
+    ASSERT_EQ(run("xtouch add\nframes 2\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 2\n"
+                  "window " +
+                  std::string(kXTouchEditorTitle) + "\nxtouch turn 0 5 1\nframes 3\n" + shot("one.png") +
+                  "command QNT/Tovenal/Toggle_XTouch_Editor\nframes 3\nwindow " + kXTouchEditorTitle + "\n"),
+              0)
+        << out;
+    // 1125 x 550 boxels, centred on the 1920-wide sample screen.
+    EXPECT_TRUE(printed("window \"X-Touch Configuration\" 398 815 1523 265 shown free")) << out;
+    EXPECT_TRUE(printed("window \"X-Touch Configuration\" none")) << out;
+    const XTouchEditorPicture picture(root + "one.png");
+    ASSERT_EQ(picture.width, 1125);
+    EXPECT_EQ(picture.count(kSignLeft, kTopLineTop, kSignRight, kTopLineBottom, isXTouchRed), 0);
+    EXPECT_EQ(picture.count(kSignLeft, kTopLineTop, kSignRight, kTopLineBottom, isXTouchText), 0);
+    EXPECT_GT(picture.count(270, 112, 600, 136, isXTouchText), 20) << "encoder 5's panel";
+    EXPECT_TRUE(xtouchfs::exists(aircraftFile(0))) << "closing wrote the unchanged configuration";
+}
+
+TEST_F(XTouchEditorProgram, TwoDevicesOfOneIdAButtonNamedAndGivenACommandThenSavedAndClosed) {
+    const std::string scenario =
+        "xtouch add\nxtouch add\nframes 2\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 2\n"
+        "xtouch turn 1 3 1\nframes 3\n" +
+        shot("encoder.png") + "xtouch layer 1 B\nframes 3\n" + shot("layer.png") +
+        "xtouch slide 1 64\nframes 3\n" + shot("slider.png") +
+        // Button 8 of the second device, by Activity; its name and a command typed.
+        "xtouch press 1 8\nframes 2\nxtouch release 1 8\nframes 2\n" + clickEditor(420, 98) +
+        "key ctrl+a\nframes 5\n" + typeInto("\"Gear Lever\"") + clickEditor(320, 185) +
+        clickEditor(340, 206) + clickEditor(680, 230) + typeInto("sim/no/such_command") +
+        shot("invalid.png") + "key ctrl+a\nframes 5\n" + typeInto("sim/lights/landing_lights_on") +
+        shot("valid.png") + clickEditor(320, 269) + shot("led.png") +
+        // Knob 3 on layer B: dual encoder 11, put in Dual Mode.
+        "xtouch turn 1 3 1\nframes 3\n" + clickEditor(284, 122) + shot("dual.png") +
+        // Device ID 3 for the second device: the files no longer share a name.
+        clickEditor(245, 18) + clickEditor(235, 79) + shot("ids.png") + clickEditor(992, 66) +
+        "command QNT/Tovenal/Toggle_XTouch_Editor\nframes 3\nwindow " + kXTouchEditorTitle + "\n";
+    ASSERT_EQ(run(scenario), 0) << out;
+
+    const XTouchEditorPicture encoder(root + "encoder.png");
+    ASSERT_EQ(encoder.width, 1125);
+    EXPECT_GT(encoder.count(kSignLeft, kTopLineTop, 215, kTopLineBottom, isXTouchRed), 20) << "duplicate ids";
+    EXPECT_GT(encoder.count(220, kTopLineTop, kSignRight, kTopLineBottom, isXTouchText), 20) << "Device ID";
+    const XTouchEditorPicture invalid(root + "invalid.png");
+    const XTouchEditorPicture valid(root + "valid.png");
+    EXPECT_GT(invalid.count(940, 246, 1010, 268, isXTouchRed), 20) << "the unknown command's sign";
+    EXPECT_EQ(valid.count(940, 246, 1010, 268, isXTouchRed), 0) << "a known command has none";
+    const XTouchEditorPicture ids(root + "ids.png");
+    EXPECT_EQ(ids.count(kSignLeft, kTopLineTop, 215, kTopLineBottom, isXTouchRed), 0) << "the ids differ now";
+
+    EXPECT_TRUE(printed("window \"X-Touch Configuration\" none")) << out;
+    const std::string second = fileText(aircraftFile(3));
+    EXPECT_NE(second.find("\"Gear Lever\""), std::string::npos) << second;
+    EXPECT_NE(second.find("\"sim/lights/landing_lights_on\""), std::string::npos) << second;
+    EXPECT_TRUE(xtouchfs::exists(aircraftFile(1))) << "the first device's file";
+    EXPECT_NE(second.find("\"Dual Mode\": true"), std::string::npos) << "encoder 11 in Dual Mode";
+}
+
+} // namespace
