@@ -1,4 +1,4 @@
-#include "FakeStreamDeckApp.h"
+#include "platform/sdapp/FakeStreamDeckApp.h"
 
 #include <websocketpp/config/asio_no_tls.hpp>
 #include <websocketpp/server.hpp>
