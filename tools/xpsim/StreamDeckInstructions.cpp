@@ -6,6 +6,7 @@
 #include "platform/sdapp/FakeStreamDeckApp.h"
 #include "platform/sdapp/ShownContexts.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -60,11 +61,20 @@ struct StreamDeckRun {
     std::unique_ptr<ChildProcess> companion;
     std::map<std::string, Placement> placements;
     std::unique_ptr<ShownContexts> shown;
+    std::map<std::string, std::map<std::string, int>> requestCounts; // by context, then event
+
+    void count(const json& request) {
+        if (request.is_object() && request.value("context", json()).is_string() &&
+            request.value("event", json()).is_string()) {
+            ++requestCounts[request["context"].get<std::string>()][request["event"].get<std::string>()];
+        }
+    }
 
     std::string log() const { return readText(folder + "/log.txt"); }
 
     void takeRequests() {
         for (const json& request : app.takeReceived()) {
+            count(request);
             shown->apply(request);
         }
     }
@@ -180,8 +190,8 @@ bool checkStreamDeck(const Args& args, std::string& error) {
         }
         return checkPosition(args[4], error) && checkPosition(args[5], error);
     }
-    if (what == "disappear" || what == "press" || what == "release") {
-        return checkCount(args, 2, 2, "disappear|press|release CONTEXT", error);
+    if (what == "disappear" || what == "press" || what == "release" || what == "requests") {
+        return checkCount(args, 2, 2, "disappear|press|release|requests CONTEXT", error);
     }
     if (what == "keyname") {
         return checkCount(args, 3, 3, "keyname CONTEXT NAME", error);
@@ -275,12 +285,25 @@ std::string quoted(const std::string& text) {
     return result + "\"";
 }
 
+const char* const kCountedRequests[] = {"setTitle",          "setImage",  "setFeedback",
+                                        "setFeedbackLayout", "showAlert", "showOk"};
+
+bool runRequests(ScenarioContext& context, const std::string& contextName) {
+    context.out << "sd " << contextName << " requests";
+    for (const char* event : kCountedRequests) {
+        context.out << " " << event << " " << current->requestCounts[contextName][event];
+    }
+    context.out << std::endl;
+    return true;
+}
+
 bool runTitles(ScenarioContext& context) {
-    const auto end = Clock::now() + kTitlesLimit;
+    const auto start = Clock::now();
+    const auto quietSince = [start] { return std::max(start, current->app.lastReceivedAt()); };
     do {
         runFrames(context, 1);
         current->takeRequests();
-    } while (Clock::now() < end && Clock::now() - current->app.lastReceivedAt() < kQuietTime);
+    } while (Clock::now() - start < kTitlesLimit && Clock::now() - quietSince() < kQuietTime);
     for (const auto& [name, shown] : current->shown->contexts()) {
         context.out << "sd " << name << " title " << quoted(shown.shownText()) << " image " << shown.image
                     << " layout " << shown.layout << std::endl;
@@ -301,6 +324,9 @@ bool runStreamDeck(ScenarioContext& context, const Args& args, std::string& erro
     }
     if (what == "kill") {
         return needRun(error) && runKill();
+    }
+    if (what == "requests") {
+        return needRun(error) && runRequests(context, args[1]);
     }
     if (!needContext(args[1], error)) {
         return false;
@@ -326,13 +352,14 @@ bool runStreamDeck(ScenarioContext& context, const Args& args, std::string& erro
 } // namespace
 
 void addStreamDeckInstructions(InstructionTable& table) {
-    table["sd"] = {1,
-                   7,
-                   "sd connect|appear|disappear|keyname|press|release|dial|turn|touch|titles|kill ...",
-                   "a fake Stream Deck application with SD-Tovenal; see the README for each form and what "
-                   "titles prints",
-                   checkStreamDeck,
-                   runStreamDeck};
+    table["sd"] = {
+        1,
+        7,
+        "sd connect|appear|disappear|keyname|press|release|dial|turn|touch|titles|requests|kill ...",
+        "a fake Stream Deck application with SD-Tovenal; see the README for each form and what "
+        "titles prints",
+        checkStreamDeck,
+        runStreamDeck};
 }
 
 bool usesStreamDeck(const std::vector<ScenarioLine>& lines) {

@@ -17,6 +17,9 @@ namespace xpsimtool {
 //   sd dial CONTEXT down|up              a dial's push
 //   sd turn CONTEXT TICKS                a dial turned (negative: counterclockwise)
 //   sd touch CONTEXT [hold]              the touch strip tapped at the dial
+//   sd requests CONTEXT                  how many requests of each kind the context got so far:
+//                                        sd CONTEXT requests setTitle N setImage N setFeedback N
+//                                        setFeedbackLayout N showAlert N showOk N
 //   sd kill                              SD-Tovenal killed at once
 //   sd titles                            frames until no request came for 250 ms (3 s at most),
 //                                        then per shown context, in byte order:
