@@ -371,9 +371,9 @@ TEST_F(StreamDeckScenario, ALostCompanionIsLoggedOnceAndEndsAHeldCommand) {
     EXPECT_EQ(sdCommands(out), (std::vector<std::string>{"sim/engines/engage_starters begin",
                                                          "sim/engines/engage_starters end"}))
         << out;
-    EXPECT_LT(out.find("sim/cockpit/electrical/beacon_lights_on = "),
-              out.find("command sim/engines/engage_starters end"))
-        << out;
+    const size_t end = out.find("command sim/engines/engage_starters end");
+    EXPECT_LT(out.find("sim/cockpit/electrical/beacon_lights_on = "), end) << out;
+    EXPECT_LT(end, out.find("Tovenal: Tovenal is disabling")) << "not left for the plugin's stop";
 }
 
 } // namespace
