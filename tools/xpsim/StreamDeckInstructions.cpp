@@ -352,14 +352,22 @@ bool runStreamDeck(ScenarioContext& context, const Args& args, std::string& erro
 } // namespace
 
 void addStreamDeckInstructions(InstructionTable& table) {
-    table["sd"] = {
-        1,
-        7,
-        "sd connect|appear|disappear|keyname|press|release|dial|turn|touch|titles|requests|kill ...",
-        "a fake Stream Deck application with SD-Tovenal; see the README for each form and what "
-        "titles prints",
-        checkStreamDeck,
-        runStreamDeck};
+    const std::string indent = "\n                             ";
+    table["sd"] = {1,
+                   7,
+                   "sd FORM ...",
+                   "a fake Stream Deck application running SD-Tovenal (the wall clock runs):" + indent +
+                       "sd connect DEVICE: a Stream Deck + connects; frames until the handshake, prints" +
+                       indent + "  sd connected DEVICE" + indent +
+                       "sd appear DEVICE CONTEXT key|dial COLUMN ROW [KEYNAME]" + indent +
+                       "sd disappear CONTEXT, sd keyname CONTEXT NAME, sd press|release CONTEXT," + indent +
+                       "sd dial CONTEXT down|up, sd turn CONTEXT TICKS, sd touch CONTEXT [hold], sd kill" +
+                       indent + "sd titles: frames until no request for 250 ms, then per context" + indent +
+                       "  sd CONTEXT title \"TEXT\" image none|default|md5:HEX layout none|PATH" + indent +
+                       "sd requests CONTEXT: sd CONTEXT requests setTitle N setImage N setFeedback N" +
+                       indent + "  setFeedbackLayout N showAlert N showOk N",
+                   checkStreamDeck,
+                   runStreamDeck};
 }
 
 bool usesStreamDeck(const std::vector<ScenarioLine>& lines) {
