@@ -5,9 +5,9 @@
 #include "platform/net/TcpClient.h"
 #include "platform/net/TcpServer.h"
 
-#include "ChildProcess.h"
+#include "platform/sdapp/ChildProcess.h"
 #include "FakePlugin.h"
-#include "FakeStreamDeckApp.h"
+#include "platform/sdapp/FakeStreamDeckApp.h"
 #include "TempFolder.h"
 
 #include <benchmark/benchmark.h>

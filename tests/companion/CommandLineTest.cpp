@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "platform/sdapp/ChildProcess.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "common/Base64.h"
 
-#include "ChildProcess.h"
+#include "platform/sdapp/ChildProcess.h"
 #include "FakePlugin.h"
-#include "FakeStreamDeckApp.h"
+#include "platform/sdapp/FakeStreamDeckApp.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>

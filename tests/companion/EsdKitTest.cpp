@@ -2,7 +2,7 @@
 #include "platform/esd/ESDMain.h"
 #include "platform/esd/ESDPlugin.h"
 
-#include "FakeStreamDeckApp.h"
+#include "platform/sdapp/FakeStreamDeckApp.h"
 
 #include <gtest/gtest.h>
 

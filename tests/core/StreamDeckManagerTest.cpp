@@ -2,6 +2,9 @@
 // the handshake, the device registry, presses and turns reaching X-Plane, the silence disconnect.
 #include "plugin/streamdeck/StreamDeckManager.h"
 #include "XPLMUtilities.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/core/NumericEntry.h"
+#include "plugin/model/KeyPadConfigurationManager.h"
 #include "tests/core/PluginFixture.h"
 
 #include "common/LinkProtocol.h"
@@ -314,6 +317,182 @@ TEST_F(StreamDeckManagerTest, AHeldDialPressEndsWhenItsContextGoesAway) {
     }
 }
 
+// Faulty messages of every kind end only themselves once the deck is connected: no command, no
+// renamed or lost context, no message box.
+TEST_F(StreamDeckManagerTest, FaultyEventsOfEveryKindChangeNothing) {
+    std::vector<MessageBoxRequest> boxes;
+    setMessageBoxOpener([&boxes](const MessageBoxRequest& box) { boxes.push_back(box); });
+    connect();
+    const std::vector<std::string> faulty = {
+        R"({"Message":"Key Down","Context":5})",
+        R"({"Message":"Key Up"})",
+        R"({"Message":"Dial Down","Context":true})",
+        R"({"Message":"Dial Up","Context":null})",
+        R"({"Message":"Encoder Rotate","Context":"d1"})",
+        R"({"Message":"Encoder Rotate","Context":"d1","Ticks":1.5})",
+        R"({"Message":"Encoder Rotate","Context":"d1","Ticks":4294967296})",
+        R"({"Message":"Encoder Rotate","Context":"nowhere","Ticks":1})",
+        R"({"Message":"Touch Tap","Context":7,"Hold":true})",
+        R"({"Message":"Key Down","Context":"nowhere"})",
+        R"({"Message":"Update Key Name","Device ID":"D1","Context":"k1","KeyName":3})",
+        R"({"Message":"Update Key Name","Device ID":"D9","Context":"k1","KeyName":"other"})",
+        R"({"Message":"Update Key Name","Device ID":"D1","Context":"nowhere","KeyName":"other"})",
+        R"({"Message":"Hide Context","Device ID":5,"Context":"k1"})",
+        R"({"Message":"Hide Context","Device ID":"D9","Context":"k1"})",
+        R"({"Message":"Add Device"})",
+        R"({"Message":"API Version","Version":"2"})",
+        R"({"Message":"API Version"})",
+        R"({"Message":"Group Message","Messages":"x"})",
+        R"({"Message":"Group Message"})",
+        R"({"Message":"Force Refresh","Extra":[1,2]})",
+        R"({"Message":"Unknown Kind","Context":"k1"})",
+    };
+    const size_t start = host->journal().size();
+    for (const std::string& text : faulty) {
+        receive({text});
+        host->runFrames(2);
+        EXPECT_EQ(contextCount(), 2u) << text;
+        ASSERT_NE(findContext("k1"), nullptr) << text;
+        EXPECT_EQ(findContext("k1")->keyName, "gear") << text;
+        EXPECT_EQ(manager->countCommandRequests(), 0u) << text;
+    }
+    EXPECT_TRUE(journalSince(start).empty());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(manager->isConnected());
+    setMessageBoxOpener(nullptr);
+}
+
+// A long press fires the dial-press commands of the shown encoder, or of the first one when the
+// dial takes its logic from there, and does not switch encoders.
+TEST_F(StreamDeckManagerTest, ALongDialPressFiresTheLogicEncodersPressCommandWithoutSwitching) {
+    struct Case {
+        bool usePrimaryEncoderLogic;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {{false, {"sd/test/single once"}},
+                          {true, {"sd/test/continuous begin", "sd/test/continuous end"}}};
+    bindDial("hdg", 3);
+    SDMultiEncoder& dial = manager->getConfiguration().multiEncoders[2];
+    dial.encoders[0].dialPressCommands.items.emplace_back();
+    dial.encoders[0].dialPressCommands.items.back().commandSet.commands.emplace_back(
+        continuous, "sd/test/continuous", kModeContinuous);
+    dial.encoders[1].dialPressCommands.items.emplace_back();
+    dial.encoders[1].dialPressCommands.items.back().commandSet.commands.emplace_back(single, "sd/test/single",
+                                                                                     kModeSingle);
+    host->advanceClock(1000); // a press time of 0 means no press
+    connect();
+    for (const Case& c : cases) {
+        dial.usePrimaryEncoderLogic = c.usePrimaryEncoderLogic;
+        dial.currentEncoder = 0;
+        receive({sdContextEvent("Dial Down", "d1"), sdContextEvent("Dial Up", "d1")});
+        ASSERT_EQ(dial.currentEncoder, 1u);
+        const size_t start = host->journal().size();
+        receive({sdContextEvent("Dial Down", "d1")});
+        for (int i = 0; i < 10; ++i) {
+            host->advanceClock(50);
+            host->runFrame();
+        }
+        receive({sdContextEvent("Dial Up", "d1")});
+        host->runFrames(3);
+        EXPECT_EQ(journalSince(start), c.expected) << c.usePrimaryEncoderLogic;
+        EXPECT_EQ(dial.currentEncoder, 1u);
+    }
+}
+
+// After the reset time without dial activity the dial is back on its first encoder, and every dial
+// bound to it shows the alert; with no reset time it stays.
+TEST_F(StreamDeckManagerTest, TheResetTimeReturnsToTheFirstEncoderWithAnAlert) {
+    struct Case {
+        int32_t resetSeconds;
+        int64_t waitMs;
+        unsigned encoder;
+        bool alerted;
+    };
+    const Case cases[] = {{5, 4900, 1, false}, {5, 5100, 0, true}, {0, 60000, 1, false}};
+    bindDial("hdg", 3);
+    SDMultiEncoder& dial = manager->getConfiguration().multiEncoders[2];
+    for (const Case& c : cases) {
+        dial.resetTime = c.resetSeconds;
+        connect();
+        receive({sdContextEvent("Dial Down", "d1"), sdContextEvent("Dial Up", "d1")});
+        ASSERT_EQ(dial.currentEncoder, 1u);
+        sentTexts();
+        host->advanceClock(c.waitMs);
+        host->runFrames(2);
+        bool alerted = false;
+        for (const std::string& text : sentTexts()) {
+            alerted = alerted || text.find(R"("Message":"Alert Context")") != std::string::npos;
+        }
+        EXPECT_EQ(dial.currentEncoder, c.encoder) << c.waitMs;
+        EXPECT_EQ(alerted, c.alerted) << c.waitMs;
+        dial.currentEncoder = 0;
+    }
+}
+
+// A touch tap is a whole press; held, it runs the item's long-press set when there is one.
+TEST_F(StreamDeckManagerTest, ATouchTapRunsTheNormalOrTheHeldSet) {
+    struct Case {
+        const char* tap;
+        bool withLongSet;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {R"({"Message":"Touch Tap","Context":"d1"})", true, {"sd/test/single once"}},
+        {R"({"Message":"Touch Tap","Context":"d1","Hold":false})", true, {"sd/test/single once"}},
+        {R"({"Message":"Touch Tap","Context":"d1","Hold":"yes"})", true, {"sd/test/single once"}},
+        {R"({"Message":"Touch Tap","Context":"d1","Hold":true})",
+         true,
+         {"sd/test/continuous begin", "sd/test/continuous end"}},
+        {R"({"Message":"Touch Tap","Context":"d1","Hold":true})", false, {"sd/test/single once"}},
+    };
+    connect();
+    SDKeyDefinition& tapKey = manager->getConfiguration().multiEncoders[2].encoders[0].touchTapKey;
+    for (const Case& c : cases) {
+        tapKey.conditionalCommands.items.clear();
+        tapKey.conditionalCommands.items.emplace_back();
+        ConditionalCommandItem& item = tapKey.conditionalCommands.items.back();
+        item.commandSet.commands.emplace_back(single, "sd/test/single", kModeSingle);
+        if (c.withLongSet) {
+            item.longPressCommandSet.commands.emplace_back(continuous, "sd/test/continuous", kModeContinuous);
+            item.hasLongPress = true;
+        }
+        const size_t start = host->journal().size();
+        receive({c.tap});
+        host->runFrames(3);
+        EXPECT_EQ(journalSince(start), c.expected) << c.tap << (c.withLongSet ? " with" : " without");
+    }
+}
+
+// A typed number goes to the key's writable numeric dataref instead of its command; a read-only
+// dataref says so and keeps the number.
+TEST_F(StreamDeckManagerTest, AKeyPressWithATypedNumberEntersIt) {
+    std::vector<MessageBoxRequest> boxes;
+    setMessageBoxOpener([&boxes](const MessageBoxRequest& box) { boxes.push_back(box); });
+    connect();
+    SDKeyDefinition& key = manager->getConfiguration().keys[3];
+    const size_t start = host->journal().size();
+    ASSERT_EQ(key.numericDataref.bindByName("sim/cockpit/autopilot/altitude"), "");
+    for (const char* digit : {"QNT/Tovenal/Keypad_4", "QNT/Tovenal/Keypad_5", "QNT/Tovenal/Keypad_0"}) {
+        host->commandOnce(digit);
+    }
+    receive({sdContextEvent("Key Down", "k1"), sdContextEvent("Key Up", "k1")});
+    host->runFrames(2);
+    EXPECT_EQ(host->getDataRef("sim/cockpit/autopilot/altitude"), 450.0);
+    EXPECT_STREQ(getNumericBuffer(), "");
+    EXPECT_TRUE(journalSince(start).empty()) << "no command runs";
+
+    ASSERT_EQ(key.numericDataref.bindByName("sim/cockpit2/autopilot/servos_on"), "");
+    host->commandOnce("QNT/Tovenal/Keypad_7");
+    receive({sdContextEvent("Key Down", "k1"), sdContextEvent("Key Up", "k1")});
+    host->runFrames(2);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_EQ(boxes[0].text, "The numeric dataref for key gear is a read-only dataref");
+    EXPECT_STREQ(getNumericBuffer(), "7");
+    EXPECT_TRUE(journalSince(start).empty());
+    setMessageBoxOpener(nullptr);
+}
+
 // ---- The update pass ----
 
 // The messages of the texts sent, a group's carried messages in order.
@@ -363,6 +542,21 @@ class StreamDeckUpdatePassTest : public StreamDeckManagerTest {
         host->advanceClock(51);
         host->runFrames(2);
         return sdMessageSummaries(sdSentMessages(sentTexts()));
+    }
+
+    // The image messages of what was sent so far and of the next pass.
+    std::vector<std::string> sdPassesNow() {
+        std::vector<std::string> lines = sdMessageSummaries(sdSentMessages(sentTexts()));
+        for (const std::string& line : nextPass()) {
+            lines.push_back(line);
+        }
+        std::vector<std::string> images;
+        for (const std::string& line : lines) {
+            if (line.find("Image ID k") != std::string::npos) {
+                images.push_back(line);
+            }
+        }
+        return images;
     }
 };
 
@@ -432,6 +626,57 @@ TEST_F(StreamDeckUpdatePassTest, IdentifyingAKeyAsksTheCompanion) {
     nextPass();
     manager->identContext("k1");
     EXPECT_EQ(nextPass(), std::vector<std::string>{"Ident Context k1"});
+}
+
+// The tick image identifies a dial for three seconds; then the dial's own image comes back.
+TEST_F(StreamDeckUpdatePassTest, ADialShowsTheTickImageForThreeSeconds) {
+    ImageReference tick;
+    tick.Name = "QNT-SD-CHECKMARK.PNG";
+    tick.upperName = tick.Name;
+    tick.UUID = "tick";
+    tick.Base64 = "VElDSw==";
+    tick.textureId = 42;
+    KeyPadConfigurationManager::getInstance()->imageFilesByFolder["sdtest"].push_back(tick);
+    connect();
+    nextPass();
+    manager->identContext("d1");
+    EXPECT_EQ(nextPass(), std::vector<std::string>{"Update Full Image ID d1 42"});
+    host->advanceClock(2890);
+    EXPECT_TRUE(nextPass().empty()) << "still identified after 2992 ms";
+    EXPECT_EQ(nextPass(), std::vector<std::string>{"Update Image ID d1 0"}) << "back after 3043 ms";
+    EXPECT_TRUE(nextPass().empty());
+    KeyPadConfigurationManager::getInstance()->imageFilesByFolder.erase("sdtest");
+}
+
+// An image number already sent under one image goes in full again when another image has it now.
+TEST_F(StreamDeckUpdatePassTest, AnImageNumberSentUnderAnotherImageGoesInFullAgain) {
+    KeyPadConfigurationManager* store = KeyPadConfigurationManager::getInstance();
+    const auto background = [store](const std::string& uuid, const std::string& base64) {
+        ImageReference image;
+        image.UUID = uuid;
+        image.Base64 = base64;
+        image.textureId = 7;
+        store->cachedImages[uuid] = image;
+        ColorItem item;
+        item.test = LogicTest(LogicTest::kAlwaysTrue, "");
+        item.backgroundImageMode = ColorItem::kOneImage;
+        item.imageReference = image;
+        return item;
+    };
+    SDKeyDefinition& gear = manager->getConfiguration().keys[3];
+    gear.backgrounds.addItem(background("first", "Rklyc3Q="));
+    connect();
+    EXPECT_EQ(sdPassesNow(), std::vector<std::string>{"Update Full Image ID k1 7"});
+
+    // The images were reloaded: number 7 is another picture now, shown by a second key.
+    SDKeyDefinition& other = manager->getConfiguration().keys[4];
+    other.name = "other";
+    other.backgrounds.addItem(background("second", "U2Vjb25k"));
+    manager->getConfiguration().rebuildNameMaps();
+    receive({sdAddContext("k2", "Keypad", "other")});
+    EXPECT_EQ(sdPassesNow(), std::vector<std::string>{"Update Full Image ID k2 7"});
+    store->cachedImages.erase("first");
+    store->cachedImages.erase("second");
 }
 
 } // namespace

@@ -53,6 +53,13 @@ TEST(Scenario, ChecksEveryLineBeforeRunning) {
         {"key HYPER", "no key named 'HYPER'"},
         {"screenshot", "expected screenshot FILE"},
         {"screenshot-window only-a-title", "expected screenshot-window TITLE FILE"},
+        {"sd fly", "'fly' is not connect, appear"},
+        {"sd appear deck k knob 0 0", "'knob' is not key or dial"},
+        {"sd appear deck k key -1 0", "'-1' is not a column or row 0 to 99"},
+        {"sd press", "expected disappear|press|release|requests CONTEXT"},
+        {"sd dial d sideways", "'sideways' is not down or up"},
+        {"sd turn d 2147483648", "'2147483648' is not a 32-bit number of ticks"},
+        {"sd touch d long", "'long' is not hold"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

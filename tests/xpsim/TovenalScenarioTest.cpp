@@ -96,7 +96,7 @@ TEST(TovenalScenario, TeleportsShowInThePositionAndNavaidsMeasureFromThere) {
     EXPECT_NEAR(longitudes[2], -122.3190, 1e-4);
 }
 
-// What ./tovenal run shows.
+// What ./tovenal run shows, the Stream Deck's keys and dial last.
 TEST(TovenalScenario, TheDemoSpeaksOnceAndTeleportsOnce) {
     std::ifstream in(DEMO_SCENARIO);
     std::stringstream demo;
@@ -116,6 +116,13 @@ TEST(TovenalScenario, TheDemoSpeaksOnceAndTeleportsOnce) {
     EXPECT_EQ(run.out.find("window \"Command - Dataref Finder\" none"), std::string::npos)
         << "the finder is open";
     EXPECT_EQ(run.out.find("window \"About\" none"), std::string::npos) << "About is open";
+    const std::vector<std::string> streamDeck = linesStartingWith(run.out, "sd ");
+    ASSERT_EQ(streamDeck.size(), 4u) << run.out;
+    EXPECT_EQ(streamDeck[0], "connected deck1");
+    EXPECT_EQ(streamDeck[1].rfind("autopilot title \"HDG\" image md5:", 0), 0u) << streamDeck[1];
+    EXPECT_NE(streamDeck[1].find(" layout layouts/"), std::string::npos) << streamDeck[1];
+    EXPECT_EQ(streamDeck[2].rfind("battery title \"BATT\" image md5:", 0), 0u) << streamDeck[2];
+    EXPECT_EQ(streamDeck[3].rfind("heading title \"HDG\" image md5:", 0), 0u) << streamDeck[3];
 }
 
 } // namespace

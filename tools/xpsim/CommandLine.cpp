@@ -27,7 +27,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result,
             continue;
         }
         const bool takesValue = option == "--plugin" || option == "--root" || option == "--aircraft" ||
-                                option == "--scenario" || option == "--fps" || option == "--screenshot";
+                                option == "--scenario" || option == "--fps" || option == "--screenshot" ||
+                                option == "--companion";
         if (!takesValue) {
             error = "unknown option '" + option + "'";
             return false;
@@ -47,6 +48,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result,
             result.scenario = value;
         } else if (option == "--screenshot") {
             result.screenshotFolder = value;
+        } else if (option == "--companion") {
+            result.companion = value;
         } else if (!xpsim::parseNumber(value, result.framesPerSecond) || result.framesPerSecond <= 0.0 ||
                    result.framesPerSecond > 10000.0) {
             error = "--fps needs a number of frames per second, not '" + value + "'";
@@ -63,7 +66,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result,
 std::string usageText() {
     std::string text =
         "usage: xpsim --plugin PATH [--root DIR] [--aircraft PATH_IN_ROOT] [--scenario FILE] [--fps N]\n"
-        "             [--screenshot DIR] [--real-time] [--keep-running] [--echo-log]\n"
+        "             [--screenshot DIR] [--companion DIR] [--real-time] [--keep-running] [--echo-log]\n"
         "\n"
         "Runs an X-Plane plugin in the simulated X-Plane. The plugin is installed as\n"
         "Resources/plugins/<name>/lin_x64/<name>.xpl in the X-Plane folder, started, enabled and told\n"
@@ -78,6 +81,10 @@ std::string usageText() {
         "  --fps N                  frames per simulated second (default 60)\n"
         "  --screenshot DIR         at the end, save every visible window as DIR/<title>.png and the\n"
         "                           whole screen as DIR/screen.png (windows draw with OSMesa)\n"
+        "  --companion DIR          the Stream Deck plugin folder (SD-Tovenal and its manifest) that a\n"
+        "                           scenario with sd instructions starts, copied to\n"
+        "                           <root>/StreamDeck/<folder name>/ (default: the one the build makes);\n"
+        "                           such a run keeps the wall clock, as --real-time\n"
         "  --real-time              frames follow the wall clock, and so does the plugin's clock\n"
         "  --keep-running           after the scenario, go on running frames at the frame rate until\n"
         "                           interrupted (Ctrl+C); the plugin is then stopped as usual\n"

@@ -10,6 +10,7 @@ struct CommandLine {
     std::string aircraft = "Aircraft/Demo/Demo.acf";
     std::string scenario;
     std::string screenshotFolder; // every visible window and the screen saved there at the end
+    std::string companion = XPSIM_DEFAULT_COMPANION; // the Stream Deck plugin folder for sd instructions
     double framesPerSecond = 60.0;
     bool realTime = false;
     bool keepRunning = false; // after the scenario, run frames until interrupted

@@ -4,6 +4,7 @@
 #include "xpsim/DataRefText.h"
 #include "xpsim/KeyNames.h"
 #include "xpsim/MenuInstructions.h"
+#include "xpsim/StreamDeckInstructions.h"
 #include "xpsim/WindowInstructions.h"
 #include "xpsim/XKeysInstructions.h"
 #include "xpsim/XTouchInstructions.h"
@@ -307,6 +308,7 @@ InstructionTable makeTable() {
     addMenuInstructions(table);
     addWindowInstructions(table);
     addXTouchInstructions(table);
+    addStreamDeckInstructions(table);
     return table;
 }
 

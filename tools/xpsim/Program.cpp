@@ -3,6 +3,7 @@
 #include "xpsim/CommandLine.h"
 #include "xpsim/Instructions.h"
 #include "xpsim/Screenshots.h"
+#include "xpsim/StreamDeckInstructions.h"
 
 #include <chrono>
 #include <csignal>
@@ -54,7 +55,8 @@ int runPlugin(const CommandLine& options, const std::vector<ScenarioLine>& lines
     hostOptions.root = options.root;
     hostOptions.aircraft = options.aircraft;
     hostOptions.framesPerSecond = options.framesPerSecond;
-    hostOptions.realTimeClock = options.realTime;
+    const bool streamDeck = usesStreamDeck(lines);
+    hostOptions.realTimeClock = options.realTime || streamDeck;
     hostOptions.draw = !options.screenshotFolder.empty() || needsDrawing(lines);
     xpsim::Host host(hostOptions);
     if (options.echoLog) {
@@ -64,9 +66,14 @@ int runPlugin(const CommandLine& options, const std::vector<ScenarioLine>& lines
         out << "command " << entry.command << " " << entry.kind << std::endl;
     });
     host.setSpeechListener([&out](const std::string& text) { out << "speak " << text << std::endl; });
+    if (std::string error; streamDeck && !startStreamDeck(host.root(), options.companion, error)) {
+        err << "[ERROR] " << error << std::endl;
+        stopStreamDeck();
+        return 1;
+    }
     host.loadPlugin(options.plugin);
     host.planeLoaded();
-    ScenarioContext context{host, out, options.realTime};
+    ScenarioContext context{host, out, options.realTime || streamDeck};
     context.screenshotAtEnd = !options.screenshotFolder.empty();
     int status = 0;
     if (options.scenario.empty()) {
@@ -84,6 +91,7 @@ int runPlugin(const CommandLine& options, const std::vector<ScenarioLine>& lines
         status = 1;
     }
     host.unloadAllPlugins();
+    stopStreamDeck();
     return status;
 }
 

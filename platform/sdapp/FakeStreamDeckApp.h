@@ -28,7 +28,13 @@ class FakeStreamDeckApp {
     std::optional<nlohmann::json> waitFor(const std::function<bool(const nlohmann::json&)>& matches,
                                           std::chrono::milliseconds timeout);
     std::vector<nlohmann::json> received() const;
+    // Everything received so far, taken out.
+    std::vector<nlohmann::json> takeReceived();
     void clearReceived();
+    // When the last message arrived (the start time before any).
+    std::chrono::steady_clock::time_point lastReceivedAt() const;
+    // Whether the plugin's WebSocket is open now.
+    bool pluginConnected() const;
 
   private:
     struct Server;

@@ -1,4 +1,4 @@
-#include "FakeStreamDeckApp.h"
+#include "platform/sdapp/FakeStreamDeckApp.h"
 
 #include <websocketpp/config/asio_no_tls.hpp>
 #include <websocketpp/server.hpp>
@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 using nlohmann::json;
 using WebSocketServer = websocketpp::server<websocketpp::config::asio>;
@@ -19,6 +20,7 @@ struct FakeStreamDeckApp::Server {
     websocketpp::connection_hdl plugin;
     bool connected = false;
     std::vector<json> messages;
+    std::chrono::steady_clock::time_point lastMessage = std::chrono::steady_clock::now();
 };
 
 FakeStreamDeckApp::FakeStreamDeckApp() : server_(std::make_unique<Server>()) {
@@ -37,6 +39,17 @@ FakeStreamDeckApp::FakeStreamDeckApp() : server_(std::make_unique<Server>()) {
         json value = json::parse(message->get_payload(), nullptr, false);
         std::lock_guard<std::mutex> lock(s.mutex);
         s.messages.push_back(std::move(value));
+        s.lastMessage = std::chrono::steady_clock::now();
+        s.changed.notify_all();
+    });
+    s.server.set_close_handler([&s](websocketpp::connection_hdl) {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.connected = false;
+        s.changed.notify_all();
+    });
+    s.server.set_fail_handler([&s](websocketpp::connection_hdl) {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.connected = false;
         s.changed.notify_all();
     });
     s.server.listen(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
@@ -102,6 +115,21 @@ std::optional<json> FakeStreamDeckApp::waitFor(const std::function<bool(const js
 std::vector<json> FakeStreamDeckApp::received() const {
     std::lock_guard<std::mutex> lock(server_->mutex);
     return server_->messages;
+}
+
+std::vector<json> FakeStreamDeckApp::takeReceived() {
+    std::lock_guard<std::mutex> lock(server_->mutex);
+    return std::exchange(server_->messages, {});
+}
+
+std::chrono::steady_clock::time_point FakeStreamDeckApp::lastReceivedAt() const {
+    std::lock_guard<std::mutex> lock(server_->mutex);
+    return server_->lastMessage;
+}
+
+bool FakeStreamDeckApp::pluginConnected() const {
+    std::lock_guard<std::mutex> lock(server_->mutex);
+    return server_->connected;
 }
 
 void FakeStreamDeckApp::clearReceived() {

@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "platform/sdapp/ChildProcess.h"
 
 #include <csignal>
 #include <fstream>
@@ -20,6 +20,19 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     result.push_back(nullptr);
     return result;
 }
+
+// The child would see the first of two entries of one name: an override replaces the inherited one.
+bool isOverridden(const std::string& entry,
+                  const std::vector<std::pair<std::string, std::string>>& environment) {
+    for (const auto& override : environment) {
+        if (entry.size() > override.first.size() &&
+            entry.compare(0, override.first.size(), override.first) == 0 &&
+            entry[override.first.size()] == '=') {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
@@ -29,7 +42,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> envp;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        envp.emplace_back(*entry);
+        if (!isOverridden(*entry, environment)) {
+            envp.emplace_back(*entry);
+        }
     }
     for (const auto& [name, value] : environment) {
         envp.push_back(name + "=" + value);

@@ -1,0 +1,212 @@
+// A Stream Deck key press from the fake Stream Deck application through the real SD-Tovenal to the
+// plugin in the simulated X-Plane, until the key's command reaches XPLMCommandOnce, with frames run
+// back to back. Beside it: the same Key Down's trip through SD-Tovenal to a bare link peer, and
+// one frame pass of the plugin with the deck connected. The goal: the press takes at most one
+// frame pass longer than the bare trip.
+#include "XPLMPlugin.h"
+#include "XPLMUtilities.h"
+#include "platform/sdapp/CompanionLaunch.h"
+#include "platform/sdapp/FakeStreamDeckApp.h"
+#include "plugin/streamdeck/StreamDeckManager.h"
+#include "xpsim/Host.h"
+
+#include "RawLinkPeer.h"
+#include "TempFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kBenchCommand = "sim/electrical/battery_1_toggle";
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+uint16_t benchLinkPort(const std::string& logPath) {
+    const std::string marker = "TCP Server is listening for X-Plane on port ";
+    for (int tries = 0; tries < 2000; ++tries) {
+        const std::string log = readWholeFile(logPath);
+        const size_t at = log.find(marker);
+        if (at != std::string::npos && log.find('\n', at) != std::string::npos) {
+            return static_cast<uint16_t>(std::stoi(log.substr(at + marker.size())));
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    throw std::runtime_error("SD-Tovenal did not start its server");
+}
+
+// SD-Tovenal started from a copy of the built plugin folder by a fake application, with one
+// Stream Deck + and one key on show.
+struct Companion {
+    explicit Companion(const Environment& environment) {
+        const fs::path target = folder.path() / "plugin";
+        fs::copy(SD_PLUGIN_FOLDER, target, fs::copy_options::recursive);
+        std::string error;
+        if (!readCompanionManifest(target.string(), manifest, error)) {
+            throw std::runtime_error(error);
+        }
+        Environment settings = {{"TOVENAL_SD_PORT", "0"}, {"TOVENAL_SD_START_DELAY_MS", "0"}};
+        settings.insert(settings.end(), environment.begin(), environment.end());
+        process = startCompanion(target.string(), manifest, app.port(), "BENCH", settings);
+        if (!app.waitForPlugin(10s)) {
+            throw std::runtime_error("SD-Tovenal did not connect");
+        }
+        port = benchLinkPort((target / "log.txt").string());
+        app.send(json{{"event", "deviceDidConnect"}, {"device", "dev1"}, {"deviceInfo", {{"type", 7}}}});
+        app.send(event("willAppear"));
+    }
+    ~Companion() {
+        app.closeConnection();
+        process->waitForExit(5s);
+    }
+
+    json event(const std::string& name) const {
+        return json{{"event", name},
+                    {"action", manifest.actionUuid},
+                    {"context", "key"},
+                    {"device", "dev1"},
+                    {"payload",
+                     {{"controller", "Keypad"},
+                      {"coordinates", {{"column", 0}, {"row", 0}}},
+                      {"isInMultiAction", false},
+                      {"settings", {{"KeyName", "GEAR"}}}}}};
+    }
+
+    TempFolder folder;
+    CompanionManifest manifest;
+    FakeStreamDeckApp app;
+    std::unique_ptr<ChildProcess> process;
+    uint16_t port = 0;
+};
+
+// The Key Down's trip to a bare peer that did the handshake by hand.
+struct BareRoad {
+    BareRoad() : companion(Environment{{"TOVENAL_SD_SILENCE_MS", "3600000"}}), peer(companion.port) {
+        peer.send("{Hello}");
+        if (!peer.waitForText(textIs("{Hello}"), 10s)) {
+            throw std::runtime_error("no Hello from SD-Tovenal");
+        }
+        peer.send("{Welcome}");
+        if (!peer.waitForText(messageKindIs("Group Message"), 10s)) {
+            throw std::runtime_error("no handshake with SD-Tovenal");
+        }
+    }
+
+    Companion companion;
+    RawLinkPeer peer;
+};
+
+// The plugin in the simulated X-Plane, linked to SD-Tovenal, its key GEAR bound to one command.
+struct PluginRoad {
+    PluginRoad() : companion(Environment{}) {
+        setenv("TOVENAL_SD_PORT", std::to_string(companion.port).c_str(), 1);
+        xpsim::HostOptions options;
+        options.realTimeClock = true;
+        host = std::make_unique<xpsim::Host>(options);
+        xpsim::PluginEntryPoints entry;
+        entry.start = XPluginStart;
+        entry.stop = XPluginStop;
+        entry.enable = XPluginEnable;
+        entry.disable = XPluginDisable;
+        entry.receiveMessage = XPluginReceiveMessage;
+        host->addPlugin(entry, "Resources/plugins/Tovenal/lin_x64/Tovenal.xpl");
+        host->runFrames(3);
+        StreamDeckManager* manager = StreamDeckManager::getInstance();
+        SDKeyDefinition& key = manager->getConfiguration().keys[0];
+        key.name = "GEAR";
+        key.conditionalCommands.items.emplace_back();
+        key.conditionalCommands.items.back().commandSet.commands.emplace_back(XPLMFindCommand(kBenchCommand),
+                                                                              kBenchCommand, kModeSingle);
+        manager->getConfiguration().rebuildNameMaps();
+        int index = -1;
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (!manager->findContextIndex("key", index)) {
+            if (std::chrono::steady_clock::now() > end) {
+                throw std::runtime_error("the key never reached the plugin");
+            }
+            host->runFrame();
+        }
+    }
+
+    ~PluginRoad() { host->unloadAllPlugins(); }
+
+    Companion companion;
+    std::unique_ptr<xpsim::Host> host;
+};
+
+std::unique_ptr<BareRoad>& bareRoad() {
+    static std::unique_ptr<BareRoad> road;
+    if (!road) {
+        road = std::make_unique<BareRoad>();
+    }
+    return road;
+}
+
+std::unique_ptr<PluginRoad>& pluginRoad() {
+    static std::unique_ptr<PluginRoad> road;
+    if (!road) {
+        road = std::make_unique<PluginRoad>();
+    }
+    return road;
+}
+
+void BM_KeyDownToABareLinkPeer(benchmark::State& state) {
+    BareRoad& road = *bareRoad();
+    const json keyDown = road.companion.event("keyDown");
+    for (auto _ : state) {
+        road.companion.app.send(keyDown);
+        if (!road.peer.waitForText(messageKindIs("Key Down"), 5s)) {
+            state.SkipWithError("no Key Down came through");
+            break;
+        }
+    }
+    state.SetLabel("Stream Deck -> SD-Tovenal -> bare TCP peer");
+    bareRoad().reset();
+}
+BENCHMARK(BM_KeyDownToABareLinkPeer)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_KeyDownToCommand(benchmark::State& state) {
+    PluginRoad& road = *pluginRoad();
+    const json keyDown = road.companion.event("keyDown");
+    const json keyUp = road.companion.event("keyUp");
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const size_t before = road.host->journal().size();
+        road.companion.app.send(keyDown);
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (road.host->journal().size() == before && std::chrono::steady_clock::now() < end) {
+            road.host->runFrame();
+            ++frames;
+        }
+        state.PauseTiming();
+        road.companion.app.send(keyUp);
+        if (road.host->journal().size() > 4096) {
+            road.host->clearJournal();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["frames_per_press"] =
+        static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.SetLabel("Stream Deck -> SD-Tovenal -> plugin -> XPLMCommandOnce");
+}
+BENCHMARK(BM_KeyDownToCommand)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// One frame of the plugin with the deck connected and nothing pressed.
+void BM_OneFramePass(benchmark::State& state) {
+    PluginRoad& road = *pluginRoad();
+    for (auto _ : state) {
+        road.host->runFrame();
+    }
+    pluginRoad().reset();
+}
+BENCHMARK(BM_OneFramePass)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace

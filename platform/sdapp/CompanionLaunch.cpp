@@ -1,0 +1,58 @@
+#include "platform/sdapp/CompanionLaunch.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+using nlohmann::json;
+
+namespace {
+const char* const kRegisterEvent = "registerPlugin";
+
+// The application's own description as it hands it to every plugin it starts.
+std::string applicationInfo(const std::string& pluginUuid) {
+    return json{{"application", {{"font", ".AppleSystemUIFont"}, {"language", "en"}, {"platform", "mac"}}},
+                {"plugin", {{"uuid", pluginUuid}, {"version", "1"}}},
+                {"devices", json::array()}}
+        .dump();
+}
+
+std::string textMember(const json& object, const char* name) {
+    const auto found = object.find(name);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+} // namespace
+
+bool readCompanionManifest(const std::string& folder, CompanionManifest& manifest, std::string& error) {
+    std::ifstream in(folder + "/manifest.json");
+    if (!in) {
+        error = "no manifest.json in " + folder;
+        return false;
+    }
+    const json value = json::parse(in, nullptr, false);
+    if (!value.is_object()) {
+        error = folder + "/manifest.json is not a JSON object";
+        return false;
+    }
+    manifest.codePath = textMember(value, "CodePath");
+    const auto actions = value.find("Actions");
+    if (actions != value.end() && actions->is_array() && !actions->empty() && actions->front().is_object()) {
+        manifest.actionUuid = textMember(actions->front(), "UUID");
+    }
+    if (manifest.codePath.empty() || manifest.actionUuid.empty()) {
+        error = folder + "/manifest.json names no CodePath or no action UUID";
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<ChildProcess>
+startCompanion(const std::string& folder, const CompanionManifest& manifest, uint16_t applicationPort,
+               const std::string& pluginUuid,
+               const std::vector<std::pair<std::string, std::string>>& environment) {
+    return std::make_unique<ChildProcess>(
+        folder + "/" + manifest.codePath,
+        std::vector<std::string>{"-port", std::to_string(applicationPort), "-pluginUUID", pluginUuid,
+                                 "-registerEvent", kRegisterEvent, "-info", applicationInfo(pluginUuid)},
+        folder, environment);
+}

@@ -1,0 +1,379 @@
+// The whole Stream Deck road as a user runs it: a fake Stream Deck application starts the real
+// SD-Tovenal, which links to Tovenal.xpl in the xpsim program; presses, turns and taps reach
+// X-Plane's command journal and datarefs, and titles, images and layouts come back.
+#include "xpsim/TemporaryRoot.h"
+
+#include "common/Base64.h"
+#include "common/Md5.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+const char* const kSdContinuous = "Continuous";
+const char* const kSdSingle = "Single";
+
+std::string sdReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> sdLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream stream(out);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int sdCount(const std::string& out, const std::string& line) {
+    int count = 0;
+    for (const std::string& each : sdLines(out)) {
+        count += each == line ? 1 : 0;
+    }
+    return count;
+}
+
+// The command lines of the output, without the "command " in front.
+std::vector<std::string> sdCommands(const std::string& out) {
+    std::vector<std::string> commands;
+    for (const std::string& line : sdLines(out)) {
+        if (line.rfind("command ", 0) == 0) {
+            commands.push_back(line.substr(8));
+        }
+    }
+    return commands;
+}
+
+json sdCommandSet(const std::vector<json>& commands) {
+    json list = json::object();
+    for (size_t i = 0; i < commands.size(); ++i) {
+        list[std::to_string(i)] = commands[i];
+    }
+    json set{{"Speech Set", nullptr}, {"Static Speech", ""}};
+    if (!commands.empty()) {
+        set["Commands"] = list;
+    }
+    return set;
+}
+
+json sdCommand(const char* mode, const std::string& name) {
+    return json{{"Mode", mode}, {"Name", name}};
+}
+
+json sdAlwaysTrue() {
+    return json{{"Comment", ""},
+                {"Compare Value", ""},
+                {"Logic Test Type", "Always True"},
+                {"Negate", false},
+                {"Override Data Source", false}};
+}
+
+json sdConditionalCommands(const std::vector<json>& commands, const std::vector<json>& longPress = {}) {
+    return json{{"0",
+                 {{"Logic Test", sdAlwaysTrue()},
+                  {"Command Set", sdCommandSet(commands)},
+                  {"Long Press Command Set", sdCommandSet(longPress)}}}};
+}
+
+// The sample aircraft's Stream Deck file with the definitions these tests press and turn; the
+// sample's own key and dial records are the templates.
+class StreamDeckScenario : public testing::Test {
+  protected:
+    void SetUp() override {
+        root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
+        sample = json::parse(sdReadText(root + "Aircraft/Demo/Tovenal-SD_Demo.json"));
+        document = sample;
+        document["Keys"] = json::object();
+        document["MultiEncoders"] = json::object();
+        addKey("SINGLE", sdConditionalCommands({sdCommand(kSdSingle, "sim/lights/beacon_lights_toggle")}));
+        addKey("HOLD", sdConditionalCommands({sdCommand(kSdContinuous, "sim/engines/engage_starters")}));
+        addKey("REPEAT", sdConditionalCommands({sdCommand("Repeat", "sim/engines/throttle_up")}));
+        addKey("LONG", sdConditionalCommands({sdCommand(kSdSingle, "sim/lights/nav_lights_toggle")},
+                                             {sdCommand(kSdSingle, "sim/lights/strobe_lights_toggle")}));
+        addLampKey();
+        addDial("FLAPS", {encoder(sdCommand(kSdContinuous, "sim/flight_controls/flaps_down"))}, 0);
+        for (const char* mode : {"Limits", "Wrap", "Up-Down"}) {
+            addDial(mode, {steppingEncoder(mode)}, 0);
+        }
+        std::vector<json> modes;
+        const std::vector<std::string> turns = {"sim/autopilot/heading_up", "sim/autopilot/altitude_up",
+                                                "sim/radios/stby_com1_fine_up"};
+        const std::vector<std::string> presses = {"sim/autopilot/heading", "sim/autopilot/altitude_hold",
+                                                  "sim/radios/com1_standy_flip"};
+        for (size_t i = 0; i < turns.size(); ++i) {
+            json one = encoder(sdCommand(kSdSingle, turns[i]));
+            one["Dial Press Commands"] = sdConditionalCommands({sdCommand(kSdSingle, presses[i])});
+            one["Tap Touch"]["Conditional Commands"] =
+                sdConditionalCommands({sdCommand(kSdSingle, "sim/lights/taxi_lights_toggle")},
+                                      {sdCommand(kSdSingle, "sim/lights/landing_lights_toggle")});
+            modes.push_back(one);
+        }
+        addDial("MODES", modes, 1);
+        std::ofstream(root + "Aircraft/Demo/Tovenal-SD_Demo.json") << document.dump(4);
+    }
+
+    void TearDown() override { xpsim::removeFolder(root); }
+
+    json keyTemplate() const { return sample["Keys"]["0"]["Key"]; }
+
+    void addKey(const std::string& name, const json& commands) {
+        json key = keyTemplate();
+        key["Name"] = name;
+        key["Conditional Commands"] = commands;
+        key["Conditional Lines"]["0"]["Lines"]["0"]["Segments"]["0"]["Text"] = name;
+        const std::string index = std::to_string(document["Keys"].size());
+        document["Keys"][index] = json{{"Key", key}, {"Key Index", std::stoi(index)}};
+    }
+
+    // Its title is the beacon switch: "BCN", then the dataref's value.
+    void addLampKey() {
+        addKey("LAMP", sdConditionalCommands({}));
+        json& key = document["Keys"][std::to_string(document["Keys"].size() - 1)]["Key"];
+        json& lines = key["Conditional Lines"]["0"]["Lines"];
+        lines["0"]["Segments"]["0"]["Text"] = "BCN";
+        lines["1"] = lines["0"];
+        json& segment = lines["1"]["Segments"]["0"];
+        segment["Type"] = "Numeric Data";
+        segment["Format"] = "%1.0";
+        segment["Dataref"]["Dataref"]["Dataref Name"] = "sim/cockpit/electrical/beacon_lights_on";
+    }
+
+    json encoder(const json& clockwise) const {
+        json one = sample["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"];
+        one["Clockwise Command"] = clockwise;
+        return one;
+    }
+
+    // An integer dataref stepped by 2 between 0 and 10.
+    json steppingEncoder(const std::string& mode) const {
+        json one = encoder(sdCommand(kSdSingle, ""));
+        one["Use Encoder Dataref"] = true;
+        json& dataref = one["Encoder Dataref"];
+        dataref["Dataref Name"] = "sim/cockpit/radios/transponder_code";
+        dataref["Increment Amount"] = "2";
+        dataref["Increment Mode"] = mode;
+        dataref["Min"] = "0";
+        dataref["Max"] = "10";
+        return one;
+    }
+
+    void addDial(const std::string& name, const std::vector<json>& encoders, int resetSeconds) {
+        json dial = sample["MultiEncoders"]["0"]["Encoder"];
+        dial["Name"] = name;
+        dial["Reset Time"] = resetSeconds;
+        dial["SingleEncoders"] = json::object();
+        for (size_t i = 0; i < encoders.size(); ++i) {
+            dial["SingleEncoders"][std::to_string(i)] = encoders[i];
+        }
+        const std::string index = std::to_string(document["MultiEncoders"].size());
+        document["MultiEncoders"][index] = json{{"Encoder", dial}, {"Encoder Index", std::stoi(index)}};
+    }
+
+    // The whole output of the run; the link's periods are short, so a lost companion shows in
+    // about a second.
+    std::string run(const std::string& scenario) {
+        std::ofstream(root + "test.scenario") << scenario;
+        const std::string command = "TOVENAL_SD_HEARTBEAT_MS=200 TOVENAL_SD_SILENCE_MS=1000 "
+                                    "TOVENAL_SD_KEEPALIVE_MS=200 timeout 120 '" +
+                                    std::string(XPSIM_PROGRAM) + "' --root '" + root + "' --plugin '" +
+                                    TOVENAL_XPL + "' --scenario '" + root + "test.scenario' >'" + root +
+                                    "out.txt' 2>&1";
+        const int raw = std::system(command.c_str());
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return sdReadText(root + "out.txt");
+    }
+
+    std::string root;
+    json sample;
+    json document;
+    int status = -1;
+};
+
+const std::string kSdDeck = "sd appear deck1 single key 0 0 SINGLE\n"
+                            "sd appear deck1 hold key 1 0 HOLD\n"
+                            "sd appear deck1 repeat key 2 0 REPEAT\n"
+                            "sd appear deck1 long key 3 0 LONG\n"
+                            "sd appear deck1 lamp key 0 1 LAMP\n"
+                            "sd appear deck1 flaps dial 0 0 FLAPS\n"
+                            "sd appear deck1 modes dial 1 0 MODES\n"
+                            "sd connect deck1\n";
+
+TEST_F(StreamDeckScenario, KeysRunTheirCommandsByMode) {
+    const std::string out = run(kSdDeck + "sd press single\nframes 3\nsd release single\nframes 3\n"
+                                          "sd press hold\nframes 10\nsd release hold\nframes 3\n"
+                                          "sd press repeat\nseconds 1.25\nsd release repeat\nframes 3\n"
+                                          "sd press long\nframes 3\nsd release long\nframes 3\n"
+                                          "sd press long\nseconds 0.5\nsd release long\nframes 3\n");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(sdCommands(out), (std::vector<std::string>{
+                                   "sim/lights/beacon_lights_toggle once",
+                                   "sim/engines/engage_starters begin",
+                                   "sim/engines/engage_starters end",
+                                   "sim/engines/throttle_up once",
+                                   "sim/engines/throttle_up once",
+                                   "sim/engines/throttle_up once",
+                                   "sim/lights/nav_lights_toggle once",
+                                   "sim/lights/strobe_lights_toggle once",
+                               }))
+        << out;
+}
+
+// Each step of a turn is a press and release on its own frame: a get after every frame shows
+// that no frame carries two and none is skipped.
+TEST_F(StreamDeckScenario, ThreeTicksOnAContinuousCommandTakeSixConsecutiveFrames) {
+    std::string scenario = kSdDeck + "sd turn flaps 3\n";
+    for (int i = 0; i < 20; ++i) {
+        scenario += "frames 1\nget sim/cockpit2/controls/flap_ratio\n";
+    }
+    const std::string out = run(scenario);
+    ASSERT_EQ(status, 0) << out;
+    std::vector<std::string> perFrame;
+    std::string frame;
+    for (const std::string& line : sdLines(out)) {
+        if (line.rfind("command ", 0) == 0) {
+            frame += (frame.empty() ? "" : "+") + line.substr(8);
+        } else if (line.rfind("sim/cockpit2/controls/flap_ratio = ", 0) == 0) {
+            perFrame.push_back(frame);
+            frame.clear();
+        }
+    }
+    const std::string begin = "sim/flight_controls/flaps_down begin";
+    const std::string end = "sim/flight_controls/flaps_down end";
+    const auto first = std::find(perFrame.begin(), perFrame.end(), begin);
+    ASSERT_NE(first, perFrame.end()) << out;
+    ASSERT_LE(first + 7, perFrame.end()) << out;
+    EXPECT_EQ(std::vector<std::string>(first, first + 7),
+              (std::vector<std::string>{begin, end, begin, end, begin, end, ""}))
+        << out;
+}
+
+TEST_F(StreamDeckScenario, DialDatarefStepsKeepWithinTheirMode) {
+    struct Case {
+        const char* mode;
+        const char* expected;
+    };
+    const Case cases[] = {{"Limits", "10"}, {"Wrap", "0"}, {"Up-Down", "8"}};
+    std::string scenario = kSdDeck;
+    for (const Case& c : cases) {
+        scenario += std::string("sd appear deck1 ") + c.mode + " dial 2 0 " + c.mode + "\n";
+    }
+    for (const Case& c : cases) {
+        scenario += std::string("set sim/cockpit/radios/transponder_code 9\nsd turn ") + c.mode +
+                    " 1\nframes 10\nget sim/cockpit/radios/transponder_code\n";
+    }
+    const std::string out = run(scenario);
+    ASSERT_EQ(status, 0) << out;
+    std::vector<std::string> values;
+    for (const std::string& line : sdLines(out)) {
+        if (line.rfind("sim/cockpit/radios/transponder_code = ", 0) == 0) {
+            values.push_back(line.substr(38));
+        }
+    }
+    ASSERT_EQ(values.size(), 3u) << out;
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(values[i], cases[i].expected) << cases[i].mode;
+    }
+}
+
+// Short presses step through the three encoders and back; a long press fires the shown
+// encoder's dial-press command without switching; after the reset time the dial alerts and is
+// back on its first encoder.
+TEST_F(StreamDeckScenario, DialPressesCycleLongPressAndReturnWithAnAlert) {
+    const std::string shortPress = "sd dial modes down\nframes 2\nsd dial modes up\nframes 3\n";
+    const std::string turn = "sd turn modes 1\nframes 4\n";
+    const std::string out =
+        run(kSdDeck + turn + shortPress + turn + shortPress + turn + shortPress + turn + shortPress +
+            "sd dial modes down\nseconds 0.5\nsd dial modes up\nframes 4\n" + turn +
+            "sd touch modes\nframes 3\nsd touch modes hold\nframes 3\n"
+            "sd requests modes\nseconds 1.5\nsd titles\nsd requests modes\n" +
+            turn);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(sdCommands(out), (std::vector<std::string>{
+                                   "sim/autopilot/heading_up once",
+                                   "sim/autopilot/altitude_up once",
+                                   "sim/radios/stby_com1_fine_up once",
+                                   "sim/autopilot/heading_up once",
+                                   "sim/autopilot/altitude_hold once",
+                                   "sim/autopilot/altitude_up once",
+                                   "sim/lights/taxi_lights_toggle once",
+                                   "sim/lights/landing_lights_toggle once",
+                                   "sim/autopilot/heading_up once",
+                               }))
+        << out;
+    std::vector<std::string> requests;
+    for (const std::string& line : sdLines(out)) {
+        if (line.rfind("sd modes requests ", 0) == 0) {
+            requests.push_back(line);
+        }
+    }
+    ASSERT_EQ(requests.size(), 2u) << out;
+    EXPECT_NE(requests[0].find(" showAlert 0"), std::string::npos) << requests[0];
+    EXPECT_NE(requests[1].find(" showAlert 1"), std::string::npos) << requests[1];
+}
+
+TEST_F(StreamDeckScenario, TitlesFollowDatarefsWithTheDefaultImageAndTheDialsLayout) {
+    const std::string out = run(kSdDeck + "set sim/cockpit/electrical/beacon_lights_on 1\nsd titles\n"
+                                          "set sim/cockpit/electrical/beacon_lights_on 0\nsd titles\n");
+    ASSERT_EQ(status, 0) << out;
+    const std::string defaultImage = "md5:76735edd6dc03967a01789f25830ca0b";
+    EXPECT_EQ(sdCount(out, "sd lamp title \"BCN\\n1\" image " + defaultImage + " layout Tovenal-Layout.json"),
+              1)
+        << out;
+    EXPECT_EQ(sdCount(out, "sd lamp title \"BCN\\n0\" image " + defaultImage + " layout Tovenal-Layout.json"),
+              1)
+        << out;
+    std::string layout;
+    const std::string base64 =
+        sample["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"]["Tap Touch"]["Layouts"]["0"]["BASE64"];
+    ASSERT_EQ(base64Decode(base64, layout), "");
+    EXPECT_EQ(sdCount(out, "sd flaps title \"HDG\" image " + defaultImage + " layout layouts/" +
+                               md5Hex(layout) + ".json"),
+              2)
+        << out;
+}
+
+TEST_F(StreamDeckScenario, AKeyNameThatMatchesNothingIsResetOnce) {
+    const std::string out = run(kSdDeck + "sd titles\nsd keyname single none\nsd titles\nsd requests single\n"
+                                          "seconds 0.5\nsd requests single\n");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(sdCount(out, "sd single title \"\" image default layout Tovenal-Layout.json"), 1) << out;
+    std::vector<std::string> requests;
+    for (const std::string& line : sdLines(out)) {
+        if (line.rfind("sd single requests ", 0) == 0) {
+            requests.push_back(line);
+        }
+    }
+    ASSERT_EQ(requests.size(), 2u) << out;
+    EXPECT_EQ(requests[0], requests[1]) << "nothing more after the one reset";
+}
+
+// The held command runs on while the link is merely quiet, and ends with the disconnect.
+TEST_F(StreamDeckScenario, ALostCompanionIsLoggedOnceAndEndsAHeldCommand) {
+    const std::string out = run(kSdDeck + "sd press hold\nframes 5\nsd kill\nseconds 0.4\n"
+                                          "get sim/cockpit/electrical/beacon_lights_on\nseconds 2\n");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(sdCount(out, "Tovenal: No heartbeat in 1 seconds, diconnected from Stream Deck"), 1) << out;
+    EXPECT_EQ(sdCommands(out), (std::vector<std::string>{"sim/engines/engage_starters begin",
+                                                         "sim/engines/engage_starters end"}))
+        << out;
+    const size_t end = out.find("command sim/engines/engage_starters end");
+    EXPECT_LT(out.find("sim/cockpit/electrical/beacon_lights_on = "), end) << out;
+    EXPECT_LT(end, out.find("Tovenal: Tovenal is disabling")) << "not left for the plugin's stop";
+}
+
+} // namespace

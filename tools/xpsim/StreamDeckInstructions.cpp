@@ -1,0 +1,422 @@
+#include "xpsim/StreamDeckInstructions.h"
+
+#include "xpsim/Instructions.h"
+
+#include "platform/sdapp/CompanionLaunch.h"
+#include "platform/sdapp/FakeStreamDeckApp.h"
+#include "platform/sdapp/ShownContexts.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+namespace xpsimtool {
+namespace {
+
+using namespace std::chrono_literals;
+using Args = std::vector<std::string>;
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr auto kStartLimit = 10s;
+constexpr auto kHandshakeLimit = 20s;
+constexpr auto kExitLimit = 5s;
+constexpr auto kQuietTime = 250ms;
+constexpr auto kTitlesLimit = 3s;
+const char* const kPluginUuid = "XPSIM-STREAM-DECK";
+const char* const kListening = "TCP Server is listening for X-Plane on port ";
+const char* const kWelcomed = "Got Welcome Message";
+
+// Where a key or dial of the action sits, and the key name its settings hold.
+struct Placement {
+    std::string device;
+    bool isDial = false;
+    long column = 0;
+    long row = 0;
+    std::string keyName;
+};
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The fake application with SD-Tovenal started from its copied folder, for one run of xpsim.
+struct StreamDeckRun {
+    std::string folder;
+    CompanionManifest manifest;
+    FakeStreamDeckApp app;
+    std::unique_ptr<ChildProcess> companion;
+    std::map<std::string, Placement> placements;
+    std::unique_ptr<ShownContexts> shown;
+    std::map<std::string, std::map<std::string, int>> requestCounts; // by context, then event
+
+    void count(const json& request) {
+        if (request.is_object() && request.value("context", json()).is_string() &&
+            request.value("event", json()).is_string()) {
+            ++requestCounts[request["context"].get<std::string>()][request["event"].get<std::string>()];
+        }
+    }
+
+    std::string log() const { return readText(folder + "/log.txt"); }
+
+    void takeRequests() {
+        for (const json& request : app.takeReceived()) {
+            count(request);
+            shown->apply(request);
+        }
+    }
+
+    json event(const std::string& name, const std::string& context) const {
+        const Placement& where = placements.at(context);
+        return json{{"event", name},
+                    {"action", manifest.actionUuid},
+                    {"context", context},
+                    {"device", where.device},
+                    {"payload",
+                     {{"controller", where.isDial ? "Encoder" : "Keypad"},
+                      {"coordinates", {{"column", where.column}, {"row", where.row}}},
+                      {"isInMultiAction", false},
+                      {"settings", {{"KeyName", where.keyName}}}}}};
+    }
+
+    void send(const std::string& name, const std::string& context, const json& extra = json::object()) {
+        json message = event(name, context);
+        message["payload"].update(extra);
+        app.send(message);
+    }
+};
+
+std::unique_ptr<StreamDeckRun> current;
+
+uint16_t listeningPort(const std::string& log) {
+    const size_t at = log.find(kListening);
+    if (at == std::string::npos || log.find('\n', at) == std::string::npos) {
+        return 0;
+    }
+    return static_cast<uint16_t>(std::atoi(log.c_str() + at + std::strlen(kListening)));
+}
+
+bool copyCompanion(const std::string& source, const fs::path& target, std::string& error) {
+    std::error_code problem;
+    fs::create_directories(target, problem);
+    fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing, problem);
+    if (problem) {
+        error = "cannot copy " + source + " to " + target.string() + ": " + problem.message();
+        return false;
+    }
+    fs::remove(target / "log.txt", problem);
+    return true;
+}
+
+// Registered with the application and listening for the plugin, or 0 after the time limit.
+uint16_t waitForCompanion(StreamDeckRun& run) {
+    const auto end = Clock::now() + kStartLimit;
+    if (!run.app.waitForPlugin(kStartLimit) ||
+        !run.app.waitFor(request("registerPlugin", ""),
+                         std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()))) {
+        return 0;
+    }
+    while (Clock::now() < end) {
+        if (const uint16_t port = listeningPort(run.log()); port != 0) {
+            return port;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return 0;
+}
+
+bool needRun(std::string& error) {
+    if (!current) {
+        error = "no Stream Deck application runs";
+        return false;
+    }
+    current->takeRequests();
+    return true;
+}
+
+bool needContext(const std::string& context, std::string& error) {
+    if (!needRun(error)) {
+        return false;
+    }
+    if (current->placements.count(context) == 0) {
+        error = "no context '" + context + "' appeared";
+        return false;
+    }
+    return true;
+}
+
+bool checkCount(const Args& args, size_t minimum, size_t maximum, const char* usage, std::string& error) {
+    if (args.size() < minimum || args.size() > maximum) {
+        error = std::string("expected ") + usage;
+        return false;
+    }
+    return true;
+}
+
+bool checkPosition(const std::string& text, std::string& error) {
+    long value = 0;
+    if (!parseNumberInRange(text, 0, 99, value)) {
+        error = "'" + text + "' is not a column or row 0 to 99";
+        return false;
+    }
+    return true;
+}
+
+bool checkStreamDeck(const Args& args, std::string& error) {
+    const std::string& what = args[0];
+    if (what == "connect") {
+        return checkCount(args, 2, 2, "connect DEVICE", error);
+    }
+    if (what == "appear") {
+        if (!checkCount(args, 6, 7, "appear DEVICE CONTEXT key|dial COLUMN ROW [KEYNAME]", error)) {
+            return false;
+        }
+        if (args[3] != "key" && args[3] != "dial") {
+            error = "'" + args[3] + "' is not key or dial";
+            return false;
+        }
+        return checkPosition(args[4], error) && checkPosition(args[5], error);
+    }
+    if (what == "disappear" || what == "press" || what == "release" || what == "requests") {
+        return checkCount(args, 2, 2, "disappear|press|release|requests CONTEXT", error);
+    }
+    if (what == "keyname") {
+        return checkCount(args, 3, 3, "keyname CONTEXT NAME", error);
+    }
+    if (what == "dial") {
+        return checkCount(args, 3, 3, "dial CONTEXT down|up", error) &&
+               (args[2] == "down" || args[2] == "up" ||
+                (error = "'" + args[2] + "' is not down or up", false));
+    }
+    if (what == "turn") {
+        long ticks = 0;
+        return checkCount(args, 3, 3, "turn CONTEXT TICKS", error) &&
+               (parseNumberInRange(args[2], INT32_MIN, INT32_MAX, ticks) ||
+                (error = "'" + args[2] + "' is not a 32-bit number of ticks", false));
+    }
+    if (what == "touch") {
+        return checkCount(args, 2, 3, "touch CONTEXT [hold]", error) &&
+               (args.size() == 2 || args[2] == "hold" || (error = "'" + args[2] + "' is not hold", false));
+    }
+    if (what == "titles" || what == "kill") {
+        return checkCount(args, 1, 1, "titles|kill", error);
+    }
+    error = "'" + what +
+            "' is not connect, appear, disappear, keyname, press, release, dial, turn, touch, "
+            "titles or kill";
+    return false;
+}
+
+bool runConnect(ScenarioContext& context, const Args& args, std::string& error) {
+    current->app.send(json{
+        {"event", "deviceDidConnect"},
+        {"device", args[1]},
+        {"deviceInfo", {{"name", "Stream Deck +"}, {"type", 7}, {"size", {{"columns", 4}, {"rows", 2}}}}}});
+    const auto end = Clock::now() + kHandshakeLimit;
+    while (current->log().find(kWelcomed) == std::string::npos) {
+        if (Clock::now() >= end) {
+            error = "the link's handshake did not complete within 20 s";
+            return false;
+        }
+        runFrames(context, 1);
+    }
+    context.out << "sd connected " << args[1] << std::endl;
+    return true;
+}
+
+bool runAppear(const Args& args) {
+    const std::string& contextName = args[2];
+    const bool isDial = args[3] == "dial";
+    current->placements[contextName] = Placement{args[1], isDial, std::atol(args[4].c_str()),
+                                                 std::atol(args[5].c_str()), args.size() > 6 ? args[6] : ""};
+    current->shown->appear(contextName, args[1], isDial);
+    current->send("willAppear", contextName);
+    return true;
+}
+
+bool runDisappear(const std::string& contextName) {
+    current->send("willDisappear", contextName);
+    current->placements.erase(contextName);
+    current->shown->disappear(contextName);
+    return true;
+}
+
+bool runKeyName(const Args& args) {
+    current->placements[args[1]].keyName = args[2];
+    current->app.send(json{{"event", "sendToPlugin"},
+                           {"action", current->manifest.actionUuid},
+                           {"context", args[1]},
+                           {"payload", {{"KeyName", args[2]}}}});
+    return true;
+}
+
+bool runKill() {
+    if (current->companion) {
+        kill(current->companion->pid(), SIGKILL);
+        current->companion->waitForExit(kExitLimit);
+    }
+    return true;
+}
+
+std::string quoted(const std::string& text) {
+    std::string result = "\"";
+    for (char c : text) {
+        if (c == '\n') {
+            result += "\\n";
+        } else if (c == '"' || c == '\\') {
+            result += std::string("\\") + c;
+        } else {
+            result += c;
+        }
+    }
+    return result + "\"";
+}
+
+const char* const kCountedRequests[] = {"setTitle",          "setImage",  "setFeedback",
+                                        "setFeedbackLayout", "showAlert", "showOk"};
+
+bool runRequests(ScenarioContext& context, const std::string& contextName) {
+    context.out << "sd " << contextName << " requests";
+    for (const char* event : kCountedRequests) {
+        context.out << " " << event << " " << current->requestCounts[contextName][event];
+    }
+    context.out << std::endl;
+    return true;
+}
+
+bool runTitles(ScenarioContext& context) {
+    const auto start = Clock::now();
+    const auto quietSince = [start] { return std::max(start, current->app.lastReceivedAt()); };
+    do {
+        runFrames(context, 1);
+        current->takeRequests();
+    } while (Clock::now() - start < kTitlesLimit && Clock::now() - quietSince() < kQuietTime);
+    for (const auto& [name, shown] : current->shown->contexts()) {
+        context.out << "sd " << name << " title " << quoted(shown.shownText()) << " image " << shown.image
+                    << " layout " << shown.layout << std::endl;
+    }
+    return true;
+}
+
+bool runStreamDeck(ScenarioContext& context, const Args& args, std::string& error) {
+    const std::string& what = args[0];
+    if (what == "connect") {
+        return needRun(error) && runConnect(context, args, error);
+    }
+    if (what == "appear") {
+        return needRun(error) && runAppear(args);
+    }
+    if (what == "titles") {
+        return needRun(error) && runTitles(context);
+    }
+    if (what == "kill") {
+        return needRun(error) && runKill();
+    }
+    if (what == "requests") {
+        return needRun(error) && runRequests(context, args[1]);
+    }
+    if (!needContext(args[1], error)) {
+        return false;
+    }
+    if (what == "disappear") {
+        return runDisappear(args[1]);
+    }
+    if (what == "keyname") {
+        return runKeyName(args);
+    }
+    if (what == "press" || what == "release") {
+        current->send(what == "press" ? "keyDown" : "keyUp", args[1]);
+    } else if (what == "dial") {
+        current->send(args[2] == "down" ? "dialDown" : "dialUp", args[1]);
+    } else if (what == "turn") {
+        current->send("dialRotate", args[1], {{"ticks", std::atol(args[2].c_str())}, {"pressed", false}});
+    } else if (what == "touch") {
+        current->send("touchTap", args[1], {{"hold", args.size() > 2}, {"tapPos", {50, 50}}});
+    }
+    return true;
+}
+
+} // namespace
+
+void addStreamDeckInstructions(InstructionTable& table) {
+    const std::string indent = "\n                             ";
+    table["sd"] = {1,
+                   7,
+                   "sd FORM ...",
+                   "a fake Stream Deck application running SD-Tovenal (the wall clock runs):" + indent +
+                       "sd connect DEVICE: a Stream Deck + connects; frames until the handshake, prints" +
+                       indent + "  sd connected DEVICE" + indent +
+                       "sd appear DEVICE CONTEXT key|dial COLUMN ROW [KEYNAME]" + indent +
+                       "sd disappear CONTEXT, sd keyname CONTEXT NAME, sd press|release CONTEXT," + indent +
+                       "sd dial CONTEXT down|up, sd turn CONTEXT TICKS, sd touch CONTEXT [hold], sd kill" +
+                       indent + "sd titles: frames until no request for 250 ms, then per context" + indent +
+                       "  sd CONTEXT title \"TEXT\" image none|default|md5:HEX layout none|PATH" + indent +
+                       "sd requests CONTEXT: sd CONTEXT requests setTitle N setImage N setFeedback N" +
+                       indent + "  setFeedbackLayout N showAlert N showOk N",
+                   checkStreamDeck,
+                   runStreamDeck};
+}
+
+bool usesStreamDeck(const std::vector<ScenarioLine>& lines) {
+    for (const ScenarioLine& line : lines) {
+        if (line.instruction == "sd") {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool startStreamDeck(const std::string& root, const std::string& companionFolder, std::string& error) {
+    const fs::path source = fs::path(companionFolder).lexically_normal();
+    const fs::path target = fs::path(root) / "StreamDeck" /
+                            (source.has_filename() ? source.filename() : source.parent_path().filename());
+    auto run = std::make_unique<StreamDeckRun>();
+    run->folder = target.string();
+    if (!copyCompanion(companionFolder, target, error) ||
+        !readCompanionManifest(run->folder, run->manifest, error)) {
+        return false;
+    }
+    try {
+        run->companion = startCompanion(run->folder, run->manifest, run->app.port(), kPluginUuid,
+                                        {{"TOVENAL_SD_PORT", "0"}, {"TOVENAL_SD_START_DELAY_MS", "0"}});
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    const uint16_t port = waitForCompanion(*run);
+    if (port == 0) {
+        error = "SD-Tovenal did not register and listen within 10 s";
+        return false;
+    }
+    setenv("TOVENAL_SD_PORT", std::to_string(port).c_str(), 1);
+    run->shown = std::make_unique<ShownContexts>(run->folder);
+    current = std::move(run);
+    return true;
+}
+
+void stopStreamDeck() {
+    if (!current) {
+        return;
+    }
+    current->app.closeConnection();
+    if (current->companion && !current->companion->waitForExit(kExitLimit)) {
+        kill(current->companion->pid(), SIGKILL);
+        current->companion->waitForExit(kExitLimit);
+    }
+    current.reset();
+}
+
+} // namespace xpsimtool

@@ -1,0 +1,40 @@
+#pragma once
+#include "xpsim/Scenario.h"
+
+#include <string>
+#include <vector>
+
+namespace xpsimtool {
+
+// The "sd" instruction on a fake Stream Deck application that runs the companion SD-Tovenal:
+//   sd connect DEVICE                    a Stream Deck + (4x2 keys, 4 dials) connects; frames until
+//                                        the link's handshake is done (20 s at most);
+//                                        prints "sd connected DEVICE"
+//   sd appear DEVICE CONTEXT key|dial COLUMN ROW [KEYNAME]
+//   sd disappear CONTEXT
+//   sd keyname CONTEXT NAME              the action's settings send a new key name
+//   sd press|release CONTEXT             a key
+//   sd dial CONTEXT down|up              a dial's push
+//   sd turn CONTEXT TICKS                a dial turned (negative: counterclockwise)
+//   sd touch CONTEXT [hold]              the touch strip tapped at the dial
+//   sd requests CONTEXT                  how many requests of each kind the context got so far:
+//                                        sd CONTEXT requests setTitle N setImage N setFeedback N
+//                                        setFeedbackLayout N showAlert N showOk N
+//   sd kill                              SD-Tovenal killed at once
+//   sd titles                            frames until no request came for 250 ms (3 s at most),
+//                                        then per shown context, in byte order:
+//                                        sd CONTEXT title "TEXT" image IMAGE layout LAYOUT
+// Each event returns at once.
+void addStreamDeckInstructions(InstructionTable& table);
+
+// Whether any line is an "sd" instruction, so the application and SD-Tovenal must run.
+bool usesStreamDeck(const std::vector<ScenarioLine>& lines);
+
+// Copies the companion folder to <root>/StreamDeck/<folder name>/ and starts it there from a fake
+// application, with TOVENAL_SD_PORT=0 and TOVENAL_SD_START_DELAY_MS=0; once it is registered and
+// listens (10 s at most), the plugin is given its port through TOVENAL_SD_PORT.
+bool startStreamDeck(const std::string& root, const std::string& companionFolder, std::string& error);
+// Closes the application's WebSocket and waits for SD-Tovenal to exit (killed after 5 s).
+void stopStreamDeck();
+
+} // namespace xpsimtool
