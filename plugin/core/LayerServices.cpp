@@ -98,6 +98,11 @@ void installVirtualKeypadServices() {
     services.blinkPhase = [] { return getLedBlinkState(); };
     services.setClickArea = [](int bits) { setVirtualClickArea(bits); };
     services.numericText = [] { return std::string(getNumericWindowText()); };
+    services.skipEditorFrame = [] {
+        if (KeyPadKeyEditWidget::exists()) {
+            KeyPadKeyEditWidget::getInstance()->keyReplacedFromOutside();
+        }
+    };
     setVirtualKeypadServices(std::move(services));
 }
 
