@@ -100,6 +100,8 @@ void KeyPadKeyEditWidget::drawPrimaryLeds(KeyPadKey& key) {
         LogicTest& test = key.ledTests[static_cast<size_t>(row)];
         ImGui::TextUnformatted(kLedRowLabels[row]);
         ImGui::SameLine(100.0f);
+        // A group closes the row even when the test editor draws nothing.
+        ImGui::BeginGroup();
         if (!bound) {
             bool ticked = test.hasCompareValue();
             if (ImGui::Checkbox(("On##LedCheckBox_" + std::to_string(row)).c_str(), &ticked)) {
@@ -108,6 +110,7 @@ void KeyPadKeyEditWidget::drawPrimaryLeds(KeyPadKey& key) {
         } else if (drawLogicTestEditor(test, key.logicDataref, false)) {
             notifyEditedConfiguration();
         }
+        ImGui::EndGroup();
     }
 }
 
