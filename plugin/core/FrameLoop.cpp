@@ -17,9 +17,10 @@
 #include "plugin/core/Speech.h"
 #include "plugin/core/Teleporter.h"
 #include "plugin/core/VirtualDevices.h"
-#include "plugin/devices/virtual/VirtualDeviceSlots.h"
 #include "plugin/devices/XKeysDevice.h"
+#include "plugin/devices/virtual/VirtualDeviceSlots.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
+#include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/model/PendingPress.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
@@ -201,6 +202,10 @@ bool hasRunFirstFrame() {
 
 void reloadAllConfigurations() {
     releaseHeldCommands();
+    // The editor's pages point into the configurations about to be read again.
+    if (KeyPadKeyEditWidget::exists()) {
+        KeyPadKeyEditWidget::getInstance()->configurationsReloaded();
+    }
     WriteSettings(std::string());
     closeVirtualDevices(false);
     switchToConfiguration(0);

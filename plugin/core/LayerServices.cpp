@@ -103,6 +103,11 @@ void installVirtualKeypadServices() {
     services.blinkPhase = [] { return getLedBlinkState(); };
     services.setClickArea = [](int bits) { setVirtualClickArea(bits); };
     services.numericText = [] { return std::string(getNumericWindowText()); };
+    services.skipEditorFrame = [] {
+        if (KeyPadKeyEditWidget::exists()) {
+            KeyPadKeyEditWidget::getInstance()->keyReplacedFromOutside();
+        }
+    };
     setVirtualKeypadServices(std::move(services));
 }
 

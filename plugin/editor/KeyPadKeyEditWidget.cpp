@@ -1,5 +1,6 @@
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 
+#include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/base/PluginSettings.h"
 #include "plugin/base/Utilities.h"
@@ -11,8 +12,10 @@
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/editor/common/EditorWidgets.h"
 #include "plugin/editor/common/IconButtons.h"
+#include "plugin/editor/keypad/AddRowsActions.h"
 #include "plugin/editor/keypad/KeyDetailActions.h"
 #include "plugin/editor/keypad/KeypadEditorFiles.h"
+#include "plugin/model/KeyPadConfiguration.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/ui/FileDialog.h"
 #include "plugin/ui/FontFiles.h"
@@ -21,6 +24,8 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -126,6 +131,53 @@ void KeyPadKeyEditWidget::selectActiveKey(int unit, int key) {
     skipOneFrame = true;
 }
 
+void KeyPadKeyEditWidget::newConfiguration() {
+    closePages();
+    newEditorConfiguration();
+}
+
+void KeyPadKeyEditWidget::clearConfiguration() {
+    closePages();
+    clearEditorConfiguration();
+}
+
+void KeyPadKeyEditWidget::revertConfiguration() {
+    closePages();
+    revertEditorConfiguration();
+}
+
+void KeyPadKeyEditWidget::closeConfiguration() {
+    closePages();
+    closeEditorConfiguration();
+}
+
+void KeyPadKeyEditWidget::chooseConfiguration(int index) {
+    closePages();
+    chooseEditorConfiguration(index);
+}
+
+void KeyPadKeyEditWidget::openConfigurationFile(const std::string& path, bool append) {
+    closePages();
+    openEditorConfigurationFile(path, append);
+}
+
+void KeyPadKeyEditWidget::configurationsReloaded() {
+    closePages();
+    // A field still being typed in would write its old text into the reloaded key.
+    skipOneFrame = true;
+}
+
+void KeyPadKeyEditWidget::keyReplacedFromOutside() {
+    closePages();
+    skipOneFrame = true;
+}
+
+void KeyPadKeyEditWidget::requestAddSomeRows(int layoutIndex) {
+    addRowsRequested = true;
+    addRowsLayout = layoutIndex;
+    addRowsUnits.fill(false);
+}
+
 void KeyPadKeyEditWidget::generateCrossReference() {
     generateKeypadCrossReference();
 }
@@ -217,7 +269,7 @@ void KeyPadKeyEditWidget::drawFileMenu() {
     const bool hasPath = !editedConfiguration().filePath.empty();
     const bool isMain = editingMainConfiguration();
     if (ImGui::MenuItem("New")) {
-        newEditorConfiguration();
+        newConfiguration();
     }
     if (ImGui::MenuItem("Open")) {
         appendMode = false;
@@ -230,6 +282,7 @@ void KeyPadKeyEditWidget::drawFileMenu() {
         pollSaveAsDialog(true);
     }
     if (ImGui::MenuItem("Save As Default Configuration")) {
+        closePages();
         saveCurrentConfiguration(getPluginDirectory() + "X-Keys.json");
         const ImGuiContextScope keepContext;
         runConfigurationService(configurationServices().closeVirtualDevices);
@@ -240,7 +293,7 @@ void KeyPadKeyEditWidget::drawFileMenu() {
         pollOpenDialog(true);
     }
     if (ImGui::MenuItem("Clear")) {
-        clearEditorConfiguration();
+        clearConfiguration();
     }
     if (hasPath && ImGui::MenuItem("Revert Changes")) {
         confirmRevertRequested = true;
@@ -248,8 +301,11 @@ void KeyPadKeyEditWidget::drawFileMenu() {
     if (ImGui::MenuItem("Generate Cross Reference")) {
         generateCrossReference();
     }
-    if (!isMain && ImGui::MenuItem("Close") && !closeEditorConfigurationUnlessChanged()) {
-        confirmCloseRequested = true;
+    if (!isMain && ImGui::MenuItem("Close")) {
+        closePages();
+        if (!closeEditorConfigurationUnlessChanged()) {
+            confirmCloseRequested = true;
+        }
     }
     if (!isMain && ImGui::MenuItem("Save As Aircraft Configuration")) {
         queueMessageBox("INFO", "Not Implemented Yet");
@@ -268,7 +324,7 @@ void KeyPadKeyEditWidget::drawActiveConfigurationMenu() {
     for (size_t index = 0; index < labels.size(); ++index) {
         const int choice = static_cast<int>(index);
         if (ImGui::MenuItem(labels[index].c_str(), nullptr, choice == current)) {
-            chooseEditorConfiguration(choice);
+            chooseConfiguration(choice);
         }
     }
     ImGui::EndMenu();
@@ -283,15 +339,89 @@ void KeyPadKeyEditWidget::drawPopups() {
         ImGui::OpenPopup("Confirm Close");
         confirmCloseRequested = false;
     }
+    if (addRowsRequested) {
+        ImGui::OpenPopup("Add Some Rows");
+        addRowsRequested = false;
+    }
     if (confirmedInPopup("Confirm Revert", "WARNING - Any changes made since the last time you saved will be "
                                            "lost.\nDo you still want to revert?\n\n")) {
-        revertEditorConfiguration();
+        revertConfiguration();
     }
     if (confirmedInPopup("Confirm Close",
                          "WARNING - This configuration has unsaved changes. Any changes made "
                          "since the last time you saved will be lost.\nDo you still want to "
                          "close?\n\n")) {
-        closeEditorConfiguration();
+        closeConfiguration();
+    }
+    drawAddSomeRowsPopup();
+}
+
+void KeyPadKeyEditWidget::drawAddSomeRowsPopup() {
+    if (!ImGui::BeginPopupModal("Add Some Rows", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        return;
+    }
+    // A reload may have taken the layout away while the popup was open.
+    const std::optional<KeyGridChange> change =
+        addRowsGridChange(addRowsLayout, addRowsAtTop, addColumnsAtLeft);
+    if (!change) {
+        logMessage("[WARNING] The virtual device layout %d is gone; no keys were adjusted", addRowsLayout);
+        ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        return;
+    }
+    drawAddRowsChoices(*change);
+    drawAddRowsUnits();
+    ImGui::NewLine();
+    int width = 0;
+    int height = 0;
+    WindowSize(width, height);
+    ImGui::SetCursorPosX(static_cast<float>(width - 110));
+    if (ImGui::Button("Cancel##AddRows")) {
+        ImGui::CloseCurrentPopup();
+    }
+    const bool anyTicked = std::find(addRowsUnits.begin(), addRowsUnits.end(), true) != addRowsUnits.end();
+    if (anyTicked) {
+        ImGui::SameLine();
+        if (ImGui::Button("Adjust##AdjustKeys")) {
+            adjustLayoutUnits(addRowsLayout, addRowsUnits, addRowsAtTop, addColumnsAtLeft);
+            ImGui::CloseCurrentPopup();
+            const ImGuiContextScope keepContext;
+            runConfigurationService(configurationServices().closeVirtualDevices);
+            runConfigurationService(configurationServices().openVirtualDevices);
+        }
+    }
+    ImGui::EndPopup();
+}
+
+void KeyPadKeyEditWidget::drawAddRowsChoices(const KeyGridChange& change) {
+    if (change.newRows > change.oldRows) {
+        ImGui::Checkbox("Add Blank Rows at Top", &addRowsAtTop);
+        HelpTip(
+            "Check this box to insert blank rows above the current keys. Uncheck it to add blank rows below "
+            "the current keys.");
+    } else if (change.newRows < change.oldRows) {
+        ImGui::Checkbox("Delete Rows from the Top", &addRowsAtTop);
+        HelpTip("Check this box to delete rows above the current keys. Uncheck it to delete rows below the "
+                "current keys.");
+    }
+    if (change.newColumns > change.oldColumns) {
+        ImGui::Checkbox("Add Blank columns at Left", &addColumnsAtLeft);
+        HelpTip(
+            "Check this box to insert blank columns to the left the current keys. Uncheck it to add blank "
+            "columns to the right of the current keys.");
+    } else if (change.newColumns < change.oldColumns) {
+        ImGui::Checkbox("Delete columns from the Left", &addColumnsAtLeft);
+        HelpTip("Check this box to delete columns from the left of the current keys. Uncheck it to delete "
+                "columns to the right of the current keys.");
+    }
+}
+
+void KeyPadKeyEditWidget::drawAddRowsUnits() {
+    ImGui::TextUnformatted("Check the units you want to adjust                           ");
+    for (const int index : unitsOfferedForAdjust()) {
+        const std::string& name = editedConfiguration().unit(index).Name.str();
+        const std::string label = name.empty() ? "Unit " + std::to_string(index) : name;
+        ImGui::Checkbox(label.c_str(), &addRowsUnits[static_cast<size_t>(index)]);
     }
 }
 
@@ -314,11 +444,7 @@ bool KeyPadKeyEditWidget::pollOpenDialog(bool start) {
     const bool appending = appendMode;
     appendMode = false;
     if (!path.empty()) {
-        if (appending) {
-            appendConfigurationFile(path);
-        } else {
-            openConfiguration(path);
-        }
+        openConfigurationFile(path, appending);
     }
     return true;
 }
@@ -338,6 +464,7 @@ bool KeyPadKeyEditWidget::pollSaveAsDialog(bool start) {
     deleteWindow(saveAsDialog);
     saveAsDialog = nullptr;
     if (!path.empty()) {
+        closePages();
         saveCurrentConfiguration(path);
         const ImGuiContextScope keepContext;
         runConfigurationService(configurationServices().closeVirtualDevices);
@@ -380,6 +507,12 @@ void KeyPadKeyEditWidget::drawKeysTab() {
     if (skipOneFrame) {
         // The key changed from outside: this frame's widgets would still show the old key.
         skipOneFrame = false;
+        return;
+    }
+    const int layer = editorShownLayer(editUnit);
+    if (layer != lastDrawnLayer) {
+        // This frame's widgets would still belong to the other layer's key.
+        lastDrawnLayer = layer;
         return;
     }
     widgetCounter = 0;

@@ -2,10 +2,16 @@
 #include "plugin/editor/common/KeyPadUtilities.h"
 #include "plugin/editor/keypad/ColorPalette.h"
 #include "plugin/editor/keypad/LabelPanelActions.h"
+#include "plugin/model/KeyGrid.h"
+#include "plugin/model/KeyPadConfiguration.h"
 #include "plugin/model/KeyPadKey.h"
 #include "plugin/ui/QntImWindow.h"
 
+#include <array>
+#include <string>
+
 class FileDialog;
+enum class KeyDetailTab;
 class LabelSegment;
 
 // "Tovenal Configuration Editor": the one window that edits the open keypad configurations in
@@ -32,6 +38,26 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     void selectKey(int unit, int key);
     bool skipsNextKeysFrame() const { return skipOneFrame; }
 
+    // The File menu's actions as the window runs them: the pages that point into the configuration
+    // close first, since each one may replace or switch it.
+    void newConfiguration();
+    void clearConfiguration();
+    void revertConfiguration();
+    void closeConfiguration();
+    void chooseConfiguration(int index);
+    void openConfigurationFile(const std::string& path, bool append);
+    // A reload replaced every configuration, or a virtual keypad pasted or dropped a key: the
+    // pages close and the Keys tab skips a frame.
+    void configurationsReloaded();
+    void keyReplacedFromOutside();
+
+    // "Add Some Rows", asked for by the Virtual Device Layouts tab for a layout whose grid changed.
+    void requestAddSomeRows(int layoutIndex);
+    bool addSomeRowsRequested() const { return addRowsRequested; }
+
+    // The body of one key detail tab for the key: the tab bar's, and headless runs' of every panel.
+    void drawKeyDetailTabBody(KeyDetailTab tab, KeyPadKey& key);
+
   protected:
     void ConfigureContext() override;
     void BuildContents() override;
@@ -43,6 +69,9 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     void drawActiveConfigurationMenu();
     void drawMenuBarControls();
     void drawPopups();
+    void drawAddSomeRowsPopup();
+    void drawAddRowsChoices(const KeyGridChange& change);
+    void drawAddRowsUnits();
     void drawTabs();
     void drawKeysTab();
     void drawKeyPicker();
@@ -53,9 +82,12 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     // The key detail's tab bar and the panels only this editor has.
     void drawKeyDetailTabs(KeyPadKey& key);
     void drawKeyDetailTabItems(KeyPadKey& key);
+    void drawLogicValueLine(ExpressiveDataref& logicDataref);
     void drawPrimaryLeds(KeyPadKey& key);
     void drawKeyDataref(KeyPadKey& key, bool numeric);
     void drawKeyCommands(KeyPadKey& key);
+    void drawPlainCommandTabs(KeyPadKey& key);
+    void drawConditionalCommandTabs(KeyPadKey& key);
     void drawColorSet(KeyPadColorSet& colors, ExpressiveDataref& logicDataref);
     void drawSegmentColors(LabelSegment& segment);
     void drawColorPalette();
@@ -105,9 +137,17 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     int editUnit = 0;
     int editKey = 0;
     bool skipOneFrame = false;
+    // The key detail draws nothing in the frame the shown unit's shift layer changes.
+    int lastDrawnLayer = 0;
     bool confirmRevertRequested = false;
     bool confirmCloseRequested = false;
     bool appendMode = false;
+    // "Add Some Rows"
+    bool addRowsRequested = false;
+    int addRowsLayout = 0;
+    std::array<bool, kKeyPadUnitCount> addRowsUnits{};
+    bool addRowsAtTop = false;
+    bool addColumnsAtLeft = false;
     KeyPadKey keyClipboard;
     FileDialog* openDialog = nullptr;
     FileDialog* saveAsDialog = nullptr;

@@ -153,6 +153,9 @@ class KeyPadUtilities {
     void drawDetailCells(NewDataRef& dataref);
     void drawValueEditor();
     void startCommandTrackingHold(bool rebuild);
+    // The command list's rows; false when the row changed the list.
+    bool drawCommandRow(std::vector<KeyCommand>& commands, std::size_t index);
+    void drawCommandModeCombo(KeyCommand& command);
 
     bool commandTrackingStarted = false;
     std::string detailName;

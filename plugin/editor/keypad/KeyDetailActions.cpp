@@ -69,3 +69,67 @@ void copyKeyToOtherShift(const KeyDetailSelection& selection) {
         replaceKey(*other, *key);
     }
 }
+
+int editorShownLayer(int unit) {
+    return shownLayer(unit);
+}
+
+std::vector<KeyDetailTab> shownKeyDetailTabs(const KeyPadKey& key, bool hardwareUnit) {
+    std::vector<KeyDetailTab> tabs{KeyDetailTab::kLogicDataref, KeyDetailTab::kPrimaryLeds,
+                                   KeyDetailTab::kCommands, KeyDetailTab::kNumericDataref};
+    if (key.numericDataref.isValid()) {
+        tabs.push_back(KeyDetailTab::kNumericSpeech);
+    }
+    if (!hardwareUnit) {
+        tabs.insert(tabs.end(),
+                    {KeyDetailTab::kFontColors, KeyDetailTab::kKeyColors, KeyDetailTab::kKeyLabel});
+    }
+    tabs.push_back(KeyDetailTab::kKeyComments);
+    return tabs;
+}
+
+const char* keyDetailTabLabel(KeyDetailTab tab) {
+    switch (tab) {
+    case KeyDetailTab::kLogicDataref:
+        return "Logic Dataref";
+    case KeyDetailTab::kPrimaryLeds:
+        return "Primary Leds";
+    case KeyDetailTab::kCommands:
+        return "Commands";
+    case KeyDetailTab::kNumericDataref:
+        return "Numeric Dataref";
+    case KeyDetailTab::kNumericSpeech:
+        return "Numeric Speech";
+    case KeyDetailTab::kFontColors:
+        return "Font Colors";
+    case KeyDetailTab::kKeyColors:
+        return "Key Colors / Background";
+    case KeyDetailTab::kKeyLabel:
+        return "Key Label";
+    case KeyDetailTab::kKeyComments:
+        return "Key Comments";
+    }
+    return "";
+}
+
+void setLedTestTicked(LogicTest& test, bool ticked) {
+    test.setCompareValue(ticked ? "1" : "");
+    runConfigurationService(configurationServices().configurationChanged);
+}
+
+void setUseConditionalCommands(KeyPadKey& key, bool use) {
+    key.useConditionalCommands = use;
+    if (use) {
+        key.commandLogicTest.setCompareValue("1");
+    } else {
+        key.commandLogicTest.setCompareValue("");
+        key.commandLogicTest.type = LogicTest::kAnd;
+    }
+    runConfigurationService(configurationServices().configurationChanged);
+}
+
+bool commandTestNeedsClickWarning(const KeyPadKey& key, bool hardwareUnit) {
+    const int type = key.commandLogicTest.type;
+    return hardwareUnit && key.useConditionalCommands && type >= LogicTest::kLeftClick &&
+           type <= LogicTest::kBottomClick;
+}

@@ -1,18 +1,23 @@
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 
 #include "plugin/editor/common/EditorWidgets.h"
+#include "plugin/editor/keypad/KeyDetailActions.h"
 #include "plugin/model/KeyPadUnit.h"
-#include "plugin/ui/QntImWindow.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
 #include <string>
 
+namespace {
+
+const ImVec4 kDetailYellow(1.0f, 1.0f, 0.0f, 1.0f);
+const char* const kLedRowLabels[KeyPadKey::kLedTestCount] = {"Blue On", "Flashing Blue", "Red On",
+                                                             "Flashing Red"};
+
+} // namespace
+
 void KeyPadKeyEditWidget::drawKeyDetailTabs(KeyPadKey& key) {
-    int width = 0;
-    int height = 0;
-    WindowSize(width, height);
     const ImVec2 available = ImGui::GetContentRegionAvail();
     if (ImGui::BeginChild("DetailChild", ImVec2(available.x - 10.0f, available.y - 10.0f), true)) {
         if (ImGui::BeginTabBar("KeyOptionsTabBar")) {
@@ -24,63 +29,95 @@ void KeyPadKeyEditWidget::drawKeyDetailTabs(KeyPadKey& key) {
 }
 
 void KeyPadKeyEditWidget::drawKeyDetailTabItems(KeyPadKey& key) {
-    const bool hardwareUnit = getEditUnit()->hardwareUnit;
-    if (ImGui::BeginTabItem("Logic Dataref")) {
+    for (const KeyDetailTab tab : shownKeyDetailTabs(key, getEditUnit()->hardwareUnit)) {
+        if (ImGui::BeginTabItem(keyDetailTabLabel(tab))) {
+            drawKeyDetailTabBody(tab, key);
+            ImGui::EndTabItem();
+        }
+    }
+}
+
+void KeyPadKeyEditWidget::drawKeyDetailTabBody(KeyDetailTab tab, KeyPadKey& key) {
+    // Only the dataref and command tabs offer a finder; the others end its command tracking.
+    if (tab != KeyDetailTab::kLogicDataref && tab != KeyDetailTab::kCommands &&
+        tab != KeyDetailTab::kNumericDataref) {
+        releaseCommandTracking();
+    }
+    switch (tab) {
+    case KeyDetailTab::kLogicDataref:
+    case KeyDetailTab::kNumericDataref: {
+        const bool numeric = tab == KeyDetailTab::kNumericDataref;
+        NewDataRef& dataref = numeric ? static_cast<NewDataRef&>(key.numericDataref) : key.logicDataref;
         ImGui::NewLine();
-        const XPLMDataRef before = key.logicDataref.getHandle();
-        drawKeyDataref(key, false);
-        if (key.logicDataref.getHandle() != before) {
+        const XPLMDataRef before = dataref.getHandle();
+        drawKeyDataref(key, numeric);
+        if (dataref.getHandle() != before) {
             notifyEditedConfiguration();
         }
-        ImGui::EndTabItem();
+        break;
     }
-    if (ImGui::BeginTabItem("Primary Leds")) {
-        releaseCommandTracking();
+    case KeyDetailTab::kPrimaryLeds:
         drawPrimaryLeds(key);
-        ImGui::EndTabItem();
-    }
-    if (ImGui::BeginTabItem("Commands")) {
+        break;
+    case KeyDetailTab::kCommands:
         drawKeyCommands(key);
-        ImGui::EndTabItem();
-    }
-    if (ImGui::BeginTabItem("Numeric Dataref")) {
-        ImGui::NewLine();
-        const XPLMDataRef before = key.numericDataref.getHandle();
-        drawKeyDataref(key, true);
-        if (key.numericDataref.getHandle() != before) {
-            notifyEditedConfiguration();
-        }
-        ImGui::EndTabItem();
-    }
-    if (key.numericDataref.isValid() && ImGui::BeginTabItem("Numeric Speech")) {
-        releaseCommandTracking();
+        break;
+    case KeyDetailTab::kNumericSpeech:
         drawSpeechSet(key.numericDataref.speechSet, key.logicDataref);
-        ImGui::EndTabItem();
-    }
-    if (!hardwareUnit && ImGui::BeginTabItem("Font Colors")) {
-        releaseCommandTracking();
+        break;
+    case KeyDetailTab::kFontColors:
         drawColorSet(key.fontColors, key.logicDataref);
-        ImGui::EndTabItem();
-    }
-    if (!hardwareUnit && ImGui::BeginTabItem("Key Colors / Background")) {
-        releaseCommandTracking();
+        break;
+    case KeyDetailTab::kKeyColors:
         drawColorSet(key.keyColors, key.logicDataref);
-        ImGui::EndTabItem();
-    }
-    if (!hardwareUnit && ImGui::BeginTabItem("Key Label")) {
-        releaseCommandTracking();
+        break;
+    case KeyDetailTab::kKeyLabel:
         drawKeyLabels(key.conditionalLabels, key);
-        ImGui::EndTabItem();
-    }
-    if (ImGui::BeginTabItem("Key Comments")) {
-        releaseCommandTracking();
+        break;
+    case KeyDetailTab::kKeyComments: {
         const ImVec2 region = ImGui::GetContentRegionAvail();
         ImGui::InputTextMultiline("Comments", &key.comments, ImVec2(region.x - 120.0f, region.y - 50.0f),
                                   ImGuiInputTextFlags_AllowTabInput);
-        ImGui::EndTabItem();
+        break;
+    }
     }
 }
 
 void KeyPadKeyEditWidget::drawPrimaryLeds(KeyPadKey& key) {
-    (void)key;
+    drawLogicValueLine(key.logicDataref);
+    if (!key.keyColors.items.empty()) {
+        ImGui::TextColored(kDetailYellow, "Note: This key has Virtual Device colors defined which will take "
+                                          "precedence over any primary led configuration.");
+    }
+    ImGui::NewLine();
+    const bool bound = key.logicDataref.isValid();
+    for (int row = 0; row < KeyPadKey::kLedTestCount; ++row) {
+        if (row == 2) {
+            ImGui::NewLine();
+            ImGui::Separator();
+            ImGui::NewLine();
+        }
+        LogicTest& test = key.ledTests[static_cast<size_t>(row)];
+        ImGui::TextUnformatted(kLedRowLabels[row]);
+        ImGui::SameLine(100.0f);
+        // A group closes the row even when the test editor draws nothing.
+        ImGui::BeginGroup();
+        if (!bound) {
+            bool ticked = test.hasCompareValue();
+            if (ImGui::Checkbox(("On##LedCheckBox_" + std::to_string(row)).c_str(), &ticked)) {
+                setLedTestTicked(test, ticked);
+            }
+        } else if (drawLogicTestEditor(test, key.logicDataref, false)) {
+            notifyEditedConfiguration();
+        }
+        ImGui::EndGroup();
+    }
+}
+
+void KeyPadKeyEditWidget::drawLogicValueLine(ExpressiveDataref& logicDataref) {
+    if (logicDataref.isValid()) {
+        ImGui::Text("Current Logic Dataref Integer Value: %d", logicDataref.getInt());
+    } else {
+        ImGui::TextUnformatted("No Logic Dataref Specified");
+    }
 }

@@ -4,6 +4,7 @@
 #include "plugin/config/ConfigurationSaving.h"
 #include "plugin/config/ConfigurationServices.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
+#include "plugin/editor/common/CommandListActions.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/ui/ImGuiContextScope.h"
 
@@ -86,6 +87,18 @@ void chooseEditorConfiguration(int index) {
     manager.getCurrentConfiguration().releaseActiveCommands();
     switchToConfiguration(index);
     openVirtualKeypads();
+}
+
+void openEditorConfigurationFile(const std::string& path, bool append) {
+    if (path.empty()) {
+        return;
+    }
+    releaseHeldCommandsBeforeEdit();
+    if (append) {
+        appendConfigurationFile(path);
+    } else {
+        openConfiguration(path);
+    }
 }
 
 std::vector<std::string> activeConfigurationLabels() {

@@ -19,6 +19,9 @@ bool closeEditorConfigurationUnlessChanged();
 void closeEditorConfiguration();
 // "Active Configuration": the configuration at the index becomes current.
 void chooseEditorConfiguration(int index);
+// A file chosen in the Open dialog: opened as a new current configuration, or with append on,
+// added to the current one. Held commands end first either way.
+void openEditorConfigurationFile(const std::string& path, bool append);
 
 // The items of "Active Configuration": each file path, or "New File " and the index.
 std::vector<std::string> activeConfigurationLabels();

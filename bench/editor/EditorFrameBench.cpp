@@ -1,0 +1,153 @@
+// One frame of the keypad configuration editor, ImGui to draw lists, on a full configuration (8 units
+// x 256 keys in both layers with colours, labels, commands, formula-result datarefs, and 100
+// formulas): the Keys tab, and the Keys tab with the colour palette's replace lists built over the
+// unit's 256 keys. Beside them the bare frame of the same window: Begin, one line, End. Goal: the
+// Keys tab within 100x the bare frame, the replace lists within 500x.
+#include "plugin/editor/KeyPadKeyEditWidget.h"
+#include "plugin/model/KeyPadConfigurationManager.h"
+#include "tests/config/FullConfiguration.h"
+#include "xpsim/Host.h"
+#include "xpsim/Simulator.h"
+#include "xpsim/SimulatorFiles.h"
+
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kBenchFormulas = 100;
+
+// The editor whose frame runs without X-Plane's draw callback: the same contents, no GL.
+class FrameBenchEditor : public KeyPadKeyEditWidget {
+  public:
+    using KeyPadKeyEditWidget::KeyPadKeyEditWidget;
+
+    template <typename Draw> void frame(Draw&& draw) {
+        ImGui::SetCurrentContext(Context());
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+        ImGui::Begin("Tovenal Configuration Editor", nullptr, windowFlags);
+        draw();
+        ImGui::End();
+        ImGui::Render();
+    }
+
+    void contents() { BuildContents(); }
+};
+
+void addFormulaResults(KeyPadConfiguration& configuration) {
+    for (int i = 0; i < kBenchFormulas; ++i) {
+        configuration.formulas.addPending = true;
+        configuration.formulas.addPendingItem();
+        configuration.formulas.items.back().setExpression("{test/floats[" + std::to_string(i % 8) + "]} * 2");
+    }
+    for (int unit = 0; unit < kKeyPadUnitCount; ++unit) {
+        for (int shift = 0; shift < 2; ++shift) {
+            for (int k = 0; k < kKeyPadKeyCount; ++k) {
+                configuration.unit(unit).key(shift, k).numericDataref.bindByName(
+                    "QNT/Tovenal/FormulaFloat[" + std::to_string(k % kBenchFormulas) + "]");
+            }
+        }
+    }
+}
+
+struct EditorFrameBench {
+    EditorFrameBench() {
+        xpsim::DataRefDefinition floats;
+        floats.name = "test/floats";
+        floats.types = xplmType_FloatArray;
+        floats.size = 8;
+        floats.writable = true;
+        xpsim::sim().datarefs.defineSimulators(floats);
+        xpsim::DataRefDefinition results;
+        results.name = "QNT/Tovenal/FormulaFloat";
+        results.types = xplmType_FloatArray;
+        results.size = 100;
+        xpsim::sim().datarefs.defineSimulators(results);
+        xpsim::sim().commands.create("test/command", "A command of the benchmark", 0);
+        KeyPadConfiguration& configuration =
+            KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
+        fillLargeConfiguration(configuration);
+        addFormulaResults(configuration);
+        editor = std::make_unique<FrameBenchEditor>(0, 550, 965, 0);
+        editor->InitContext();
+        ImGuiContext* saved = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(editor->Context());
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(965.0f, 550.0f);
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        ImGui::SetCurrentContext(saved);
+        editor->selectKey(0, 17);
+        for (int warm = 0; warm < 3; ++warm) {
+            editor->frame([this] { editor->contents(); });
+        }
+    }
+
+    ~EditorFrameBench() {
+        editor.reset();
+        KeyPadConfigurationManager::destroyInstance();
+    }
+
+    xpsim::Host host;
+    std::unique_ptr<FrameBenchEditor> editor;
+};
+
+EditorFrameBench& bench() {
+    static EditorFrameBench instance;
+    return instance;
+}
+
+// Seconds of one bare frame, measured here so each case can report its ratio to it.
+double bareFrameSeconds(FrameBenchEditor& editor) {
+    constexpr int kFrames = 2000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+        editor.frame([] { ImGui::TextUnformatted("Tovenal Configuration Editor"); });
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFrames;
+}
+
+template <typename Step> void measureAgainstBareFrame(benchmark::State& state, Step&& step) {
+    FrameBenchEditor& editor = *bench().editor;
+    const double bare = bareFrameSeconds(editor);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        step(editor);
+    }
+    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                        static_cast<double>(state.iterations());
+    state.counters["x_bare"] = each / bare;
+}
+
+void BM_BareEditorFrame(benchmark::State& state) {
+    FrameBenchEditor& editor = *bench().editor;
+    for (auto _ : state) {
+        editor.frame([] { ImGui::TextUnformatted("Tovenal Configuration Editor"); });
+    }
+}
+BENCHMARK(BM_BareEditorFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorKeysTabFrame(benchmark::State& state) {
+    measureAgainstBareFrame(state,
+                            [](FrameBenchEditor& editor) { editor.frame([&] { editor.contents(); }); });
+}
+BENCHMARK(BM_EditorKeysTabFrame)->Unit(benchmark::kMicrosecond);
+
+// The palette rebuilt over the shown layer's 256 keys, as the replace lists need, then the frame.
+void BM_EditorPaletteReplaceFrame(benchmark::State& state) {
+    measureAgainstBareFrame(state, [](FrameBenchEditor& editor) {
+        editor.rebuildColorPalette(true);
+        editor.frame([&] { editor.contents(); });
+    });
+}
+BENCHMARK(BM_EditorPaletteReplaceFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,22 @@
+#pragma once
+#include "plugin/model/KeyGrid.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+// "Add Some Rows": the keys of chosen units follow a virtual keypad layout's new grid, without
+// drawing. The layout is one of the current configuration's; its old grid is the one saved for
+// its virtual keypad. A reload may run while the popup is open, so each step looks the layout up
+// again. Main thread only.
+
+// The layout is still in the current configuration and not deleted.
+bool addRowsLayoutExists(int layoutIndex);
+// Old grid (saved) to new grid (the layout's), with the popup's two choices; empty when the
+// layout is gone or has no settings record.
+std::optional<KeyGridChange> addRowsGridChange(int layoutIndex, bool rowsAtTop, bool columnsAtLeft);
+// The units the popup offers: those with defined keys in layer 0 or 1.
+std::vector<int> unitsOfferedForAdjust();
+// "Adjust": every ticked unit's keys remapped, then the watchers notified. A gone layout or an old
+// grid without 1 to 256 keys changes nothing and logs a "[WARNING] " line; false then.
+bool adjustLayoutUnits(int layoutIndex, const std::array<bool, 8>& units, bool rowsAtTop, bool columnsAtLeft);
