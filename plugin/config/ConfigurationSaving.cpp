@@ -97,7 +97,7 @@ std::string writeAutoSaveCopy(KeyPadConfiguration& configuration, bool& written)
     if (!error.empty()) {
         return error;
     }
-    const std::string path = folder + autoSaveFileName(getTimeStamp(), configuration.openedPath);
+    const std::string path = newAutoSavePath(folder, configuration.openedPath);
     error = writeConfigurationFile(configuration, path, false, WriteOrigin::Plugin);
     written = error.empty();
     return error;
@@ -151,6 +151,15 @@ std::string autoSaveFileName(const std::string& timeStamp, const std::string& op
         }
     }
     return timeStamp + "_" + flattened;
+}
+
+std::string newAutoSavePath(const std::string& folder, const std::string& openedPath) {
+    const std::string timeStamp = getTimeStamp();
+    std::string path = folder + autoSaveFileName(timeStamp, openedPath);
+    for (int copy = 2; fileExists(path); ++copy) {
+        path = folder + autoSaveFileName(timeStamp + "-" + std::to_string(copy), openedPath);
+    }
+    return path;
 }
 
 std::string autoSaveConfiguration(KeyPadConfiguration& configuration) {

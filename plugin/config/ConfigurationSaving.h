@@ -23,6 +23,10 @@ void saveCurrentConfiguration(const std::string& path);
 // The AutoSave copy's file name: the time stamp, "_" and the opened path (at most 1999 bytes)
 // with every ':', '\' and '/' turned into '_'.
 std::string autoSaveFileName(const std::string& timeStamp, const std::string& openedPath);
+// The path of a new AutoSave copy in the folder: named as above for this second, with "-2", "-3"
+// and so on after the time stamp when copies of this second are there already, so that no copy
+// replaces an earlier one.
+std::string newAutoSavePath(const std::string& folder, const std::string& openedPath);
 
 // Writes a copy named by the time stamp and the opened path into "AutoSave/" (created when
 // missing), when some unit has a key with content. Returns the error text ("" also when nothing

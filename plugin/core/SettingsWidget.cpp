@@ -229,12 +229,12 @@ void SettingsWidget::drawNumericWindowTab() {
     ImGui::NextColumn();
     const ImGuiColorEditFlags flags = ImGuiColorEditFlags_NoInputs;
     ImGui::ColorEdit3("Background Color", backgroundColor.data(), flags);
-    if (ImGui::IsItemHovered()) {
+    if (ImGui::IsItemHovered() && !tooltipHiddenByModal()) {
         ImGui::SetTooltip("Numeric Buffer Background Color Picker");
     }
     ImGui::NextColumn();
     ImGui::ColorEdit3("Text Color", textColor.data(), flags);
-    if (ImGui::IsItemHovered()) {
+    if (ImGui::IsItemHovered() && !tooltipHiddenByModal()) {
         ImGui::SetTooltip("Numeric Buffer Font Color Picker");
     }
     ImGui::Columns(1);

@@ -248,5 +248,5 @@ bool SDConfiguration::writeAutoSaveCopy() {
     if (folder.empty()) {
         return false;
     }
-    return writeFile(folder + autoSaveFileName(getTimeStamp(), aircraftFilePath));
+    return writeFile(newAutoSavePath(folder, aircraftFilePath));
 }

@@ -4,6 +4,8 @@
 #include "plugin/base/Utilities.h"
 #include "plugin/ui/MonitorLayout.h"
 
+#include <imgui_internal.h>
+
 #include "XPLMUtilities.h"
 
 namespace {
@@ -117,13 +119,26 @@ std::string QntImWindow::SystemFontPath(const std::string& name) {
 
 void QntImWindow::HelpTip(const char* text) {
     ImGui::TextDisabled("(?)");
-    if (!ImGui::IsItemHovered()) {
+    if (ImGui::IsItemHovered()) {
+        showTooltipText(text);
+    }
+}
+
+bool tooltipHiddenByModal() {
+    // In the frame a modal popup opens, items behind it still report hover; a first tooltip
+    // begun then makes ImGui assert (and abort the simulator) instead of placing it.
+    ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
+    return modal != nullptr && !ImGui::IsWindowWithinBeginStackOf(ImGui::GetCurrentWindow(), modal);
+}
+
+void showTooltipText(const std::string& text) {
+    if (tooltipHiddenByModal()) {
         return;
     }
     ImGui::PushStyleColor(ImGuiCol_PopupBg, IM_COL32(45, 45, 45, 255));
     ImGui::BeginTooltip();
     ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
-    ImGui::TextUnformatted(text);
+    ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
     ImGui::PopTextWrapPos();
     ImGui::EndTooltip();
     ImGui::PopStyleColor();

@@ -51,3 +51,8 @@ class QntImWindow : public ImgWindow {
 
 // Deletes a window from inside another window's code; the caller's ImGui context stays current.
 void deleteWindow(QntImWindow* window);
+
+// A wrapped tooltip on a dark grey background; nothing while a modal popup hides the item.
+void showTooltipText(const std::string& text);
+// Whether a modal popup lies over the window being drawn.
+bool tooltipHiddenByModal();

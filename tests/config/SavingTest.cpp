@@ -258,6 +258,27 @@ TEST_F(SavingTest, AutoSaveCreatesItsFolderAndWritesADatedCopyLeavingTheConfigur
     EXPECT_TRUE(hasUnsavedChanges(configuration())) << "a copy elsewhere does not save the configuration";
 }
 
+// Copies made within one second (an edit's copy at a reload, then another as the plugin stops)
+// each keep their own file: a later copy never replaces the one holding the edit.
+TEST_F(SavingTest, AutoSaveCopiesOfOneSecondEachKeepTheirOwnFile) {
+    std::filesystem::remove_all(autoSaveFolder());
+    loadTwoKeys();
+    for (const char* name : {"first", "second", "third"}) {
+        getCurrentKey(0, 0, 0)->Name = name;
+        EXPECT_EQ(autoSaveConfiguration(configuration()), "");
+    }
+    std::set<std::string> names;
+    for (const std::string& entry : folderEntries(autoSaveFolder())) {
+        const std::string text = readFile(autoSaveFolder() + entry);
+        for (const char* name : {"first", "second", "third"}) {
+            if (text.find(std::string("\"") + name + "\"") != std::string::npos) {
+                names.insert(name);
+            }
+        }
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"first", "second", "third"}));
+}
+
 TEST_F(SavingTest, AutoSaveWithoutKeysWritesNothing) {
     ASSERT_TRUE(loadDocument(namedKeysDocument("Empty", {})));
     EXPECT_EQ(autoSaveConfiguration(configuration()), "");

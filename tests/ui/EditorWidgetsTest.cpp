@@ -225,3 +225,61 @@ TEST_F(DatarefTextsTest, ValueListsStopAtTheirLimitAndByteArraysShowAsQuotedText
 }
 
 } // namespace
+
+namespace {
+
+// One frame of a bare ImGui context: a window with a button under the mouse, its tooltip asked
+// for when hovered, and a modal popup opened in the given frame.
+void tooltipProbeFrame(bool openModal, bool mouseOnButton) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = 1.0f / 60.0f;
+    io.MousePos = mouseOnButton ? ImVec2(30.0f, 30.0f) : ImVec2(700.0f, 500.0f);
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(300.0f, 300.0f));
+    ImGui::Begin("Behind");
+    if (openModal) {
+        ImGui::OpenPopup("Confirm");
+    }
+    if (ImGui::BeginPopupModal("Confirm")) {
+        ImGui::TextUnformatted("Sure?");
+        ImGui::EndPopup();
+    }
+    ImGui::SetCursorScreenPos(ImVec2(20.0f, 20.0f));
+    ImGui::Button("Copy");
+    if (ImGui::IsItemHovered()) {
+        showEditorTooltip("Copy to Clipboard");
+    }
+    ImGui::End();
+    ImGui::EndFrame();
+}
+
+} // namespace
+
+// In the frame a modal popup opens, the item under the mouse behind it still reports hover. The
+// first tooltip of a context begun then makes ImGui assert, which would end the simulator: it is
+// left out until the modal has gone.
+TEST(EditorTooltips, NoTooltipShowsBehindAModalOpenedInTheSameFrame) {
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(800.0f, 600.0f);
+    io.IniFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+
+    tooltipProbeFrame(false, false);
+    tooltipProbeFrame(true, true);
+    EXPECT_EQ(ImGui::FindWindowByName("##Tooltip_00"), nullptr);
+
+    ImGui::NewFrame();
+    ImGui::ClosePopupsOverWindow(nullptr, false);
+    ImGui::EndFrame();
+    tooltipProbeFrame(false, true);
+    tooltipProbeFrame(false, true);
+    const ImGuiWindow* tooltip = ImGui::FindWindowByName("##Tooltip_00");
+    ASSERT_NE(tooltip, nullptr) << "without a modal the tooltip shows";
+    EXPECT_TRUE(tooltip->Active);
+    ImGui::DestroyContext(context);
+}

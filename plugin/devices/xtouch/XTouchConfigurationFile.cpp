@@ -45,7 +45,7 @@ std::string autoSaveTarget(const std::string& currentFilePath) {
     const std::string folder = getPluginDirectory() + "AutoSave/";
     std::error_code failure;
     std::filesystem::create_directories(folder, failure);
-    return folder + autoSaveFileName(getTimeStamp(), currentFilePath);
+    return newAutoSavePath(folder, currentFilePath);
 }
 
 int deviceCount() {

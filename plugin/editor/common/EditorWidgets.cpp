@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "plugin/base/PluginSettings.h"
 #include "plugin/config/ConfigurationServices.h"
+#include "plugin/ui/QntImWindow.h"
 
 #include <map>
 
@@ -85,13 +86,7 @@ bool isConfirmButtonArmed(const std::string& label, uint64_t id) {
 }
 
 void showEditorTooltip(const std::string& text) {
-    ImGui::PushStyleColor(ImGuiCol_PopupBg, IM_COL32(45, 45, 45, 255));
-    ImGui::BeginTooltip();
-    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
-    ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
-    ImGui::PopTextWrapPos();
-    ImGui::EndTooltip();
-    ImGui::PopStyleColor();
+    showTooltipText(text);
 }
 
 bool iconButton(ImFont* iconFont, const std::string& label, const std::string& tooltip) {
