@@ -67,8 +67,33 @@ XPlaneManager::~XPlaneManager() {
 }
 
 void XPlaneManager::queueMessage(const json& message) {
-    jsonQueue.push(message);
+    {
+        // Without a hop through the manager thread, unless older events still wait.
+        std::lock_guard<std::mutex> lock(forwardMutex);
+        if (connected && jsonQueue.empty()) {
+            sendEvent(message);
+            return;
+        }
+        jsonQueue.push(message);
+    }
     wake.notify();
+}
+
+void XPlaneManager::forwardQueuedEvents() {
+    std::lock_guard<std::mutex> lock(forwardMutex);
+    while (!jsonQueue.empty()) {
+        sendEvent(jsonQueue.front());
+        jsonQueue.pop();
+    }
+}
+
+void XPlaneManager::sendEvent(const json& message) {
+    const std::string text = linkMessageText(message);
+    const std::string error = server.addMsg(text);
+    if (!error.empty()) {
+        Logger::sLogMsg("%s ,Message was:\n%s", error.c_str(), text.c_str());
+    }
+    lastSendTime = getElapsedMilliSeconds();
 }
 
 void XPlaneManager::stop() {
@@ -169,10 +194,7 @@ void XPlaneManager::runIdleWork(bool& helloSent) {
         lastSendTime = now;
     }
     if (connected) {
-        while (!jsonQueue.empty()) {
-            textQueue.push(linkMessageText(jsonQueue.front()));
-            jsonQueue.pop();
-        }
+        forwardQueuedEvents();
     }
 }
 
@@ -183,7 +205,8 @@ int XPlaneManager::idleWaitMs() const {
     const int64_t now = getElapsedMilliSeconds();
     const int64_t untilHeartbeat = lastSendTime + timings.heartbeatMs + 1 - now;
     const int64_t untilSilence = lastReceiveTime + timings.silenceMs + 1 - now;
-    return static_cast<int>(std::clamp<int64_t>(std::min(untilHeartbeat, untilSilence), 1, kLongestIdleWaitMs));
+    return static_cast<int>(
+        std::clamp<int64_t>(std::min(untilHeartbeat, untilSilence), 1, kLongestIdleWaitMs));
 }
 
 void XPlaneManager::processOutput() {

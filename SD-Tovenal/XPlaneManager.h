@@ -9,13 +9,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
 // The companion's end of the link to the X-Plane plugin. Its manager thread runs the handshake,
-// heartbeats and silence limit, forwards the Stream Deck events queued on jsonQueue, and turns
-// the plugin's messages into requests of the Stream Deck plugin object. It waits on a wake-up
-// between passes, so new work is handled at once and an idle link costs no CPU.
+// heartbeats and silence limit, and turns the plugin's messages into requests of the Stream Deck
+// plugin object. A Stream Deck event goes straight to the server's send queue while the link is
+// up; before that it waits on jsonQueue, which the manager forwards, in order, once connected.
+// The manager waits on a wake-up between passes, so new work is handled at once and an idle link
+// costs no CPU.
 class XPlaneManager {
   public:
     // Created on first use with the timings of the environment.
@@ -48,6 +51,10 @@ class XPlaneManager {
     void handleFrame(const std::string& text, bool& helloSent);
     void runIdleWork(bool& helloSent);
     int idleWaitMs() const;
+    // Sends what waits on jsonQueue; every event passes here or queueMessage under forwardMutex,
+    // so none overtakes an older one.
+    void forwardQueuedEvents();
+    void sendEvent(const nlohmann::json& message);
     // True when a stop was requested before the pause ended.
     bool pause(int64_t milliseconds);
     void dispatch(const nlohmann::json& message, const std::string* text, int groupDepth);
@@ -57,10 +64,11 @@ class XPlaneManager {
 
     const LinkTimings timings;
     ThreadSafeQueue<std::string> textQueue;
+    std::mutex forwardMutex;
     std::atomic<bool> stopRequested{false};
     WakeSignal wake;
     ComServer server;
     int64_t lastReceiveTime = 0;
-    int64_t lastSendTime = 0;
+    std::atomic<int64_t> lastSendTime{0}; // also set by the threads that send events
     std::thread managerThread;
 };

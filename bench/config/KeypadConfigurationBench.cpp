@@ -95,7 +95,7 @@ void BM_ComparisonText(benchmark::State& state) {
 }
 BENCHMARK(BM_ComparisonText)->Unit(benchmark::kMillisecond);
 
-// A bare parse and a whole load in turn (goal: below 3).
+// A bare parse and a whole load in turn (goal: below 2).
 void BM_LoadOverBareParse(benchmark::State& state) {
     KeyPadConfiguration& configuration = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
     measureLoadOverBareParse(state, large().text,

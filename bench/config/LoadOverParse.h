@@ -18,7 +18,7 @@ inline void measureBareParse(benchmark::State& state, const std::string& text) {
 }
 
 // A bare parse and a whole load (load() -> false when it failed) in turn, so both meet the same
-// machine load; reports the ratio as "load_over_parse" (goal: below 3).
+// machine load; reports the ratio as "load_over_parse".
 template <typename Load>
 void measureLoadOverBareParse(benchmark::State& state, const std::string& text, Load load) {
     using Clock = std::chrono::steady_clock;

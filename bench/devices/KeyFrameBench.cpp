@@ -180,6 +180,19 @@ void BM_KeyFrameWithManyLedsChanging(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyFrameWithManyLedsChanging)->Unit(benchmark::kMicrosecond);
 
+// A frame in which no key event came and no dataref changed: the common case between presses.
+void BM_KeyFrameWithNothingChanged(benchmark::State& state) {
+    setUp();
+    updateKeyLeds(false);
+    for (auto _ : state) {
+        dispatchKeyEvent();
+        updateKeyLeds(false);
+        benchmark::DoNotOptimize(publishFormulaResults(formulas()));
+    }
+    state.counters["keys"] = kKeyPadUnitCount * kKeyPadKeyCount;
+}
+BENCHMARK(BM_KeyFrameWithNothingChanged)->Unit(benchmark::kMicrosecond);
+
 // Every dataref the keys and formulas read, once, through the SDK.
 void BM_ReadingTheSameDatarefsAlone(benchmark::State& state) {
     setUp();

@@ -1,5 +1,6 @@
 #include "plugin/core/FormulaPublication.h"
 
+#include "plugin/model/DatarefReadScope.h"
 #include "plugin/model/FormulaSet.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ int truncatedResult(float value) {
 } // namespace
 
 std::string publishFormulaResults(FormulaSet& set) {
+    const DatarefReadScope readsOnce;
     std::fill(std::begin(set.floatResults), std::end(set.floatResults), 0.0f);
     std::fill(std::begin(set.intResults), std::end(set.intResults), 0);
     for (size_t i = 0; i < set.items.size(); ++i) {

@@ -2,6 +2,9 @@
 
 #include "plugin/base/NumericCast.h"
 #include "plugin/devices/XKeysDevice.h"
+#include "plugin/model/DatarefReadScope.h"
+#include "plugin/model/KeyModelRevision.h"
+#include "plugin/model/KeyModelServices.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <array>
@@ -85,20 +88,51 @@ void sendLedState(int unit, int keyIndex, int colour, int state, int& stored) {
     ledStateTable()[unit][colour][keyIndex] = state;
 }
 
-void refreshKey(int unit, int keyIndex, KeyPadKey& key, bool full) {
-    const bool bound = key.logicDataref.isValid();
-    if (!bound && !full) {
+// What one refresh pass decides once for all keys.
+struct RefreshPass {
+    bool full = false;
+    // An open editor shows each test's description, which only an evaluation writes.
+    bool evaluateEveryKey = false;
+    // Taken at the start: a record made on first use during the pass only costs one more
+    // evaluation next time.
+    uint64_t revision = 0;
+};
+
+// The same reads giving the same values at the same model revision: the same results, so
+// nothing to evaluate and nothing to send.
+bool inputsUnchanged(const KeyPadKey& key, uint64_t revision) {
+    const LedTestInputs& inputs = key.ledTestInputs;
+    return inputs.revision == revision && recordedReadsUnchanged(inputs.reads, inputs.count);
+}
+
+void refreshKey(int unit, int keyIndex, KeyPadKey& key, const RefreshPass& pass) {
+    if (!pass.full && !pass.evaluateEveryKey && inputsUnchanged(key, pass.revision)) {
         return;
     }
-    bool changed = full;
-    NewDataRef* value = nullptr;
-    if (bound) {
-        const DatarefValue read = key.logicDataref.getValue();
-        key.lastLogicValue = read.integer;
-        logicValueSnapshot().take(key.logicDataref, read);
-        value = &logicValueSnapshot();
+    const bool bound = key.logicDataref.isValid();
+    if (!bound && !pass.full) {
+        return;
     }
-    const LedTestResults results = evaluateLedTests(key, value);
+    bool changed = pass.full;
+    NewDataRef* value = nullptr;
+    LedTestInputs inputs;
+    inputs.revision = pass.revision;
+    LedTestResults results{};
+    {
+        DatarefReadRecording recording(inputs.reads, LedTestInputs::kMaxReads);
+        if (bound) {
+            const DatarefValue read = key.logicDataref.getValue();
+            key.lastLogicValue = read.integer;
+            logicValueSnapshot().take(key.logicDataref, read);
+            value = &logicValueSnapshot();
+        }
+        results = evaluateLedTests(key, value);
+        inputs.count = recording.count();
+        if (!recording.complete() || !bound) {
+            inputs.revision = 0;
+        }
+    }
+    key.ledTestInputs = inputs;
     if (bound) {
         changed = changed || results != key.ledTestResults;
         key.ledTestResults = results;
@@ -134,13 +168,18 @@ void updateKeyLeds(bool full) {
     if (full) {
         forgetLedStates(configuration);
     }
+    const DatarefReadScope readsOnce;
+    RefreshPass pass;
+    pass.full = full;
+    pass.evaluateEveryKey = editorWantsDescriptions();
+    pass.revision = keyModelRevision();
     for (int unitIndex = 0; unitIndex < kKeyPadUnitCount; ++unitIndex) {
         KeyPadUnit& unit = configuration.unit(unitIndex);
         const int layer = currentLayer(unit);
         for (int keyIndex = 0; keyIndex < kKeyPadKeyCount; ++keyIndex) {
             KeyPadKey& key = unit.key(layer, keyIndex);
             if (key.defined) {
-                refreshKey(unitIndex, keyIndex, key, full);
+                refreshKey(unitIndex, keyIndex, key, pass);
             }
         }
     }

@@ -1,5 +1,9 @@
 #include "plugin/model/CompiledExpression.h"
 
+#include "plugin/model/DatarefReadScope.h"
+
+#include <cstring>
+
 void CompiledExpression::build(const std::string& text, const std::vector<Variable>& variables,
                                ParserFunction round) {
     ++buildCount;
@@ -9,6 +13,9 @@ void CompiledExpression::build(const std::string& text, const std::vector<Variab
     cells.assign(variables.size(), Cells{});
     failedVariableIndex = kNoVariable;
     compiled = false;
+    repeatable = false;
+    lastRunKnown = false;
+    lastRunCells.assign(variables.size() * 2, 0.0);
     failureMessage.clear();
     try {
         parser->addFunction("ROUND", 1, round);
@@ -25,7 +32,39 @@ void CompiledExpression::build(const std::string& text, const std::vector<Variab
         }
         parser->compile();
         compiled = true;
+        repeatable = !parser->getProgram().drawsRandomNumbers();
     } catch (const CParserException& e) {
         failureMessage = e.getMessage();
     }
+}
+
+namespace {
+
+// Bit for bit, so that -0 and 0 or two NaNs with other payloads count as a change.
+bool sameCell(const double* cell, double remembered) {
+    const double value = cell != nullptr ? *cell : 0.0;
+    return std::memcmp(&value, &remembered, sizeof value) == 0;
+}
+
+} // namespace
+
+double CompiledExpression::evaluateUnlessUnchanged() {
+    if (!repeatable)
+        noteUnrepeatableValue();
+    bool unchanged = repeatable && lastRunKnown && !parser->needsCompile();
+    for (std::size_t i = 0; unchanged && i < cells.size(); ++i) {
+        unchanged = sameCell(cells[i].value, lastRunCells[2 * i]) &&
+                    sameCell(cells[i].lastValue, lastRunCells[2 * i + 1]);
+    }
+    if (unchanged)
+        return lastRunResult;
+    lastRunKnown = false;
+    const double result = parser->evaluate();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        lastRunCells[2 * i] = cells[i].value != nullptr ? *cells[i].value : 0.0;
+        lastRunCells[2 * i + 1] = cells[i].lastValue != nullptr ? *cells[i].lastValue : 0.0;
+    }
+    lastRunResult = result;
+    lastRunKnown = true;
+    return result;
 }

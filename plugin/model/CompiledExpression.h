@@ -40,6 +40,9 @@ class CompiledExpression {
     double* lastValueCell(std::size_t variable) { return cells[variable].lastValue; }
     // Runs the compiled program; throws CParserException.
     double evaluate() { return parser->evaluate(); }
+    // As evaluate, but gives the last run's result again when every cell holds the value it held
+    // then and the program draws no random numbers (ROUND, the one added function, is pure).
+    double evaluateUnlessUnchanged();
 
     // How many times the text was parsed; the tests check that unchanged texts are not.
     std::size_t getBuildCount() const { return buildCount; }
@@ -58,6 +61,10 @@ class CompiledExpression {
     bool compiled = false;
     std::string failureMessage;
     std::size_t buildCount = 0;
+    bool repeatable = false;
+    bool lastRunKnown = false;
+    double lastRunResult = 0.0;
+    std::vector<double> lastRunCells; // value and last value of each variable, sized by build
 };
 
 // Holds a CompiledExpression for a record that may be copied: a copy starts without one and

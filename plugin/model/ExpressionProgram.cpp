@@ -132,6 +132,14 @@ void ExpressionProgram::patchJump(std::size_t position) {
     jumpTarget = code.size();
 }
 
+bool ExpressionProgram::drawsRandomNumbers() const {
+    for (const Instruction& instruction : code) {
+        if (instruction.op == Op::RandomInt || instruction.op == Op::RandomReal)
+            return true;
+    }
+    return false;
+}
+
 void ExpressionProgram::finish() {
     stack.assign(maxDepth, 0.0);
 }

@@ -91,6 +91,8 @@ class ExpressionProgram {
     bool empty() const { return code.empty(); }
     std::size_t size() const { return code.size(); }
     std::size_t stackDepth() const { return stack.size(); }
+    // RND or RANDOM: two runs on the same values may differ.
+    bool drawsRandomNumbers() const;
 
     // Emitting; the stack depth is tracked as instructions are added.
     void pushConstant(double value);

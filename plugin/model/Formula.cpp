@@ -4,6 +4,7 @@
 #include "plugin/base/NumericCast.h"
 #include "plugin/base/SafeFormat.h"
 #include "plugin/model/CommentStripping.h"
+#include "plugin/model/KeyModelRevision.h"
 
 #include <cmath>
 #include <cstring>
@@ -20,6 +21,7 @@ Formula::Formula(bool global) {
 }
 
 void Formula::reset(bool global) {
+    noteKeyModelEdit();
     Expression.clear();
     preparedExpression.clear();
     Comments.clear();
@@ -54,6 +56,7 @@ void Formula::setExpression(const std::string& text) {
 }
 
 void Formula::stripComments() {
+    noteKeyModelEdit();
     preparedExpression = stripExpressionComments(Expression);
 }
 
@@ -104,7 +107,7 @@ std::string Formula::evaluate() {
         return errorText;
     }
     try {
-        result = narrowToFloat(compiled.evaluate());
+        result = narrowToFloat(compiled.evaluateUnlessUnchanged());
     } catch (const CParserException& e) {
         errorText += "\nExpression Error: " + e.getMessage();
         return errorText;

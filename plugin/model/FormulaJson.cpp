@@ -2,10 +2,12 @@
 
 #include "plugin/model/JsonFields.h"
 #include "plugin/model/JsonLists.h"
+#include "plugin/model/KeyModelRevision.h"
 
 #include <exception>
 
 std::string Formula::fromJson(const nlohmann::json& value) {
+    noteKeyModelEdit();
     using namespace json_fields;
     std::string error;
     reset(true);

@@ -3,12 +3,14 @@
 #include "common/Text.h"
 #include "plugin/model/JsonFields.h"
 #include "plugin/model/JsonLists.h"
+#include "plugin/model/KeyModelRevision.h"
 
 #include <cmath>
 #include <exception>
 #include <utility>
 
 void FormulaVariable::setName(const std::string& text) {
+    noteKeyModelEdit();
     Name = limitText(text, kMaxNameLength);
 }
 
@@ -20,6 +22,7 @@ void FormulaVariable::updateValue(float value) {
 }
 
 std::string FormulaVariable::fromJson(const nlohmann::json& value) {
+    noteKeyModelEdit();
     std::string error;
     Name.clear();
     dataref.reset();

@@ -2,6 +2,7 @@
 
 #include "plugin/base/NumericCast.h"
 #include "plugin/base/SafeFormat.h"
+#include "plugin/model/KeyModelRevision.h"
 #include "plugin/model/KeyModelServices.h"
 #include "plugin/model/NewDataRef.h"
 
@@ -100,6 +101,7 @@ LogicTest& LogicTest::operator=(const LogicTest& other) {
 }
 
 void LogicTest::setCompareValue(const std::string& text) {
+    noteKeyModelEdit();
     compareValue = text;
     const std::string& stored = compareValue.str();
     numbers.integer = leadingInteger(stored);
@@ -111,6 +113,7 @@ void LogicTest::setCompareValue(const std::string& text) {
 
 ExpressiveDataref& LogicTest::dataSource() {
     if (!dataSourceRecord) {
+        noteKeyModelEdit();
         dataSourceRecord = std::make_unique<ExpressiveDataref>();
     }
     return *dataSourceRecord;

@@ -3,7 +3,9 @@
 #include "common/Text.h"
 #include "plugin/base/NumericCast.h"
 #include "plugin/base/SafeFormat.h"
+#include "plugin/model/DatarefReadScope.h"
 #include "plugin/model/FormulaList.h"
+#include "plugin/model/KeyModelRevision.h"
 
 #include <cstring>
 
@@ -51,12 +53,14 @@ bool NewDataRef::isWritable() const {
 }
 
 void NewDataRef::reset() {
+    noteKeyModelEdit();
     const int keptArraySize = arraySize;
     *this = NewDataRef();
     arraySize = keptArraySize;
 }
 
 void NewDataRef::unbind() {
+    noteKeyModelEdit();
     handle = nullptr;
     typeBits = 0;
     arraySize = 0;
@@ -114,6 +118,7 @@ std::string NewDataRef::bindByName(const std::string& text) {
 }
 
 std::string NewDataRef::resolve() {
+    noteKeyModelEdit();
     unbind();
     if (name.empty()) {
         customStringName = false;
@@ -152,6 +157,7 @@ std::string NewDataRef::linkFormula() {
 }
 
 std::string NewDataRef::setIndex(int newIndex) {
+    noteKeyModelEdit();
     if (!isArray())
         return "Dataref is not an array";
     if (newIndex < 0)
@@ -169,21 +175,21 @@ std::string NewDataRef::setIndex(int newIndex) {
 float NewDataRef::readFloatElement() const {
     float value = 0.0f;
     if (index >= 0)
-        XPLMGetDatavf(handle, &value, index, 1);
+        value = readDatavfElement(handle, index);
     return value;
 }
 
 int NewDataRef::readIntElement() const {
     int value = 0;
     if (index >= 0)
-        XPLMGetDatavi(handle, &value, index, 1);
+        value = readDataviElement(handle, index);
     return value;
 }
 
 int NewDataRef::readByteElement() const {
-    signed char value = 0;
+    int value = 0;
     if (index >= 0)
-        XPLMGetDatab(handle, &value, index, 1);
+        value = readDatabElement(handle, index);
     return value;
 }
 
@@ -191,13 +197,13 @@ int NewDataRef::getInt() {
     if (!handle)
         return 0;
     if (typeBits & TypeFloat)
-        return saturatingInt(XPLMGetDataf(handle) * static_cast<float>(ScaleFactor));
+        return saturatingInt(readDataf(handle) * static_cast<float>(ScaleFactor));
     if (typeBits & TypeDouble)
-        return saturatingInt(XPLMGetDatad(handle) * static_cast<double>(ScaleFactor));
+        return saturatingInt(readDatad(handle) * static_cast<double>(ScaleFactor));
     if (typeBits & TypeFloatArray)
         return saturatingInt(readFloatElement() * static_cast<float>(ScaleFactor));
     if (typeBits & TypeInt)
-        return XPLMGetDatai(handle);
+        return readDatai(handle);
     if (typeBits & TypeIntArray)
         return readIntElement();
     if (typeBits & TypeByteArray)
@@ -209,13 +215,13 @@ float NewDataRef::getFloat() {
     if (!handle)
         return 0.0f;
     if (typeBits & TypeDouble)
-        return narrowToFloat(XPLMGetDatad(handle));
+        return narrowToFloat(readDatad(handle));
     if (typeBits & TypeFloat)
-        return XPLMGetDataf(handle);
+        return readDataf(handle);
     if (typeBits & TypeFloatArray)
         return readFloatElement();
     if (typeBits & TypeInt)
-        return static_cast<float>(XPLMGetDatai(handle));
+        return static_cast<float>(readDatai(handle));
     if (typeBits & TypeIntArray)
         return static_cast<float>(readIntElement());
     if (typeBits & TypeByteArray)
@@ -229,11 +235,11 @@ DatarefValue NewDataRef::getValue() {
     if ((typeBits & TypeFloat) && (typeBits & TypeDouble))
         return {getInt(), getFloat()}; // getInt reads the float, getFloat the double
     if (typeBits & TypeDouble) {
-        const double value = XPLMGetDatad(handle);
+        const double value = readDatad(handle);
         return {saturatingInt(value * static_cast<double>(ScaleFactor)), narrowToFloat(value)};
     }
     if (typeBits & (TypeFloat | TypeFloatArray)) {
-        const float value = (typeBits & TypeFloat) ? XPLMGetDataf(handle) : readFloatElement();
+        const float value = (typeBits & TypeFloat) ? readDataf(handle) : readFloatElement();
         return {saturatingInt(value * static_cast<float>(ScaleFactor)), value};
     }
     const int value = getInt();
@@ -247,6 +253,7 @@ std::string NewDataRef::getValueText() {
 }
 
 void NewDataRef::setInt(int value) {
+    forgetDatarefReads();
     if (!handle || !isWritable())
         return;
     if (typeBits & TypeInt) {
@@ -270,6 +277,7 @@ void NewDataRef::setInt(int value) {
 }
 
 void NewDataRef::setFloat(float value) {
+    forgetDatarefReads();
     if (!handle || !isWritable())
         return;
     if (typeBits & TypeFloat) {
@@ -293,6 +301,7 @@ void NewDataRef::setFloat(float value) {
 }
 
 void NewDataRef::setString(const std::string& text) {
+    forgetDatarefReads();
     if (!isCustomString() || !handle || text.size() >= static_cast<std::size_t>(kCustomStringBytes))
         return;
     char bytes[kCustomStringBytes] = {};

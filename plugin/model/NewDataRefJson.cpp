@@ -3,6 +3,7 @@
 #include "plugin/model/FormulaList.h"
 #include "plugin/model/JsonFields.h"
 #include "plugin/model/JsonLists.h"
+#include "plugin/model/KeyModelRevision.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int incrementModeByName(const std::string& text) {
 } // namespace
 
 std::string NewDataRef::fromJson(const nlohmann::json& value) {
+    noteKeyModelEdit();
     return readJson(value, 0);
 }
 

@@ -140,4 +140,53 @@ TEST_F(KeyLedsTest, TheBlinkPhaseTogglesAtTheBlinkPeriod) {
     }
 }
 
+TEST_F(KeyLedsTest, AnEditOfAnEvaluatedKeyShowsAtTheNextIncrementalRefreshThoughItsValueStayed) {
+    // The battery reads 0 throughout; each edit alone turns the blue LED on.
+    const struct {
+        const char* what;
+        void (*edit)(KeyPadKey&);
+    } cases[] = {
+        {"compare value", [](KeyPadKey& k) { k.ledTests[KeyPadKey::kBlueOn].setCompareValue("0"); }},
+        {"binding", [](KeyPadKey& k) { k.logicDataref.bindByName("sim/cockpit/electrical/avionics_on"); }},
+        {"expression",
+         [](KeyPadKey& k) {
+             k.logicDataref.formula().setExpression("1");
+             k.logicDataref.UseExpression = true;
+         }},
+    };
+    host->setDataRef("sim/cockpit/electrical/avionics_on", 1);
+    int index = 20;
+    for (const auto& c : cases) {
+        KeyPadKey& k = ledKey(index, "sim/cockpit/electrical/battery_on");
+        k.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, "1");
+        refreshPeriod();
+        EXPECT_EQ(getLedState(0, 0, index), 0) << c.what;
+        c.edit(k);
+        refreshPeriod();
+        EXPECT_EQ(getLedState(0, 0, index), 1) << c.what;
+        ++index;
+    }
+}
+
+TEST_F(KeyLedsTest, AChangeOfAnExpressionsVariableShowsAtTheNextIncrementalRefresh) {
+    KeyPadKey& k = ledKey(30, "");
+    Formula& formula = k.logicDataref.formula();
+    formula.setExpression("A + 1");
+    FormulaVariable variable;
+    variable.setName("A");
+    variable.dataref.bindByName("sim/cockpit/electrical/battery_on");
+    formula.variables.push_back(variable);
+    k.logicDataref.UseExpression = true;
+    k.ledTests[KeyPadKey::kRedOn] = LogicTest(LogicTest::kEqual, "2");
+    refreshPeriod();
+    EXPECT_EQ(getLedState(0, 1, 30), 0);
+    refreshPeriod();
+    host->setDataRef("sim/cockpit/electrical/battery_on", 1);
+    refreshPeriod();
+    EXPECT_EQ(getLedState(0, 1, 30), 1);
+    host->setDataRef("sim/cockpit/electrical/battery_on", 0);
+    refreshPeriod();
+    EXPECT_EQ(getLedState(0, 1, 30), 0);
+}
+
 } // namespace
