@@ -432,6 +432,7 @@ TEST_P(FormulaIndexTest, APositionOutsideTheListIsNeverUsed) {
     }
     loadText(changed);
     refreshFormulaUses(formulas(), edited());
+    ASSERT_EQ(formulaDatarefUsage().size(), 1u) << "the key's dataref was looked at";
     for (const Formula& formula : formulas().items)
         EXPECT_EQ(formula.useCount, 0) << formula.getName();
 }
