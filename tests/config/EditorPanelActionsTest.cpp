@@ -148,13 +148,13 @@ TEST_F(ExpressiveTestButtonTest, TheReleaseFollowsOnTheNextFrameWhateverChanged)
         prepareCommands();
         testExpressiveCommand(commands[1], 7);
         EXPECT_FLOAT_EQ(result(), 11.0f) << c.name;
-        releaseTestedExpressiveCommands(commands, 7, false);
+        releaseTestedExpressiveCommandsIn(commands, 7, false);
         EXPECT_FLOAT_EQ(result(), 11.0f) << c.name << ": not on the frame of the click";
         c.between(commands);
-        releaseTestedExpressiveCommands(commands, 8, false);
+        releaseTestedExpressiveCommandsIn(commands, 8, false);
         EXPECT_FLOAT_EQ(result(), 10.0f) << c.name;
         XPLMSetDataf(XPLMFindDataRef("test/float"), 0.0f);
-        releaseTestedExpressiveCommands(commands, 9, false);
+        releaseTestedExpressiveCommandsIn(commands, 9, false);
         EXPECT_FLOAT_EQ(result(), 0.0f) << c.name << ": released once";
     }
 }
@@ -173,7 +173,7 @@ TEST_F(ExpressiveTestButtonTest, ADeletedOrPastedOverCommandIsReleasedFirstAndAC
 
     prepareCommands();
     testExpressiveCommand(commands[1], 3);
-    releaseTestedExpressiveCommands(commands, 3, true);
+    releaseTestedExpressiveCommandsIn(commands, 3, true);
     EXPECT_FLOAT_EQ(result(), 10.0f) << "forced on the same frame";
 }
 
@@ -182,7 +182,7 @@ TEST_F(ExpressiveTestButtonTest, WithoutDualTriggerTestPressesOnceAndNeverReleas
     testExpressiveCommand(commands[1], 1);
     EXPECT_FLOAT_EQ(result(), 11.0f);
     XPLMSetDataf(XPLMFindDataRef("test/float"), 0.0f);
-    releaseTestedExpressiveCommands(commands, 2, false);
+    releaseTestedExpressiveCommandsIn(commands, 2, false);
     EXPECT_FLOAT_EQ(result(), 0.0f);
 }
 

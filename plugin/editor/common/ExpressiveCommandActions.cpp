@@ -101,7 +101,7 @@ std::string testExpressiveCommand(ExpressiveCommand& command, int frame) {
     return status;
 }
 
-void releaseTestedExpressiveCommands(std::vector<ExpressiveCommand>& commands, int frame, bool force) {
+void releaseTestedExpressiveCommandsIn(std::vector<ExpressiveCommand>& commands, int frame, bool force) {
     for (ExpressiveCommand& command : commands) {
         if (command.tryPressed && (force || frame != command.tryFrame)) {
             releaseTest(command);

@@ -33,7 +33,7 @@ void pasteExpressiveCommand(const ExpressiveCommand& clipboard, ExpressiveComman
 std::string testExpressiveCommand(ExpressiveCommand& command, int frame);
 // Runs every release that is due in the list: on a frame after its press, whatever the
 // selection, tab or Dual Trigger says now. Every release when force is set (the window goes).
-void releaseTestedExpressiveCommands(std::vector<ExpressiveCommand>& commands, int frame, bool force);
+void releaseTestedExpressiveCommandsIn(std::vector<ExpressiveCommand>& commands, int frame, bool force);
 
 // The expression area grows by 20, or shrinks by 20 down to 100.
 int smallerExpressionHeight(int height);
