@@ -38,8 +38,9 @@ void KeyPadUtilities::drawVistrelConfiguration(VistrelConfiguration& configurati
         queueMessageBox("Error", "Unable find or read an Vistrel configuration for this aircraft");
     }
     ImGui::SameLine();
-    drawHelpMarker("This will read the current Vistrel configuration file for this aircraft into your Tovenal "
-                   "configuration.");
+    drawHelpMarker(
+        "This will read the current Vistrel configuration file for this aircraft into your Tovenal "
+        "configuration.");
     if (configuration.rawLines.empty()) {
         return;
     }
@@ -54,9 +55,10 @@ void KeyPadUtilities::drawVistrelConfiguration(VistrelConfiguration& configurati
         extractCameraConfiguration(configuration);
     }
     ImGui::SameLine();
-    drawHelpMarker("This will write the Vistrel configuration stored in this Tovenal configuration to a file\nin the "
-                   "current aircraft folder. You can then use Vistrel control panel file menu to import the "
-                   "configuration to try it.");
+    drawHelpMarker(
+        "This will write the Vistrel configuration stored in this Tovenal configuration to a file\nin the "
+        "current aircraft folder. You can then use Vistrel control panel file menu to import the "
+        "configuration to try it.");
     if (!showsCameraTabs(configuration)) {
         return;
     }
@@ -76,7 +78,8 @@ void KeyPadUtilities::drawVistrelConfiguration(VistrelConfiguration& configurati
         releaseCommandTracking();
         const float height = ImGui::GetWindowHeight() - ImGui::GetCursorPosY() - 15.0f;
         ImGui::InputTextMultiline("Comments##ConfigComments", &configuration.Comments,
-                                  ImVec2(ImGui::GetWindowWidth() - 120.0f, height), ImGuiInputTextFlags_AllowTabInput);
+                                  ImVec2(ImGui::GetWindowWidth() - 120.0f, height),
+                                  ImGuiInputTextFlags_AllowTabInput);
         ImGui::EndTabItem();
     }
     ImGui::EndTabBar();
@@ -87,7 +90,8 @@ void KeyPadUtilities::drawCameraInfoTab(VistrelConfiguration& configuration) {
     ImGui::SameLine(400.0f);
     ImGui::Text("File Version: %s", cameraField(configuration, 1, kCameraFileVersionColumn).c_str());
     ImGui::Text("Number of Cameras: %d    Number of Categories: %u    Used View IDs: %u",
-                static_cast<int>(configuration.rows.size()) - 1, static_cast<unsigned>(configuration.categoryCount),
+                static_cast<int>(configuration.rows.size()) - 1,
+                static_cast<unsigned>(configuration.categoryCount),
                 static_cast<unsigned>(configuration.viewIdCount));
     ImGui::NewLine();
     ImGui::TextUnformatted("Categories");
@@ -111,7 +115,7 @@ void KeyPadUtilities::drawCameraInfoTab(VistrelConfiguration& configuration) {
             }
             ImGui::SameLine(250.0f);
             ImGui::TextUnformatted(cameraField(configuration, row, kCameraTypeColumn) == "TRUE" ? "External"
-                                                                                                  : "Internal");
+                                                                                                : "Internal");
         }
         ImGui::TreePop();
     }
@@ -121,9 +125,10 @@ void KeyPadUtilities::drawCameraFileTab(VistrelConfiguration& configuration) {
     ImGui::SetNextItemWidth(100.0f);
     ImGui::InputText("Category Prefix", &categoryPrefix);
     ImGui::SameLine();
-    drawHelpMarker("This can be used to add a prefix to all the category names. It will reduce the chance of "
-                   "confict with a user's category names. Adding the prefix must not exceed the maximum Vistrel "
-                   "category name length");
+    drawHelpMarker(
+        "This can be used to add a prefix to all the category names. It will reduce the chance of "
+        "confict with a user's category names. Adding the prefix must not exceed the maximum Vistrel "
+        "category name length");
     const CameraPrefixCheck check = checkCategoryPrefix(configuration, categoryPrefix);
     if (check == CameraPrefixCheck::kTooLong || check == CameraPrefixCheck::kBreaksColumns) {
         ImGui::SameLine();

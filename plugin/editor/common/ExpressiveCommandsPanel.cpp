@@ -90,8 +90,8 @@ void KeyPadUtilities::drawExpressiveCommands(std::vector<ExpressiveCommand>& com
     ImGui::EndChild();
 
     ImGui::SameLine();
-    ImGui::BeginChild("ExpressiveCommand", ImVec2(ImGui::GetWindowWidth() - 325.0f, expressiveRegionHeight(10.0f)),
-                      true);
+    ImGui::BeginChild("ExpressiveCommand",
+                      ImVec2(ImGui::GetWindowWidth() - 325.0f, expressiveRegionHeight(10.0f)), true);
     if (ExpressiveCommand* selected = selectedExpressiveCommand(commands)) {
         drawExpressiveCommandDetail(*selected, frame);
     }
@@ -116,14 +116,16 @@ void KeyPadUtilities::drawExpressiveCommandDetail(ExpressiveCommand& command, in
     }
     ImGui::Checkbox(("Dual Trigger##DualTrigger_" + suffix).c_str(), &command.DualTrigger);
     ImGui::SameLine();
-    drawHelpMarker("Expression will be evaluated twice, once on key down and then again on key up.\n\nSee the User "
-                   "Guide for the prefined variable that indicates if the event is a key down or up.");
+    drawHelpMarker(
+        "Expression will be evaluated twice, once on key down and then again on key up.\n\nSee the User "
+        "Guide for the prefined variable that indicates if the event is a key down or up.");
     ImGui::Checkbox(("Allow Number Buffer Input##NumberBufferInput_" + suffix).c_str(),
                     &command.AllowNumberBufferInput);
     ImGui::SameLine();
-    drawHelpMarker("The number buffer will be cleared on a key down event.\n\nSee the User Guide for the prefined "
-                   "variables that indicate the number of characters in the number buffer and the float vale of the "
-                   "number buffer.");
+    drawHelpMarker(
+        "The number buffer will be cleared on a key down event.\n\nSee the User Guide for the prefined "
+        "variables that indicate the number of characters in the number buffer and the float vale of the "
+        "number buffer.");
     if (!ImGui::BeginTabBar("ExpressiveCommandBar")) {
         return;
     }
@@ -161,8 +163,9 @@ void KeyPadUtilities::drawExpressiveResultTab(ExpressiveCommand& command) {
         result.slaveDatarefs.emplace_back();
     }
     ImGui::SameLine();
-    drawHelpMarker("Slave datarefs will be updated with the same value as the master when the master is incremented "
-                   "or set");
+    drawHelpMarker(
+        "Slave datarefs will be updated with the same value as the master when the master is incremented "
+        "or set");
     if (!result.slaveDatarefs.empty()) {
         ImGui::BeginChild("SlaveDatarefs", ImVec2(ImGui::GetWindowWidth() - 30.0f, 150.0f), true);
         for (size_t i = 0; i < result.slaveDatarefs.size(); ++i) {
@@ -201,7 +204,8 @@ void KeyPadUtilities::drawExpressiveVariablesTab(ExpressiveCommand& command) {
                 ImGui::TextColored(kExpressiveGreen, "[%s] %s", variableValueText(variable).c_str(),
                                    variable.dataref.getName().c_str());
             } else {
-                ImGui::TextColored(kExpressiveRed, "[%s (ERROR Invalid Dataref)]", variable.dataref.getName().c_str());
+                ImGui::TextColored(kExpressiveRed, "[%s (ERROR Invalid Dataref)]",
+                                   variable.dataref.getName().c_str());
             }
             continue;
         }
@@ -233,8 +237,9 @@ void KeyPadUtilities::drawExpressiveVariablesTab(ExpressiveCommand& command) {
 void KeyPadUtilities::drawExpressiveExpressionTab(ExpressiveCommand& command, int frame) {
     const std::string suffix = commandSuffix(&command);
     const float regionWidth = ImGui::GetWindowWidth() - 50.0f;
-    ImGui::BeginChild("ExpressiveCommandExpression", ImVec2(regionWidth, static_cast<float>(expressionAreaHeight)),
-                      true, ImGuiWindowFlags_MenuBar);
+    ImGui::BeginChild("ExpressiveCommandExpression",
+                      ImVec2(regionWidth, static_cast<float>(expressionAreaHeight)), true,
+                      ImGuiWindowFlags_MenuBar);
     if (ImGui::BeginMenuBar()) {
         if (ImGui::BeginMenu("Edit##ExpressiveCommandEdit")) {
             if (ImGui::MenuItem("Copy##ExpressiveCommandCopy")) {
@@ -263,9 +268,10 @@ void KeyPadUtilities::drawExpressiveExpressionTab(ExpressiveCommand& command, in
         ImGui::PushFont(fixedFont);
     }
     std::string expression = command.getExpression();
-    if (ImGui::InputTextMultiline(("Expression##FormulaExpression_" + suffix).c_str(), &expression,
-                                  ImVec2(regionWidth - 130.0f, static_cast<float>(expressionAreaHeight) - 40.0f),
-                                  ImGuiInputTextFlags_AllowTabInput)) {
+    if (ImGui::InputTextMultiline(
+            ("Expression##FormulaExpression_" + suffix).c_str(), &expression,
+            ImVec2(regionWidth - 130.0f, static_cast<float>(expressionAreaHeight) - 40.0f),
+            ImGuiInputTextFlags_AllowTabInput)) {
         command.setExpression(expression);
         notifyEditedConfiguration();
     }

@@ -111,7 +111,6 @@ class KeyPadUtilities {
     void drawCameraFileTab(VistrelConfiguration& configuration);
 
   public:
-
     // The formula page and the data-source page point into the document: closed whenever it is
     // reloaded, reverted, cleared, switched or the pointed-to part is replaced.
     Formula* formulaPage = nullptr;

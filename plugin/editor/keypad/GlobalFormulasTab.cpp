@@ -77,8 +77,9 @@ void KeyPadKeyEditWidget::drawFormulaList(FormulaSet& set) {
     }
     ImGui::TextUnformatted("Formulas");
     ImGui::SameLine();
-    HelpTip("Use the numbered buttons on the left to drag and drop the Formulas to rearrange their precedence "
-            "order.\nUse the radio button to select and change the element associated with the formula.");
+    HelpTip(
+        "Use the numbered buttons on the left to drag and drop the Formulas to rearrange their precedence "
+        "order.\nUse the radio button to select and change the element associated with the formula.");
     ImGui::SameLine();
     ImGui::Checkbox("Expand Formula Names", &expandFormulaNames);
     bool listChanged = false;
@@ -113,7 +114,8 @@ void KeyPadKeyEditWidget::drawFormulaRow(FormulaSet& set, int position, bool& li
         return;
     }
     ImGui::SameLine(125.0f);
-    const std::string radio = "Formula " + number + "##FormulaElementSelection_" + std::to_string(widgetCounter++);
+    const std::string radio =
+        "Formula " + number + "##FormulaElementSelection_" + std::to_string(widgetCounter++);
     if (ImGui::RadioButton(radio.c_str(), set.selectedIndex == position)) {
         set.selectedIndex = position;
     }

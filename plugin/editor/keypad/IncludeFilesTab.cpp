@@ -15,12 +15,14 @@ void KeyPadKeyEditWidget::drawIncludeFilesTab() {
     const ImVec4 green(0.0f, 1.0f, 0.0f, 1.0f);
     ImGui::Checkbox("Disable Includes", &configuration.disableIncludes);
     ImGui::SameLine();
-    HelpTip("When checked Tovenal will not include any files on load.\n\nThis is usefull when you want to save the "
+    HelpTip("When checked Tovenal will not include any files on load.\n\nThis is usefull when you want to "
+            "save the "
             "configuration for sharing so you don't need to share the include file.");
     ImGui::TextColored(green, "Included");
     for (int i = 0; i < static_cast<int>(configuration.includeFiles.size()); ++i) {
         const std::string& name = configuration.includeFiles[static_cast<size_t>(i)];
-        if (confirmButton("-##deleteInclude_" + std::to_string(i), static_cast<uint64_t>(i), iconFont, "Delete")) {
+        if (confirmButton("-##deleteInclude_" + std::to_string(i), static_cast<uint64_t>(i), iconFont,
+                          "Delete")) {
             removeIncludeFile(configuration, i);
             break;
         }

@@ -146,10 +146,12 @@ void KeyPadKeyEditWidget::drawLayoutTab(int number) {
     if (ImGui::InputText(("Title Bar##VDName_" + suffix).c_str(), title, sizeof title)) {
         layout.Name = title;
     }
-    ImGui::Checkbox(("Do Not Open Automatically##DoNotOpen_" + suffix).c_str(), &layout.doNotOpenAutomatically);
+    ImGui::Checkbox(("Do Not Open Automatically##DoNotOpen_" + suffix).c_str(),
+                    &layout.doNotOpenAutomatically);
     ImGui::SameLine();
-    drawHelpMarker("Enable this option to manually open this Virtual Device using the Tovenal menu [Open any Closed "
-                   "Virtual Devices]");
+    drawHelpMarker(
+        "Enable this option to manually open this Virtual Device using the Tovenal menu [Open any Closed "
+        "Virtual Devices]");
     const std::string warning = preferredUnitWarning(configuration, layout);
     if (!warning.empty()) {
         drawStatusMarker(warning, true, false);
@@ -166,8 +168,8 @@ void KeyPadKeyEditWidget::drawLayoutTab(int number) {
     if (layout.largeUnitButtons) {
         ImGui::SameLine();
         ImGui::SetNextItemWidth(150.0f);
-        ImGui::SliderInt(("Button Height##UnitButtonHeight_" + suffix).c_str(), &layout.unitButtonHeight, 36, 100,
-                         "%d Pixels");
+        ImGui::SliderInt(("Button Height##UnitButtonHeight_" + suffix).c_str(), &layout.unitButtonHeight, 36,
+                         100, "%d Pixels");
     }
     drawLayoutGrid(layout, number);
     drawLayoutLook(layout, number);
@@ -186,14 +188,15 @@ void KeyPadKeyEditWidget::drawLayoutGrid(VirtualDeviceLayout& layout, int number
         ImGui::SameLine();
         ImGui::SetNextItemWidth(75.0f);
         ImU32 columns = static_cast<ImU32>(layout.columns);
-        if (ImGui::InputScalar(("Columns##Columns_" + suffix).c_str(), ImGuiDataType_U32, &columns, &step, nullptr,
-                               "%u")) {
+        if (ImGui::InputScalar(("Columns##Columns_" + suffix).c_str(), ImGuiDataType_U32, &columns, &step,
+                               nullptr, "%u")) {
             setLayoutColumns(layout, static_cast<int>(std::min<ImU32>(columns, 65536)));
         }
         ImGui::SameLine();
         ImGui::SetNextItemWidth(75.0f);
         ImU32 rows = static_cast<ImU32>(layout.rows);
-        if (ImGui::InputScalar(("Rows##Rows_" + suffix).c_str(), ImGuiDataType_U32, &rows, &step, nullptr, "%u")) {
+        if (ImGui::InputScalar(("Rows##Rows_" + suffix).c_str(), ImGuiDataType_U32, &rows, &step, nullptr,
+                               "%u")) {
             setLayoutRows(layout, static_cast<int>(std::min<ImU32>(rows, 65536)));
         }
         keepLayoutGridValid(layout);
@@ -206,9 +209,10 @@ void KeyPadKeyEditWidget::drawLayoutGrid(VirtualDeviceLayout& layout, int number
             std::fill(std::begin(addRowsUnits), std::end(addRowsUnits), false);
         }
         ImGui::SameLine();
-        drawHelpMarker("Adjust Layout will rearrange the key numbers in an attempt to retain the orginal grid of "
-                       "defined keys.\n\nNote: If you delete rows and columns that had key definitions those key "
-                       "definitions will be removed.");
+        drawHelpMarker(
+            "Adjust Layout will rearrange the key numbers in an attempt to retain the orginal grid of "
+            "defined keys.\n\nNote: If you delete rows and columns that had key definitions those key "
+            "definitions will be removed.");
     }
 }
 
@@ -229,14 +233,16 @@ void KeyPadKeyEditWidget::drawLayoutLook(VirtualDeviceLayout& layout, int number
         layout.fontScale = keptFontScale(layout.fontScale);
     }
     ImGui::SameLine();
-    drawHelpMarker("If you are running on a 4K display you can increase this number to scale the key font "
-                   "sizes.\n\nNote: This is a multiplier for a value 2.0 will make a 15 point font look like a 30 "
-                   "point font.");
+    drawHelpMarker(
+        "If you are running on a 4K display you can increase this number to scale the key font "
+        "sizes.\n\nNote: This is a multiplier for a value 2.0 will make a 15 point font look like a 30 "
+        "point font.");
     VirtualDeviceWidget* window = layoutWindow(number);
     float color[3] = {static_cast<float>(layout.backgroundColor.Red) / 255.0f,
                       static_cast<float>(layout.backgroundColor.Green) / 255.0f,
                       static_cast<float>(layout.backgroundColor.Blue) / 255.0f};
-    bool colorChanged = ImGui::ColorEdit3("Background Color##VD-Background Color", color, ImGuiColorEditFlags_NoInputs);
+    bool colorChanged =
+        ImGui::ColorEdit3("Background Color##VD-Background Color", color, ImGuiColorEditFlags_NoInputs);
     if (colorChanged) {
         layout.backgroundColor.Red = static_cast<int>(color[0] * 255.0f);
         layout.backgroundColor.Green = static_cast<int>(color[1] * 255.0f);
@@ -253,8 +259,9 @@ void KeyPadKeyEditWidget::drawLayoutLook(VirtualDeviceLayout& layout, int number
     ImGui::SetNextItemWidth(150.0f);
     layoutCombo("Update Rate##UpdateRate_" + suffix, kLayoutRateLabels, 6, layout.updateRate);
     ImGui::SameLine();
-    drawHelpMarker("This is the rate at which the key labels will be updated. Note: When any mouse button is down "
-                   "the refresh rate will be every frame to prevent missing key presses.");
+    drawHelpMarker(
+        "This is the rate at which the key labels will be updated. Note: When any mouse button is down "
+        "the refresh rate will be every frame to prevent missing key presses.");
     if (window != nullptr && window->getUpdateRate() != layout.updateRate) {
         ImGui::SameLine();
         if (ImGui::Button("Refresh Virtual Device Window")) {
@@ -277,25 +284,30 @@ void KeyPadKeyEditWidget::drawAdjustLayoutPopup() {
         ImGui::EndPopup();
         return;
     }
-    const VirtualDeviceLayout& layout = configuration.virtualDeviceLayouts[static_cast<size_t>(addRowsLayout)];
+    const VirtualDeviceLayout& layout =
+        configuration.virtualDeviceLayouts[static_cast<size_t>(addRowsLayout)];
     VirtualDeviceSettings& record = GlobalSettings().virtualDevices[static_cast<size_t>(addRowsLayout)];
     if (layout.rows != record.rows) {
         const bool more = layout.rows > record.rows;
         ImGui::Checkbox(more ? "Add Blank Rows at Top" : "Delete Rows from the Top", &rowsAtTop);
         ImGui::SameLine();
-        HelpTip(more ? "Check this box to insert blank rows above the current keys. Uncheck it to add blank rows "
-                       "below the current keys."
-                     : "Check this box to delete rows above the current keys. Uncheck it to delete rows below the "
-                       "current keys.");
+        HelpTip(
+            more
+                ? "Check this box to insert blank rows above the current keys. Uncheck it to add blank rows "
+                  "below the current keys."
+                : "Check this box to delete rows above the current keys. Uncheck it to delete rows below the "
+                  "current keys.");
     }
     if (layout.columns != record.columns) {
         const bool more = layout.columns > record.columns;
         ImGui::Checkbox(more ? "Add Blank columns at Left" : "Delete columns from the Left", &columnsAtLeft);
         ImGui::SameLine();
-        HelpTip(more ? "Check this box to insert blank columns to the left the current keys. Uncheck it to add blank "
-                       "columns to the right of the current keys."
-                     : "Check this box to delete columns from the left of the current keys. Uncheck it to delete "
-                       "columns to the right of the current keys.");
+        HelpTip(
+            more ? "Check this box to insert blank columns to the left the current keys. Uncheck it to add "
+                   "blank "
+                   "columns to the right of the current keys."
+                 : "Check this box to delete columns from the left of the current keys. Uncheck it to delete "
+                   "columns to the right of the current keys.");
     }
     ImGui::TextUnformatted("Check the units you want to adjust                           ");
     bool anyTicked = false;
@@ -304,8 +316,8 @@ void KeyPadKeyEditWidget::drawAdjustLayoutPopup() {
             continue;
         }
         const std::string& name = configuration.unit(unit).Name;
-        const std::string label = (name.empty() ? "Unit " + std::to_string(unit) : name) + "##AdjustUnit_" +
-                                  std::to_string(unit);
+        const std::string label =
+            (name.empty() ? "Unit " + std::to_string(unit) : name) + "##AdjustUnit_" + std::to_string(unit);
         ImGui::Checkbox(label.c_str(), &addRowsUnits[unit]);
         anyTicked = anyTicked || addRowsUnits[unit];
     }

@@ -11,7 +11,8 @@
 #include <string>
 
 void KeyPadKeyEditWidget::drawUnitsTab() {
-    ImGui::TextColored(ImVec4(1.0f, 1.0f, 0.0f, 1.0f), "Drag and Drop using the left unit buttons to rearrange the order");
+    ImGui::TextColored(ImVec4(1.0f, 1.0f, 0.0f, 1.0f),
+                       "Drag and Drop using the left unit buttons to rearrange the order");
     ImGui::Separator();
     ImGui::PushItemWidth(200.0f);
     for (int unit = 0; unit < kKeyPadUnitCount; ++unit) {
@@ -21,11 +22,16 @@ void KeyPadKeyEditWidget::drawUnitsTab() {
     ImGui::Separator();
     ImGui::TextUnformatted("What is overlay mode");
     ImGui::SameLine();
-    HelpTip("When a unit is using overlay mode the shifted key state behaves differenty. When you select the shifted "
-            "state when this mode is enabled all keys in the unshifted state will be displayed and any keys defined "
-            "in the shifted state in the same position will will replace any key from the the unshifted state in the "
-            "same column and row. In effect the shifted state is overlayed on top of the unshifted state. Note: When "
-            "this mode is enabled you are not allowed to edit any keys. Temporarily disable this mode to make edits "
+    HelpTip("When a unit is using overlay mode the shifted key state behaves differenty. When you select the "
+            "shifted "
+            "state when this mode is enabled all keys in the unshifted state will be displayed and any keys "
+            "defined "
+            "in the shifted state in the same position will will replace any key from the the unshifted "
+            "state in the "
+            "same column and row. In effect the shifted state is overlayed on top of the unshifted state. "
+            "Note: When "
+            "this mode is enabled you are not allowed to edit any keys. Temporarily disable this mode to "
+            "make edits "
             "and then reenable the mode when you are done with those edits.");
 }
 
