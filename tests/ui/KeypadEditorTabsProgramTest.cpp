@@ -140,4 +140,26 @@ TEST_F(KeypadEditorTabsProgram, UnitsAreRenamedFlaggedSwappedClearedOnlyOnConfir
     }
 }
 
+TEST_F(KeypadEditorTabsProgram, CameraPanelLoadsExtractsAndReportsAMissingFile) {
+    const std::string vistrelTab = clickEditor(645, kTabRowY);
+    const std::string load = clickEditor(80, 62);
+    const std::string extract = clickEditor(460, 62);
+    const std::string camera = root + "Aircraft/Demo/Vistrel_Demo.csv";
+    std::ofstream(camera) << "Category,Name,View\n  Cockpit,Pilot,1" << std::string(45, ',')
+                          << "  \r\nCabin,Aft\n";
+    ASSERT_EQ(run(openEditor() + vistrelTab + load + screenshot("camera-loaded") + extract +
+                  "frames 3\nwindow INFO\n"),
+              0)
+        << out;
+    std::ifstream written(root + "Aircraft/Demo/Tovenal_Vistrel_Demo.csv");
+    const std::string extracted((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(extracted, "Category,Name,View\nCockpit,Pilot,1" + std::string(45, ',') + "\nCabin,Aft\n");
+    EXPECT_EQ(out.find("window \"INFO\" none"), std::string::npos) << out;
+
+    std::filesystem::remove(camera);
+    ASSERT_EQ(run(openEditor() + vistrelTab + load + "frames 3\nwindow Error\n"), 0) << out;
+    EXPECT_NE(out.find("window \"Error\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("window \"Error\" none"), std::string::npos) << out;
+}
+
 } // namespace
