@@ -162,4 +162,18 @@ TEST_F(KeypadEditorTabsProgram, CameraPanelLoadsExtractsAndReportsAMissingFile) 
     EXPECT_EQ(out.find("window \"Error\" none"), std::string::npos) << out;
 }
 
+TEST_F(KeypadEditorTabsProgram, LayoutsTabAddsALayoutThatIsSaved) {
+    ASSERT_EQ(run(openEditor() + clickEditor(255, kTabRowY) + clickEditor(110, 62) +
+                  screenshot("layouts-added") + clickEditor(kSaveX, kSaveY) + "frames 2\n"),
+              0)
+        << out;
+    const nlohmann::json saved = savedAircraftFile();
+    ASSERT_TRUE(saved.is_object()) << out;
+    const nlohmann::json& layouts = saved.at("Tovenal Configuration").at("Virtual Device Layouts");
+    ASSERT_EQ(layouts.size(), 2u) << layouts.dump();
+    EXPECT_EQ(layouts.at("1").at("Name"), "Virtual Device 1");
+    EXPECT_EQ(layouts.at("1").at("Rows"), 8);
+    EXPECT_EQ(layouts.at("1").at("Columns"), 10);
+}
+
 } // namespace
