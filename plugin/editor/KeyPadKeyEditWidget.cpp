@@ -81,6 +81,7 @@ KeyPadKeyEditWidget::KeyPadKeyEditWidget(int left, int top, int right, int botto
 }
 
 KeyPadKeyEditWidget::~KeyPadKeyEditWidget() {
+    releaseTestedExpressiveCommands(true);
     deleteDialogs();
     releaseCommandTracking();
     if (editWidgetInstance() == this) {
@@ -191,6 +192,7 @@ void KeyPadKeyEditWidget::ConfigureContext() {
 
 void KeyPadKeyEditWidget::BuildContents() {
     keypadEditorUsed = true;
+    releaseTestedExpressiveCommands(false);
     drawPopups();
     // While a page is open it is the whole window.
     if (formulaPage != nullptr) {
@@ -212,6 +214,7 @@ void KeyPadKeyEditWidget::BuildContents() {
 void KeyPadKeyEditWidget::OnHidden() {
     deleteDialogs();
     releaseCommandTracking();
+    releaseTestedExpressiveCommands(true);
     for (const std::string& warning : unsavedConfigurationWarnings()) {
         queueMessageBox("Warning", warning);
     }
@@ -491,16 +494,46 @@ void KeyPadKeyEditWidget::drawTabs() {
     if (!ImGui::BeginTabBar("EditWidgetMainTab")) {
         return;
     }
-    if (ImGui::BeginTabItem("Keys")) {
+    if (ImGui::BeginTabItem("Keys", nullptr, mainTabFlags("Keys"))) {
         drawKeysTab();
         ImGui::EndTabItem();
     }
-    if (ImGui::BeginTabItem("Configuration Comments")) {
+    if (ImGui::BeginTabItem("Global Formulas", nullptr, mainTabFlags("Global Formulas"))) {
+        drawGlobalFormulasTab();
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Units", nullptr, mainTabFlags("Units"))) {
+        releaseCommandTracking();
+        drawUnitsTab();
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Virtual Device Layouts", nullptr, mainTabFlags("Virtual Device Layouts"))) {
+        releaseCommandTracking();
+        drawLayoutsTab();
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Include Files", nullptr, mainTabFlags("Include Files"))) {
+        releaseCommandTracking();
+        drawIncludeFilesTab();
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Expressive Commands", nullptr, mainTabFlags("Expressive Commands"))) {
+        releaseCommandTracking();
+        drawExpressiveCommands(editedConfiguration().expressiveCommands);
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Vistrel Configuration", nullptr, mainTabFlags("Vistrel Configuration"))) {
+        drawVistrelConfiguration(editedConfiguration().vistrelConfiguration);
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Configuration Comments", nullptr, mainTabFlags("Configuration Comments"))) {
         releaseCommandTracking();
         drawCommentsTab();
         ImGui::EndTabItem();
     }
     ImGui::EndTabBar();
+    requestedMainTab.clear();
+    drawAdjustLayoutPopup();
 }
 
 void KeyPadKeyEditWidget::drawKeysTab() {

@@ -12,6 +12,8 @@
 
 class FileDialog;
 enum class KeyDetailTab;
+class FormulaSet;
+struct VirtualDeviceLayout;
 class LabelSegment;
 
 // "Tovenal Configuration Editor": the one window that edits the open keypad configurations in
@@ -93,6 +95,36 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     void drawColorPalette();
     void drawKeyLabels(KeyPadKeyConditionalLines& labels, KeyPadKey& key);
 
+    // The main tabs besides Keys and Configuration Comments.
+    void drawGlobalFormulasTab();
+    void drawFormulaList(FormulaSet& set);
+    void drawFormulaRow(FormulaSet& set, int position, bool& listChanged);
+    void drawFormulaDetail(FormulaSet& set);
+    void drawUnitsTab();
+    void drawUnitRow(int unit);
+    void drawLayoutsTab();
+    void drawLayoutTab(int number);
+    void drawLayoutWindowButtons(int number);
+    void drawLayoutGrid(VirtualDeviceLayout& layout, int number);
+    void drawLayoutLook(VirtualDeviceLayout& layout, int number);
+    void drawAdjustLayoutPopup();
+    void drawIncludeFilesTab();
+    // A "Test" release still due in any open configuration runs on the frame after its click,
+    // or at once (force) when the window goes.
+    void releaseTestedExpressiveCommands(bool force);
+
+  public:
+    // Makes a main tab the selected one on the next frame (tests, scenarios).
+    void selectMainTab(const std::string& label) { requestedMainTab = label; }
+    bool expandFormulaNames = false;
+    // "Add Some Rows": the layout whose grid changed, the units to adjust and where rows and
+    // columns go.
+    bool addRowsRequested = false;
+    int addRowsLayout = 0;
+    bool addRowsUnits[8] = {};
+    bool rowsAtTop = false;
+    bool columnsAtLeft = false;
+
   public:
     // The palette of the colours used in the selected unit's shown layer.
     void rebuildColorPalette(bool force);
@@ -151,4 +183,7 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     KeyPadKey keyClipboard;
     FileDialog* openDialog = nullptr;
     FileDialog* saveAsDialog = nullptr;
+    std::string requestedMainTab;
+    // Whether tabs are selected through requestedMainTab on this frame.
+    int mainTabFlags(const char* label);
 };

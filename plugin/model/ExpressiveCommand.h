@@ -46,6 +46,11 @@ class ExpressiveCommand {
     bool DualTrigger = false;
     bool keyDownLatch = false; // a Dual Trigger command ran for a press and not yet for its release
     bool AllowNumberBufferInput = false;
+    // The editor's state: the one command whose details it shows, and a "Test" press whose
+    // release is still due (on a frame after tryFrame).
+    bool selectedInEditor = false;
+    bool tryPressed = false;
+    int tryFrame = 0;
 
   private:
     bool runExpression(bool keyDown, float& value);

@@ -56,6 +56,7 @@ class Formula {
     std::vector<FormulaVariable> variables;
     NewDataRef resultDataref;
     int useCount = 0; // datarefs that refer to this formula, counted by the editor
+    bool selected = false; // ticked in the editor's list for copying
     bool Global = true;
     bool UseAsInteger = false;
     bool Locked = false;

@@ -43,6 +43,9 @@ class VirtualDeviceWidget : public QntImWindow {
     int getWindowIndex() const { return number; }
     int getRows() const { return rows; }
     int getColumns() const { return columns; }
+    int getUpdateRate() const { return updateRate; }
+    // The layout tab's colour shows at once; the rest waits for a refresh of the window.
+    void setBackgroundColor(const RgbColor& color) { backgroundColor = color; }
     const std::string& getTitle() const { return title; }
 
     // Key editing on the shown unit at its current shift.

@@ -1,5 +1,6 @@
 #pragma once
 #include "plugin/editor/common/KeptFilter.h"
+#include "plugin/editor/common/ListDragDrop.h"
 #include "plugin/model/CommandSet.h"
 #include "plugin/model/ConditionalCommandItem.h"
 #include "plugin/model/ExpressiveCommand.h"
@@ -18,6 +19,7 @@ class ConditionsBase;
 class ExpressiveDataref;
 class LabelSegment;
 class LogicTest;
+class VistrelConfiguration;
 struct ImageReference;
 class KeyPadConfigurationManager;
 class KeyPadUnit;
@@ -91,6 +93,24 @@ class KeyPadUtilities {
     void drawImageSelector(ImageReference& image);
     void drawExtendedAsciiInsert(LabelSegment& segment);
 
+    // ---- expressive commands and camera-plugin panels ----
+    // One list of expressive commands edited in place: the list on the left, the selected one
+    // on the right.
+    void drawExpressiveCommands(std::vector<ExpressiveCommand>& commands);
+    // The camera plugin's configuration carried by a keypad or Stream Deck configuration.
+    void drawVistrelConfiguration(VistrelConfiguration& configuration);
+    // Which list and button began the window's current row drag.
+    ListDragState listDrag;
+
+  private:
+    void drawExpressiveCommandDetail(ExpressiveCommand& command, int frame);
+    void drawExpressiveResultTab(ExpressiveCommand& command);
+    void drawExpressiveVariablesTab(ExpressiveCommand& command);
+    void drawExpressiveExpressionTab(ExpressiveCommand& command, int frame);
+    void drawCameraInfoTab(VistrelConfiguration& configuration);
+    void drawCameraFileTab(VistrelConfiguration& configuration);
+
+  public:
     // The formula page and the data-source page point into the document: closed whenever it is
     // reloaded, reverted, cleared, switched or the pointed-to part is replaced.
     Formula* formulaPage = nullptr;

@@ -1,0 +1,179 @@
+// The keypad editor's main tabs as a user works them: Tovenal.xpl in the xpsim program on the
+// sample aircraft, driven by mouse clicks and typing, with a screenshot of each tab, and the
+// saved file read back.
+#include "xpsim/TemporaryRoot.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const char* const kTabsEditor = "\"Tovenal Configuration Editor\"";
+
+class KeypadEditorTabsProgram : public testing::Test {
+  protected:
+    void SetUp() override {
+        root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
+        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
+            std::filesystem::create_directories(root + folder);
+            for (const auto& font : std::filesystem::directory_iterator(TOVENAL_FONTS_FOLDER)) {
+                std::filesystem::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
+                                           std::filesystem::copy_options::overwrite_existing);
+            }
+        }
+    }
+
+    void TearDown() override {
+        if (const char* keep = std::getenv("TOVENAL_KEEP_SCREENSHOTS")) {
+            for (const auto& entry : std::filesystem::directory_iterator(root)) {
+                if (entry.path().extension() == ".png") {
+                    std::filesystem::copy_file(entry.path(),
+                                               std::string(keep) + "/" + entry.path().filename().string(),
+                                               std::filesystem::copy_options::overwrite_existing);
+                }
+            }
+        }
+        xpsim::removeFolder(root);
+    }
+
+    int run(const std::string& scenario) {
+        std::ofstream(root + "test.scenario") << scenario;
+        const std::string command = std::string("'") + XPSIM_PROGRAM + "' --root '" + root + "' --plugin '" +
+                                    TOVENAL_XPL + "' --aircraft Aircraft/Demo/Demo.acf --scenario '" + root +
+                                    "test.scenario' >'" + root + "out.txt' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(root + "out.txt");
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // A click at a point of the editor (below its title bar); the mouse moves there first, so
+    // the press lands where it is aimed.
+    static std::string clickEditor(int x, int y) {
+        const std::string at = std::string(kTabsEditor) + " " + std::to_string(x) + " " + std::to_string(y);
+        return "mouse-window " + at + " up\nframes 1\nmouse-window " + at + " down\nframes 1\nmouse-window " +
+               at + " up\nframes 2\n";
+    }
+
+    // A click into a text field, then typing at once: the simulated keyboard focus does not
+    // stay long.
+    static std::string typeIntoEditor(int x, int y, const std::string& text) {
+        const std::string at = std::string(kTabsEditor) + " " + std::to_string(x) + " " + std::to_string(y);
+        return "mouse-window " + at + " up\nframes 1\nmouse-window " + at + " down\nframes 1\nmouse-window " +
+               at + " up\nframes 1\ntype " + text + "\nframes 2\n";
+    }
+
+    static std::string dragEditor(int fromX, int fromY, int toX, int toY) {
+        const std::string from =
+            std::string(kTabsEditor) + " " + std::to_string(fromX) + " " + std::to_string(fromY);
+        const std::string to =
+            std::string(kTabsEditor) + " " + std::to_string(toX) + " " + std::to_string(toY);
+        const std::string middle =
+            std::string(kTabsEditor) + " " + std::to_string(fromX) + " " + std::to_string((fromY + toY) / 2);
+        return "mouse-window " + from + " up\nframes 1\nmouse-window " + from +
+               " down\nframes 1\nmouse-window " + middle + " drag\nframes 1\nmouse-window " + to +
+               " drag\nframes 2\nmouse-window " + to + " up\nframes 2\n";
+    }
+
+    std::string screenshot(const std::string& name) const {
+        return "screenshot-window " + std::string(kTabsEditor) + " " + root + name + ".png\n";
+    }
+
+    nlohmann::json savedAircraftFile() const {
+        std::ifstream in(root + "Aircraft/Demo/X-Keys_Demo.json");
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+    static std::string openEditor() {
+        return "frames 3\ncommand QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n";
+    }
+
+    std::string root;
+    std::string out;
+};
+
+// Where the editor's widgets lie, below its title bar, with the sample's fonts.
+constexpr int kTabRowY = 38;
+constexpr int kUnitsTabX = 167;
+constexpr int kSaveX = 932;
+constexpr int kSaveY = 10;
+
+int unitRowY(int unit) {
+    return 84 + 24 * unit;
+}
+
+TEST_F(KeypadEditorTabsProgram, UnitsAreRenamedFlaggedSwappedClearedOnlyOnConfirmAndSaved) {
+    const nlohmann::json sample = savedAircraftFile();
+    const std::string scenario =
+        openEditor() + clickEditor(kUnitsTabX, kTabRowY) +
+        // Unit 2 named and made a hardware unit, then dragged onto unit 5.
+        typeIntoEditor(240, unitRowY(2), "OH") + clickEditor(405, unitRowY(2)) + screenshot("units-named") +
+        dragEditor(28, unitRowY(2), 28, unitRowY(5)) + screenshot("units-swapped") +
+        // One click on unit 0's clear only arms it.
+        clickEditor(65, unitRowY(0)) + screenshot("units-clear-armed") + "seconds 4\n" +
+        // Overlay Mode on and off again.
+        clickEditor(708, unitRowY(0)) + screenshot("units-overlay") + clickEditor(708, unitRowY(0)) +
+        clickEditor(kSaveX, kSaveY) + "frames 2\n" + screenshot("units-saved");
+    ASSERT_EQ(run(scenario), 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    const nlohmann::json saved = savedAircraftFile();
+    ASSERT_TRUE(saved.is_object()) << out;
+    const nlohmann::json& units = saved.at("Tovenal Configuration").at("UNITS");
+    ASSERT_TRUE(units.contains("5")) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_EQ(units["5"]["Name"], "OH") << out;
+    EXPECT_EQ(units["5"]["Hardware Unit"], true);
+    EXPECT_EQ(units["5"]["Hide From Virtual Units"], true);
+    EXPECT_FALSE(units.contains("2")) << "an empty unit is not written";
+    EXPECT_EQ(units["0"]["Name"], "Demo Panel") << "an unconfirmed clear changes nothing";
+    EXPECT_EQ(units["0"]["Overlay Mode"], false);
+    EXPECT_EQ(units["0"]["SHIFT"], sample["Tovenal Configuration"]["UNITS"]["0"]["SHIFT"])
+        << "Overlay Mode on and off leaves the keys as they were";
+    for (const char* shot : {"units-named", "units-swapped", "units-clear-armed", "units-overlay"}) {
+        EXPECT_TRUE(std::filesystem::exists(root + shot + ".png")) << shot;
+    }
+}
+
+TEST_F(KeypadEditorTabsProgram, CameraPanelLoadsExtractsAndReportsAMissingFile) {
+    const std::string vistrelTab = clickEditor(645, kTabRowY);
+    const std::string load = clickEditor(80, 62);
+    const std::string extract = clickEditor(460, 62);
+    const std::string camera = root + "Aircraft/Demo/Vistrel_Demo.csv";
+    std::ofstream(camera) << "Category,Name,View\n  Cockpit,Pilot,1" << std::string(45, ',')
+                          << "  \r\nCabin,Aft\n";
+    ASSERT_EQ(run(openEditor() + vistrelTab + load + screenshot("camera-loaded") + extract +
+                  "frames 3\nwindow INFO\n"),
+              0)
+        << out;
+    std::ifstream written(root + "Aircraft/Demo/Tovenal_Vistrel_Demo.csv");
+    const std::string extracted((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(extracted, "Category,Name,View\nCockpit,Pilot,1" + std::string(45, ',') + "\nCabin,Aft\n");
+    EXPECT_EQ(out.find("window \"INFO\" none"), std::string::npos) << out;
+
+    std::filesystem::remove(camera);
+    ASSERT_EQ(run(openEditor() + vistrelTab + load + "frames 3\nwindow Error\n"), 0) << out;
+    EXPECT_NE(out.find("window \"Error\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("window \"Error\" none"), std::string::npos) << out;
+}
+
+TEST_F(KeypadEditorTabsProgram, LayoutsTabAddsALayoutThatIsSaved) {
+    ASSERT_EQ(run(openEditor() + clickEditor(255, kTabRowY) + clickEditor(110, 62) +
+                  screenshot("layouts-added") + clickEditor(kSaveX, kSaveY) + "frames 2\n"),
+              0)
+        << out;
+    const nlohmann::json saved = savedAircraftFile();
+    ASSERT_TRUE(saved.is_object()) << out;
+    const nlohmann::json& layouts = saved.at("Tovenal Configuration").at("Virtual Device Layouts");
+    ASSERT_EQ(layouts.size(), 2u) << layouts.dump();
+    EXPECT_EQ(layouts.at("1").at("Name"), "Virtual Device 1");
+    EXPECT_EQ(layouts.at("1").at("Rows"), 8);
+    EXPECT_EQ(layouts.at("1").at("Columns"), 10);
+}
+
+} // namespace
