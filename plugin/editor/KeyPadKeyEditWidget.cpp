@@ -533,7 +533,6 @@ void KeyPadKeyEditWidget::drawTabs() {
     }
     ImGui::EndTabBar();
     requestedMainTab.clear();
-    drawAdjustLayoutPopup();
 }
 
 void KeyPadKeyEditWidget::drawKeysTab() {

@@ -107,7 +107,6 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     void drawLayoutWindowButtons(int number);
     void drawLayoutGrid(VirtualDeviceLayout& layout, int number);
     void drawLayoutLook(VirtualDeviceLayout& layout, int number);
-    void drawAdjustLayoutPopup();
     void drawIncludeFilesTab();
     // A "Test" release still due in any open configuration runs on the frame after its click,
     // or at once (force) when the window goes.
@@ -117,13 +116,6 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     // Makes a main tab the selected one on the next frame (tests, scenarios).
     void selectMainTab(const std::string& label) { requestedMainTab = label; }
     bool expandFormulaNames = false;
-    // "Add Some Rows": the layout whose grid changed, the units to adjust and where rows and
-    // columns go.
-    bool addRowsRequested = false;
-    int addRowsLayout = 0;
-    bool addRowsUnits[8] = {};
-    bool rowsAtTop = false;
-    bool columnsAtLeft = false;
 
   public:
     // The palette of the colours used in the selected unit's shown layer.

@@ -1,6 +1,6 @@
 // "Virtual Device Layouts": the current configuration's on-screen keypads, one tab each, with
-// their windows created, opened and refreshed from here, and the "Add Some Rows" popup that
-// remaps keys after a grid change.
+// their windows created, opened and refreshed from here; "Adjust Layout" asks the editor's
+// "Add Some Rows" popup to remap keys after a grid change.
 #include "plugin/base/PluginSettings.h"
 #include "plugin/config/ConfigurationServices.h"
 #include "plugin/config/SettingsFiles.h"
@@ -204,9 +204,7 @@ void KeyPadKeyEditWidget::drawLayoutGrid(VirtualDeviceLayout& layout, int number
     const VirtualDeviceSettings& record = GlobalSettings().virtualDevices[static_cast<size_t>(number)];
     if (offersAdjustLayout(layoutConfiguration(), layout, record)) {
         if (ImGui::Button(("Adjust Layout##AdjustLayout_" + suffix).c_str())) {
-            addRowsRequested = true;
-            addRowsLayout = number;
-            std::fill(std::begin(addRowsUnits), std::end(addRowsUnits), false);
+            requestAddSomeRows(number);
         }
         ImGui::SameLine();
         drawHelpMarker(
@@ -270,74 +268,3 @@ void KeyPadKeyEditWidget::drawLayoutLook(VirtualDeviceLayout& layout, int number
     }
 }
 
-void KeyPadKeyEditWidget::drawAdjustLayoutPopup() {
-    if (addRowsRequested) {
-        ImGui::OpenPopup("Add Some Rows");
-        addRowsRequested = false;
-    }
-    if (!ImGui::BeginPopupModal("Add Some Rows", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        return;
-    }
-    KeyPadConfiguration& configuration = layoutConfiguration();
-    if (addRowsLayout < 0 || addRowsLayout >= static_cast<int>(configuration.virtualDeviceLayouts.size())) {
-        ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
-        return;
-    }
-    const VirtualDeviceLayout& layout =
-        configuration.virtualDeviceLayouts[static_cast<size_t>(addRowsLayout)];
-    VirtualDeviceSettings& record = GlobalSettings().virtualDevices[static_cast<size_t>(addRowsLayout)];
-    if (layout.rows != record.rows) {
-        const bool more = layout.rows > record.rows;
-        ImGui::Checkbox(more ? "Add Blank Rows at Top" : "Delete Rows from the Top", &rowsAtTop);
-        ImGui::SameLine();
-        HelpTip(
-            more
-                ? "Check this box to insert blank rows above the current keys. Uncheck it to add blank rows "
-                  "below the current keys."
-                : "Check this box to delete rows above the current keys. Uncheck it to delete rows below the "
-                  "current keys.");
-    }
-    if (layout.columns != record.columns) {
-        const bool more = layout.columns > record.columns;
-        ImGui::Checkbox(more ? "Add Blank columns at Left" : "Delete columns from the Left", &columnsAtLeft);
-        ImGui::SameLine();
-        HelpTip(
-            more ? "Check this box to insert blank columns to the left the current keys. Uncheck it to add "
-                   "blank "
-                   "columns to the right of the current keys."
-                 : "Check this box to delete columns from the left of the current keys. Uncheck it to delete "
-                   "columns to the right of the current keys.");
-    }
-    ImGui::TextUnformatted("Check the units you want to adjust                           ");
-    bool anyTicked = false;
-    for (int unit = 0; unit < kKeyPadUnitCount; ++unit) {
-        if (!unitHasDefinedKeys(configuration, unit)) {
-            continue;
-        }
-        const std::string& name = configuration.unit(unit).Name;
-        const std::string label =
-            (name.empty() ? "Unit " + std::to_string(unit) : name) + "##AdjustUnit_" + std::to_string(unit);
-        ImGui::Checkbox(label.c_str(), &addRowsUnits[unit]);
-        anyTicked = anyTicked || addRowsUnits[unit];
-    }
-    ImGui::NewLine();
-    int width = 0;
-    int height = 0;
-    WindowSize(width, height);
-    ImGui::SetCursorPosX(static_cast<float>(width - 110));
-    if (ImGui::Button("Cancel##AddRows")) {
-        ImGui::CloseCurrentPopup();
-    }
-    if (anyTicked) {
-        ImGui::SameLine();
-        if (ImGui::Button("Adjust##AdjustKeys")) {
-            std::array<bool, 8> ticked{};
-            std::copy(std::begin(addRowsUnits), std::end(addRowsUnits), ticked.begin());
-            adjustLayoutUnits(configuration, addRowsLayout, record, ticked, rowsAtTop, columnsAtLeft);
-            ImGui::CloseCurrentPopup();
-            reopenLayoutWindows();
-        }
-    }
-    ImGui::EndPopup();
-}
