@@ -473,7 +473,11 @@ void WriteSettings(const std::string& path) {
     const std::string configurationPath = lastSettingsPath();
     if (!writeSettingsFile(configurationPath, configurationFileText())) {
         logMessage("Unable to create %s", configurationPath.c_str());
-        return;
+        // A configuration without a file name (New, or no extension) has no settings file of its
+        // own; the global settings are still written.
+        if (!configurationPath.empty()) {
+            return;
+        }
     }
     const std::string globalPath = globalSettingsPath();
     if (!writeSettingsFile(globalPath, globalFileText())) {

@@ -3,6 +3,7 @@
 #include "plugin/base/Logging.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/devices/virtual/VirtualDeviceSlots.h"
+#include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <filesystem>
 #include <functional>
@@ -353,6 +354,19 @@ TEST_F(SettingsTest, AnUnchangedSettingsFileIsNotRewritten) {
     WriteSettings(std::string());
     EXPECT_NE(settingsInode(configurationSettings()), configurationBefore);
     EXPECT_NE(readFile(configurationSettings()).find("LOAD_DELAY 4\n"), std::string::npos);
+}
+
+// A New configuration has no file, so no settings file of its own; the global settings are still
+// written.
+TEST_F(SettingsTest, APathlessConfigurationStillGetsTheGlobalSettingsWritten) {
+    KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().filePath.clear();
+    ReadSettings(std::string());
+    GlobalSettings().activity = !GlobalSettings().activity;
+    const bool activity = GlobalSettings().activity;
+    WriteSettings(std::string());
+    EXPECT_NE(readFile(globalSettings()).find(std::string("ACTIVITY ") + (activity ? "1" : "0")),
+              std::string::npos)
+        << readFile(globalSettings());
 }
 
 // Outside the simulator's X-Plane folder, as a file of the user's elsewhere on the disk.
