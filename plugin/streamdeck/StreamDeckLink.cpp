@@ -87,7 +87,7 @@ void StreamDeckLink::serve(TcpClient& client, LinkDeframer& deframer, int64_t& l
         }
         bool received = false;
         receive(client, deframer, received);
-        sendQueuedFrames(client);
+        sendQueuedFrames(client, deframer);
         if (!received) {
             client.waitReadable(waitTimeout(lastKeepAlive), &wake);
         }
@@ -108,10 +108,14 @@ void StreamDeckLink::receive(TcpClient& client, LinkDeframer& deframer, bool& re
     }
 }
 
-void StreamDeckLink::sendQueuedFrames(TcpClient& client) {
+void StreamDeckLink::sendQueuedFrames(TcpClient& client, LinkDeframer& deframer) {
     std::string frame;
     while (socketConnected && framedSends.tryPop(frame)) {
         try {
+            // A companion gone since the last read shows it now (the read throws), so the frame
+            // waits for the reconnection instead of going into a dead connection unnoticed.
+            bool received = false;
+            receive(client, deframer, received);
             client.send(frame, &stopRequested);
         } catch (...) {
             // Sent again, whole, after the reconnection.

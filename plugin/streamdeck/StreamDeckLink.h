@@ -49,7 +49,7 @@ class StreamDeckLink {
   private:
     void serve(TcpClient& client, LinkDeframer& deframer, int64_t& lastKeepAlive);
     void receive(TcpClient& client, LinkDeframer& deframer, bool& received);
-    void sendQueuedFrames(TcpClient& client);
+    void sendQueuedFrames(TcpClient& client, LinkDeframer& deframer);
     int64_t elapsedMilliseconds() const;
     int waitTimeout(int64_t lastKeepAlive) const;
 
