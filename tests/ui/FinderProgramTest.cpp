@@ -14,12 +14,7 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "ProgramPicture.h"
 
 namespace fs = std::filesystem;
 
@@ -79,31 +74,8 @@ class FinderProgram : public testing::Test {
     std::string out;
 };
 
-struct FinderPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> pixels;
-
-    explicit FinderPicture(const std::string& path) {
-        int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
-        if (data != nullptr) {
-            pixels.assign(data, data + 4 * width * height);
-            stbi_image_free(data);
-        }
-    }
-
-    // Pixels in the rectangle that match: bright text, or the finder's writable green.
-    template <typename Match> int count(int left, int top, int right, int bottom, Match&& match) const {
-        int found = 0;
-        for (int y = top; y < bottom && y < height; ++y) {
-            for (int x = left; x < right && x < width; ++x) {
-                const unsigned char* p = &pixels[static_cast<size_t>(4 * (y * width + x))];
-                found += match(p[0], p[1], p[2]) ? 1 : 0;
-            }
-        }
-        return found;
-    }
+struct FinderPicture : ProgramPicture {
+    using ProgramPicture::ProgramPicture;
 };
 
 bool isText(int r, int g, int b) {

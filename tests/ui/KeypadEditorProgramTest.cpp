@@ -15,15 +15,7 @@
 #include <string>
 #include <vector>
 
-// Another test file of this program may bring stb_image along in the same unity batch.
-#ifndef STBI_INCLUDE_STB_IMAGE_H
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-#endif
+#include "ProgramPicture.h"
 
 namespace fs = std::filesystem;
 
@@ -101,30 +93,12 @@ class KeypadEditorProgram : public testing::Test {
     std::string original;
 };
 
-struct EditorPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> pixels;
-
-    explicit EditorPicture(const std::string& path) {
-        int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
-        if (data != nullptr) {
-            pixels.assign(data, data + 4 * width * height);
-            stbi_image_free(data);
-        }
-    }
+struct EditorPicture : ProgramPicture {
+    using ProgramPicture::ProgramPicture;
 
     // Pixels that match in a rectangle given in mouse positions (below the title bar).
     template <typename Match> int count(int left, int top, int right, int bottom, Match&& match) const {
-        int found = 0;
-        for (int y = top + kEditorTitleBar; y < bottom + kEditorTitleBar && y < height; ++y) {
-            for (int x = left; x < right && x < width; ++x) {
-                const unsigned char* p = &pixels[static_cast<size_t>(4 * (y * width + x))];
-                found += match(p[0], p[1], p[2]) ? 1 : 0;
-            }
-        }
-        return found;
+        return ProgramPicture::count(left, top + kEditorTitleBar, right, bottom + kEditorTitleBar, match);
     }
 
     int textIn(int left, int top, int right, int bottom) const {

@@ -1,0 +1,17 @@
+#include "ProgramPicture.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+ProgramPicture::ProgramPicture(const std::string& path) {
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (data != nullptr) {
+        pixels.assign(data, data + 4 * width * height);
+        stbi_image_free(data);
+    }
+}
