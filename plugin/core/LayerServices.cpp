@@ -52,14 +52,12 @@ void installNumericBufferAccess() {
 void installKeyModelServices() {
     KeyModelServices services;
     services.virtualClickArea = [] { return getVirtualClickArea(); };
-    services.isEditorOpen = [] { return isAnyEditorShown(); };
     services.customString = [](int index) { return getCustomString(index); };
     services.runProgram = [](const std::string& commandLine) { runProgram(commandLine); };
     services.findExpressiveCommand = [](const std::string& name) { return findExpressiveCommand(name); };
     services.speakLater = [](const std::string& text) { setPendingSpeech(nullptr, text); };
     services.isEditorOpen = [] {
-        return isXTouchEditorOpen() ||
-               (KeyPadKeyEditWidget::exists() && KeyPadKeyEditWidget::getInstance()->IsShown());
+        return isXTouchEditorOpen() || isAnyEditorShown();
     };
     setKeyModelServices(std::move(services));
 }

@@ -164,7 +164,7 @@ void runToolCommand(int index) {
         toggleXTouchEditor();
         break;
     case kToggleStreamDeckEditor:
-        // This editor window does not exist yet; its command has nothing to toggle.
+        toggleStreamDeckEditor();
         break;
     case kTeleportByBearing:
         teleportByBearing();

@@ -2,6 +2,7 @@
 
 #include "plugin/base/Logging.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
+#include "plugin/editor/streamdeck/SDEditWidget.h"
 #include "plugin/editor/xtouch/XTouchWidget.h"
 #include "plugin/ui/ImGuiContextScope.h"
 
@@ -16,7 +17,24 @@ void showConfigurationEditor() {
 }
 
 void showStreamDeckEditor() {
-    logMessage("[WARNING] The Stream Deck configuration editor is not available in this version");
+    const ImGuiContextScope keepContext;
+    SDEditWidget* editor = SDEditWidget::getInstance();
+    if (!editor->IsShown()) {
+        editor->SetShown(true);
+    }
+}
+
+void toggleStreamDeckEditor() {
+    if (SDEditWidget::exists() && SDEditWidget::getInstance()->IsShown()) {
+        const ImGuiContextScope keepContext;
+        SDEditWidget::getInstance()->SetShown(false);
+    } else {
+        showStreamDeckEditor();
+    }
+}
+
+bool isStreamDeckEditorShown() {
+    return SDEditWidget::exists() && SDEditWidget::getInstance()->IsShown();
 }
 
 void showXTouchEditor() {
@@ -46,5 +64,6 @@ bool isXTouchEditorOpen() {
 }
 
 bool isAnyEditorShown() {
-    return KeyPadKeyEditWidget::exists() && KeyPadKeyEditWidget::getInstance()->IsShown();
+    return (KeyPadKeyEditWidget::exists() && KeyPadKeyEditWidget::getInstance()->IsShown()) ||
+           isStreamDeckEditorShown();
 }

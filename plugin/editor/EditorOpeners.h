@@ -1,10 +1,12 @@
 #pragma once
 
-// The menu's ways into the editors. The Stream Deck editor is not built yet: until it is, it
-// says so with a "[WARNING] " line.
+// The menu's ways into the editors.
 void showConfigurationEditor();
 void showStreamDeckEditor();
 void showXTouchEditor();
+// The toggle command: hides a shown Stream Deck editor (which closes it), else shows it.
+void toggleStreamDeckEditor();
+bool isStreamDeckEditorShown();
 // Some editor window is shown: logic tests then write the descriptions the editors show.
 bool isAnyEditorShown();
 // The toggle command: hides a shown X-Touch Mini editor, else shows it (created when needed).

@@ -76,6 +76,8 @@ struct SDMultiEncoder {
     void touchTap(bool hold);
     // "Alert Context" to every dial bound to this name.
     void alertContexts();
+    // Appends every connected dial context bound to this name, in device and context order.
+    void findContexts(std::vector<std::string>& contexts) const;
     // The encoder at currentEncoder, or the first one when currentEncoder is out of range.
     SDEncoder& current();
     // The first encoder with usePrimaryEncoderLogic, else the current one.

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 // What a Stream Deck key bound to it by name does and shows; also the touch strip of an encoder.
 struct SDKeyDefinition {
@@ -31,6 +32,8 @@ struct SDKeyDefinition {
     void release();
     // The active label item's lines joined by "\n"; empty without lines.
     std::string buildTitle();
+    // Appends every connected key context bound to this name, in device and context order.
+    void findContexts(std::vector<std::string>& contexts) const;
 
     SDPressRecord pressRecord;
     std::string name;

@@ -1,0 +1,3 @@
+#include "plugin/editor/streamdeck/SDEditWidget.h"
+
+void SDEditWidget::generateCrossReference() {}

@@ -1,0 +1,5 @@
+#include "plugin/editor/streamdeck/SDEditWidget.h"
+
+void SDEditWidget::drawDefinitionList() {}
+
+void SDEditWidget::drawSelectedAppend() {}

@@ -1,0 +1,100 @@
+#pragma once
+#include "plugin/editor/common/KeyPadUtilities.h"
+#include "plugin/model/KeyPadKeyConditionalLines.h"
+#include "plugin/model/KeyPadUnit.h"
+#include "plugin/streamdeck/SDConfiguration.h"
+#include "plugin/ui/QntImWindow.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class FileDialog;
+class StreamDeckManager;
+class PluginSettings;
+struct CrossReferenceRow;
+
+// "Stream Deck Configuration Editor": edits the Stream Deck configuration the manager runs, in
+// place. At most one exists; created hidden on first use, deleted a frame after it is hidden.
+class SDEditWidget : public QntImWindow, public KeyPadUtilities {
+  public:
+    SDEditWidget(int left, int top, int right, int bottom, int decoration);
+    ~SDEditWidget() override;
+
+    static SDEditWidget* getInstance();
+    static bool exists();
+
+    KeyPadUnit* getEditUnit() override { return &scratchUnit; }
+    SDConfiguration& document();
+    StreamDeckManager& streamDeckManager() { return *manager; }
+
+    // ---- the window: menu bar, revert, append dialog, options and comments tabs ----
+    void drawMenuBar();
+    // True while the popup is open.
+    bool drawConfirmRevertPopup();
+    // True while the user has not finished with the dialog, and in the frame it is handled.
+    bool runAppendFileDialog(bool start);
+    void drawConfigurationComments();
+    void drawConfigurationOptions();
+
+    // ---- "Key Definitions" ----
+    void drawKeyDefinitions();
+    void drawDatarefTab(bool numeric, NewDataRef& dataref);
+    void drawConditionalCommands(KeyPadConditionalCommandSet& commands, ExpressiveDataref& logicDataref);
+    void drawBackgroundImages(KeyPadColorSet& backgrounds, ExpressiveDataref& logicDataref);
+    void drawKeyTest(SDKeyDefinition& key);
+
+    // ---- "Encoder Definitions" ----
+    void drawEncoderDefinitions();
+    void drawDialRotation(SDEncoder& encoder);
+    void drawEncoderDataref(SDEncoder& encoder);
+    void drawTouchTap(SDKeyDefinition& touchTapKey);
+    void drawConditionalLayouts(SDConditionalLayouts& layouts, ExpressiveDataref& logicDataref);
+    void drawLayoutEditor(SDLayoutItem& layout);
+    void drawEncoderTest(SDMultiEncoder& multiEncoder);
+
+    // ---- "Definition List" and the Selected Append view ----
+    void drawDefinitionList();
+    void drawSelectedAppend();
+
+    // ---- "Lines" of a key or a touch strip ----
+    void drawKeyLabels(KeyPadKeyConditionalLines& lines, ExpressiveDataref& logicDataref);
+    void drawLineList(KeyPadKeyConditionalLines& lines);
+    void drawLineSegments(LabelLine& line);
+
+    // ---- "Generate Cross Reference" ----
+    void generateCrossReference();
+
+    // The editor's own state (clipboards, selections, modes), reached by its panels and tests.
+    ConditionalLinesItem copiedLabelItem;
+    uint32_t selectedLine = 0;
+    uint32_t selectedSegment = 0;
+    int32_t draggedSegment = 0;
+    int32_t draggedLine = 0;
+    SDKeyDefinition copiedKey;
+    SDMultiEncoder copiedMultiEncoder;
+    SDEncoder copiedEncoder;
+    ColorItem copiedBackground;
+    bool showDefined = true;
+    bool showUndefined = false;
+    bool revertRequested = false;
+    std::string filter;
+    SDConfiguration appendSource;
+    bool selectedAppendMode = false;
+    bool testButtonDown = false;
+    bool touchTestDown = false;
+    int64_t touchTestStart = 0;
+
+  protected:
+    void ConfigureContext() override;
+    void BuildContents() override;
+    void OnHidden() override;
+
+  private:
+    void drawTabs();
+
+    FileDialog* appendDialog = nullptr;
+    KeyPadUnit scratchUnit;
+    StreamDeckManager* manager = nullptr;
+    PluginSettings* settings = nullptr;
+};
