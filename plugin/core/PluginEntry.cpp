@@ -23,11 +23,12 @@
 #include "plugin/core/Speech.h"
 #include "plugin/core/Teleporter.h"
 #include "plugin/core/VirtualDevices.h"
-#include "plugin/devices/virtual/VirtualDeviceSlots.h"
 #include "plugin/devices/XKeysDevice.h"
+#include "plugin/devices/virtual/VirtualDeviceSlots.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/editor/common/CommandDatarefCatalog.h"
+#include "plugin/editor/streamdeck/SDEditWidget.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 #include "plugin/ui/ImgWindow.h"
@@ -110,6 +111,7 @@ void disablePlugin() {
     autoSaveEditedConfigurations();
     unregisterPluginCommands();
     KeyPadKeyEditWidget::destroyInstance();
+    SDEditWidget::destroyInstance();
     if (KeyPadConfigurationManager::exists()) {
         releaseImageStore(*KeyPadConfigurationManager::getInstance()); // its textures go with it
     }

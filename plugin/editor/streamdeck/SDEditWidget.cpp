@@ -55,6 +55,13 @@ bool SDEditWidget::exists() {
     return sdEditorInstance() != nullptr;
 }
 
+void SDEditWidget::destroyInstance() {
+    if (sdEditorInstance() != nullptr) {
+        const ImGuiContextScope keepContext;
+        delete sdEditorInstance();
+    }
+}
+
 SDConfiguration& SDEditWidget::document() {
     return manager->getConfiguration();
 }

@@ -23,6 +23,8 @@ class SDEditWidget : public QntImWindow, public KeyPadUtilities {
 
     static SDEditWidget* getInstance();
     static bool exists();
+    // At once, without the close check: plugin stop and tests.
+    static void destroyInstance();
 
     KeyPadUnit* getEditUnit() override { return &scratchUnit; }
     SDConfiguration& document();
