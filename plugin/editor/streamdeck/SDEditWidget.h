@@ -45,6 +45,9 @@ class SDEditWidget : public QntImWindow, public KeyPadUtilities {
     void drawConditionalCommands(KeyPadConditionalCommandSet& commands, ExpressiveDataref& logicDataref);
     void drawBackgroundImages(KeyPadColorSet& backgrounds, ExpressiveDataref& logicDataref);
     void drawKeyTest(SDKeyDefinition& key);
+    // The Test Key button's press ends whenever its state ends otherwise: tab, selection or
+    // Activity change, window hidden, document reloaded.
+    void endKeyTest();
 
     // ---- "Encoder Definitions" ----
     void drawEncoderDefinitions();
@@ -54,6 +57,8 @@ class SDEditWidget : public QntImWindow, public KeyPadUtilities {
     void drawConditionalLayouts(SDConditionalLayouts& layouts, ExpressiveDataref& logicDataref);
     void drawLayoutEditor(SDLayoutItem& layout);
     void drawEncoderTest(SDMultiEncoder& multiEncoder);
+    // The same for the Dial Button and Touch Tap tests.
+    void endEncoderTests();
 
     // ---- "Definition List" and the Selected Append view ----
     void drawDefinitionList();

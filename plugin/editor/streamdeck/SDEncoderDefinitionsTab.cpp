@@ -13,3 +13,5 @@ void SDEditWidget::drawConditionalLayouts(SDConditionalLayouts&, ExpressiveDatar
 void SDEditWidget::drawLayoutEditor(SDLayoutItem&) {}
 
 void SDEditWidget::drawEncoderTest(SDMultiEncoder&) {}
+
+void SDEditWidget::endEncoderTests() {}

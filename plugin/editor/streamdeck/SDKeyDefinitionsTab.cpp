@@ -9,3 +9,5 @@ void SDEditWidget::drawConditionalCommands(KeyPadConditionalCommandSet&, Express
 void SDEditWidget::drawBackgroundImages(KeyPadColorSet&, ExpressiveDataref&) {}
 
 void SDEditWidget::drawKeyTest(SDKeyDefinition&) {}
+
+void SDEditWidget::endKeyTest() {}
