@@ -68,6 +68,10 @@ std::string TcpSocket::receive(size_t maxBytes) {
 void TcpSocket::send(const std::string& bytes, const std::atomic<bool>* cancel) {
     size_t sent = 0;
     while (sent < bytes.size()) {
+        // Also between chunks: a peer that reads slowly keeps the socket writable for long.
+        if (cancel != nullptr && cancel->load()) {
+            throw SocketError("send: stopped");
+        }
         const ssize_t done = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (done > 0) {
             sent += static_cast<size_t>(done);

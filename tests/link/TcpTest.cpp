@@ -135,9 +135,10 @@ TEST(TcpSocket, APeerThatClosesCountsAsAFailure) {
 TEST(TcpSocket, ASendToAPeerThatTakesNothingEndsWhenCancelled) {
     Pair pair;
     std::atomic<bool> cancel{false};
+    const std::string bytes(64 * 1024 * 1024, 'x');
     auto sending = std::async(std::launch::async, [&] {
         try {
-            pair.client->send(std::string(64 * 1024 * 1024, 'x'), &cancel);
+            pair.client->send(bytes, &cancel);
         } catch (const SocketError& error) {
             return std::string(error.what());
         }

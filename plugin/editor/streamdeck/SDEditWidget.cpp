@@ -56,10 +56,9 @@ bool SDEditWidget::exists() {
 }
 
 void SDEditWidget::destroyInstance() {
-    if (sdEditorInstance() != nullptr) {
-        const ImGuiContextScope keepContext;
-        delete sdEditorInstance();
-    }
+    // No context scope here: the window's own context is often the current one, and the
+    // window's destructor already puts back the right one.
+    delete sdEditorInstance();
 }
 
 SDConfiguration& SDEditWidget::document() {
