@@ -5,6 +5,7 @@
 #include "WindowDriver.h"
 
 #include "common/LinkProtocol.h"
+#include "plugin/editor/common/EditorWidgets.h"
 #include "plugin/editor/streamdeck/SDKeyEditActions.h"
 #include "plugin/model/PendingPress.h"
 #include "xpsim/Simulator.h"
@@ -73,6 +74,34 @@ class SDKeyDefinitionsTabTest : public SDEditorFixture {
         begin.Type = ImGuiContextHookType_NewFramePost;
         begin.Callback = [](ImGuiContext*, ImGuiContextHook*) { ImGui::LogToClipboard(); };
         ImGui::AddContextHook(editor.Context(), &begin);
+    }
+
+    // Presses a widget of the tab's header on the next frame, as keyboard navigation would.
+    void activateHeaderItem(SDEditWidget& editor, const std::string& label) {
+        WindowDriver driver(*host, editor.WindowId());
+        const ImGuiID id =
+            driver.idOfPath(kSDKeyTabWindow, {"ConfigurationTabBar", "Key Definitions", label});
+        driver.inContext([id] {
+            ImGui::ActivateItem(id);
+            return 0;
+        });
+        host->runFrames(2);
+    }
+
+    // Opens the "Key / Function" combo and picks its row of that index.
+    void pickKeyChoiceRow(SDEditWidget& editor, int row) {
+        activateHeaderItem(editor, "Key / Function");
+        WindowDriver driver(*host, editor.WindowId());
+        driver.inContext([row] {
+            ImGuiWindow* popup = ImGui::FindWindowByName("##Combo_00");
+            EXPECT_NE(popup, nullptr) << "the combo opened";
+            if (popup != nullptr) {
+                const ImGuiID scope = ImHashData(&row, sizeof row, popup->ID);
+                ImGui::ActivateItem(ImHashStr("##KeyChoiceRow", 0, scope));
+            }
+            return 0;
+        });
+        host->runFrames(2);
     }
 
     bool drew(const std::string& text) const { return lastFrameText.find(text) != std::string::npos; }
@@ -218,6 +247,91 @@ TEST_F(SDKeyDefinitionsTabTest, HostileNamesAreDrawnAsTheyAre) {
         EXPECT_EQ(sdDocument().keys[static_cast<std::size_t>(i)].name, names[i]);
     }
     EXPECT_EQ(host->logText().find("[ERROR]"), std::string::npos) << host->logText();
+}
+
+// Rows are told apart by index: equal names, formats and identifier marks pick their own row.
+TEST_F(SDKeyDefinitionsTabTest, TheKeyComboPicksTheRowChosenWhateverItsName) {
+    const char* const names[] = {"%n%n%s%s", "##", "", "twin", "twin", "a##b"};
+    for (int i = 0; i < 6; ++i) {
+        sdDocument().keys[static_cast<std::size_t>(i)].name = names[i];
+    }
+    sdDocument().rebuildNameMaps();
+    SDEditWidget& editor = openOnKey(10, "Logic Dataref");
+    for (int row : {4, 3, 0, 1, 2, 5, 300}) {
+        pickKeyChoiceRow(editor, row);
+        EXPECT_EQ(sdDocument().selectedKey, row);
+    }
+}
+
+// The header's buttons run their operations on the selected key.
+TEST_F(SDKeyDefinitionsTabTest, TheHeaderButtonsCopyPasteClearAndPrefixTheSelectedKey) {
+    SDKeyDefinition& key = sdDocument().keys[kSDKeyTabIndex];
+    key.name = "Gear";
+    key.tag = "wheels";
+    sdDocument().prefix = "ABC_";
+    sdDocument().rebuildNameMaps();
+    SDEditWidget& editor = openOnKey(kSDKeyTabIndex, "Logic Dataref");
+    activateHeaderItem(editor, "Copy Key");
+    EXPECT_EQ(editor.copiedKey.name, "Gear");
+    const uint32_t generation = editor.documentGeneration;
+    activateHeaderItem(editor, "Paste Key");
+    EXPECT_EQ(key.name, "Gear Copy");
+    EXPECT_EQ(sdDocument().keyIndexByName.at("Gear Copy"), kSDKeyTabIndex);
+    EXPECT_NE(editor.documentGeneration, generation) << "pages and drags into the key are closed";
+    activateHeaderItem(editor, "Add Prefix");
+    EXPECT_EQ(key.name, "ABC_Gear Copy");
+    EXPECT_EQ(key.prefix, "ABC_");
+    activateHeaderItem(editor, "Clear##Clear_" + std::to_string(kSDKeyTabIndex));
+    EXPECT_EQ(key.name, "ABC_Gear Copy") << "the first click only arms the button";
+    activateHeaderItem(editor, "Ok (3)##Ok_Clear_" + std::to_string(kSDKeyTabIndex));
+    EXPECT_FALSE(key.hasContent());
+    EXPECT_EQ(sdDocument().prefixesInUse.count("ABC_"), 0u);
+}
+
+// Backspace that leaves only the prefix empties Name and Prefix and takes the field's focus,
+// so the field cannot write its old text back.
+TEST_F(SDKeyDefinitionsTabTest, TypingTheNameDownToItsPrefixEmptiesBothAndLeavesTheField) {
+    SDKeyDefinition& key = sdDocument().keys[kSDKeyTabIndex];
+    key.name = "ABC_G";
+    key.prefix = "ABC_";
+    sdDocument().keys[2].name = "ABC_";
+    sdDocument().rebuildNameMaps();
+    SDEditWidget& editor = openOnKey(kSDKeyTabIndex, "Logic Dataref");
+    const std::string field = uniqueLabel(&key, "Function##FunctionName_");
+    WindowDriver driver(*host, editor.WindowId());
+    const ImGuiID fieldId =
+        driver.idOfPath(kSDKeyTabWindow, {"ConfigurationTabBar", "Key Definitions", field});
+    driver.inContext([fieldId] {
+        ImGui::ActivateItem(fieldId);
+        ImGui::GetCurrentContext()->NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
+        return 0;
+    });
+    host->runFrames(2);
+    ASSERT_EQ(driver.inContext([] { return ImGui::GetActiveID(); }), fieldId);
+    const auto typeInField = [&](const std::function<void(ImGuiIO&)>& down,
+                                 const std::function<void(ImGuiIO&)>& up) {
+        driver.inContext([&] {
+            down(ImGui::GetIO());
+            return 0;
+        });
+        host->runFrame();
+        driver.inContext([&] {
+            up(ImGui::GetIO());
+            return 0;
+        });
+        host->runFrames(2);
+    };
+    // The activation selected the whole text: End first, so Backspace takes only the "G".
+    typeInField([](ImGuiIO& io) { io.KeysDown[io.KeyMap[ImGuiKey_End]] = true; },
+                [](ImGuiIO& io) { io.KeysDown[io.KeyMap[ImGuiKey_End]] = false; });
+    typeInField([](ImGuiIO& io) { io.KeysDown[io.KeyMap[ImGuiKey_Backspace]] = true; },
+                [](ImGuiIO& io) { io.KeysDown[io.KeyMap[ImGuiKey_Backspace]] = false; });
+    EXPECT_EQ(key.name, "");
+    EXPECT_EQ(key.prefix, "");
+    EXPECT_EQ(sdDocument().keyIndexByName.at("ABC_"), 2) << "the maps were rebuilt";
+    EXPECT_NE(driver.inContext([] { return ImGui::GetActiveID(); }), fieldId);
+    typeInField([](ImGuiIO& io) { io.AddInputCharacter('X'); }, [](ImGuiIO&) {});
+    EXPECT_EQ(key.name, "") << "typing after the focus left reaches nothing";
 }
 
 // The prefix rule runs in every frame the key is shown, not only after an edit in its field.
