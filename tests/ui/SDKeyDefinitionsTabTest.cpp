@@ -37,6 +37,9 @@ class SDKeyDefinitionsTabTest : public SDEditorFixture {
         numeric.types = xplmType_Float;
         numeric.writable = true;
         xpsim::sim().datarefs.defineSimulators(numeric);
+        numeric.name = "sdk/readonly";
+        numeric.writable = false;
+        xpsim::sim().datarefs.defineSimulators(numeric);
         xpsim::sim().commands.create(kSDKeyTabCommand, "held by the Test Key", 0);
     }
 
@@ -332,6 +335,33 @@ TEST_F(SDKeyDefinitionsTabTest, TypingTheNameDownToItsPrefixEmptiesBothAndLeaves
     EXPECT_NE(driver.inContext([] { return ImGui::GetActiveID(); }), fieldId);
     typeInField([](ImGuiIO& io) { io.AddInputCharacter('X'); }, [](ImGuiIO&) {});
     EXPECT_EQ(key.name, "") << "typing after the focus left reaches nothing";
+}
+
+TEST_F(SDKeyDefinitionsTabTest, SlaveDatarefsAreAddedAndMustBeWritable) {
+    SDKeyDefinition& key = sdDocument().keys[kSDKeyTabIndex];
+    key.numericDataref.bindByName("sdk/numeric");
+    SDEditWidget& editor = openOnKey(kSDKeyTabIndex, "Numeric Dataref");
+    WindowDriver driver(*host, editor.WindowId());
+    const ImGuiID child =
+        driver.idOfPath(kSDKeyTabWindow, {"ConfigurationTabBar", "Key Definitions", "SDKeyDetailChild"});
+    char childName[512];
+    ImFormatString(childName, sizeof childName, "%s/%s_%08X", kSDKeyTabWindow, "SDKeyDetailChild", child);
+    const ImGuiID add = driver.idOfPath(childName, {"KeysTabBar", "Numeric Dataref", "Add a Slave Dataref"});
+    driver.inContext([add] {
+        ImGui::ActivateItem(add);
+        return 0;
+    });
+    host->runFrames(2);
+    ASSERT_EQ(key.numericDataref.slaveDatarefs.size(), 1u);
+    const struct {
+        const char* slave;
+        bool noted;
+    } cases[] = {{"sdk/readonly", true}, {"sdk/numeric", false}, {"", false}};
+    for (const auto& c : cases) {
+        key.numericDataref.slaveDatarefs[0].bindByName(c.slave);
+        host->runFrames(2);
+        EXPECT_EQ(drew("(!ERROR)"), c.noted) << c.slave << "\n" << lastFrameText;
+    }
 }
 
 // The prefix rule runs in every frame the key is shown, not only after an edit in its field.
