@@ -248,6 +248,8 @@ TEST_F(SDKeyDefinitionsTabTest, HostileNamesAreDrawnAsTheyAre) {
         openOnKey(i, "Key Comments / Tag");
         EXPECT_EQ(sdDocument().selectedKey, i);
         EXPECT_EQ(sdDocument().keys[static_cast<std::size_t>(i)].name, names[i]);
+        const std::string shown = i == 2 ? "Key 2" : names[i];
+        EXPECT_TRUE(drew(shown)) << shown << " is the combo's preview, whole";
     }
     EXPECT_EQ(host->logText().find("[ERROR]"), std::string::npos) << host->logText();
 }

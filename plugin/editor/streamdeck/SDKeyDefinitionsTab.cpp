@@ -48,6 +48,18 @@ bool indexedSelectable(int index, const std::string& text, bool selected) {
     return picked;
 }
 
+// A combo's preview text inside its frame, left of the arrow button.
+void drawComboPreview(ImDrawList* drawList, ImVec2 origin, float width, const std::string& text) {
+    const float frameHeight = ImGui::GetFrameHeight();
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const ImVec2 clipMax(origin.x + width - frameHeight, origin.y + frameHeight);
+    drawList->PushClipRect(origin, clipMax, true);
+    drawList->AddText(ImVec2(origin.x + padding.x, origin.y + padding.y), ImGui::GetColorU32(ImGuiCol_Text),
+                      text.c_str(), text.c_str() + text.size());
+    drawList->PopClipRect();
+    ImGui::LogText("%s", text.c_str());
+}
+
 // The text inside the last item's frame, clipped to it.
 void drawTextInLastItem(const std::string& text) {
     const ImVec2 min = ImGui::GetItemRectMin();
@@ -116,8 +128,12 @@ void SDEditWidget::drawKeyChoice(SDConfiguration& doc) {
     }
     ImGui::SameLine();
     ImGui::SetNextItemWidth(kKeyChoiceWidth);
-    const SDKeyDefinition& shown = selectedKeyOf(doc);
-    if (!ImGui::BeginCombo("Key / Function", keyChoiceText(shown).c_str())) {
+    // The preview is drawn by us: ImGui would hide whatever follows a "##" in a name.
+    const ImVec2 frameOrigin = ImGui::GetCursorScreenPos();
+    ImDrawList* frameDrawList = ImGui::GetWindowDrawList();
+    const bool open = ImGui::BeginCombo("Key / Function", "");
+    drawComboPreview(frameDrawList, frameOrigin, kKeyChoiceWidth, keyChoiceText(selectedKeyOf(doc)));
+    if (!open) {
         return;
     }
     for (int i = 0; i < SDConfiguration::kKeyCount; ++i) {
