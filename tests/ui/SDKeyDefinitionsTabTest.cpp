@@ -249,7 +249,8 @@ TEST_F(SDKeyDefinitionsTabTest, HostileNamesAreDrawnAsTheyAre) {
         EXPECT_EQ(sdDocument().selectedKey, i);
         EXPECT_EQ(sdDocument().keys[static_cast<std::size_t>(i)].name, names[i]);
         const std::string shown = i == 2 ? "Key 2" : names[i];
-        EXPECT_TRUE(drew(shown)) << shown << " is the combo's preview, whole";
+        // The preview follows the combo's label in the log; the name field logs the name too.
+        EXPECT_TRUE(drew("Key / Function }" + shown)) << shown << " is the combo's preview, whole";
     }
     EXPECT_EQ(host->logText().find("[ERROR]"), std::string::npos) << host->logText();
 }
