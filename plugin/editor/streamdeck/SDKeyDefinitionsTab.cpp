@@ -119,7 +119,7 @@ void SDEditWidget::drawKeyDefinitions() {
 }
 
 void SDEditWidget::drawKeyChoice(SDConfiguration& doc) {
-    selectedKeyOf(doc);
+    selectedKeyOf(doc); // clamps a selection a file or an Activity press left outside the keys
     uint32_t index = static_cast<uint32_t>(doc.selectedKey);
     const uint32_t step = 1;
     ImGui::SetNextItemWidth(kKeyIndexWidth);
