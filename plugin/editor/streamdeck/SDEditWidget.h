@@ -92,6 +92,11 @@ class SDEditWidget : public QntImWindow, public KeyPadUtilities {
     bool touchTestDown = false;
     int64_t touchTestStart = 0;
 
+    // ---- "Key Definitions": the detail tab to bring to the front once (tests, Go To) ----
+    void selectKeyDetailTab(const std::string& label) { requestedKeyDetailTab = label; }
+    // The key the Test Key button pressed and has not released yet; null when none.
+    const SDKeyDefinition* keyUnderTest() const { return testedKey; }
+
   protected:
     void ConfigureContext() override;
     void BuildContents() override;
@@ -99,6 +104,24 @@ class SDEditWidget : public QntImWindow, public KeyPadUtilities {
 
   private:
     void drawTabs();
+
+    // ---- "Key Definitions" ----
+    void drawKeyChoice(SDConfiguration& document);
+    void drawKeyNameLine(SDConfiguration& document, SDKeyDefinition& key);
+    void drawKeyButtons(SDConfiguration& document, SDKeyDefinition& key);
+    void drawKeyDetailTabs(SDKeyDefinition& key);
+    void drawKeyCommentsAndTag(SDKeyDefinition& key);
+    void drawSlaveDatarefs(NewDataRef& master);
+    void drawConditionalCommandItem(ConditionalCommandItem& item, ExpressiveDataref& logicDataref);
+    void drawCommandsAndSpeech(CommandSet& set);
+    void drawBackgroundItem(KeyPadColorSet& backgrounds, ColorItem& item, ExpressiveDataref& logicDataref);
+    void drawKeyPreviews(SDKeyDefinition& key);
+    // Ends the test press in a frame that did not draw the Test Key panel (another main tab).
+    void endKeyTestWhenNotDrawn();
+    std::string requestedKeyDetailTab;
+    SDKeyDefinition* testedKey = nullptr;
+    int keyTestFrame = -1;
+    bool keyTestHookAdded = false;
 
     FileDialog* appendDialog = nullptr;
     KeyPadUnit scratchUnit;
