@@ -22,8 +22,8 @@ uint32_t labelLinesSelectionAfterDelete(uint32_t selected, std::size_t count) {
     return static_cast<uint32_t>(selectedRowAfterDelete(row, labelLinesRowCount(count)));
 }
 
-// Flags that would delete every row leave the first one standing; flags the model leaves in a
-// short list are cleared, so that no later frame acts on them.
+// Flags that would delete every row leave the first one standing (the model would remove them
+// all from a longer list, and keep a flagged single row for a later frame to act on).
 template <class Row> bool labelLinesKeepOneFlagged(std::vector<Row>& rows) {
     const auto flagged =
         std::count_if(rows.begin(), rows.end(), [](const Row& row) { return row.deletePending; });
@@ -34,12 +34,6 @@ template <class Row> bool labelLinesKeepOneFlagged(std::vector<Row>& rows) {
         rows.front().deletePending = false;
     }
     return true;
-}
-
-template <class Row> void labelLinesClearFlags(std::vector<Row>& rows) {
-    for (Row& row : rows) {
-        row.deletePending = false;
-    }
 }
 
 } // namespace
@@ -107,7 +101,6 @@ bool removeFlaggedLabelLines(ConditionalLinesItem& item, uint32_t& selectedLine)
     }
     const std::size_t before = item.lines.size();
     item.removeFlaggedLines();
-    labelLinesClearFlags(item.lines);
     selectedLine = labelLinesSelectionAfterDelete(selectedLine, item.lines.size());
     return item.lines.size() != before;
 }
@@ -118,7 +111,6 @@ bool removeFlaggedLabelSegments(LabelLine& line, uint32_t& selectedSegment) {
     }
     const std::size_t before = line.segments.size();
     line.removeFlaggedSegments();
-    labelLinesClearFlags(line.segments);
     selectedSegment = labelLinesSelectionAfterDelete(selectedSegment, line.segments.size());
     return line.segments.size() != before;
 }
