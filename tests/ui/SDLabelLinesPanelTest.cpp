@@ -88,7 +88,8 @@ class SDLabelLinesPanelTest : public SDEditorFixture {
     }
 
     // Where the mouse hovers the widget, by moving it over the child's columns from x0 to x1.
-    ImVec2 locateLinesWidget(ImGuiID id, const std::function<void()>& draw, float x0, float x1) {
+    ImVec2 locateLinesWidget(ImGuiID id, const std::function<void()>& draw, float x0, float x1,
+                             bool required = true) {
         ImGuiWindow* child = labelsChild();
         const ImVec2 top = child->Pos;
         for (float y = top.y + 2.0f; y < top.y + child->Size.y; y += 3.0f) {
@@ -100,7 +101,9 @@ class SDLabelLinesPanelTest : public SDEditorFixture {
                 }
             }
         }
-        ADD_FAILURE() << "widget not found";
+        if (required) {
+            ADD_FAILURE() << "widget not found";
+        }
         return ImVec2(0.0f, 0.0f);
     }
 
@@ -233,8 +236,21 @@ TEST_F(SDLabelLinesPanelTest, EveryLabelOfAFullDocumentIsShownWithoutChangingIt)
     }
     EXPECT_EQ(sdDocument().toJsonText(true), before);
     EXPECT_NE(shown.find("L511"), std::string::npos);
-    EXPECT_NE(shown.find(kSDLinesOddText), std::string::npos) << "user texts are shown as typed";
     EXPECT_NE(shown.find("Segment Details"), std::string::npos);
+
+    // The rows of lines and segments show texts from files as they are, "##" and "%" included.
+    SDKeyDefinition& odd = sdDocument().keys[3];
+    odd.conditionalLines.selectedIndex = 1;
+    editor->selectedLine = 0;
+    editor->selectedSegment = 1; // not the Text segment, whose field shows it as well
+    const std::string rows = drawKey(odd);
+    odd.conditionalLines.selectedIndex = 0;
+    std::size_t rowsShowingIt = 0;
+    for (std::size_t at = rows.find(kSDLinesOddText); at != std::string::npos;
+         at = rows.find(kSDLinesOddText, at + 1)) {
+        ++rowsShowingIt;
+    }
+    EXPECT_EQ(rowsShowingIt, 2u) << "the line's row and the segment's row\n" << rows;
 
     // A selection left beyond the lists by another key is clamped, also where the plain field
     // shows instead of the lines.
@@ -298,6 +314,44 @@ TEST_F(SDLabelLinesPanelTest, TheFormatFieldTakesOnlyDecimalCharacters) {
     editLinesField(segmentDetailId(uniqueLabel(&number, "Format##LineSegmentFormat")), "1a.2%x+-*/d", draw,
                    10.0f, 700.0f);
     EXPECT_EQ(number.Format, "1.2+-*/");
+}
+
+TEST_F(SDLabelLinesPanelTest, UntickingTheComplexEditorHoldsOnlyForPlainTextLabels) {
+    struct Case {
+        const char* name;
+        int item; // of the odd labels: 0 complex, 1 plain
+        bool staysOn;
+    };
+    const std::vector<Case> cases{{"NeedsIt", 0, true}, {"PlainText", 1, false}};
+    SDKeyDefinition& key = sdDocument().keys[0];
+    sdLinesAddOddLabels(key);
+    openLinesEditor();
+    openLinesHeaders(key);
+    const auto draw = [&] { drawKey(key); };
+    for (const Case& c : cases) {
+        key.conditionalLines.selectedIndex = c.item;
+        ConditionalLinesItem& item = key.conditionalLines.items[static_cast<std::size_t>(c.item)];
+        item.complexEditor = true;
+        draw();
+        // The box is the first widget under "Lines"; its counter suffix depends on what came before.
+        std::vector<ImGuiID> boxes;
+        for (int counter = 0; counter < 40; ++counter) {
+            boxes.push_back(
+                childWidgetId("Complex Line Editor##ComplexEditorBool_" + std::to_string(counter)));
+        }
+        ImVec2 box(0.0f, 0.0f);
+        for (ImGuiID id : boxes) {
+            box = locateLinesWidget(id, draw, 10.0f, 10.0f, false);
+            if (box.x > 0.0f) {
+                break;
+            }
+        }
+        ASSERT_GT(box.x, 0.0f) << c.name;
+        clickAt(box, draw);
+        EXPECT_EQ(item.complexEditor, c.staysOn) << c.name;
+        const std::string text = drawKey(key);
+        EXPECT_EQ(text.find("Add Line") != std::string::npos, c.staysOn) << c.name;
+    }
 }
 
 class SDLabelLinesDragTest : public SDLabelLinesPanelTest {
