@@ -416,4 +416,27 @@ TEST_F(SDLabelLinesDragTest, ADragFromAnotherKeysLinesSwapsNothing) {
     EXPECT_EQ(lineOrder(sdDocument().keys[1]), "a\nb\nc") << "the list under the drop was not dragged from";
 }
 
+TEST_F(SDLabelLinesDragTest, DeletingTheSelectedLastLineSelectsTheNewLastAndTheLastLineHasNoDelete) {
+    PluginSettings& settings = GlobalSettings();
+    const bool immediate = settings.immediateDelete;
+    settings.immediateDelete = true; // one click deletes
+    ConditionalLinesItem& item = shown->conditionalLines.items[0];
+    editor->selectedLine = 2;
+    const auto draw = [&] { drawKey(*shown); };
+    const auto deleteButton = [&](int row) {
+        const uint64_t id = reinterpret_cast<uint64_t>(&item.lines[static_cast<std::size_t>(row)]);
+        return childWidgetId("-##-_" + std::to_string(id), &item.lines);
+    };
+    clickAt(locateLinesWidget(deleteButton(2), draw, 16.0f, 64.0f), draw);
+    EXPECT_EQ(plainLabelText(item), "a\nb");
+    EXPECT_EQ(editor->selectedLine, 1u);
+
+    clickAt(locateLinesWidget(deleteButton(0), draw, 16.0f, 64.0f), draw);
+    EXPECT_EQ(plainLabelText(item), "b");
+    EXPECT_EQ(editor->selectedLine, 0u);
+    EXPECT_EQ(locateLinesWidget(deleteButton(0), draw, 16.0f, 64.0f, false).x, 0.0f)
+        << "the last line offers no delete";
+    settings.immediateDelete = immediate;
+}
+
 } // namespace
