@@ -122,6 +122,14 @@ class SDEditWidget : public QntImWindow, public KeyPadUtilities {
     SDKeyDefinition* testedKey = nullptr;
     int keyTestFrame = -1;
     bool keyTestHookAdded = false;
+    // ---- "Lines" panel (SDLabelLinesPanel.cpp) ----
+    void drawLabelItem(KeyPadKeyConditionalLines& labels, ConditionalLinesItem& item,
+                       ExpressiveDataref& logicDataref);
+    void drawPlainLabelText(ConditionalLinesItem& item);
+    void drawLineRow(std::vector<LabelLine>& lines, int row);
+    void drawSegmentRow(std::vector<LabelSegment>& segments, int row);
+    void drawSegmentDetails(LabelSegment& segment);
+    void drawSubstringIndexes(LabelSegment& segment);
 
     FileDialog* appendDialog = nullptr;
     KeyPadUnit scratchUnit;
