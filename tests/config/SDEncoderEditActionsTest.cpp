@@ -188,25 +188,31 @@ TEST_F(SDEncoderEditActionsTest, EditsOverAHeldDialEndItsCommandAndLeaveNothingL
     clipboard.addEncoder();
     SDEncoder encoderClipboard;
     encoderClipboard.functionName = "turn";
-    const std::vector<std::pair<std::string, std::function<void(SDMultiEncoder&)>>> edits = {
-        {"paste dial", [&](SDMultiEncoder&) { pasteMultiEncoder(*document, 3, clipboard); }},
-        {"clear dial", [&](SDMultiEncoder&) { clearMultiEncoder(*document, 3); }},
-        {"add encoder", [&](SDMultiEncoder& held) { addEncoderToDial(held); }},
-        {"paste encoder",
+    // Edits of the whole dial also forget its held press; edits of one encoder end only that
+    // encoder's presses, while the dial itself stays down as on the device.
+    const struct {
+        const char* what;
+        bool wholeDial;
+        std::function<void(SDMultiEncoder&)> edit;
+    } edits[] = {
+        {"paste dial", true, [&](SDMultiEncoder&) { pasteMultiEncoder(*document, 3, clipboard); }},
+        {"clear dial", true, [&](SDMultiEncoder&) { clearMultiEncoder(*document, 3); }},
+        {"add encoder", true, [&](SDMultiEncoder& held) { addEncoderToDial(held); }},
+        {"paste encoder", false,
          [&](SDMultiEncoder& held) { pasteSingleEncoder(held.encoders[0], encoderClipboard); }},
-        {"clear encoder", [&](SDMultiEncoder& held) { clearSingleEncoder(held.encoders[0]); }},
+        {"clear encoder", false, [&](SDMultiEncoder& held) { clearSingleEncoder(held.encoders[0]); }},
     };
     for (const auto& edit : edits) {
         document->reset();
         host->clearJournal();
         holdDialPress(dial(3));
-        edit.second(dial(3));
-        EXPECT_EQ(countPendingPresses(), 0u) << edit.first;
-        EXPECT_EQ(countEncoderJournal("test/command", "end"), 1) << edit.first;
-        EXPECT_EQ(dial(3).pressTime, 0) << edit.first << ": the dial is no longer held";
+        edit.edit(dial(3));
+        EXPECT_EQ(countPendingPresses(), 0u) << edit.what;
+        EXPECT_EQ(countEncoderJournal("test/command", "end"), 1) << edit.what;
+        EXPECT_EQ(dial(3).pressTime == 0, edit.wholeDial) << edit.what;
         processPendingPresses();
         host->runFrame();
-        EXPECT_EQ(countEncoderJournal("test/command", "begin"), 1) << edit.first << ": nothing fires again";
+        EXPECT_EQ(countEncoderJournal("test/command", "begin"), 1) << edit.what << ": nothing fires again";
     }
 }
 
