@@ -5,6 +5,7 @@
 #include "plugin/streamdeck/SDConfiguration.h"
 #include "plugin/ui/QntImWindow.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -130,6 +131,29 @@ class SDEditWidget : public QntImWindow, public KeyPadUtilities {
     void drawSegmentRow(std::vector<LabelSegment>& segments, int row);
     void drawSegmentDetails(LabelSegment& segment);
     void drawSubstringIndexes(LabelSegment& segment);
+    // ---- "Encoder Definitions" (SDEncoderDefinitionsTab.cpp) ----
+    void drawEncoderHeader(SDConfiguration& doc);
+    void drawEncoderChoice(SDConfiguration& doc);
+    void drawEncoderHeaderButtons(SDConfiguration& doc, int index);
+    void drawDialSettings(SDMultiEncoder& multiEncoder);
+    void drawEncoderTabs(SDMultiEncoder& multiEncoder);
+    void drawEncoderTab(SDMultiEncoder& multiEncoder, std::size_t position);
+    void drawEncoderDetailTabs(SDEncoder& encoder, bool ownLogic);
+    void drawEncoderCommentField(const std::string& label, std::string& text);
+    void drawRotationSlot(KeyCommand& command, bool clockwise);
+    void drawEncoderDatarefDetails(SDEncoder& encoder);
+    void drawEncoderSlaveDatarefs(NumericDataref& dataref);
+    void drawEncoderPreviews(SDMultiEncoder& multiEncoder);
+    void runDialButtonTest(SDMultiEncoder& multiEncoder, int dial, bool clicked, bool held);
+    void runTouchTapTest(SDMultiEncoder& multiEncoder, int dial, bool clicked, bool held);
+    // A selection moved away from the dial a test began on ends that test.
+    void endEncoderTestsOfOtherDials(int selectedDial);
+    // The multi-encoder the Dial Button test holds down, and the one the Touch Tap test began
+    // on; -1 for none.
+    int dialTestDial = -1;
+    int touchTestDial = -1;
+    // The encoder whose touch strip drawTouchTap shows, for its layouts.
+    SDEncoder* touchTapEncoder = nullptr;
 
     FileDialog* appendDialog = nullptr;
     KeyPadUnit scratchUnit;
