@@ -159,8 +159,8 @@ TEST_F(SDEditorWindowTest, RevertAsksOnlyWhenTheAircraftHasItsFileAndThenReloads
     sdDocument().comments = "edited";
     host->setAircraft("Aircraft/None/None.acf");
     editor.requestRevert();
-    host->runFrames(2);
     EXPECT_FALSE(editor.revertRequested);
+    host->runFrames(2);
     EXPECT_EQ(sdDocument().comments, "edited") << "no file of its own: nothing happens";
 
     host->setAircraft("Aircraft/Demo/Demo.acf");

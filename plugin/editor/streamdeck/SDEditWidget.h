@@ -11,7 +11,7 @@
 
 class FileDialog;
 class StreamDeckManager;
-class PluginSettings;
+struct PluginSettings;
 struct CrossReferenceRow;
 
 // "Stream Deck Configuration Editor": edits the Stream Deck configuration the manager runs, in
