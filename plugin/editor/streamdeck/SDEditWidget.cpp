@@ -303,11 +303,11 @@ void SDEditWidget::drawMenuBarStatus() {
     }
     HelpTip("When enabled the device, key, or encoder will be selected in the configuration editor when a "
             "bound key or dial is pressed.");
-    if (ImGui::Button("Revert")) {
+    if (ImGui::Button("Revert##RevertDocument")) {
         requestRevert();
     }
     HelpTip("Revert will remove any configuration changes since the last save.");
-    if (ImGui::Button("Save")) {
+    if (ImGui::Button("Save##SaveDocument")) {
         saveDocument();
     }
 }
