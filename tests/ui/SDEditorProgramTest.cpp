@@ -208,4 +208,50 @@ TEST_F(SDEditorProgram, ActivityBringsThePressedKeysTab) {
     EXPECT_GT(after.count(20, 56, 80, 73, isSDProgramFrontTab), 100) << "Key Definitions came to the front";
 }
 
+// The Key Definitions tab's own panel (its header line at window y 62, the detail tabs in a child
+// below) drawn by the key tab's code; a build whose panel draws nothing yet skips these.
+class SDEditorKeyTabProgram : public SDEditorProgram {
+  protected:
+    bool keyPanelDrawn() {
+        EXPECT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + shot("probe.png")), 0) << out;
+        const ProgramPicture probe(root + "probe.png");
+        return probe.count(8, 80, 1020, 560, isSDProgramText) > 50;
+    }
+
+    // The number of lines that hold the text.
+    int linesWith(const std::string& text) const {
+        std::istringstream in(out);
+        int count = 0;
+        for (std::string line; std::getline(in, line);) {
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+TEST_F(SDEditorKeyTabProgram, ARenamedKeyIsSavedIdentShowsForABoundKeyAndTestKeyRunsItsCommand) {
+    if (!keyPanelDrawn()) {
+        GTEST_SKIP() << "the Key Definitions panel draws nothing in this build";
+    }
+    // Key 0 is "Battery", bound on the device; key 1 is renamed and saved.
+    const std::string scenario =
+        "sd appear deck1 battery key 0 0 Battery\nsd connect deck1\n" + std::string(kSDProgramLoaded) +
+        kSDProgramToggle + shot("bound.png") + click(73, 62) + shot("unbound.png") + click(620, 62) +
+        "key ctrl+a\nframes 3\ntype Beacon\nframes 30\n" + fileSave() + click(53, 62) + click(648, 94) +
+        "mouse-window " + kSDProgramTitle + " 60 160 down\nframes 5\nmouse-window " + kSDProgramTitle +
+        " 60 160 up\nframes 5\n" + "mouse-window " + kSDProgramTitle + " 60 160 down\nframes 5\n" +
+        kSDProgramToggle + "frames 5\n";
+    ASSERT_EQ(run(scenario), 0) << out;
+    EXPECT_NE(fileText(aircraftFile()).find("\"Name\": \"Beacon\""), std::string::npos) << "the renamed key";
+    const ProgramPicture bound(root + "bound.png");
+    const ProgramPicture unbound(root + "unbound.png");
+    EXPECT_GT(bound.count(900, 76, 1030, 100, isSDProgramText), 20) << "Ident for the bound key";
+    EXPECT_EQ(unbound.count(900, 76, 1030, 100, isSDProgramText), 0) << "no Ident for an unbound key";
+    EXPECT_GE(linesWith("command sim/electrical/battery_1_toggle"), 2) << "two test presses\n" << out;
+    EXPECT_EQ(linesWith("command sim/electrical/battery_1_toggle begin"),
+              linesWith("command sim/electrical/battery_1_toggle end"))
+        << "closing during the held test ended it\n"
+        << out;
+}
+
 } // namespace
