@@ -28,6 +28,20 @@ void addSegmentCrossReferences(CrossReferenceRows& rows, const LabelLine& line,
                                      withContext(templateRow, templateRow.context + " Line Segment Dataref"));
 }
 
+template <class Commands> void addExpressiveVariableRows(CrossReferenceRows& rows, const Commands& commands) {
+    for (const ExpressiveCommand& command : commands) {
+        for (const FormulaVariable& variable : command.variables) {
+            CrossReferenceRow row;
+            row.reference = variable.dataref.getName();
+            row.type = kCrossReferenceDataref;
+            row.locationType = kLocationExpressiveCommand;
+            row.locationName = command.Name;
+            row.context = "Dataref Expression Variable: " + variable.getName();
+            rows.push_back(row);
+        }
+    }
+}
+
 } // namespace
 
 void addDatarefCrossReference(CrossReferenceRows& rows, const ExpressiveDataref& dataref,
@@ -108,17 +122,12 @@ void addConditionalLinesCrossReferences(CrossReferenceRows& rows, const KeyPadKe
 
 void addExpressiveCommandCrossReferences(CrossReferenceRows& rows,
                                          const std::vector<ExpressiveCommand>& commands) {
-    for (const ExpressiveCommand& command : commands) {
-        for (const FormulaVariable& variable : command.variables) {
-            CrossReferenceRow row;
-            row.reference = variable.dataref.getName();
-            row.type = kCrossReferenceDataref;
-            row.locationType = kLocationExpressiveCommand;
-            row.locationName = command.Name;
-            row.context = "Dataref Expression Variable: " + variable.getName();
-            rows.push_back(row);
-        }
-    }
+    addExpressiveVariableRows(rows, commands);
+}
+
+void addExpressiveCommandCrossReferences(CrossReferenceRows& rows,
+                                         const std::list<ExpressiveCommand>& commands) {
+    addExpressiveVariableRows(rows, commands);
 }
 
 void addKeyCrossReferenceRows(CrossReferenceRows& rows, const KeyPadKey& key,

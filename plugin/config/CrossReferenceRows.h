@@ -1,4 +1,5 @@
 #pragma once
+#include <list>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ void addConditionalLinesCrossReferences(CrossReferenceRows& rows, const KeyPadKe
 // One Dataref row per variable of every command, without unit, index or layer.
 void addExpressiveCommandCrossReferences(CrossReferenceRows& rows,
                                          const std::vector<ExpressiveCommand>& commands);
+void addExpressiveCommandCrossReferences(CrossReferenceRows& rows,
+                                         const std::list<ExpressiveCommand>& commands);
 // Every reference of one X-keys key; the template brings the key's unit, number and layer.
 void addKeyCrossReferenceRows(CrossReferenceRows& rows, const KeyPadKey& key,
                               const CrossReferenceRow& templateRow);

@@ -56,9 +56,7 @@ void installKeyModelServices() {
     services.runProgram = [](const std::string& commandLine) { runProgram(commandLine); };
     services.findExpressiveCommand = [](const std::string& name) { return findExpressiveCommand(name); };
     services.speakLater = [](const std::string& text) { setPendingSpeech(nullptr, text); };
-    services.isEditorOpen = [] {
-        return isXTouchEditorOpen() || isAnyEditorShown();
-    };
+    services.isEditorOpen = [] { return isEditorOpen(); };
     setKeyModelServices(std::move(services));
 }
 

@@ -64,6 +64,12 @@ bool isXTouchEditorOpen() {
 }
 
 bool isAnyEditorShown() {
-    return (KeyPadKeyEditWidget::exists() && KeyPadKeyEditWidget::getInstance()->IsShown()) ||
-           isStreamDeckEditorShown();
+    if (KeyPadKeyEditWidget::exists()) {
+        return KeyPadKeyEditWidget::getInstance()->IsShown();
+    }
+    return isStreamDeckEditorShown();
+}
+
+bool isEditorOpen() {
+    return isXTouchEditorOpen() || isAnyEditorShown();
 }

@@ -8,7 +8,10 @@ void showXTouchEditor();
 void toggleStreamDeckEditor();
 bool isStreamDeckEditorShown();
 // Some editor window is shown: logic tests then write the descriptions the editors show.
+// The keypad editor answers while it exists, else the Stream Deck editor.
 bool isAnyEditorShown();
+// An X-Touch Mini editor exists, else isAnyEditorShown.
+bool isEditorOpen();
 // The toggle command: hides a shown X-Touch Mini editor, else shows it (created when needed).
 void toggleXTouchEditor();
 // Before the X-Touch Mini devices are made again: the editor saves as closing does and goes.

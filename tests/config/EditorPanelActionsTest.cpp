@@ -6,6 +6,9 @@
 #include "plugin/model/VistrelConfiguration.h"
 #include "tests/config/ConfigFixture.h"
 
+#include <list>
+#include <map>
+
 namespace {
 
 std::vector<ExpressiveCommand> panelCommandsNamed(const std::vector<std::string>& names) {
@@ -56,6 +59,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PanelMoveCase{0, 2, {"B", "C", "A"}}, PanelMoveCase{2, 0, {"C", "A", "B"}},
                       PanelMoveCase{1, 1, {"A", "B", "C"}}, PanelMoveCase{-1, 0, {"A", "B", "C"}},
                       PanelMoveCase{0, 3, {"A", "B", "C"}}, PanelMoveCase{3, 0, {"A", "B", "C"}}));
+
+// The Stream Deck document keeps its commands in a list: a move gives the same order as on a
+// vector, and every command stays where it was in memory, so pointers found by Name stay right.
+TEST_P(ExpressiveMoveTest, AListMovesTheSameWayAndEveryCommandKeepsItsAddress) {
+    const std::vector<ExpressiveCommand> named = panelCommandsNamed({"A", "B", "C"});
+    std::list<ExpressiveCommand> commands(named.begin(), named.end());
+    std::map<std::string, const ExpressiveCommand*> addresses;
+    for (const ExpressiveCommand& command : commands)
+        addresses[command.Name] = &command;
+    moveExpressiveCommand(commands, GetParam().source, GetParam().target);
+    std::vector<std::string> names;
+    for (const ExpressiveCommand& command : commands) {
+        names.push_back(command.Name);
+        EXPECT_EQ(&command, addresses[command.Name]) << command.Name;
+    }
+    EXPECT_EQ(names, GetParam().expected);
+}
+
+TEST(ExpressivePanelTest, AListAddsDeletesAndSelectsByRow) {
+    std::list<ExpressiveCommand> commands;
+    addExpressiveCommand(commands);
+    addExpressiveCommand(commands);
+    addExpressiveCommand(commands);
+    commands.back().Name = "Expressive Command 0";
+    selectExpressiveCommand(commands, 1);
+    ExpressiveCommand* selected = selectedExpressiveCommand(commands);
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->Name, "Expressive Command 1");
+    EXPECT_EQ(duplicateNameRows(commands), (std::vector<bool>{false, false, true}));
+    deleteExpressiveCommand(commands, 0);
+    deleteExpressiveCommand(commands, 5); // not a row: nothing
+    EXPECT_EQ(commands.size(), 2u);
+    EXPECT_EQ(selectedExpressiveCommand(commands), selected) << "the rest stay in place";
+}
 
 TEST(ExpressivePanelTest, OnlyTheSecondOfEqualNamesIsADuplicateAndSelectionIsSingle) {
     std::vector<ExpressiveCommand> commands = panelCommandsNamed({"A", "B", "A", "a", "A"});

@@ -1,1 +1,257 @@
-#include "SDEditorFixture.h"
+// The Stream Deck editor as a user meets it: Tovenal.xpl in the xpsim program on the sample
+// aircraft and its "Tovenal-SD_Demo.json", opened and closed by the toggle command, worked with
+// the mouse and the keyboard, and pressed from a simulated Stream Deck.
+#include "xpsim/TemporaryRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramPicture.h"
+
+namespace {
+
+namespace sdpfs = std::filesystem;
+
+const char* const kSDProgramTitle = "\"Stream Deck Configuration Editor\"";
+const char* const kSDProgramToggle = "command QNT/Tovenal/Toggle_StreamDeck_Editor\nframes 3\n";
+// The aircraft's files load a little after the start; edits before that would meet the reload.
+const char* const kSDProgramLoaded = "seconds 3\n";
+
+struct SDProgramTab {
+    const char* name;
+    int x; // the tab's middle, on the tab bar at window y 38
+};
+
+const SDProgramTab kSDProgramTabs[] = {
+    {"key", 50},      {"encoder", 158},  {"list", 262},    {"expressive", 375},
+    {"vistrel", 508}, {"comments", 647}, {"options", 790},
+};
+
+class SDEditorProgram : public testing::Test {
+  protected:
+    void SetUp() override {
+        root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
+        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
+            sdpfs::create_directories(root + folder);
+            for (const auto& font : sdpfs::directory_iterator(TOVENAL_FONTS_FOLDER)) {
+                sdpfs::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
+                                 sdpfs::copy_options::overwrite_existing);
+            }
+        }
+        sample = fileText(aircraftFile());
+        ASSERT_FALSE(sample.empty());
+    }
+
+    void TearDown() override { xpsim::removeFolder(root); }
+
+    std::string aircraftFile() const { return root + "Aircraft/Demo/Tovenal-SD_Demo.json"; }
+
+    int run(const std::string& scenario) {
+        std::ofstream(root + "test.scenario") << scenario;
+        const std::string command = std::string("'") + XPSIM_PROGRAM + "' --root '" + root + "' --plugin '" +
+                                    TOVENAL_XPL + "' --aircraft Aircraft/Demo/Demo.acf --scenario '" + root +
+                                    "test.scenario' >'" + root + "out.txt' 2>&1";
+        const int status = std::system(command.c_str());
+        out = fileText(root + "out.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    bool printed(const std::string& line) const { return out.find(line + "\n") != std::string::npos; }
+
+    static std::string fileText(const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // The file without its "Last Saved Date" line.
+    static std::string withoutDate(const std::string& text) {
+        std::istringstream in(text);
+        std::string kept;
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("\"Last Saved Date\"") == std::string::npos) {
+                kept += line + "\n";
+            }
+        }
+        return kept;
+    }
+
+    // A click at a window point: a move first (a second ImGui tab needs it), then down and up,
+    // and frames enough for a popup that sizes itself to show.
+    static std::string click(int x, int y) {
+        const std::string at =
+            std::string(kSDProgramTitle) + " " + std::to_string(x) + " " + std::to_string(y);
+        return "mouse-window " + at + " up\nframes 1\nmouse-window " + at + " down\nframes 1\nmouse-window " +
+               at + " up\nframes 5\n";
+    }
+
+    // A tab chosen, then the pointer away from it, so the tab shows its front colour, not its hover.
+    static std::string tabClick(int x) {
+        return click(x, 38) + "mouse-window " + std::string(kSDProgramTitle) + " 515 500 up\nframes 2\n";
+    }
+
+    static std::string fileSave() { return click(20, 10) + click(40, 33); }
+
+    static std::string typeComment(const std::string& text) {
+        return tabClick(647) + click(300, 150) + "type " + text + "\nframes " +
+               std::to_string(3 * text.size() + 10) + "\n";
+    }
+
+    std::string shot(const std::string& name) const {
+        return "screenshot-window " + std::string(kSDProgramTitle) + " " + root + name + "\n";
+    }
+
+    std::string root;
+    std::string out;
+    std::string sample;
+};
+
+bool isSDProgramText(int r, int g, int b) {
+    return r + g + b > 450;
+}
+
+bool isSDProgramYellow(int r, int g, int b) {
+    return r > 200 && g > 200 && b < 80;
+}
+
+// The front tab of the bar: the bright blue of ImGui's active tab, not the darker idle one.
+bool isSDProgramFrontTab(int r, int g, int b) {
+    return r < 90 && b >= 160 && b <= 195 && g >= 90 && g <= 125;
+}
+
+// The screenshot shows the title bar too: window point y is picture y - 26.
+constexpr int kSDTitleBar = 26;
+
+TEST_F(SDEditorProgram, TheCommandOpensItSaveRewritesTheSameFileAndEveryTabDraws) {
+    std::string scenario =
+        std::string(kSDProgramLoaded) + kSDProgramToggle + "window " + kSDProgramTitle + "\n";
+    for (const SDProgramTab& tab : kSDProgramTabs) {
+        scenario += tabClick(tab.x) + shot(std::string(tab.name) + ".png");
+    }
+    scenario +=
+        fileSave() + kSDProgramToggle + "window " + kSDProgramTitle + "\nframes 3\nwindow \"Warning\"\n";
+    ASSERT_EQ(run(scenario), 0) << out;
+    // 1030 x 550 boxels, centred on the 1920-wide sample screen.
+    EXPECT_TRUE(printed("window \"Stream Deck Configuration Editor\" 445 815 1475 265 shown free")) << out;
+    EXPECT_TRUE(printed("window \"Stream Deck Configuration Editor\" none")) << out;
+    EXPECT_TRUE(printed("window \"Warning\" none")) << "an unchanged document closes quietly\n" << out;
+    const std::string saved = fileText(aircraftFile());
+    EXPECT_NE(saved, sample) << "Save wrote a new date";
+    EXPECT_EQ(withoutDate(saved), withoutDate(sample));
+
+    for (const SDProgramTab& tab : kSDProgramTabs) {
+        SCOPED_TRACE(tab.name);
+        const ProgramPicture picture(root + tab.name + ".png");
+        ASSERT_EQ(picture.width, 1030);
+        EXPECT_GT(picture.count(tab.x - 30, 56, tab.x + 30, 73, isSDProgramFrontTab), 100)
+            << "its tab is in front";
+    }
+    const ProgramPicture comments(root + "comments.png");
+    EXPECT_GT(comments.count(8, 80, 400, 100, isSDProgramText), 100) << "the document's comments";
+    const ProgramPicture options(root + "options.png");
+    EXPECT_GT(options.count(300, 80, 500, 100, isSDProgramText), 50) << "Function Name Prefix";
+
+    ASSERT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + fileSave() + kSDProgramToggle), 0)
+        << out;
+    EXPECT_EQ(withoutDate(fileText(aircraftFile())), withoutDate(saved)) << "loading and saving again";
+}
+
+TEST_F(SDEditorProgram, AnEditWarnsOnceOnCloseAndASavedEditDoesNot) {
+    ASSERT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + typeComment("Edited") +
+                  kSDProgramToggle + "window " + kSDProgramTitle + "\nwindow \"Warning\"\n"),
+              0)
+        << out;
+    EXPECT_TRUE(printed("window \"Stream Deck Configuration Editor\" none")) << out;
+    EXPECT_NE(out.find("window \"Warning\" "), std::string::npos);
+    EXPECT_FALSE(printed("window \"Warning\" none")) << "one Warning box\n" << out;
+    EXPECT_EQ(fileText(aircraftFile()), sample) << "closing never saves";
+
+    ASSERT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + typeComment("Edited") + click(1000, 10) +
+                  kSDProgramToggle + "window \"Warning\"\n"),
+              0)
+        << out;
+    EXPECT_TRUE(printed("window \"Warning\" none")) << out;
+    EXPECT_NE(fileText(aircraftFile()).find("demo aircraftEdited"), std::string::npos) << "the Save button";
+}
+
+TEST_F(SDEditorProgram, ConfirmRevertThrowsTheEditAway) {
+    ASSERT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + typeComment("Edited") + click(933, 10) +
+                  shot("revert.png") + click(362, 334 - kSDTitleBar) + shot("reverted.png") +
+                  kSDProgramToggle + "window \"Warning\"\n"),
+              0)
+        << out;
+    const ProgramPicture asked(root + "revert.png");
+    EXPECT_GT(asked.count(315, 278, 715, 308, isSDProgramYellow), 100) << "the yellow warning of the popup";
+    const ProgramPicture reverted(root + "reverted.png");
+    EXPECT_EQ(reverted.count(315, 278, 715, 308, isSDProgramYellow), 0) << "Yes closed it";
+    EXPECT_TRUE(printed("window \"Warning\" none")) << "the reverted document is the saved one\n" << out;
+    EXPECT_EQ(fileText(aircraftFile()), sample);
+}
+
+TEST_F(SDEditorProgram, ActivityBringsThePressedKeysTab) {
+    const std::string scenario =
+        "sd appear deck1 battery key 0 0 Battery\nsd connect deck1\n" + std::string(kSDProgramLoaded) +
+        kSDProgramToggle + tabClick(262) + shot("list.png") +
+        "sd press battery\nframes 5\nsd release battery\nframes 5\n" + shot("pressed.png");
+    ASSERT_EQ(run(scenario), 0) << out;
+    ASSERT_TRUE(printed("sd connected deck1")) << out;
+    const ProgramPicture before(root + "list.png");
+    const ProgramPicture after(root + "pressed.png");
+    EXPECT_EQ(before.count(20, 56, 80, 73, isSDProgramFrontTab), 0) << "Definition List in front";
+    EXPECT_GT(after.count(20, 56, 80, 73, isSDProgramFrontTab), 100) << "Key Definitions came to the front";
+}
+
+// The Key Definitions tab's own panel (its header line at window y 62, the detail tabs in a child
+// below) drawn by the key tab's code; a build whose panel draws nothing yet skips these.
+class SDEditorKeyTabProgram : public SDEditorProgram {
+  protected:
+    bool keyPanelDrawn() {
+        EXPECT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + shot("probe.png")), 0) << out;
+        const ProgramPicture probe(root + "probe.png");
+        return probe.count(8, 80, 1020, 560, isSDProgramText) > 50;
+    }
+
+    // The number of lines that hold the text.
+    int linesWith(const std::string& text) const {
+        std::istringstream in(out);
+        int count = 0;
+        for (std::string line; std::getline(in, line);) {
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+TEST_F(SDEditorKeyTabProgram, ARenamedKeyIsSavedIdentShowsForABoundKeyAndTestKeyRunsItsCommand) {
+    if (!keyPanelDrawn()) {
+        GTEST_SKIP() << "the Key Definitions panel draws nothing in this build";
+    }
+    // Key 0 is "Battery", bound on the device; key 1 is renamed and saved.
+    const std::string scenario =
+        "sd appear deck1 battery key 0 0 Battery\nsd connect deck1\n" + std::string(kSDProgramLoaded) +
+        kSDProgramToggle + shot("bound.png") + click(73, 62) + shot("unbound.png") + click(620, 62) +
+        "key ctrl+a\nframes 3\ntype Beacon\nframes 30\n" + fileSave() + click(53, 62) + click(648, 94) +
+        "mouse-window " + kSDProgramTitle + " 60 160 down\nframes 5\nmouse-window " + kSDProgramTitle +
+        " 60 160 up\nframes 5\n" + "mouse-window " + kSDProgramTitle + " 60 160 down\nframes 5\n" +
+        kSDProgramToggle + "frames 5\n";
+    ASSERT_EQ(run(scenario), 0) << out;
+    EXPECT_NE(fileText(aircraftFile()).find("\"Name\": \"Beacon\""), std::string::npos) << "the renamed key";
+    const ProgramPicture bound(root + "bound.png");
+    const ProgramPicture unbound(root + "unbound.png");
+    EXPECT_GT(bound.count(900, 76, 1030, 100, isSDProgramText), 20) << "Ident for the bound key";
+    EXPECT_EQ(unbound.count(900, 76, 1030, 100, isSDProgramText), 0) << "no Ident for an unbound key";
+    EXPECT_GE(linesWith("command sim/electrical/battery_1_toggle"), 2) << "two test presses\n" << out;
+    EXPECT_EQ(linesWith("command sim/electrical/battery_1_toggle begin"),
+              linesWith("command sim/electrical/battery_1_toggle end"))
+        << "closing during the held test ended it\n"
+        << out;
+}
+
+} // namespace

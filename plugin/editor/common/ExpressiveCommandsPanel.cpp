@@ -46,7 +46,7 @@ std::string variableValueText(FormulaVariable& variable) {
 
 } // namespace
 
-void KeyPadUtilities::drawExpressiveCommands(std::vector<ExpressiveCommand>& commands) {
+template <class Commands> void KeyPadUtilities::drawExpressiveCommandsOf(Commands& commands) {
     const int frame = ImGui::GetFrameCount();
     releaseTestedExpressiveCommandsIn(commands, frame, false);
     ImGui::BeginChild("ExpressiveCommands", ImVec2(300.0f, expressiveRegionHeight(10.0f)), true);
@@ -58,19 +58,20 @@ void KeyPadUtilities::drawExpressiveCommands(std::vector<ExpressiveCommand>& com
     drawHelpMarker("Hint: Drag and Drop the three digit buttons to rearrange the expressive commands.");
     ImGui::Separator();
     const std::vector<bool> duplicates = duplicateNameRows(commands);
-    for (int i = 0; i < static_cast<int>(commands.size()); ++i) {
+    int i = 0;
+    for (auto row = commands.begin(); row != commands.end(); ++row, ++i) {
         char number[16];
         std::snprintf(number, sizeof number, "%03d", i);
         const ImGuiID buttonId = ImGui::GetID(number);
         ImGui::Button(number);
-        offerListDragSource(listDrag, "DND_TESTS", &commands, buttonId, i,
-                            "Move " + commands[static_cast<size_t>(i)].Name);
+        offerListDragSource(listDrag, "DND_TESTS", &commands, buttonId, i, "Move " + row->Name);
         int source = 0;
         if (acceptListDrop(listDrag, "DND_TESTS", &commands, i, commands.size(), source)) {
             moveExpressiveCommand(commands, source, i);
             notifyEditedConfiguration();
+            break; // the rows changed places under the loop
         }
-        ExpressiveCommand& command = commands[static_cast<size_t>(i)];
+        ExpressiveCommand& command = *row;
         ImGui::SameLine();
         if (confirmButton("-", reinterpret_cast<uintptr_t>(&command), iconFont, "Delete")) {
             deleteExpressiveCommand(commands, i);
@@ -96,6 +97,14 @@ void KeyPadUtilities::drawExpressiveCommands(std::vector<ExpressiveCommand>& com
         drawExpressiveCommandDetail(*selected, frame);
     }
     ImGui::EndChild();
+}
+
+void KeyPadUtilities::drawExpressiveCommands(std::vector<ExpressiveCommand>& commands) {
+    drawExpressiveCommandsOf(commands);
+}
+
+void KeyPadUtilities::drawExpressiveCommands(std::list<ExpressiveCommand>& commands) {
+    drawExpressiveCommandsOf(commands);
 }
 
 void KeyPadUtilities::drawExpressiveCommandDetail(ExpressiveCommand& command, int frame) {

@@ -10,6 +10,7 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -97,12 +98,14 @@ class KeyPadUtilities {
     // One list of expressive commands edited in place: the list on the left, the selected one
     // on the right.
     void drawExpressiveCommands(std::vector<ExpressiveCommand>& commands);
+    void drawExpressiveCommands(std::list<ExpressiveCommand>& commands);
     // The camera plugin's configuration carried by a keypad or Stream Deck configuration.
     void drawVistrelConfiguration(VistrelConfiguration& configuration);
     // Which list and button began the window's current row drag.
     ListDragState listDrag;
 
   private:
+    template <class Commands> void drawExpressiveCommandsOf(Commands& commands);
     void drawExpressiveCommandDetail(ExpressiveCommand& command, int frame);
     void drawExpressiveResultTab(ExpressiveCommand& command);
     void drawExpressiveVariablesTab(ExpressiveCommand& command);

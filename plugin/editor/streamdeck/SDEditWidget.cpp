@@ -1,19 +1,30 @@
 #include "plugin/editor/streamdeck/SDEditWidget.h"
 
+#include "plugin/base/Logging.h"
+#include "plugin/base/MessageBoxes.h"
 #include "plugin/base/PluginSettings.h"
+#include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
+#include "plugin/config/SettingsFiles.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 #include "plugin/ui/FileDialog.h"
 #include "plugin/ui/FontFiles.h"
 #include "plugin/ui/ImGuiContextScope.h"
 
 #include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <string>
 
 namespace {
 
 constexpr int kSDEditorWidth = 1030;
 constexpr int kSDEditorHeight = 550;
 constexpr float kSDEditorFontPixels = 14.0f;
+const ImVec4 kSDEditorYellow(1.0f, 1.0f, 0.0f, 1.0f);
+const ImVec4 kSDEditorGreen(0.0f, 1.0f, 0.0f, 1.0f);
+const ImVec4 kSDEditorRed(1.0f, 0.0f, 0.0f, 1.0f);
+const char* const kSDRevertErrorsTitle = "Error(s) in the Tovenal Stream Deck configuration files";
 
 SDEditWidget*& sdEditorInstance() {
     static SDEditWidget* editor = nullptr;
@@ -28,9 +39,17 @@ SDEditWidget::SDEditWidget(int left, int top, int right, int bottom, int decorat
     sdEditorInstance() = this;
     manager = StreamDeckManager::getInstance();
     settings = &GlobalSettings();
+    // A press must not move the selection under an open formula page: the page edits the
+    // selected definition's formula.
+    manager->isFormulaEditorShown = [] { return exists() && sdEditorInstance()->formulaPage != nullptr; };
 }
 
 SDEditWidget::~SDEditWidget() {
+    // Plugin stop deletes a shown window without hiding it first.
+    deleteAppendDialog();
+    releaseCommandTracking();
+    endKeyTest();
+    endEncoderTests();
     if (sdEditorInstance() == this) {
         sdEditorInstance() = nullptr;
     }
@@ -56,9 +75,8 @@ bool SDEditWidget::exists() {
 }
 
 void SDEditWidget::destroyInstance() {
-    // No context scope here: the window's own context is often the current one, and the
-    // window's destructor already puts back the right one.
-    delete sdEditorInstance();
+    // The caller's context stays current unless it was the editor's own, which goes with it.
+    deleteWindow(sdEditorInstance());
 }
 
 SDConfiguration& SDEditWidget::document() {
@@ -69,17 +87,28 @@ void SDEditWidget::ConfigureContext() {
     addFontFile(SystemFontPath("Roboto-Regular.ttf"), kSDEditorFontPixels);
     iconFont = addFontFile(PluginFontPath("icon.ttf"), kSDEditorFontPixels);
     fixedFont = addFontFile(SystemFontPath("DejaVuSansMono.ttf"), kSDEditorFontPixels);
+    windowFlags |= ImGuiWindowFlags_MenuBar;
 }
 
 void SDEditWidget::BuildContents() {
     widgetCounter = 0;
     streamDeckEditorUsed = true;
+    // While a page is open it is the whole window.
     if (formulaPage != nullptr) {
         drawFormulaView();
         return;
     }
     if (dataSourcePage != nullptr) {
         drawDataSourceView();
+        return;
+    }
+    if (revertRequested) {
+        ImGui::OpenPopup("Confirm Revert");
+        revertRequested = false;
+    }
+    drawConfirmRevertPopup();
+    if (runAppendFileDialog(false)) {
+        ImGui::TextColored(kSDEditorYellow, "Waiting for File Selection....");
         return;
     }
     if (selectedAppendMode) {
@@ -94,43 +123,298 @@ void SDEditWidget::drawTabs() {
     if (!ImGui::BeginTabBar("ConfigurationTabBar")) {
         return;
     }
-    if (ImGui::BeginTabItem("Key Definitions")) {
+    if (ImGui::BeginTabItem("Key Definitions", nullptr,
+                            tabFlags("Key Definitions", manager->activityKeyPending))) {
         drawKeyDefinitions();
         ImGui::EndTabItem();
     }
-    if (ImGui::BeginTabItem("Encoder Definitions")) {
+    if (ImGui::BeginTabItem("Encoder Definitions", nullptr,
+                            tabFlags("Encoder Definitions", manager->activityEncoderPending))) {
         drawEncoderDefinitions();
         ImGui::EndTabItem();
     }
-    if (ImGui::BeginTabItem("Definition List")) {
+    // A request brings its tab to the front once.
+    manager->activityKeyPending = false;
+    manager->activityEncoderPending = false;
+    if (ImGui::BeginTabItem("Definition List", nullptr, tabFlags("Definition List", false))) {
         drawDefinitionList();
         ImGui::EndTabItem();
     }
-    if (ImGui::BeginTabItem("Configuration Comments")) {
+    if (ImGui::BeginTabItem("Expressive Commands", nullptr, tabFlags("Expressive Commands", false))) {
+        drawExpressiveCommands(document().expressiveCommands);
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Vistrel Configuration", nullptr, tabFlags("Vistrel Configuration", false))) {
+        drawVistrelConfiguration(document().vistrelConfiguration);
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Configuration Comments", nullptr, tabFlags("Configuration Comments", false))) {
+        releaseCommandTracking();
         drawConfigurationComments();
         ImGui::EndTabItem();
     }
-    if (ImGui::BeginTabItem("Configuration Options")) {
+    if (ImGui::BeginTabItem("Configuration Options", nullptr, tabFlags("Configuration Options", false))) {
+        releaseCommandTracking();
         drawConfigurationOptions();
         ImGui::EndTabItem();
     }
     ImGui::EndTabBar();
+    requestedTab.clear();
+}
+
+ImGuiTabItemFlags SDEditWidget::tabFlags(const char* label, bool activityPending) const {
+    return activityPending || requestedTab == label ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None;
 }
 
 void SDEditWidget::OnHidden() {
+    deleteAppendDialog();
+    releaseCommandTracking();
+    endDocumentUse();
+    if (document().hasUnsavedChanges()) {
+        queueMessageBox("Warning",
+                        "You had made changes to the Stream Deck configuration.\n\nOpen the Stream "
+                        "Deck configuration editor again and press Save to save your changes.");
+    }
     RequestDelete();
 }
 
-void SDEditWidget::drawMenuBar() {}
+// ---- document actions ----
+
+void SDEditWidget::endDocumentUse() {
+    closePages();
+    endKeyTest();
+    endEncoderTests();
+}
+
+bool SDEditWidget::saveDocument() {
+    if (document().save(std::string(), false)) {
+        return true;
+    }
+    showMessageBox("Error", "Unable to save the Stream Deck configuration to\n%s",
+                   getAircraftStreamDeckFilePath().c_str());
+    return false;
+}
+
+bool SDEditWidget::saveDocumentAsDefault() {
+    if (document().saveAsDefault()) {
+        return true;
+    }
+    showMessageBox("Error", "Unable to save the default Stream Deck configuration to\n%s",
+                   (getPluginDirectory() + "Tovenal-SD.json").c_str());
+    return false;
+}
+
+void SDEditWidget::requestRevert() {
+    if (fileExists(getAircraftStreamDeckFilePath())) {
+        revertRequested = true;
+    }
+}
+
+bool SDEditWidget::revertDocument() {
+    endDocumentUse();
+    if (document().load(std::string())) {
+        return true;
+    }
+    showCapturedLog(kSDRevertErrorsTitle);
+    return false;
+}
+
+void SDEditWidget::clearDocument() {
+    endDocumentUse();
+    document().save(std::string(), true);
+    manager->resetAllDeviceContexts();
+    document().reset();
+}
+
+bool SDEditWidget::appendDocumentFile(const std::string& path) {
+    endDocumentUse();
+    return document().append(path);
+}
+
+bool SDEditWidget::loadAppendSource(const std::string& path) {
+    appendSource.reset();
+    const bool loaded = appendSource.load(path);
+    document().updateFingerprints();
+    return loaded;
+}
+
+const char* SDEditWidget::saveItemLabel() const {
+    return manager->getConfiguration().loadedFromDefault ? "Save Aircraft File" : "Save";
+}
+
+// ---- menu bar ----
+
+void SDEditWidget::drawMenuBar() {
+    if (!ImGui::BeginMenuBar()) {
+        return;
+    }
+    drawFileMenu();
+    drawMenuBarStatus();
+    ImGui::EndMenuBar();
+}
+
+void SDEditWidget::drawFileMenu() {
+    if (!ImGui::BeginMenu("File")) {
+        return;
+    }
+    if (ImGui::MenuItem(saveItemLabel())) {
+        saveDocument();
+    }
+    if (ImGui::MenuItem("Save as default")) {
+        saveDocumentAsDefault();
+    }
+    if (ImGui::MenuItem("Revert")) {
+        requestRevert();
+    }
+    if (ImGui::MenuItem("Clear")) {
+        clearDocument();
+    }
+    if (ImGui::MenuItem("Append")) {
+        runAppendFileDialog(true);
+    }
+    if (ImGui::MenuItem("Selected Append")) {
+        selectedAppendMode = true;
+        runAppendFileDialog(true);
+    }
+    if (ImGui::MenuItem("Generate Cross Reference")) {
+        generateCrossReference();
+    }
+    ImGui::EndMenu();
+}
+
+void SDEditWidget::drawMenuBarStatus() {
+    const float width = ImGui::GetWindowWidth();
+    ImGui::SetCursorPosX(width - 490.0f);
+    ImGui::TextUnformatted("Stream Deck Status: ");
+    ImGui::SameLine(0.0f, 0.0f);
+    if (manager->isConnected()) {
+        ImGui::TextColored(kSDEditorGreen, "CONNECTED");
+    } else {
+        ImGui::TextColored(kSDEditorRed, "NOT CONNECTED");
+        HelpTip(
+            "Is the Stream Deck software running?\nIs the Tovenal Stream Deck Plugin Installed and at the "
+            "correct version?\nIs Stream Deck Support disabled in Tovenal settings?");
+    }
+    ImGui::SetCursorPosX(width - 210.0f);
+    bool activity = settings->activity;
+    if (ImGui::Checkbox("Activity", &activity)) {
+        settings->activity = activity;
+        WriteSettings(std::string());
+    }
+    HelpTip("When enabled the device, key, or encoder will be selected in the configuration editor when a "
+            "bound key or dial is pressed.");
+    if (ImGui::Button("Revert##RevertDocument")) {
+        requestRevert();
+    }
+    HelpTip("Revert will remove any configuration changes since the last save.");
+    if (ImGui::Button("Save##SaveDocument")) {
+        saveDocument();
+    }
+}
 
 bool SDEditWidget::drawConfirmRevertPopup() {
-    return false;
+    if (!ImGui::BeginPopupModal("Confirm Revert", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        return false;
+    }
+    ImGui::TextColored(kSDEditorYellow, "%s",
+                       "WARNING - Any changes made since the last time you saved will be lost.\nDo you still "
+                       "want to revert?\n\n");
+    if (ImGui::Button("No")) {
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Yes")) {
+        ImGui::CloseCurrentPopup();
+        revertDocument();
+    }
+    ImGui::EndPopup();
+    return true;
 }
 
-bool SDEditWidget::runAppendFileDialog(bool) {
-    return false;
+// ---- append dialog ----
+
+bool SDEditWidget::runAppendFileDialog(bool start) {
+    if (appendDialog == nullptr) {
+        if (start) {
+            appendDialog = createFileDialog();
+            appendDialog->open(getXPlaneDirectory(), "Tovenal-SD_", false);
+        }
+        return false;
+    }
+    if (appendDialog->IsShown() && !appendDialog->isClosed() && !appendDialog->isOk()) {
+        return true;
+    }
+    const std::string path = appendDialog->isOk() ? appendDialog->selectedPath() : std::string();
+    deleteAppendDialog();
+    handleAppendDialogResult(path);
+    return true;
 }
 
-void SDEditWidget::drawConfigurationComments() {}
+void SDEditWidget::handleAppendDialogResult(const std::string& path) {
+    if (path.empty()) {
+        selectedAppendMode = false;
+        return;
+    }
+    if (selectedAppendMode) {
+        loadAppendSource(path);
+    } else {
+        appendDocumentFile(path);
+    }
+}
 
-void SDEditWidget::drawConfigurationOptions() {}
+void SDEditWidget::deleteAppendDialog() {
+    if (appendDialog != nullptr) {
+        deleteWindow(appendDialog);
+        appendDialog = nullptr;
+    }
+}
+
+// ---- comments and options ----
+
+void SDEditWidget::drawConfigurationComments() {
+    const float width = ImGui::GetWindowWidth() - 120.0f;
+    const float height = ImGui::GetWindowHeight() - ImGui::GetCursorPosY() - 15.0f;
+    ImGui::InputTextMultiline("Comments##ConfigComments", &document().comments, ImVec2(width, height),
+                              ImGuiInputTextFlags_AllowTabInput);
+}
+
+void SDEditWidget::drawConfigurationOptions() {
+    SDConfiguration& configuration = document();
+    ImGui::SetNextItemWidth(300.0f);
+    ImGui::InputText("Function Name Prefix##NamePrefix", &configuration.prefix);
+    if (!configuration.prefix.empty()) {
+        ImGui::SameLine();
+        if (ImGui::Button("Apply Prefix")) {
+            configuration.applyNamePrefix(configuration.prefix);
+            configuration.rebuildNameMaps();
+        }
+        HelpTip(
+            "This will add the prefix to all function names that currently do not have a prefix applied.");
+    }
+    drawPrefixesInUse();
+}
+
+void SDEditWidget::drawPrefixesInUse() {
+    SDConfiguration& configuration = document();
+    if (configuration.prefixesInUse.empty()) {
+        return;
+    }
+    ImGui::TextUnformatted("Prefixes being used.");
+    HelpTip("The Remove button will remove that prefix from any function names that it had been applied to.");
+    int row = 0;
+    for (const auto& entry : configuration.prefixesInUse) {
+        const std::string& prefixInUse = entry.first;
+        // The row number keeps prefixes apart that differ only after a "###" of their own.
+        ImGui::PushID(row++);
+        const bool removeClicked = ImGui::Button(("Remove##RemovePrefix_" + prefixInUse).c_str());
+        ImGui::PopID();
+        if (removeClicked) {
+            const std::string removed = prefixInUse; // the set changes under the loop
+            configuration.removeNamePrefix(removed);
+            configuration.rebuildNameMaps();
+            return;
+        }
+        ImGui::SameLine();
+        ImGui::TextUnformatted(prefixInUse.c_str());
+    }
+}

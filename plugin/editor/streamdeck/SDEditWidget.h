@@ -12,7 +12,7 @@
 
 class FileDialog;
 class StreamDeckManager;
-class PluginSettings;
+struct PluginSettings;
 struct CrossReferenceRow;
 
 // "Stream Deck Configuration Editor": edits the Stream Deck configuration the manager runs, in
@@ -39,6 +39,27 @@ class SDEditWidget : public QntImWindow, public KeyPadUtilities {
     bool runAppendFileDialog(bool start);
     void drawConfigurationComments();
     void drawConfigurationOptions();
+
+    // ---- the window's document actions (W): the File menu and buttons run these; the pages
+    // and tests that point into the document end first wherever the document is replaced ----
+    // "Save" or "Save Aircraft File": an "Error" box names the path when nothing was written.
+    bool saveDocument();
+    bool saveDocumentAsDefault();
+    // "Revert": asks for confirmation only when the aircraft's own file exists.
+    void requestRevert();
+    // "Yes" of "Confirm Revert".
+    bool revertDocument();
+    void clearDocument();
+    bool appendDocumentFile(const std::string& path);
+    // Selected Append's source: the file read into appendSource, the document's fingerprints fresh.
+    bool loadAppendSource(const std::string& path);
+    const char* saveItemLabel() const;
+    bool appendDialogOpen() const { return appendDialog != nullptr; }
+    FileDialog* openAppendDialog() { return appendDialog; }
+    // Before the document is replaced or the window goes: pages closed, held tests released.
+    void endDocumentUse();
+    // Brings a main tab to the front on the next frame (tests, scenarios).
+    void selectTab(const std::string& label) { requestedTab = label; }
 
     // ---- "Key Definitions" ----
     void drawKeyDefinitions();
@@ -105,6 +126,14 @@ class SDEditWidget : public QntImWindow, public KeyPadUtilities {
 
   private:
     void drawTabs();
+    // The window's own parts (W).
+    void drawFileMenu();
+    void drawMenuBarStatus();
+    void drawPrefixesInUse();
+    void deleteAppendDialog();
+    void handleAppendDialogResult(const std::string& path);
+    ImGuiTabItemFlags tabFlags(const char* label, bool activityPending) const;
+    std::string requestedTab;
 
     // ---- "Key Definitions" ----
     void drawKeyChoice(SDConfiguration& document);
