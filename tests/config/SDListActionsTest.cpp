@@ -271,6 +271,7 @@ TEST_F(SDSelectedAppendTest, AppendThenAppendNewOrReplaceForASecondKeyOfTheSameN
         document->rebuildNameMaps();
         sdListDefine(source->keys[4], "Alpha", "first");
         sdListDefine(source->keys[9], "Alpha", "second");
+        source->keys[9].prefix = "P2_"; // the document's prefixes in use come from the rebuilt maps
         source->rebuildNameMaps();
 
         EXPECT_EQ(appendKeyFromSource(*document, *source, 4, false), 2) << c.what;
@@ -286,6 +287,7 @@ TEST_F(SDSelectedAppendTest, AppendThenAppendNewOrReplaceForASecondKeyOfTheSameN
         EXPECT_EQ(document->keys[static_cast<std::size_t>(c.documentKey)].comments, "second") << c.what;
         EXPECT_EQ(document->keys[static_cast<std::size_t>(c.documentKey)].name, c.documentName) << c.what;
         EXPECT_EQ(document->findKey(c.documentName), c.documentKey) << c.what;
+        EXPECT_EQ(document->prefixesInUse.count("P2_"), 1u) << c.what << ": the maps are rebuilt";
         EXPECT_TRUE(appendSourceKeyRows(*source, "").empty()) << c.what;
         EXPECT_EQ(document->keys[0].name, "Used");
         EXPECT_EQ(document->keys[1].comments, "used too");
