@@ -8,7 +8,9 @@
 #include <imgui_internal.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,6 +174,36 @@ TEST_F(SDDefinitionListTest, AFullDocumentDrawsInEveryListAndSortWithoutAChange)
     EXPECT_EQ(sdDocument().toJsonText(true), before);
     EXPECT_EQ(editor.appendSource.toJsonText(true), sourceBefore);
     EXPECT_TRUE(sdEditorBoxes.empty());
+}
+
+TEST_F(SDDefinitionListTest, SortByWritesTheSettingAtOnce) {
+    fillFullDocument();
+    SDEditWidget& editor = openSDListEditor();
+    ASSERT_TRUE(showSDListTab("Definition List"));
+    const ImGuiID combo = sdListDriver->inContext([] {
+        ImGuiWindow* window = ImGui::FindWindowByName(kSDListWindowName);
+        const ImGuiID bar = ImHashStr("ConfigurationTabBar", 0, window->ID);
+        return ImHashStr("Sort By", 0, ImHashStr("Definition List", 0, bar));
+    });
+    constexpr float kComboColumn = 450.0f;
+    ASSERT_TRUE(clickSDListButton(combo, kComboColumn));
+    const ImGuiID functionName = sdListDriver->inContext([] {
+        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+            if (std::string(window->Name).rfind("##Combo_", 0) == 0 && window->Active) {
+                const int entry = kSDSortByFunctionName;
+                return ImHashStr("Function Name", 0, ImHashData(&entry, sizeof entry, window->ID));
+            }
+        }
+        return 0u;
+    });
+    ASSERT_NE(functionName, 0u) << "the combo opened";
+    ASSERT_TRUE(clickSDListButton(functionName, kComboColumn));
+
+    EXPECT_EQ(GlobalSettings().sdDefListSortBy, kSDSortByFunctionName);
+    std::ifstream file(host->root() + "Resources/plugins/Tovenal/Tovenal.ini");
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("SD_DEF_LIST_SORT_BY 1"), std::string::npos) << written;
+    EXPECT_EQ(&editor, SDEditWidget::getInstance());
 }
 
 struct SDGoToCase {
