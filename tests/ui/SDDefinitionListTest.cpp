@@ -35,6 +35,10 @@ class SDDefinitionListTest : public SDEditorFixture {
 
     void TearDown() override {
         GlobalSettings().sdDefListSortBy = kSDSortByIndex;
+        // A click leaves the editor's ImGui context current, and the editor's destroyInstance
+        // makes the context current again after deleting it: the next test's window would then
+        // start from a freed context.
+        ImGui::SetCurrentContext(nullptr);
         SDEditorFixture::TearDown();
     }
 
