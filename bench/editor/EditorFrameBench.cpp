@@ -3,6 +3,7 @@
 // formulas): the Keys tab, and the Keys tab with the colour palette's replace lists built over the
 // unit's 256 keys. Beside them the bare frame of the same window: Begin, one line, End. Goal: the
 // Keys tab within 100x the bare frame, the replace lists within 500x.
+#include "EditorBenchHost.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "tests/config/FullConfiguration.h"
@@ -96,7 +97,7 @@ struct EditorFrameBench {
         KeyPadConfigurationManager::destroyInstance();
     }
 
-    xpsim::Host host;
+    xpsim::Host& host = editorBenchHost();
     std::unique_ptr<FrameBenchEditor> editor;
 };
 
