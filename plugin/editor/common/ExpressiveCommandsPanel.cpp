@@ -61,13 +61,12 @@ void KeyPadUtilities::drawExpressiveCommands(std::vector<ExpressiveCommand>& com
     for (int i = 0; i < static_cast<int>(commands.size()); ++i) {
         char number[16];
         std::snprintf(number, sizeof number, "%03d", i);
-        const ImGuiID buttonId = ImGui::GetID(number);
         ImGui::Button(number);
-        offerListDragSource(listDrag, "DND_TESTS", &commands, buttonId, i,
-                            "Move " + commands[static_cast<size_t>(i)].Name);
-        int source = 0;
-        if (acceptListDrop(listDrag, "DND_TESTS", &commands, i, commands.size(), source)) {
-            moveExpressiveCommand(commands, source, i);
+        listDragSource("DND_TESTS", &commands, documentGeneration, i,
+                       "Move " + commands[static_cast<size_t>(i)].Name);
+        ListDragPayload dragged;
+        if (acceptListDrop("DND_TESTS", &commands, documentGeneration, i, commands.size(), dragged)) {
+            moveExpressiveCommand(commands, dragged.index, i);
             notifyEditedConfiguration();
         }
         ExpressiveCommand& command = commands[static_cast<size_t>(i)];

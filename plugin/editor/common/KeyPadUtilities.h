@@ -99,8 +99,6 @@ class KeyPadUtilities {
     void drawExpressiveCommands(std::vector<ExpressiveCommand>& commands);
     // The camera plugin's configuration carried by a keypad or Stream Deck configuration.
     void drawVistrelConfiguration(VistrelConfiguration& configuration);
-    // Which list and button began the window's current row drag.
-    ListDragState listDrag;
 
   private:
     void drawExpressiveCommandDetail(ExpressiveCommand& command, int frame);
@@ -120,8 +118,8 @@ class KeyPadUtilities {
         dataSourcePage = nullptr;
         ++documentGeneration;
     }
-    // Dataref, logic test and formula panels: a list drag started before the document was
-    // replaced drops nowhere (see ListDragDrop.h).
+    // Every list of the editor: a row drag started before the document was replaced drops
+    // nowhere (see ListDragDrop.h).
     uint32_t documentGeneration = 0;
     bool autoSelect = false;
     int dragSourceIndex = 0;
