@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -174,6 +176,86 @@ TEST_F(KeypadEditorTabsProgram, LayoutsTabAddsALayoutThatIsSaved) {
     EXPECT_EQ(layouts.at("1").at("Name"), "Virtual Device 1");
     EXPECT_EQ(layouts.at("1").at("Rows"), 8);
     EXPECT_EQ(layouts.at("1").at("Columns"), 10);
+}
+
+// Every key that reads a formula's value through the formula dataref, as (index, Formula ID).
+void collectFormulaReaders(const nlohmann::json& node, std::vector<std::pair<int, std::string>>& readers) {
+    if (node.is_object()) {
+        if (node.value("Dataref Name", "") == "QNT/Tovenal/FormulaFloat") {
+            readers.emplace_back(node.value("Dataref Index", -1), node.value("Formula ID", ""));
+        }
+        for (const auto& item : node.items()) {
+            collectFormulaReaders(item.value(), readers);
+        }
+    }
+}
+
+constexpr int kFormulasTabX = 95;
+constexpr int kAddFormulaY = 70;
+
+int formulaRowY(int row) {
+    return 118 + 24 * row;
+}
+
+TEST_F(KeypadEditorTabsProgram, FormulasShowWhereTheyAreUsedAndADragKeepsTheirReadersOnTheirIds) {
+    const std::string scenario =
+        openEditor() + clickEditor(kFormulasTabX, kTabRowY) +
+        // The sample's formula 0 is read by a key: "Used (1)" stands where the delete button would.
+        clickEditor(76, formulaRowY(0)) + clickEditor(76, formulaRowY(0)) +
+        // Where Used of the selected formula 0.
+        clickEditor(378, 245) + "frames 2\n" + screenshot("formulas-where-used") +
+        clickEditor(54, kAddFormulaY) + clickEditor(54, kAddFormulaY) + clickEditor(54, kAddFormulaY) +
+        "frames 2\n" + screenshot("formulas-added") + dragEditor(23, formulaRowY(3), 23, formulaRowY(0)) +
+        "frames 2\n" + screenshot("formulas-dragged") + clickEditor(kSaveX, kSaveY) + "frames 2\n";
+    ASSERT_EQ(run(scenario), 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    const nlohmann::json saved = savedAircraftFile();
+    ASSERT_TRUE(saved.is_object()) << out;
+    const nlohmann::json& formulas = saved.at("Tovenal Configuration").at("FORMULAS");
+    ASSERT_EQ(formulas.size(), 4u) << formulas.dump();
+    const std::string altitudeId = "5d0f3c9a1b7e4a2c8f6d3e1b9a7c5e20";
+    EXPECT_EQ(formulas.at("3").at("ID"), altitudeId) << "row 3 and row 0 exchanged places";
+    EXPECT_EQ(formulas.at("0").at("Name"), "Formula 3");
+    std::vector<std::pair<int, std::string>> readers;
+    collectFormulaReaders(saved.at("Tovenal Configuration").at("UNITS"), readers);
+    ASSERT_EQ(readers.size(), 1u);
+    EXPECT_EQ(readers[0].first, 3) << "the key follows its formula to its new row";
+    EXPECT_EQ(readers[0].second, altitudeId);
+    for (const char* shot : {"formulas-where-used", "formulas-added", "formulas-dragged"}) {
+        EXPECT_TRUE(std::filesystem::exists(root + shot + ".png")) << shot;
+    }
+}
+
+constexpr int kLayoutsTabX = 255;
+constexpr int kLayoutTypeX = 78;
+constexpr int kLayoutTypeY = 238;
+
+TEST_F(KeypadEditorTabsProgram, ALayoutMadeXk40ThenCustomKeepsItsGridAndAdjustMovesTheKeys) {
+    const std::string openType = clickEditor(kLayoutTypeX, kLayoutTypeY);
+    const std::string scenario =
+        openEditor() + clickEditor(kLayoutsTabX, kTabRowY) + openType + clickEditor(30, 299) + "frames 2\n" +
+        screenshot("layouts-xk40") +
+        // Custom keeps XK-40's 20 columns; 20 rows typed would make 400 keys: 12 rows remain.
+        openType + clickEditor(30, 317) + clickEditor(370, 238) +
+        "key ctrl+a\ntype 20\nkey RETURN\nframes 3\n" + screenshot("layouts-custom") +
+        // Adjust Layout: blank rows on top, the sample's unit ticked.
+        clickEditor(50, 262) + "frames 3\n" + clickEditor(46, 213) + clickEditor(46, 315) + "frames 2\n" +
+        screenshot("layouts-adjust") + clickEditor(950, 357) + "frames 3\nwindow \"Demo Keypad\"\n" +
+        screenshot("layouts-adjusted") + clickEditor(kSaveX, kSaveY) + "frames 2\n";
+    ASSERT_EQ(run(scenario), 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    const nlohmann::json saved = savedAircraftFile();
+    ASSERT_TRUE(saved.is_object()) << out;
+    const nlohmann::json& layout = saved.at("Tovenal Configuration").at("Virtual Device Layouts").at("0");
+    EXPECT_EQ(layout.at("Device Type"), "Custom");
+    EXPECT_EQ(layout.at("Columns"), 20);
+    EXPECT_EQ(layout.at("Rows"), 12);
+    // 8 rows to 12 with four blank rows on top: each key of column 0 moves four places on.
+    const nlohmann::json& keys =
+        saved.at("Tovenal Configuration").at("UNITS").at("0").at("SHIFT").at("0").at("KEYS");
+    EXPECT_FALSE(keys.contains("0")) << keys.dump().substr(0, 400);
+    EXPECT_EQ(keys.at("4").at("Name"), "Battery");
+    EXPECT_EQ(keys.at("8").at("Name"), "HDG +10");
+    EXPECT_NE(out.find("window \"Demo Keypad\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("window \"Demo Keypad\" none"), std::string::npos) << "the window is open again";
 }
 
 } // namespace
