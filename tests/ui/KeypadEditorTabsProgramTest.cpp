@@ -258,4 +258,42 @@ TEST_F(KeypadEditorTabsProgram, ALayoutMadeXk40ThenCustomKeepsItsGridAndAdjustMo
     EXPECT_EQ(out.find("window \"Demo Keypad\" none"), std::string::npos) << "the window is open again";
 }
 
+TEST_F(KeypadEditorTabsProgram, AnIncludeIsAddedExpressiveCommandsMoveAndACameraPrefixComesOffAgain) {
+    std::filesystem::create_directories(root + "Resources/plugins/Tovenal/include");
+    std::ofstream(root + "Resources/plugins/Tovenal/include/Shared.JSON")
+        << R"({"Tovenal Configuration": {"Json Version": 3, "UNITS": {"3": {"Name": "Shared"}}}})";
+    const std::string includes =
+        clickEditor(362, kTabRowY) + clickEditor(22, 122) + "frames 2\n" + screenshot("includes-added");
+    // Two commands added after the sample's one, then row 000 dragged onto row 002.
+    const std::string expressive = clickEditor(480, kTabRowY) + clickEditor(92, 70) + clickEditor(92, 70) +
+                                   dragEditor(30, 98, 30, 146) + "frames 2\n" +
+                                   screenshot("expressive-moved");
+    // The sample camera file loaded, "D_" put before each category and extracted, then taken off.
+    const std::string camera = clickEditor(645, kTabRowY) + clickEditor(80, 62) + clickEditor(229, 104) +
+                               typeIntoEditor(57, 128, "D_") + clickEditor(254, 128) + "frames 2\n" +
+                               screenshot("camera-prefixed") + clickEditor(460, 62) + "frames 3\n" +
+                               clickEditor(336, 128) + "frames 2\n" + screenshot("camera-unprefixed");
+    ASSERT_EQ(run(openEditor() + includes + expressive + camera + clickEditor(kSaveX, kSaveY) + "frames 2\n"),
+              0)
+        << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    const nlohmann::json saved = savedAircraftFile();
+    ASSERT_TRUE(saved.is_object()) << out;
+    const nlohmann::json& c = saved.at("Tovenal Configuration");
+    EXPECT_EQ(c.at("Include Files").dump(), R"({"0":"Shared.JSON"})");
+    const nlohmann::json& commands = c.at("Expressive Commands");
+    ASSERT_EQ(commands.size(), 3u) << commands.dump().substr(0, 400);
+    EXPECT_EQ(commands.at("0").at("Name"), "Expressive Command 1");
+    EXPECT_EQ(commands.at("1").at("Name"), "Expressive Command 2");
+    EXPECT_EQ(commands.at("2").at("Name"), "Heading plus ten")
+        << "[A, B, C] with A moved onto C is [B, C, A]";
+    std::ifstream extractedFile(root + "Aircraft/Demo/Tovenal_Vistrel_Demo.csv");
+    const std::string extracted((std::istreambuf_iterator<char>(extractedFile)),
+                                std::istreambuf_iterator<char>());
+    EXPECT_NE(extracted.find("\nD_Cockpit,Pilot,"), std::string::npos) << extracted.substr(0, 300);
+    EXPECT_NE(extracted.find("\nD_Outside,Tail,"), std::string::npos);
+    const std::string lines = c.at("Vistrel Configuration").at("Lines").dump();
+    EXPECT_NE(lines.find("\"Cockpit,Pilot,"), std::string::npos) << lines.substr(0, 300);
+    EXPECT_EQ(lines.find("D_"), std::string::npos) << "the prefix came off again";
+}
+
 } // namespace
