@@ -206,7 +206,12 @@ TEST_F(KeypadEditorTabsProgram, FormulasShowWhereTheyAreUsedAndADragKeepsTheirRe
         clickEditor(378, 245) + "frames 2\n" + screenshot("formulas-where-used") +
         clickEditor(54, kAddFormulaY) + clickEditor(54, kAddFormulaY) + clickEditor(54, kAddFormulaY) +
         "frames 2\n" + screenshot("formulas-added") + dragEditor(23, formulaRowY(3), 23, formulaRowY(0)) +
-        "frames 2\n" + screenshot("formulas-dragged") + clickEditor(kSaveX, kSaveY) + "frames 2\n";
+        "frames 2\n" + screenshot("formulas-dragged") + clickEditor(kSaveX, kSaveY) + "frames 2\n" +
+        // The altitude formula ticked and copied, pasted into a New configuration, which is saved as
+        // the default configuration.
+        clickEditor(47, formulaRowY(3)) + clickEditor(119, kAddFormulaY) + clickEditor(20, 10) +
+        clickEditor(22, 35) + clickEditor(157, kAddFormulaY) + "frames 2\n" + screenshot("formulas-pasted") +
+        clickEditor(20, 10) + clickEditor(22, 89) + "frames 2\n";
     ASSERT_EQ(run(scenario), 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     const nlohmann::json saved = savedAircraftFile();
     ASSERT_TRUE(saved.is_object()) << out;
@@ -220,7 +225,16 @@ TEST_F(KeypadEditorTabsProgram, FormulasShowWhereTheyAreUsedAndADragKeepsTheirRe
     ASSERT_EQ(readers.size(), 1u);
     EXPECT_EQ(readers[0].first, 3) << "the key follows its formula to its new row";
     EXPECT_EQ(readers[0].second, altitudeId);
-    for (const char* shot : {"formulas-where-used", "formulas-added", "formulas-dragged"}) {
+    std::ifstream pastedFile(root + "Resources/plugins/Tovenal/X-Keys.json");
+    const nlohmann::json pasted = nlohmann::json::parse(pastedFile, nullptr, false);
+    ASSERT_TRUE(pasted.is_object()) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    const nlohmann::json& pastedFormulas = pasted.at("Tovenal Configuration").at("FORMULAS");
+    ASSERT_EQ(pastedFormulas.size(), 1u) << pastedFormulas.dump();
+    EXPECT_EQ(pastedFormulas.at("0").at("Expression"), formulas.at("3").at("Expression"));
+    EXPECT_NE(pastedFormulas.at("0").at("ID"), altitudeId) << "a pasted formula gets an ID of its own";
+    EXPECT_EQ(pastedFormulas.at("0").at("ID").get<std::string>().size(), altitudeId.size());
+    for (const char* shot :
+         {"formulas-where-used", "formulas-added", "formulas-dragged", "formulas-pasted"}) {
         EXPECT_TRUE(std::filesystem::exists(root + shot + ".png")) << shot;
     }
 }
