@@ -254,7 +254,13 @@ TEST_F(KeypadEditorTabsProgram, ALayoutMadeXk40ThenCustomKeepsItsGridAndAdjustMo
         // Adjust Layout: blank rows on top, the sample's unit ticked.
         clickEditor(50, 262) + "frames 3\n" + clickEditor(46, 213) + clickEditor(46, 315) + "frames 2\n" +
         screenshot("layouts-adjust") + clickEditor(950, 357) + "frames 3\nwindow \"Demo Keypad\"\n" +
-        screenshot("layouts-adjusted") + clickEditor(kSaveX, kSaveY) + "frames 2\n";
+        screenshot("layouts-adjusted") +
+        // A second layout added and its window created by Refresh All, then deleted while open.
+        clickEditor(94, 62) + "frames 3\n" + clickEditor(839, 62) +
+        "frames 5\nwindow \"Virtual Device 1\"\n" + clickEditor(150, 90) + "frames 2\n" +
+        screenshot("layouts-second") + clickEditor(17, 142) + clickEditor(17, 142) + "frames 3\n" +
+        screenshot("layouts-deleted") + "window \"Virtual Device 1\"\n" + clickEditor(kSaveX, kSaveY) +
+        "frames 2\n";
     ASSERT_EQ(run(scenario), 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     const nlohmann::json saved = savedAircraftFile();
     ASSERT_TRUE(saved.is_object()) << out;
@@ -270,6 +276,18 @@ TEST_F(KeypadEditorTabsProgram, ALayoutMadeXk40ThenCustomKeepsItsGridAndAdjustMo
     EXPECT_EQ(keys.at("8").at("Name"), "HDG +10");
     EXPECT_NE(out.find("window \"Demo Keypad\""), std::string::npos) << out;
     EXPECT_EQ(out.find("window \"Demo Keypad\" none"), std::string::npos) << "the window is open again";
+    // The layout's window: shown after Refresh All, gone after the delete.
+    std::vector<std::string> reports;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("window \"Virtual Device 1\"", 0) == 0) {
+            reports.push_back(line);
+        }
+    }
+    ASSERT_EQ(reports.size(), 2u) << out;
+    EXPECT_NE(reports[0].find(" shown "), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[1], "window \"Virtual Device 1\" none");
+    EXPECT_EQ(saved.at("Tovenal Configuration").at("Virtual Device Layouts").size(), 1u);
 }
 
 TEST_F(KeypadEditorTabsProgram, AnIncludeIsAddedExpressiveCommandsMoveAndACameraPrefixComesOffAgain) {
