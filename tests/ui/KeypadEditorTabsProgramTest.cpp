@@ -290,16 +290,22 @@ TEST_F(KeypadEditorTabsProgram, ALayoutMadeXk40ThenCustomKeepsItsGridAndAdjustMo
     EXPECT_EQ(saved.at("Tovenal Configuration").at("Virtual Device Layouts").size(), 1u);
 }
 
-TEST_F(KeypadEditorTabsProgram, AnIncludeIsAddedExpressiveCommandsMoveAndACameraPrefixComesOffAgain) {
+TEST_F(KeypadEditorTabsProgram,
+       AnIncludeIsAddedAnExpressiveCommandIsTestedAndMovedAndACameraPrefixComesOffAgain) {
     std::filesystem::create_directories(root + "Resources/plugins/Tovenal/include");
     std::ofstream(root + "Resources/plugins/Tovenal/include/Shared.JSON")
         << R"({"Tovenal Configuration": {"Json Version": 3, "UNITS": {"3": {"Name": "Shared"}}}})";
     const std::string includes =
         clickEditor(362, kTabRowY) + clickEditor(22, 122) + "frames 2\n" + screenshot("includes-added");
-    // Two commands added after the sample's one, then row 000 dragged onto row 002.
-    const std::string expressive = clickEditor(480, kTabRowY) + clickEditor(92, 70) + clickEditor(92, 70) +
-                                   dragEditor(30, 98, 30, 146) + "frames 2\n" +
-                                   screenshot("expressive-moved");
+    // The sample's command, heading + 10, made Dual Trigger and tried with Test: the key-down result
+    // is written, then the key-up one on the next frames (100 -> 110 -> 120). Then two commands added
+    // after it and row 000 dragged onto row 002.
+    const std::string heading = "sim/cockpit2/autopilot/heading_dial_deg_mag_pilot";
+    const std::string expressive =
+        "set " + heading + " 100\n" + clickEditor(480, kTabRowY) + clickEditor(125, 98) +
+        clickEditor(334, 118) + clickEditor(512, 166) + clickEditor(341, 394) + "frames 3\nget " + heading +
+        "\n" + screenshot("expressive-tested") + clickEditor(92, 70) + clickEditor(92, 70) +
+        dragEditor(30, 98, 30, 146) + "frames 2\n" + screenshot("expressive-moved");
     // The sample camera file loaded, "D_" put before each category and extracted, then taken off.
     const std::string camera = clickEditor(645, kTabRowY) + clickEditor(80, 62) + clickEditor(229, 104) +
                                typeIntoEditor(57, 128, "D_") + clickEditor(254, 128) + "frames 2\n" +
@@ -316,6 +322,8 @@ TEST_F(KeypadEditorTabsProgram, AnIncludeIsAddedExpressiveCommandsMoveAndACamera
     ASSERT_EQ(commands.size(), 3u) << commands.dump().substr(0, 400);
     EXPECT_EQ(commands.at("0").at("Name"), "Expressive Command 1");
     EXPECT_EQ(commands.at("1").at("Name"), "Expressive Command 2");
+    EXPECT_NE(out.find(heading + " = 120\n"), std::string::npos) << out.substr(0, 3000);
+    EXPECT_EQ(commands.at("2").at("Dual Trigger"), true);
     EXPECT_EQ(commands.at("2").at("Name"), "Heading plus ten")
         << "[A, B, C] with A moved onto C is [B, C, A]";
     std::ifstream extractedFile(root + "Aircraft/Demo/Tovenal_Vistrel_Demo.csv");
