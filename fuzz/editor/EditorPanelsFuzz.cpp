@@ -1,6 +1,7 @@
 // Any keypad configuration that loads is shown by the editor: every panel of the key detail is
-// drawn headless for each unit, both layers and sampled keys, then the configuration is saved to
-// text that reads back. Nothing may crash or trip a sanitizer.
+// drawn headless for each unit, both layers and sampled keys, and every main tab (formulas, units,
+// layouts, include files, expressive commands, camera panel) is drawn with its per-frame work,
+// then the configuration is saved to text that reads back. Nothing may crash or trip a sanitizer.
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
@@ -103,6 +104,22 @@ void drawEveryPanel(FuzzedEditor& editor, KeyPadConfiguration& configuration, in
     }
 }
 
+const char* const kFuzzedMainTabs[] = {"Global Formulas",        "Units",
+                                       "Virtual Device Layouts", "Include Files",
+                                       "Expressive Commands",    "Vistrel Configuration",
+                                       "Configuration Comments"};
+
+void drawEveryMainTab(FuzzedEditor& editor) {
+    for (const char* tab : kFuzzedMainTabs) {
+        editor.selectMainTab(tab);
+        editor.frame([&] { editor.contents(); });
+        editor.frame([&] { editor.contents(); });
+    }
+    // The next input begins on the Keys tab, as the editor opens.
+    editor.selectMainTab("Keys");
+    editor.frame([&] { editor.contents(); });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -118,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     configuration.reset();
     if (readFuzzedDocument(configuration, document)) {
         drawEveryPanel(*fuzz.editor, configuration, static_cast<int>(size % 256));
+        drawEveryMainTab(*fuzz.editor);
         const std::string saved = keyPadConfigurationText(configuration);
         if (!nlohmann::json::accept(saved)) {
             std::abort();

@@ -151,8 +151,6 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     ConditionalLinesItem labelClipboard;
     int selectedLine = 0;
     int selectedSegment = 0;
-    ListDrag lineDrag;
-    ListDrag segmentDrag;
 
     bool pollOpenDialog(bool start);
     bool pollSaveAsDialog(bool start);

@@ -48,6 +48,15 @@ TEST_F(AddRowsActionsTest, ARowAddedAtTheTopMovesEachColumnDown) {
     EXPECT_EQ(nameAt(2), "one");
 }
 
+TEST_F(AddRowsActionsTest, TheSavedRecordTakesTheNewGridSoASecondAdjustMovesNothing) {
+    ASSERT_TRUE(adjustLayoutUnits(0, unitZero, true, false));
+    EXPECT_EQ(saved().rows, 3);
+    EXPECT_EQ(saved().columns, 2);
+    ASSERT_TRUE(adjustLayoutUnits(0, unitZero, true, false));
+    EXPECT_EQ(nameAt(1), "zero") << "three rows to three rows keeps every key";
+    EXPECT_EQ(nameAt(2), "one");
+}
+
 struct AddRowsRefusalCase {
     const char* name;
     int layout;

@@ -3,6 +3,7 @@
 #include "plugin/config/IncludeFiles.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/editor/common/ValueTexts.h"
+#include "plugin/editor/keypad/AddRowsActions.h"
 #include "plugin/editor/keypad/FormulaTabActions.h"
 #include "plugin/editor/keypad/IncludeActions.h"
 #include "plugin/editor/keypad/LayoutActions.h"

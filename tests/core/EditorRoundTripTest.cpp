@@ -1,14 +1,20 @@
-// Each kind of edit the key detail, command and speech panels make, saved and read back by the
-// reload command: the configuration's comparison text is the same before and after, and holds the
-// edit.
+// Each kind of edit the key detail, command and speech panels and the editor's main tabs make,
+// saved and read back by the reload command: the configuration's comparison text is the same
+// before and after, and holds the edit. Left unsaved, each edit makes hiding the editor warn.
 #include "PluginFixture.h"
 
 #include "plugin/base/PluginSettings.h"
 #include "plugin/config/ConfigurationSaving.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
+#include "plugin/editor/common/CameraPanelActions.h"
 #include "plugin/editor/common/CommandListActions.h"
+#include "plugin/editor/common/ExpressiveCommandActions.h"
 #include "plugin/editor/keypad/AddRowsActions.h"
+#include "plugin/editor/keypad/FormulaTabActions.h"
+#include "plugin/editor/keypad/IncludeActions.h"
 #include "plugin/editor/keypad/KeyDetailActions.h"
+#include "plugin/editor/keypad/LayoutActions.h"
+#include "plugin/editor/keypad/UnitActions.h"
 
 #include "XPLMUtilities.h"
 
@@ -24,6 +30,18 @@ std::vector<KeyCommand>& roundTripCommands() {
 
 KeyPadConfiguration& roundTripConfiguration() {
     return KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
+}
+
+KeyPadConfigurationManager& roundTripManager() {
+    return *KeyPadConfigurationManager::getInstance();
+}
+
+Formula& roundTripFormula(const std::string& expression) {
+    FormulaSet& formulas = roundTripConfiguration().formulas;
+    formulas.addPending = true;
+    formulas.addPendingItem();
+    formulas.items.back().setExpression(expression);
+    return formulas.items.back();
 }
 
 struct PanelEditCase {
@@ -46,6 +64,10 @@ class EditorRoundTripTest : public PluginFixture, public ::testing::WithParamInt
         key.defaultCommandSet.speechSet.items[0].Speech = "base speech";
         roundTripConfiguration().recountDefinedKeys();
         saveCurrentConfiguration(std::string());
+        std::filesystem::create_directories(pluginFolder() + "include");
+        std::ofstream(pluginFolder() + "include/Shared.JSON")
+            << R"({"Tovenal Configuration": {"Json Version": 3, "UNITS": {"3": {"Name": "Shared",)"
+               R"( "SHIFT": {"0": {"KEYS": {"5": {"Name": "five"}}}}}}}})";
     }
 
     void TearDown() override {
@@ -53,6 +75,24 @@ class EditorRoundTripTest : public PluginFixture, public ::testing::WithParamInt
         PluginFixture::TearDown();
     }
 };
+
+TEST_P(EditorRoundTripTest, LeftUnsavedTheEditMakesHidingTheEditorWarn) {
+    host->commandOnce("QNT/Tovenal/Toggle_XKeys_Editor");
+    host->runFrames(3);
+    ASSERT_EQ(host->findWindow("Warning"), nullptr);
+    GetParam().edit();
+    host->commandOnce("QNT/Tovenal/Toggle_XKeys_Editor");
+    host->runFrames(5);
+    EXPECT_NE(host->findWindow("Warning"), nullptr);
+}
+
+TEST_F(EditorRoundTripTest, HidingTheEditorWithoutAnEditDoesNotWarn) {
+    host->commandOnce("QNT/Tovenal/Toggle_XKeys_Editor");
+    host->runFrames(3);
+    host->commandOnce("QNT/Tovenal/Toggle_XKeys_Editor");
+    host->runFrames(5);
+    EXPECT_EQ(host->findWindow("Warning"), nullptr);
+}
 
 TEST_P(EditorRoundTripTest, SavedAndReloadedTheComparisonTextIsUnchanged) {
     const std::string before = keyPadConfigurationText(roundTripConfiguration());
@@ -121,6 +161,66 @@ INSTANTIATE_TEST_SUITE_P(
                           std::array<bool, 8> units{};
                           units[0] = true;
                           adjustLayoutUnits(0, units, true, false);
+                      }},
+        // The main tabs.
+        PanelEditCase{"FormulaAdded", [] { roundTripFormula("2 * 3").setName("Doubled"); }},
+        PanelEditCase{"FormulasSwappedWithTheirReader",
+                      [] {
+                          roundTripFormula("1");
+                          roundTripFormula("2");
+                          NewDataRef& reader = roundTripKey(0).logicDataref;
+                          reader.bindByName("QNT/Tovenal/FormulaFloat");
+                          reader.setIndex(1);
+                          swapFormulas(roundTripConfiguration().formulas, 1, 0);
+                      }},
+        PanelEditCase{"FormulasPasted",
+                      [] {
+                          roundTripFormula("4").selected = true;
+                          std::vector<Formula> clipboard;
+                          copyTickedFormulas(roundTripConfiguration().formulas, clipboard);
+                          pasteFormulas(roundTripConfiguration().formulas, clipboard);
+                      }},
+        PanelEditCase{"UnitRenamedAndHardware",
+                      [] {
+                          renameUnit(roundTripConfiguration(), 2, "Overhead");
+                          setHardwareUnit(roundTripConfiguration(), 2, true);
+                      }},
+        PanelEditCase{"UnitsSwapped", [] { swapUnits(roundTripConfiguration(), 0, 5); }},
+        PanelEditCase{"UnitPasted",
+                      [] {
+                          KeyPadUnit clipboard;
+                          copyUnitToClipboard(roundTripConfiguration(), 0, clipboard);
+                          pasteUnitFromClipboard(roundTripConfiguration(), 6, clipboard);
+                      }},
+        PanelEditCase{"UnitCleared", [] { clearUnit(roundTripConfiguration(), 0); }},
+        PanelEditCase{"OverlayMode",
+                      [] { setOverlayMode(roundTripConfiguration(), roundTripManager(), 0, true); }},
+        PanelEditCase{"LayoutAdded", [] { addLayout(roundTripConfiguration(), VirtualDeviceSettings()); }},
+        PanelEditCase{"LayoutCustomGrid",
+                      [] {
+                          addLayout(roundTripConfiguration(), VirtualDeviceSettings());
+                          VirtualDeviceLayout& layout = roundTripConfiguration().virtualDeviceLayouts.back();
+                          setLayoutDeviceType(layout, VirtualDeviceLayout::kCustom);
+                          setLayoutRows(layout, 20);
+                          setLayoutColumns(layout, 20);
+                          layout.Name = "Custom";
+                      }},
+        PanelEditCase{"IncludeAdded", [] { addIncludeFile(roundTripConfiguration(), "Shared.JSON"); }},
+        PanelEditCase{"ExpressiveCommandsMoved",
+                      [] {
+                          std::vector<ExpressiveCommand>& commands =
+                              roundTripConfiguration().expressiveCommands;
+                          for (int n = 0; n < 3; ++n)
+                              addExpressiveCommand(commands);
+                          commands[0].setExpression("1 + 2");
+                          moveExpressiveCommand(commands, 0, 2);
+                      }},
+        PanelEditCase{"CameraPrefixAdded",
+                      [] {
+                          VistrelConfiguration& camera = roundTripConfiguration().vistrelConfiguration;
+                          camera.rawLines = {"Category,Name,View", "Cockpit,Pilot,1"};
+                          camera.parseLines();
+                          addCategoryPrefix(camera, "Demo ");
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
 

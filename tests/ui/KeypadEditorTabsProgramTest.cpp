@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -174,6 +176,164 @@ TEST_F(KeypadEditorTabsProgram, LayoutsTabAddsALayoutThatIsSaved) {
     EXPECT_EQ(layouts.at("1").at("Name"), "Virtual Device 1");
     EXPECT_EQ(layouts.at("1").at("Rows"), 8);
     EXPECT_EQ(layouts.at("1").at("Columns"), 10);
+}
+
+// Every key that reads a formula's value through the formula dataref, as (index, Formula ID).
+void collectFormulaReaders(const nlohmann::json& node, std::vector<std::pair<int, std::string>>& readers) {
+    if (node.is_object()) {
+        if (node.value("Dataref Name", "") == "QNT/Tovenal/FormulaFloat") {
+            readers.emplace_back(node.value("Dataref Index", -1), node.value("Formula ID", ""));
+        }
+        for (const auto& item : node.items()) {
+            collectFormulaReaders(item.value(), readers);
+        }
+    }
+}
+
+constexpr int kFormulasTabX = 95;
+constexpr int kAddFormulaY = 70;
+
+int formulaRowY(int row) {
+    return 118 + 24 * row;
+}
+
+TEST_F(KeypadEditorTabsProgram, FormulasShowWhereTheyAreUsedAndADragKeepsTheirReadersOnTheirIds) {
+    const std::string scenario =
+        openEditor() + clickEditor(kFormulasTabX, kTabRowY) +
+        // The sample's formula 0 is read by a key: "Used (1)" stands where the delete button would.
+        clickEditor(76, formulaRowY(0)) + clickEditor(76, formulaRowY(0)) +
+        // Where Used of the selected formula 0.
+        clickEditor(378, 245) + "frames 2\n" + screenshot("formulas-where-used") +
+        clickEditor(54, kAddFormulaY) + clickEditor(54, kAddFormulaY) + clickEditor(54, kAddFormulaY) +
+        "frames 2\n" + screenshot("formulas-added") + dragEditor(23, formulaRowY(3), 23, formulaRowY(0)) +
+        "frames 2\n" + screenshot("formulas-dragged") + clickEditor(kSaveX, kSaveY) + "frames 2\n" +
+        // The altitude formula ticked and copied, pasted into a New configuration, which is saved as
+        // the default configuration.
+        clickEditor(47, formulaRowY(3)) + clickEditor(119, kAddFormulaY) + clickEditor(20, 10) +
+        clickEditor(22, 35) + clickEditor(157, kAddFormulaY) + "frames 2\n" + screenshot("formulas-pasted") +
+        clickEditor(20, 10) + clickEditor(22, 89) + "frames 2\n";
+    ASSERT_EQ(run(scenario), 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    const nlohmann::json saved = savedAircraftFile();
+    ASSERT_TRUE(saved.is_object()) << out;
+    const nlohmann::json& formulas = saved.at("Tovenal Configuration").at("FORMULAS");
+    ASSERT_EQ(formulas.size(), 4u) << formulas.dump();
+    const std::string altitudeId = "5d0f3c9a1b7e4a2c8f6d3e1b9a7c5e20";
+    EXPECT_EQ(formulas.at("3").at("ID"), altitudeId) << "row 3 and row 0 exchanged places";
+    EXPECT_EQ(formulas.at("0").at("Name"), "Formula 3");
+    std::vector<std::pair<int, std::string>> readers;
+    collectFormulaReaders(saved.at("Tovenal Configuration").at("UNITS"), readers);
+    ASSERT_EQ(readers.size(), 1u);
+    EXPECT_EQ(readers[0].first, 3) << "the key follows its formula to its new row";
+    EXPECT_EQ(readers[0].second, altitudeId);
+    std::ifstream pastedFile(root + "Resources/plugins/Tovenal/X-Keys.json");
+    const nlohmann::json pasted = nlohmann::json::parse(pastedFile, nullptr, false);
+    ASSERT_TRUE(pasted.is_object()) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    const nlohmann::json& pastedFormulas = pasted.at("Tovenal Configuration").at("FORMULAS");
+    ASSERT_EQ(pastedFormulas.size(), 1u) << pastedFormulas.dump();
+    EXPECT_EQ(pastedFormulas.at("0").at("Expression"), formulas.at("3").at("Expression"));
+    EXPECT_NE(pastedFormulas.at("0").at("ID"), altitudeId) << "a pasted formula gets an ID of its own";
+    EXPECT_EQ(pastedFormulas.at("0").at("ID").get<std::string>().size(), altitudeId.size());
+    for (const char* shot :
+         {"formulas-where-used", "formulas-added", "formulas-dragged", "formulas-pasted"}) {
+        EXPECT_TRUE(std::filesystem::exists(root + shot + ".png")) << shot;
+    }
+}
+
+constexpr int kLayoutsTabX = 255;
+constexpr int kLayoutTypeX = 78;
+constexpr int kLayoutTypeY = 238;
+
+TEST_F(KeypadEditorTabsProgram, ALayoutMadeXk40ThenCustomKeepsItsGridAndAdjustMovesTheKeys) {
+    const std::string openType = clickEditor(kLayoutTypeX, kLayoutTypeY);
+    const std::string scenario =
+        openEditor() + clickEditor(kLayoutsTabX, kTabRowY) + openType + clickEditor(30, 299) + "frames 2\n" +
+        screenshot("layouts-xk40") +
+        // Custom keeps XK-40's 20 columns; 20 rows typed would make 400 keys: 12 rows remain.
+        openType + clickEditor(30, 317) + clickEditor(370, 238) +
+        "key ctrl+a\ntype 20\nkey RETURN\nframes 3\n" + screenshot("layouts-custom") +
+        // Adjust Layout: blank rows on top, the sample's unit ticked.
+        clickEditor(50, 262) + "frames 3\n" + clickEditor(46, 213) + clickEditor(46, 315) + "frames 2\n" +
+        screenshot("layouts-adjust") + clickEditor(950, 357) + "frames 3\nwindow \"Demo Keypad\"\n" +
+        screenshot("layouts-adjusted") +
+        // A second layout added and its window created by Refresh All, then deleted while open.
+        clickEditor(94, 62) + "frames 3\n" + clickEditor(839, 62) +
+        "frames 5\nwindow \"Virtual Device 1\"\n" + clickEditor(150, 90) + "frames 2\n" +
+        screenshot("layouts-second") + clickEditor(17, 142) + clickEditor(17, 142) + "frames 3\n" +
+        screenshot("layouts-deleted") + "window \"Virtual Device 1\"\n" + clickEditor(kSaveX, kSaveY) +
+        "frames 2\n";
+    ASSERT_EQ(run(scenario), 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    const nlohmann::json saved = savedAircraftFile();
+    ASSERT_TRUE(saved.is_object()) << out;
+    const nlohmann::json& layout = saved.at("Tovenal Configuration").at("Virtual Device Layouts").at("0");
+    EXPECT_EQ(layout.at("Device Type"), "Custom");
+    EXPECT_EQ(layout.at("Columns"), 20);
+    EXPECT_EQ(layout.at("Rows"), 12);
+    // 8 rows to 12 with four blank rows on top: each key of column 0 moves four places on.
+    const nlohmann::json& keys =
+        saved.at("Tovenal Configuration").at("UNITS").at("0").at("SHIFT").at("0").at("KEYS");
+    EXPECT_FALSE(keys.contains("0")) << keys.dump().substr(0, 400);
+    EXPECT_EQ(keys.at("4").at("Name"), "Battery");
+    EXPECT_EQ(keys.at("8").at("Name"), "HDG +10");
+    EXPECT_NE(out.find("window \"Demo Keypad\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("window \"Demo Keypad\" none"), std::string::npos) << "the window is open again";
+    // The layout's window: shown after Refresh All, gone after the delete.
+    std::vector<std::string> reports;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("window \"Virtual Device 1\"", 0) == 0) {
+            reports.push_back(line);
+        }
+    }
+    ASSERT_EQ(reports.size(), 2u) << out;
+    EXPECT_NE(reports[0].find(" shown "), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[1], "window \"Virtual Device 1\" none");
+    EXPECT_EQ(saved.at("Tovenal Configuration").at("Virtual Device Layouts").size(), 1u);
+}
+
+TEST_F(KeypadEditorTabsProgram,
+       AnIncludeIsAddedAnExpressiveCommandIsTestedAndMovedAndACameraPrefixComesOffAgain) {
+    std::filesystem::create_directories(root + "Resources/plugins/Tovenal/include");
+    std::ofstream(root + "Resources/plugins/Tovenal/include/Shared.JSON")
+        << R"({"Tovenal Configuration": {"Json Version": 3, "UNITS": {"3": {"Name": "Shared"}}}})";
+    const std::string includes =
+        clickEditor(362, kTabRowY) + clickEditor(22, 122) + "frames 2\n" + screenshot("includes-added");
+    // The sample's command, heading + 10, made Dual Trigger and tried with Test: the key-down result
+    // is written, then the key-up one on the next frames (100 -> 110 -> 120). Then two commands added
+    // after it and row 000 dragged onto row 002.
+    const std::string heading = "sim/cockpit2/autopilot/heading_dial_deg_mag_pilot";
+    const std::string expressive =
+        "set " + heading + " 100\n" + clickEditor(480, kTabRowY) + clickEditor(125, 98) +
+        clickEditor(334, 118) + clickEditor(512, 166) + clickEditor(341, 394) + "frames 3\nget " + heading +
+        "\n" + screenshot("expressive-tested") + clickEditor(92, 70) + clickEditor(92, 70) +
+        dragEditor(30, 98, 30, 146) + "frames 2\n" + screenshot("expressive-moved");
+    // The sample camera file loaded, "D_" put before each category and extracted, then taken off.
+    const std::string camera = clickEditor(645, kTabRowY) + clickEditor(80, 62) + clickEditor(229, 104) +
+                               typeIntoEditor(57, 128, "D_") + clickEditor(254, 128) + "frames 2\n" +
+                               screenshot("camera-prefixed") + clickEditor(460, 62) + "frames 3\n" +
+                               clickEditor(336, 128) + "frames 2\n" + screenshot("camera-unprefixed");
+    ASSERT_EQ(run(openEditor() + includes + expressive + camera + clickEditor(kSaveX, kSaveY) + "frames 2\n"),
+              0)
+        << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    const nlohmann::json saved = savedAircraftFile();
+    ASSERT_TRUE(saved.is_object()) << out;
+    const nlohmann::json& c = saved.at("Tovenal Configuration");
+    EXPECT_EQ(c.at("Include Files").dump(), R"({"0":"Shared.JSON"})");
+    const nlohmann::json& commands = c.at("Expressive Commands");
+    ASSERT_EQ(commands.size(), 3u) << commands.dump().substr(0, 400);
+    EXPECT_EQ(commands.at("0").at("Name"), "Expressive Command 1");
+    EXPECT_EQ(commands.at("1").at("Name"), "Expressive Command 2");
+    EXPECT_NE(out.find(heading + " = 120\n"), std::string::npos) << out.substr(0, 3000);
+    EXPECT_EQ(commands.at("2").at("Dual Trigger"), true);
+    EXPECT_EQ(commands.at("2").at("Name"), "Heading plus ten")
+        << "[A, B, C] with A moved onto C is [B, C, A]";
+    std::ifstream extractedFile(root + "Aircraft/Demo/Tovenal_Vistrel_Demo.csv");
+    const std::string extracted((std::istreambuf_iterator<char>(extractedFile)),
+                                std::istreambuf_iterator<char>());
+    EXPECT_NE(extracted.find("\nD_Cockpit,Pilot,"), std::string::npos) << extracted.substr(0, 300);
+    EXPECT_NE(extracted.find("\nD_Outside,Tail,"), std::string::npos);
+    const std::string lines = c.at("Vistrel Configuration").at("Lines").dump();
+    EXPECT_NE(lines.find("\"Cockpit,Pilot,"), std::string::npos) << lines.substr(0, 300);
+    EXPECT_EQ(lines.find("D_"), std::string::npos) << "the prefix came off again";
 }
 
 } // namespace

@@ -62,12 +62,11 @@ template <class Commands> void KeyPadUtilities::drawExpressiveCommandsOf(Command
     for (auto row = commands.begin(); row != commands.end(); ++row, ++i) {
         char number[16];
         std::snprintf(number, sizeof number, "%03d", i);
-        const ImGuiID buttonId = ImGui::GetID(number);
         ImGui::Button(number);
-        offerListDragSource(listDrag, "DND_TESTS", &commands, buttonId, i, "Move " + row->Name);
-        int source = 0;
-        if (acceptListDrop(listDrag, "DND_TESTS", &commands, i, commands.size(), source)) {
-            moveExpressiveCommand(commands, source, i);
+        listDragSource("DND_TESTS", &commands, documentGeneration, i, "Move " + row->Name);
+        ListDragPayload dragged;
+        if (acceptListDrop("DND_TESTS", &commands, documentGeneration, i, commands.size(), dragged)) {
+            moveExpressiveCommand(commands, dragged.index, i);
             notifyEditedConfiguration();
             break; // the rows changed places under the loop
         }

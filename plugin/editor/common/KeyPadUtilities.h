@@ -101,8 +101,6 @@ class KeyPadUtilities {
     void drawExpressiveCommands(std::list<ExpressiveCommand>& commands);
     // The camera plugin's configuration carried by a keypad or Stream Deck configuration.
     void drawVistrelConfiguration(VistrelConfiguration& configuration);
-    // Which list and button began the window's current row drag.
-    ListDragState listDrag;
 
   private:
     template <class Commands> void drawExpressiveCommandsOf(Commands& commands);
@@ -123,9 +121,11 @@ class KeyPadUtilities {
         dataSourcePage = nullptr;
         ++documentGeneration;
     }
-    // Dataref, logic test and formula panels: a list drag started before the document was
-    // replaced drops nowhere (see ListDragDrop.h).
+    // Every list of the editor: a row drag started before the document was replaced drops
+    // nowhere (see ListDragDrop.h).
     uint32_t documentGeneration = 0;
+    // The drag the window's Stream Deck lists began (their drops also check the source button).
+    ListDragState listDrag;
     bool autoSelect = false;
     int dragSourceIndex = 0;
     bool commentsShown = false;

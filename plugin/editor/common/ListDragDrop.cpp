@@ -2,16 +2,22 @@
 
 #include <cstring>
 
+bool listDropApplies(const ListDragPayload& dragged, const void* list, uint32_t generation, int target,
+                     std::size_t count) {
+    const long rows = static_cast<long>(count);
+    return list != nullptr && dragged.list == list && dragged.generation == generation &&
+           dragged.index >= 0 && dragged.index < rows && target >= 0 && target < rows &&
+           dragged.index != target;
+}
+
 bool acceptsListDrop(const void* data, std::size_t size, const void* list, uint32_t generation, int count,
                      int target) {
-    // Payloads of other shapes come from lists that do not name themselves.
-    if (data == nullptr || size != sizeof(ListDragPayload)) {
+    if (data == nullptr || size != sizeof(ListDragPayload) || count < 0) {
         return false;
     }
-    ListDragPayload payload;
-    std::memcpy(&payload, data, sizeof payload);
-    return payload.list == list && payload.generation == generation && payload.index >= 0 &&
-           payload.index < count && target >= 0 && target < count && payload.index != target;
+    ListDragPayload dragged;
+    std::memcpy(&dragged, data, sizeof dragged);
+    return listDropApplies(dragged, list, generation, target, static_cast<std::size_t>(count));
 }
 
 void listDragSource(const char* type, const void* list, uint32_t generation, int index,
@@ -20,9 +26,9 @@ void listDragSource(const char* type, const void* list, uint32_t generation, int
         return;
     }
     ListDragPayload payload;
+    payload.list = list;
     payload.index = index;
     payload.generation = generation;
-    payload.list = list;
     // Set once when the drag starts: a row drawn later at the same place belongs to whatever list
     // is shown then, and must not take the drag over.
     ImGui::SetDragDropPayload(type, &payload, sizeof payload, ImGuiCond_Once);
@@ -30,40 +36,47 @@ void listDragSource(const char* type, const void* list, uint32_t generation, int
     ImGui::EndDragDropSource();
 }
 
-bool listDropApplies(const ListDragState& state, const void* list, ImGuiID payloadSource, int source,
-                     int target, std::size_t count) {
-    const int rows = static_cast<int>(count);
-    return list != nullptr && state.list == list && state.sourceId != 0 && payloadSource == state.sourceId &&
-           source >= 0 && source < rows && target >= 0 && target < rows;
-}
-
-void offerListDragSource(ListDragState& state, const char* type, const void* list, ImGuiID buttonId,
-                         int index, const std::string& preview) {
-    if (!ImGui::BeginDragDropSource(ImGuiDragDropFlags_None)) {
-        return;
-    }
-    const int payload = index;
-    ImGui::SetDragDropPayload(type, &payload, sizeof payload);
-    state.list = list;
-    state.sourceId = buttonId;
-    ImGui::TextUnformatted(preview.c_str());
-    ImGui::EndDragDropSource();
-}
-
-bool acceptListDrop(const ListDragState& state, const char* type, const void* list, int target,
-                    std::size_t count, int& source) {
+bool acceptListDrop(const char* type, const void* list, uint32_t generation, int target, std::size_t count,
+                    ListDragPayload& dragged) {
     if (!ImGui::BeginDragDropTarget()) {
         return false;
     }
     bool applies = false;
     if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(type)) {
-        if (payload->DataSize == static_cast<int>(sizeof(int))) {
-            int index = 0;
-            std::memcpy(&index, payload->Data, sizeof index);
-            applies = listDropApplies(state, list, payload->SourceId, index, target, count);
-            source = index;
+        if (payload->DataSize == static_cast<int>(sizeof dragged)) {
+            std::memcpy(&dragged, payload->Data, sizeof dragged);
+            applies = listDropApplies(dragged, list, generation, target, count);
         }
     }
     ImGui::EndDragDropTarget();
+    return applies;
+}
+
+bool listDropApplies(const ListDragState& state, const void* list, ImGuiID payloadSource, int source,
+                     int target, std::size_t count) {
+    ListDragPayload dragged = state;
+    dragged.index = source;
+    return state.sourceId != 0 && payloadSource == state.sourceId &&
+           listDropApplies(dragged, list, state.generation, target, count);
+}
+
+void offerListDragSource(ListDragState& state, const char* type, const void* list, ImGuiID buttonId,
+                         int index, const std::string& preview) {
+    listDragSource(type, list, state.generation, index, preview);
+    const ImGuiPayload* payload = ImGui::GetDragDropPayload();
+    if (payload != nullptr && payload->SourceId == buttonId && payload->IsDataType(type) &&
+        payload->DataSize == static_cast<int>(sizeof(ListDragPayload))) {
+        ListDragPayload dragged;
+        std::memcpy(&dragged, payload->Data, sizeof dragged);
+        static_cast<ListDragPayload&>(state) = dragged;
+        state.sourceId = buttonId;
+    }
+}
+
+bool acceptListDrop(const ListDragState& state, const char* type, const void* list, int target,
+                    std::size_t count, int& source) {
+    ListDragPayload dragged;
+    const bool applies = acceptListDrop(type, list, state.generation, target, count, dragged);
+    source = dragged.index;
     return applies;
 }

@@ -8,36 +8,26 @@
 #include <vector>
 
 // Rows of an editor list dragged onto rows of the same list. ImGui keeps a drag alive while the
-// mouse is held, across tab switches and key changes, and several lists share one payload type;
-// so the payload names the list it left and the window's document generation, and a drop acts
-// only on the list it came from, in the document it came from, on indexes that list still has.
+// mouse is held, across tab switches and key changes, and several lists share one payload type
+// ("DND_TESTS" by the logic tests and the expressive commands); so the payload names the list it
+// left and the window's document generation, and a drop acts only on the list it came from, in
+// the document it came from, on indexes that list still has. Every list of the editors drags
+// this one payload.
 struct ListDragPayload {
+    const void* list = nullptr;
     int32_t index = -1;
     uint32_t generation = 0;
-    const void* list = nullptr;
 };
 
-// Whether a payload of that size may move row payload.index onto row target of list.
+// The one rule: whether the dragged row may be dropped on row target of list (count rows) in
+// the document of that generation. Dropping a row on itself changes nothing and does not apply.
+bool listDropApplies(const ListDragPayload& dragged, const void* list, uint32_t generation, int target,
+                     std::size_t count);
+
+// The same for the raw bytes ImGui hands over: payloads of any other size come from lists that do
+// not name themselves and never apply.
 bool acceptsListDrop(const void* data, std::size_t size, const void* list, uint32_t generation, int count,
                      int target);
-
-// On the last drawn item: a drag source carrying the row, with the preview text.
-void listDragSource(const char* type, const void* list, uint32_t generation, int index,
-                    const std::string& preview);
-
-// The numbered rows of the editors' lists are drag sources whose payload is the row's 4-byte
-// index. Payload types are shared between lists ("DND_TESTS" by the logic tests and the
-// expressive commands) and ImGui opens a tab that is held under a drag, so a drop must come from
-// the very list it lands on: each window remembers which list and which button began its drag.
-struct ListDragState {
-    const void* list = nullptr;
-    ImGuiID sourceId = 0;
-};
-
-// Whether a drop of row source on row target of a list of count rows acts: it was dragged from
-// that list (same list, same button that began the drag) and both rows lie in the list.
-bool listDropApplies(const ListDragState& state, const void* list, ImGuiID payloadSource, int source,
-                     int target, std::size_t count);
 
 // Moves item source to position target; the items between shift by one towards source.
 // Nothing unless both lie in the list.
@@ -52,10 +42,30 @@ template <class Item> bool moveListItem(std::vector<Item>& items, int source, in
     return true;
 }
 
-// Drawing: the last item (a numbered button of identifier buttonId) offers its row index as a
-// payload of that type, with a preview text.
+// Drawing, on the last drawn item (a numbered row button): a drag source carrying the row, with
+// the preview text.
+void listDragSource(const char* type, const void* list, uint32_t generation, int index,
+                    const std::string& preview);
+// Drawing: a payload of that type dropped on the last item, row target of list. True, with the
+// dragged row, only when the drop applies.
+bool acceptListDrop(const char* type, const void* list, uint32_t generation, int target, std::size_t count,
+                    ListDragPayload& dragged);
+
+// ---- older names, forwarding to the rule above ----
+
+// A window's record of the drag it began: the list, its document generation and the ImGui
+// identifier of the button the drag began on.
+struct ListDragState : ListDragPayload {
+    ImGuiID sourceId = 0;
+};
+
+// Whether a drop of row source on row target applies: the drag began on this window's recorded
+// button, and the record passes the rule.
+bool listDropApplies(const ListDragState& state, const void* list, ImGuiID payloadSource, int source,
+                     int target, std::size_t count);
+// Drawing: as listDragSource, recording the drag's list and button in state.
 void offerListDragSource(ListDragState& state, const char* type, const void* list, ImGuiID buttonId,
                          int index, const std::string& preview);
-// Drawing: a payload of that type dropped on the last item; the source row when the drop applies.
+// Drawing: as acceptListDrop in the state's document generation; source is the dragged row.
 bool acceptListDrop(const ListDragState& state, const char* type, const void* list, int target,
                     std::size_t count, int& source);

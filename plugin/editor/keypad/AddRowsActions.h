@@ -1,9 +1,12 @@
 #pragma once
+#include "plugin/base/PluginSettings.h"
 #include "plugin/model/KeyGrid.h"
 
 #include <array>
 #include <optional>
 #include <vector>
+
+class KeyPadConfiguration;
 
 // "Add Some Rows": the keys of chosen units follow a virtual keypad layout's new grid, without
 // drawing. The layout is one of the current configuration's; its old grid is the one saved for
@@ -17,6 +20,12 @@ bool addRowsLayoutExists(int layoutIndex);
 std::optional<KeyGridChange> addRowsGridChange(int layoutIndex, bool rowsAtTop, bool columnsAtLeft);
 // The units the popup offers: those with defined keys in layer 0 or 1.
 std::vector<int> unitsOfferedForAdjust();
-// "Adjust": every ticked unit's keys remapped, then the watchers notified. A gone layout or an old
-// grid without 1 to 256 keys changes nothing and logs a "[WARNING] " line; false then.
+// "Adjust": every ticked unit's keys of the configuration remapped from the record's saved grid to
+// the layout's, held commands released first; then the record takes the layout's grid (so
+// "Adjust Layout" is not offered again for a grid already remapped) and the watchers are
+// notified. A gone or deleted layout, or an old or new grid without 1 to 256 keys, changes
+// nothing and logs a "[WARNING] " line; false then.
+bool adjustLayoutUnits(KeyPadConfiguration& configuration, int layoutIndex, VirtualDeviceSettings& record,
+                       const std::array<bool, 8>& units, bool rowsAtTop, bool columnsAtLeft);
+// The popup's "Adjust": the current configuration's layout with its saved settings record.
 bool adjustLayoutUnits(int layoutIndex, const std::array<bool, 8>& units, bool rowsAtTop, bool columnsAtLeft);

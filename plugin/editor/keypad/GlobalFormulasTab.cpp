@@ -94,12 +94,11 @@ void KeyPadKeyEditWidget::drawFormulaRow(FormulaSet& set, int position, bool& li
         ImGui::TextUnformatted(formula.getName().c_str());
     }
     const std::string number = std::to_string(position);
-    const ImGuiID buttonId = ImGui::GetID(number.c_str());
     ImGui::Button(number.c_str());
-    offerListDragSource(listDrag, "DND_FORMULAS", &set, buttonId, position, "Swap " + number);
-    int source = 0;
-    if (acceptListDrop(listDrag, "DND_FORMULAS", &set, position, set.items.size(), source)) {
-        swapFormulas(set, source, position);
+    listDragSource("DND_FORMULAS", &set, documentGeneration, position, "Swap " + number);
+    ListDragPayload dragged;
+    if (acceptListDrop("DND_FORMULAS", &set, documentGeneration, position, set.items.size(), dragged)) {
+        swapFormulas(set, dragged.index, position);
         listChanged = true;
         return;
     }

@@ -49,26 +49,13 @@ const std::vector<std::string>& segmentTypeNames() {
     return names;
 }
 
-// A numbered row handle that drags its index and takes drops of the same payload type; answers
-// the dragged index when a drop landed on it this frame, else -1.
-int labelRowDragHandle(const std::string& label, const char* payloadType, int row, ListDrag& drag,
-                       const void* list) {
+// A numbered row handle that drags its row of the list and takes drops of the same payload
+// type; true, with the dragged row, when a drop from this list and document landed on it.
+bool labelRowDragHandle(const std::string& label, const char* payloadType, int row, const void* list,
+                        std::size_t count, uint32_t generation, ListDrag& dropped) {
     ImGui::Button(label.c_str());
-    if (ImGui::BeginDragDropSource()) {
-        drag = ListDrag{list, row};
-        ImGui::SetDragDropPayload(payloadType, &row, sizeof row);
-        ImGui::Text("%s %s", "Swap", std::to_string(row).c_str());
-        ImGui::EndDragDropSource();
-    }
-    int dropped = -1;
-    if (ImGui::BeginDragDropTarget()) {
-        const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(payloadType);
-        if (payload != nullptr && payload->DataSize == static_cast<int>(sizeof dropped)) {
-            std::memcpy(&dropped, payload->Data, sizeof dropped);
-        }
-        ImGui::EndDragDropTarget();
-    }
-    return dropped;
+    listDragSource(payloadType, list, generation, row, "Swap " + std::to_string(row));
+    return acceptListDrop(payloadType, list, generation, row, count, dropped);
 }
 
 } // namespace
@@ -179,9 +166,10 @@ void KeyPadKeyEditWidget::drawLabelLines(ConditionalLinesItem& item) {
 
 void KeyPadKeyEditWidget::drawLabelLineRow(ConditionalLinesItem& item, int row) {
     const std::string number = std::to_string(row);
-    const int dropped =
-        labelRowDragHandle(number + "##Line_" + number, "DND_LINES", row, lineDrag, &item.lines);
-    if (dropped >= 0 && dropLabelLine(item.lines, lineDrag, dropped, row)) {
+    ListDrag dropped;
+    if (labelRowDragHandle(number + "##Line_" + number, "DND_LINES", row, &item.lines, item.lines.size(),
+                           documentGeneration, dropped) &&
+        dropLabelLine(item.lines, dropped, dropped.index, row)) {
         notifyEditedConfiguration();
     }
     LabelLine& line = item.lines[static_cast<std::size_t>(row)];
@@ -283,9 +271,10 @@ void KeyPadKeyEditWidget::drawLineSegments(LabelLine& line) {
 
 void KeyPadKeyEditWidget::drawSegmentRow(LabelLine& line, int row) {
     const std::string number = std::to_string(row);
-    const int dropped =
-        labelRowDragHandle(number + "##Segment_" + number, "DND_SEGMENTS", row, segmentDrag, &line.segments);
-    if (dropped >= 0 && dropLineSegment(line.segments, segmentDrag, dropped, row)) {
+    ListDrag dropped;
+    if (labelRowDragHandle(number + "##Segment_" + number, "DND_SEGMENTS", row, &line.segments,
+                           line.segments.size(), documentGeneration, dropped) &&
+        dropLineSegment(line.segments, dropped, dropped.index, row)) {
         notifyEditedConfiguration();
     }
     LabelSegment& segment = line.segments[static_cast<std::size_t>(row)];

@@ -9,9 +9,7 @@ namespace {
 
 template <class Row>
 bool swapDroppedRows(std::vector<Row>& rows, const ListDrag& drag, int payloadIndex, int target) {
-    const int count = static_cast<int>(rows.size());
-    if (drag.list != &rows || drag.index != payloadIndex || payloadIndex < 0 || payloadIndex >= count ||
-        target < 0 || target >= count || payloadIndex == target) {
+    if (drag.index != payloadIndex || !listDropApplies(drag, &rows, drag.generation, target, rows.size())) {
         return false;
     }
     std::swap(rows[static_cast<std::size_t>(payloadIndex)], rows[static_cast<std::size_t>(target)]);

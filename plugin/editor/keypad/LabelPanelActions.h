@@ -1,4 +1,5 @@
 #pragma once
+#include "plugin/editor/common/ListDragDrop.h"
 #include "plugin/model/KeyPadKeyConditionalLines.h"
 #include "plugin/model/LabelLine.h"
 #include "plugin/model/LabelSegment.h"
@@ -15,14 +16,11 @@ constexpr std::size_t kPlainLabelTypingLimit = 74;
 constexpr std::size_t kSegmentTextTypingLimit = 49;
 constexpr int kLastCustomStringIndex = 49;
 
-// The row a drag began on and the list it belongs to. A drop acts only when it lands on the
-// list the drag came from: a tab or key change mid-drag puts another list under the mouse.
-struct ListDrag {
-    const void* list = nullptr;
-    int index = -1;
-};
+// A dragged line or segment row: the list it left, its row and its document (see ListDragDrop.h).
+using ListDrag = ListDragPayload;
 // Exchanges the dragged line or segment with the target row; false (nothing changed) when the
-// drag came from another list or either index is outside this one.
+// drag came from another list, payloadIndex is not the dragged row or either index is outside
+// this one.
 bool dropLabelLine(std::vector<LabelLine>& lines, const ListDrag& drag, int payloadIndex, int target);
 bool dropLineSegment(std::vector<LabelSegment>& segments, const ListDrag& drag, int payloadIndex, int target);
 

@@ -128,32 +128,6 @@ bool offersAdjustLayout(KeyPadConfiguration& configuration, const VirtualDeviceL
     return false;
 }
 
-void adjustLayoutUnits(KeyPadConfiguration& configuration, int layoutNumber, VirtualDeviceSettings& record,
-                       const std::array<bool, 8>& units, bool rowsAtTop, bool columnsAtLeft) {
-    if (layoutNumber < 0 || layoutNumber >= static_cast<int>(configuration.virtualDeviceLayouts.size())) {
-        return;
-    }
-    const VirtualDeviceLayout& layout = configuration.virtualDeviceLayouts[static_cast<size_t>(layoutNumber)];
-    if (!isUsableGrid(record.rows, record.columns) || !isUsableGrid(layout.rows, layout.columns)) {
-        return;
-    }
-    KeyGridChange change;
-    change.oldRows = record.rows;
-    change.oldColumns = record.columns;
-    change.newRows = layout.rows;
-    change.newColumns = layout.columns;
-    change.rowsAtTop = rowsAtTop;
-    change.columnsAtLeft = columnsAtLeft;
-    for (int unit = 0; unit < kKeyPadUnitCount; ++unit) {
-        if (units[static_cast<size_t>(unit)]) {
-            adjustUnitKeys(configuration.unit(unit), change);
-        }
-    }
-    record.rows = layout.rows;
-    record.columns = layout.columns;
-    runConfigurationService(configurationServices().configurationChanged);
-}
-
 const char* comboEntry(const char* const* labels, int count, int value) {
     return value >= 0 && value < count ? labels[value] : "";
 }

@@ -36,11 +36,6 @@ std::string preferredUnitWarning(KeyPadConfiguration& configuration, const Virtu
 // unit has defined keys (the counts are made anew).
 bool offersAdjustLayout(KeyPadConfiguration& configuration, const VirtualDeviceLayout& layout,
                         const VirtualDeviceSettings& record);
-// Remaps the keys of each ticked unit from the record's saved grid to the layout's, then the
-// record takes the layout's grid (so the offer ends). Nothing for a layout number outside the
-// list.
-void adjustLayoutUnits(KeyPadConfiguration& configuration, int layoutNumber, VirtualDeviceSettings& record,
-                       const std::array<bool, 8>& units, bool rowsAtTop, bool columnsAtLeft);
 // Whether unit i is offered in the adjust popup: it has defined keys.
 bool unitHasDefinedKeys(const KeyPadConfiguration& configuration, int unit);
 

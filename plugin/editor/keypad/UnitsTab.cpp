@@ -42,12 +42,11 @@ void KeyPadKeyEditWidget::drawUnitRow(int unit) {
     const std::string number = std::to_string(unit);
     const std::string button = "Unit " + number;
     ImGui::PushID(unit);
-    const ImGuiID buttonId = ImGui::GetID(button.c_str());
     ImGui::Button(button.c_str());
-    offerListDragSource(listDrag, "DND_UNITS", units, buttonId, unit, "Swap " + button);
-    int source = 0;
-    if (acceptListDrop(listDrag, "DND_UNITS", units, unit, kKeyPadUnitCount, source)) {
-        swapUnits(configuration, source, unit);
+    listDragSource("DND_UNITS", units, documentGeneration, unit, "Swap " + button);
+    ListDragPayload dragged;
+    if (acceptListDrop("DND_UNITS", units, documentGeneration, unit, kKeyPadUnitCount, dragged)) {
+        swapUnits(configuration, dragged.index, unit);
     }
     KeyPadUnit& row = configuration.unit(unit);
     ImGui::SameLine();
