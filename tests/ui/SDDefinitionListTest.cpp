@@ -223,10 +223,12 @@ TEST_F(SDDefinitionListTest, GoToSelectsTheDefinitionAndAsksForItsTab) {
     ASSERT_TRUE(showSDListTab("Definition List"));
     for (const SDGoToCase& c : {SDGoToCase{"Keys##KeyDefinitions", "Go To##SelectKey_5", false},
                                 SDGoToCase{"Encoders##EncoderDefinitions", "Go To##SelectEncoder_5", true}}) {
-        ASSERT_TRUE(showSDListTab("Definition List"));
-        ASSERT_TRUE(showSDListTab(c.tab));
+        // The request of the case before has brought its tab to the front by now.
         manager.activityKeyPending = false;
         manager.activityEncoderPending = false;
+        host->runFrames(2);
+        ASSERT_TRUE(showSDListTab("Definition List"));
+        ASSERT_TRUE(showSDListTab(c.tab));
         const ImGuiID goTo = sdListRowButtonId("SDDefinitonChild", c.tab, 5, c.button);
         const float x = 75.0f;
         const float y = sdListDriver->locateId(goTo, x);

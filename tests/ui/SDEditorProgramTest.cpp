@@ -208,16 +208,10 @@ TEST_F(SDEditorProgram, ActivityBringsThePressedKeysTab) {
     EXPECT_GT(after.count(20, 56, 80, 73, isSDProgramFrontTab), 100) << "Key Definitions came to the front";
 }
 
-// The Key Definitions tab's own panel (its header line at window y 62, the detail tabs in a child
-// below) drawn by the key tab's code; a build whose panel draws nothing yet skips these.
+// The Key Definitions tab's own panel: its header line at window y 62, its buttons at y 86 and
+// the detail tabs at y 118.
 class SDEditorKeyTabProgram : public SDEditorProgram {
   protected:
-    bool keyPanelDrawn() {
-        EXPECT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + shot("probe.png")), 0) << out;
-        const ProgramPicture probe(root + "probe.png");
-        return probe.count(8, 80, 1020, 560, isSDProgramText) > 50;
-    }
-
     // The number of lines that hold the text.
     int linesWith(const std::string& text) const {
         std::istringstream in(out);
@@ -230,14 +224,11 @@ class SDEditorKeyTabProgram : public SDEditorProgram {
 };
 
 TEST_F(SDEditorKeyTabProgram, ARenamedKeyIsSavedIdentShowsForABoundKeyAndTestKeyRunsItsCommand) {
-    if (!keyPanelDrawn()) {
-        GTEST_SKIP() << "the Key Definitions panel draws nothing in this build";
-    }
     // Key 0 is "Battery", bound on the device; key 1 is renamed and saved.
     const std::string scenario =
         "sd appear deck1 battery key 0 0 Battery\nsd connect deck1\n" + std::string(kSDProgramLoaded) +
         kSDProgramToggle + shot("bound.png") + click(73, 62) + shot("unbound.png") + click(620, 62) +
-        "key ctrl+a\nframes 3\ntype Beacon\nframes 30\n" + fileSave() + click(53, 62) + click(648, 94) +
+        "key ctrl+a\nframes 3\ntype Beacon\nframes 30\n" + fileSave() + click(53, 62) + click(596, 118) +
         "mouse-window " + kSDProgramTitle + " 60 160 down\nframes 5\nmouse-window " + kSDProgramTitle +
         " 60 160 up\nframes 5\n" + "mouse-window " + kSDProgramTitle + " 60 160 down\nframes 5\n" +
         kSDProgramToggle + "frames 5\n";
@@ -245,8 +236,9 @@ TEST_F(SDEditorKeyTabProgram, ARenamedKeyIsSavedIdentShowsForABoundKeyAndTestKey
     EXPECT_NE(fileText(aircraftFile()).find("\"Name\": \"Beacon\""), std::string::npos) << "the renamed key";
     const ProgramPicture bound(root + "bound.png");
     const ProgramPicture unbound(root + "unbound.png");
-    EXPECT_GT(bound.count(900, 76, 1030, 100, isSDProgramText), 20) << "Ident for the bound key";
-    EXPECT_EQ(unbound.count(900, 76, 1030, 100, isSDProgramText), 0) << "no Ident for an unbound key";
+    // Ident stands third on the button line, after "Copy Key" and "Clear".
+    EXPECT_GT(bound.count(117, 103, 152, 121, isSDProgramText), 20) << "Ident for the bound key";
+    EXPECT_EQ(unbound.count(117, 103, 152, 121, isSDProgramText), 0) << "no Ident for an unbound key";
     EXPECT_GE(linesWith("command sim/electrical/battery_1_toggle"), 2) << "two test presses\n" << out;
     EXPECT_EQ(linesWith("command sim/electrical/battery_1_toggle begin"),
               linesWith("command sim/electrical/battery_1_toggle end"))

@@ -7,6 +7,7 @@
 #include "plugin/editor/common/IndexCombo.h"
 #include "plugin/editor/common/LimitedInput.h"
 #include "plugin/editor/streamdeck/SDEditWidget.h"
+#include "plugin/editor/streamdeck/SDEncoderEditActions.h"
 #include "plugin/editor/streamdeck/SDListActions.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 

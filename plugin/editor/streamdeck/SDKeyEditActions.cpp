@@ -49,18 +49,6 @@ bool keepKeyPrefix(SDConfiguration& document, int index) {
     return rule == PrefixRule::kBothEmptied;
 }
 
-int duplicateKeyIndex(const SDConfiguration& document, int index) {
-    const SDKeyDefinition& key = keyAt(document, index);
-    if (key.name.empty()) {
-        return -1;
-    }
-    const auto owner = document.keyIndexByName.find(key.name);
-    if (owner == document.keyIndexByName.end() || owner->second == clampKeyIndex(index)) {
-        return -1;
-    }
-    return owner->second;
-}
-
 bool offersKeyPrefix(const SDConfiguration& document, int index) {
     const SDKeyDefinition& key = keyAt(document, index);
     return offersAddPrefix(key.name, key.prefix, document.prefix);
@@ -95,13 +83,6 @@ bool pasteKey(SDConfiguration& document, int index, const SDKeyDefinition& clipb
     key.displayName = "Key " + std::to_string(clampKeyIndex(index));
     document.rebuildNameMaps();
     return true;
-}
-
-void clearKey(SDConfiguration& document, int index) {
-    SDKeyDefinition& key = keyAt(document, index);
-    key.pressRecord.release();
-    key.reset(clampKeyIndex(index));
-    document.rebuildNameMaps();
 }
 
 void offerLongPress(KeyPadConditionalCommandSet& commands) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "plugin/editor/streamdeck/SDListActions.h"
 #include "plugin/model/ConditionalCommandItem.h"
 #include "plugin/model/KeyPadColorSet.h"
 #include "plugin/model/KeyPadConditionalCommandSet.h"
@@ -19,8 +20,6 @@ void selectKey(SDConfiguration& document, int index);
 void renameKey(SDConfiguration& document, int index, const std::string& name);
 // The per-frame prefix rule on the key; true when it emptied both Name and Prefix.
 bool keepKeyPrefix(SDConfiguration& document, int index);
-// The index of another key that owns this key's Name in the maps, or -1.
-int duplicateKeyIndex(const SDConfiguration& document, int index);
 bool offersKeyPrefix(const SDConfiguration& document, int index);
 // "Add Prefix"; false (nothing changed) when it is not offered.
 bool addKeyPrefix(SDConfiguration& document, int index);
@@ -31,8 +30,6 @@ bool offersKeyPaste(const SDKeyDefinition& clipboard);
 // "Paste Key": the clipboard over the key, named "<name> Copy". False (nothing changed) when the
 // clipboard has no content. A press of the overwritten key ends and leaves the active list.
 bool pasteKey(SDConfiguration& document, int index, const SDKeyDefinition& clipboard);
-// "Clear": the key's press ended, the key reset with its index.
-void clearKey(SDConfiguration& document, int index);
 
 // Every Stream Deck key item offers "Enable Long Press".
 void offerLongPress(KeyPadConditionalCommandSet& commands);

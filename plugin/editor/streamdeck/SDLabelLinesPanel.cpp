@@ -50,8 +50,10 @@ bool labelLinesDroppedRow(const char* type, int& source, ImGuiID& payloadSource)
     }
     bool dropped = false;
     const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(type);
-    if (payload != nullptr && payload->DataSize == static_cast<int>(sizeof source)) {
-        std::memcpy(&source, payload->Data, sizeof source);
+    ListDragPayload dragged;
+    if (payload != nullptr && payload->DataSize == static_cast<int>(sizeof dragged)) {
+        std::memcpy(&dragged, payload->Data, sizeof dragged);
+        source = dragged.index;
         payloadSource = payload->SourceId;
         dropped = true;
     }

@@ -228,22 +228,8 @@ void clearKey(SDConfiguration& document, int index) {
     document.rebuildNameMaps();
 }
 
-void clearMultiEncoder(SDConfiguration& document, int index) {
-    if (!sdValidIndex(index, document.multiEncoders.size())) {
-        return;
-    }
-    SDMultiEncoder& multiEncoder = document.multiEncoders[static_cast<std::size_t>(index)];
-    multiEncoder.releasePresses();
-    multiEncoder.reset(index);
-    document.rebuildNameMaps();
-}
-
 int duplicateKeyIndex(const SDConfiguration& document, int index) {
     return sdListDuplicateIndex(document.keys, document.keyIndexByName, index);
-}
-
-int duplicateMultiEncoderIndex(const SDConfiguration& document, int index) {
-    return sdListDuplicateIndex(document.multiEncoders, document.multiEncoderIndexByName, index);
 }
 
 std::vector<int> appendSourceKeyRows(const SDConfiguration& source, const std::string& filter) {

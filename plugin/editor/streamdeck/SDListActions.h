@@ -36,14 +36,12 @@ bool moveMultiEncoder(SDConfiguration& document, int source, int target);
 void goToKey(StreamDeckManager& manager, int index);
 void goToMultiEncoder(StreamDeckManager& manager, int index);
 
-// "Clear": the definition emptied in place, its presses ended.
+// "Clear": the key emptied in place, its press ended (a dial's: SDEncoderEditActions.h).
 void clearKey(SDConfiguration& document, int index);
-void clearMultiEncoder(SDConfiguration& document, int index);
 
 // The index the name maps give to this definition's Name when that is another definition's;
-// -1 for an unnamed or first-named definition.
+// -1 for an unnamed or first-named key (a dial's: SDEncoderEditActions.h).
 int duplicateKeyIndex(const SDConfiguration& document, int index);
-int duplicateMultiEncoderIndex(const SDConfiguration& document, int index);
 
 // ---- Selected Append: copies from the append source into the document ----
 // The source's definitions with content whose Name or Comments hold the filter text, in index
