@@ -211,3 +211,10 @@ std::string keyPadConfigurationText(KeyPadConfiguration& configuration, std::siz
     writeKeyPadConfigurationText(writer, configuration);
     return text;
 }
+
+void retakeKeyPadSnapshot(KeyPadConfiguration& configuration, std::size_t expectedSize) {
+    configuration.snapshot.clear();
+    configuration.snapshot.reserve(expectedSize);
+    JsonTextWriter writer(configuration.snapshot, true);
+    writeKeyPadConfigurationText(writer, configuration);
+}

@@ -26,3 +26,6 @@ void writeKeyPadConfigurationText(JsonTextWriter& writer, KeyPadConfiguration& c
 // The comparison text: the document without the saved date, never failing. Expected about the
 // size of the last snapshot unless told.
 std::string keyPadConfigurationText(KeyPadConfiguration& configuration, std::size_t expectedSize = 0);
+
+// The snapshot becomes the comparison text, written into the room the last snapshot had.
+void retakeKeyPadSnapshot(KeyPadConfiguration& configuration, std::size_t expectedSize);
