@@ -6,14 +6,15 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace {
 constexpr int kLongestWaitMs = 250; // bounds every wait, should a wake-up ever be missed
 } // namespace
 
-ComServer::ComServer(int32_t keepAliveInterval, WakeSignal& receiveWake)
-    : ComBase(keepAliveInterval), receiveWake(receiveWake) {}
+ComServer::ComServer(int32_t keepAliveInterval, WakeSignal& receiveWake, FrameHandler handleAtOnce)
+    : ComBase(keepAliveInterval), receiveWake(receiveWake), handleAtOnce(std::move(handleAtOnce)) {}
 
 ComServer::~ComServer() {
     stop();
@@ -75,10 +76,15 @@ void ComServer::serveClient(TcpSocket& client, int64_t& lastKeepAlive) {
         const std::string bytes = client.receive(kLinkReceiveChunk);
         if (!bytes.empty()) {
             const size_t dropped = deframer.feed(bytes.data(), bytes.size(), texts);
+            bool queued = false;
             for (std::string& text : texts) {
+                if (handleAtOnce && handleAtOnce(text)) {
+                    continue;
+                }
                 receivedFrames.push(std::move(text));
+                queued = true;
             }
-            if (!texts.empty()) {
+            if (queued) {
                 receiveWake.notify();
             }
             texts.clear();

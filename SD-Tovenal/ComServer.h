@@ -5,15 +5,19 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 
 // The companion's TCP server on 127.0.0.1: one plugin at a time. Its thread deframes what the
 // plugin sends into receivedFrames (waking the manager), sends framesToSend and the BEL
-// keep-alive, and waits on the socket in between, so an idle link costs no CPU.
+// keep-alive, and waits on the socket in between, so an idle link costs no CPU. A frame the
+// handler takes at once (returns true) on the server's thread does not go to receivedFrames.
 class ComServer : public ComBase {
   public:
-    ComServer(int32_t keepAliveInterval, WakeSignal& receiveWake);
+    using FrameHandler = std::function<bool(const std::string& text)>;
+
+    ComServer(int32_t keepAliveInterval, WakeSignal& receiveWake, FrameHandler handleAtOnce = {});
     ~ComServer();
 
     // Opens the server (port 0 takes a free one) and starts its thread; false when the port
@@ -34,4 +38,5 @@ class ComServer : public ComBase {
     std::unique_ptr<TcpServer> tcpServer;
     std::atomic<uint16_t> boundPort{0};
     WakeSignal& receiveWake;
+    const FrameHandler handleAtOnce;
 };
