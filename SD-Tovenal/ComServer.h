@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 // The companion's TCP server on 127.0.0.1: one plugin at a time. Its thread deframes what the
 // plugin sends into receivedFrames (waking the manager), sends framesToSend and the BEL
 // keep-alive, and waits on the socket in between, so an idle link costs no CPU. A frame the
 // handler takes at once (returns true) on the server's thread does not go to receivedFrames.
+// A frame to send goes out at once on the sender's thread when nothing waits before it and the
+// socket takes it without waiting; the rest waits on framesToSend for the server's thread.
 class ComServer : public ComBase {
   public:
     using FrameHandler = std::function<bool(const std::string& text)>;
@@ -27,7 +30,13 @@ class ComServer : public ComBase {
     void stop();
     uint16_t port() const;
 
+  protected:
+    void queueFrame(std::string frame) override;
+
   private:
+    // The client frames may be sent to from other threads, while it is served.
+    class ServedClient;
+
     void run();
     void serveClient(TcpSocket& client, int64_t& lastKeepAlive);
     void sendQueuedFrames(TcpSocket& client);
@@ -39,4 +48,6 @@ class ComServer : public ComBase {
     std::atomic<uint16_t> boundPort{0};
     WakeSignal& receiveWake;
     const FrameHandler handleAtOnce;
+    std::mutex sendMutex;              // one sender on the socket at a time, whole frames only
+    TcpSocket* servedClient = nullptr; // guarded by sendMutex
 };

@@ -117,6 +117,24 @@ TEST(TcpSocket, ReceiveReturnsAtOnceAndSendDeliversEverything) {
     sender.join();
 }
 
+TEST(TcpSocket, ASendWithoutWaitingStopsWhereTheWindowIsFullAndTheRestFollows) {
+    Pair pair;
+    std::string big(64 * 1024 * 1024, 'x');
+    big[7] = 'y';
+    big[big.size() - 3] = 'z';
+    const size_t taken = pair.accepted->sendWithoutWaiting(big);
+    EXPECT_GT(taken, 0u);
+    EXPECT_LT(taken, big.size()) << "a peer that reads nothing cannot take 64 MB at once";
+    std::thread sender([&] { pair.accepted->send(big.substr(taken)); });
+    std::string received;
+    while (received.size() < big.size() &&
+           pair.client->waitReadable(2000, nullptr) == TcpSocket::WaitResult::Readable) {
+        received += pair.client->receive(1 << 20);
+    }
+    EXPECT_TRUE(received == big);
+    sender.join();
+}
+
 TEST(TcpSocket, APeerThatClosesCountsAsAFailure) {
     Pair pair;
     pair.client->close();
