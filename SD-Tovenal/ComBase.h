@@ -11,6 +11,9 @@
 class ComBase {
   public:
     explicit ComBase(int32_t keepAliveInterval);
+    virtual ~ComBase() = default;
+    ComBase(const ComBase&) = delete;
+    ComBase& operator=(const ComBase&) = delete;
 
     // Frames the text onto framesToSend (and wakes the server thread). Returns
     // "Message has invalid characters" when the text holds STX, ETX or BEL (it is sent anyway).
@@ -20,6 +23,8 @@ class ComBase {
     LinkQueue framesToSend;   // STX text ETX, oldest first
 
   protected:
+    // Puts a framed text on framesToSend and wakes the server thread.
+    virtual void queueFrame(std::string frame);
     int64_t millisecondsSinceBase() const;
 
     const int32_t keepAliveInterval;

@@ -6,14 +6,15 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace {
 constexpr int kLongestWaitMs = 250; // bounds every wait, should a wake-up ever be missed
 } // namespace
 
-ComServer::ComServer(int32_t keepAliveInterval, WakeSignal& receiveWake)
-    : ComBase(keepAliveInterval), receiveWake(receiveWake) {}
+ComServer::ComServer(int32_t keepAliveInterval, WakeSignal& receiveWake, FrameHandler handleAtOnce)
+    : ComBase(keepAliveInterval), receiveWake(receiveWake), handleAtOnce(std::move(handleAtOnce)) {}
 
 ComServer::~ComServer() {
     stop();
@@ -68,17 +69,62 @@ void ComServer::run() {
     }
 }
 
+class ComServer::ServedClient {
+  public:
+    ServedClient(ComServer& server, TcpSocket& client) : server(server) {
+        const std::lock_guard<std::mutex> lock(server.sendMutex);
+        server.servedClient = &client;
+    }
+    ~ServedClient() {
+        const std::lock_guard<std::mutex> lock(server.sendMutex);
+        server.servedClient = nullptr;
+    }
+    ServedClient(const ServedClient&) = delete;
+    ServedClient& operator=(const ServedClient&) = delete;
+
+  private:
+    ComServer& server;
+};
+
+void ComServer::queueFrame(std::string frame) {
+    {
+        // Never waits behind the server thread's send: a busy socket leaves the frame queued.
+        std::unique_lock<std::mutex> lock(sendMutex, std::try_to_lock);
+        if (lock.owns_lock() && servedClient != nullptr && framesToSend.empty()) {
+            size_t sent = 0;
+            try {
+                sent = servedClient->sendWithoutWaiting(frame);
+            } catch (const std::exception&) {
+                // The server thread finds the broken connection and keeps the frame for the next.
+            }
+            if (sent == frame.size()) {
+                return;
+            }
+            framesToSend.push(frame.substr(sent));
+            sendWake.notify();
+            return;
+        }
+    }
+    ComBase::queueFrame(std::move(frame));
+}
+
 void ComServer::serveClient(TcpSocket& client, int64_t& lastKeepAlive) {
+    const ServedClient served(*this, client);
     LinkDeframer deframer;
     std::vector<std::string> texts;
     while (!stopRequested) {
         const std::string bytes = client.receive(kLinkReceiveChunk);
         if (!bytes.empty()) {
             const size_t dropped = deframer.feed(bytes.data(), bytes.size(), texts);
+            bool queued = false;
             for (std::string& text : texts) {
+                if (handleAtOnce && handleAtOnce(text)) {
+                    continue;
+                }
                 receivedFrames.push(std::move(text));
+                queued = true;
             }
-            if (!texts.empty()) {
+            if (queued) {
                 receiveWake.notify();
             }
             texts.clear();
@@ -87,6 +133,7 @@ void ComServer::serveClient(TcpSocket& client, int64_t& lastKeepAlive) {
                                 dropped, kLinkMaxFrameBytes);
             }
         } else if (millisecondsSinceBase() - lastKeepAlive > keepAliveInterval) {
+            const std::lock_guard<std::mutex> lock(sendMutex);
             client.send(std::string(1, kLinkBel), &stopRequested);
             lastKeepAlive = millisecondsSinceBase();
         }
@@ -98,6 +145,7 @@ void ComServer::serveClient(TcpSocket& client, int64_t& lastKeepAlive) {
 }
 
 void ComServer::sendQueuedFrames(TcpSocket& client) {
+    const std::lock_guard<std::mutex> lock(sendMutex);
     std::string frame;
     while (framesToSend.tryPop(frame)) {
         try {

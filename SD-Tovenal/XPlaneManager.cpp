@@ -58,7 +58,8 @@ bool XPlaneManager::isConnected() {
 }
 
 XPlaneManager::XPlaneManager(const LinkTimings& timings)
-    : timings(timings), server(timings.keepAliveMs, wake) {
+    : timings(timings),
+      server(timings.keepAliveMs, wake, [this](const std::string& text) { return dispatchAtOnce(text); }) {
     connected = false;
 }
 
@@ -120,7 +121,7 @@ bool XPlaneManager::pause(int64_t milliseconds) {
 void XPlaneManager::startManager() {
     const bool ok = server.start(timings.port);
     lastReceiveTime = getElapsedMilliSeconds();
-    lastSendTime = lastReceiveTime;
+    lastSendTime = lastReceiveTime.load();
     pause(timings.startDelayMs);
     Logger::sLogMsg("Starting XPlane Manager");
     if (ok) {
@@ -143,9 +144,16 @@ void XPlaneManager::startManager() {
 void XPlaneManager::runPasses(bool& helloSent) {
     std::string frame;
     while (!stopRequested) {
-        if (server.receivedFrames.tryPop(frame)) {
-            handleFrame(frame, helloSent);
-            lastReceiveTime = getElapsedMilliSeconds();
+        bool handled = false;
+        {
+            std::lock_guard<std::mutex> lock(frameMutex);
+            if (server.receivedFrames.tryPop(frame)) {
+                handleFrame(frame, helloSent);
+                lastReceiveTime = getElapsedMilliSeconds();
+                handled = true;
+            }
+        }
+        if (handled) {
             continue;
         }
         runIdleWork(helloSent);
@@ -172,6 +180,24 @@ void XPlaneManager::handleFrame(const std::string& text, bool& helloSent) {
     } else {
         processMessage(text);
     }
+}
+
+bool XPlaneManager::dispatchAtOnce(const std::string& text) {
+    if (text == LinkText::Hello || text == LinkText::Heartbeat || text == LinkText::Welcome) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(frameMutex);
+    if (!connected || !server.receivedFrames.empty()) {
+        return false;
+    }
+    try {
+        processMessage(text);
+    } catch (const std::exception& e) {
+        Logger::sLogMsg("Got some error, disconnecting. Msg: %s", e.what());
+        connected = false;
+    }
+    lastReceiveTime = getElapsedMilliSeconds();
+    return true;
 }
 
 void XPlaneManager::runIdleWork(bool& helloSent) {

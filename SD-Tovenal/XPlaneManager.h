@@ -17,6 +17,8 @@
 // heartbeats and silence limit, and turns the plugin's messages into requests of the Stream Deck
 // plugin object. A Stream Deck event goes straight to the server's send queue while the link is
 // up; before that it waits on jsonQueue, which the manager forwards, in order, once connected.
+// Likewise a message from the plugin is dispatched on the server's thread while the link is up
+// and no older frame waits; handshake texts always go to the manager.
 // The manager waits on a wake-up between passes, so new work is handled at once and an idle link
 // costs no CPU.
 class XPlaneManager {
@@ -49,6 +51,8 @@ class XPlaneManager {
     void startManager();
     void runPasses(bool& helloSent);
     void handleFrame(const std::string& text, bool& helloSent);
+    // On the server's thread: true when the text was dispatched there and then.
+    bool dispatchAtOnce(const std::string& text);
     void runIdleWork(bool& helloSent);
     int idleWaitMs() const;
     // Sends what waits on jsonQueue; every event passes here or queueMessage under forwardMutex,
@@ -68,7 +72,8 @@ class XPlaneManager {
     std::atomic<bool> stopRequested{false};
     WakeSignal wake;
     ComServer server;
-    int64_t lastReceiveTime = 0;
+    std::mutex frameMutex; // one frame handled at a time, in the order received
+    std::atomic<int64_t> lastReceiveTime{0};
     std::atomic<int64_t> lastSendTime{0}; // also set by the threads that send events
     std::thread managerThread;
 };

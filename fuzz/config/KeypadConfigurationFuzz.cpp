@@ -76,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const KeypadReadMode mode = size % 3 == 0 ? KeypadReadMode::Include : KeypadReadMode::Normal;
     const bool read = readDocument(configuration, document, mode);
     const std::string text = keyPadConfigurationText(configuration);
+    // The text written straight must be the dump of the document the writer builds.
+    if (text != configurationDocumentText(writeKeyPadConfiguration(configuration, true), true))
+        std::abort();
     resetAfterRead(configuration, document);
     if (read && mode == KeypadReadMode::Normal) {
         const nlohmann::json written = nlohmann::json::parse(text);

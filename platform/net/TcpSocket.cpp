@@ -85,6 +85,23 @@ void TcpSocket::send(const std::string& bytes, const std::atomic<bool>* cancel) 
     }
 }
 
+size_t TcpSocket::sendWithoutWaiting(const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t done = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (done > 0) {
+            sent += static_cast<size_t>(done);
+        } else if (done < 0 && errno == EINTR) {
+            continue;
+        } else if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        } else {
+            throw SocketError(errorText("send"));
+        }
+    }
+    return sent;
+}
+
 void TcpSocket::waitWritable(const std::atomic<bool>* cancel) const {
     // In slices, so a stop is seen while a stalled peer holds the send.
     for (int waited = 0; waited < kSendStallMs; waited += kCancelCheckMs) {

@@ -22,6 +22,9 @@ class TcpSocket {
     // Sends every byte (waiting while the peer's window is full); throws SocketError on failure,
     // and when the cancel flag is raised while the peer takes nothing.
     void send(const std::string& bytes, const std::atomic<bool>* cancel = nullptr);
+    // Sends what the socket takes now without waiting; returns how many bytes that was (0 when
+    // the peer's window is full). Throws SocketError on failure.
+    size_t sendWithoutWaiting(const std::string& bytes);
     // Waits until bytes (or a close) can be read, the wake signal is given, or the timeout passes.
     WaitResult waitReadable(int timeoutMs, WakeSignal* wake) const;
     int fd() const { return fd_; }

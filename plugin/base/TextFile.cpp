@@ -111,12 +111,20 @@ class FileDescriptor {
 };
 
 // A file that grows while it is read still stops at the limit.
+// Reads straight into the text; a file that grows meanwhile gets more room as it goes.
 bool readOpenFile(int fd, size_t expectedSize, std::string& text) {
+    constexpr size_t kMoreRoom = 65536;
     std::string content;
-    content.reserve(expectedSize);
-    char buffer[65536];
+    content.resize(expectedSize + 1);
+    size_t length = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (length == content.size()) {
+            if (content.size() > kLargestTextFile) {
+                return false;
+            }
+            content.resize(content.size() + kMoreRoom);
+        }
+        const ssize_t n = ::read(fd, &content[length], content.size() - length);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -126,11 +134,12 @@ bool readOpenFile(int fd, size_t expectedSize, std::string& text) {
         if (n == 0) {
             break;
         }
-        if (content.size() + static_cast<size_t>(n) > kLargestTextFile) {
-            return false;
-        }
-        content.append(buffer, static_cast<size_t>(n));
+        length += static_cast<size_t>(n);
     }
+    if (length > kLargestTextFile) {
+        return false;
+    }
+    content.resize(length);
     text = std::move(content);
     return true;
 }

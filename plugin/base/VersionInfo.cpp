@@ -1,4 +1,5 @@
 #include "plugin/base/VersionInfo.h"
+#include "plugin/base/JsonTextWriter.h"
 
 #include <cerrno>
 #include <climits>
@@ -107,6 +108,16 @@ std::string VersionInfo::fromJson(const nlohmann::json& object) {
 
 nlohmann::json VersionInfo::toJson() const {
     return nlohmann::json{{"Major", Major}, {"Minor", Minor}, {"Point", Point}, {"Beta", Beta}, {"Tag", Tag}};
+}
+
+void VersionInfo::writeText(JsonTextWriter& writer) const {
+    writer.beginObject();
+    writer.member("Beta", Beta);
+    writer.member("Major", Major);
+    writer.member("Minor", Minor);
+    writer.member("Point", Point);
+    writer.member("Tag", Tag);
+    writer.endObject();
 }
 
 bool VersionInfo::isNotNewerThanProgram() const {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+class JsonTextWriter;
+
 // The version saved in every configuration file and compared with the running program's.
 class VersionInfo {
   public:
@@ -18,6 +20,8 @@ class VersionInfo {
     // text with the members read before the faulty one kept.
     std::string fromJson(const nlohmann::json& object);
     nlohmann::json toJson() const;
+    // The same record straight as text.
+    void writeText(JsonTextWriter& writer) const;
 
     // True when the running program may read a file saved by this version.
     bool isNotNewerThanProgram() const;

@@ -1,5 +1,6 @@
 #include "plugin/config/ColorJson.h"
 
+#include "plugin/base/JsonTextWriter.h"
 #include "plugin/config/JsonKinds.h"
 #include "plugin/config/LogicTestJson.h"
 #include "plugin/model/ImageReference.h"
@@ -33,6 +34,14 @@ nlohmann::json writeRgbColor(const RgbColor& color) {
             {"Blue", static_cast<uint32_t>(color.Blue)}};
 }
 
+void writeRgbColorText(JsonTextWriter& writer, const RgbColor& color) {
+    writer.beginObject();
+    writer.member("Blue", static_cast<uint32_t>(color.Blue));
+    writer.member("Green", static_cast<uint32_t>(color.Green));
+    writer.member("Red", static_cast<uint32_t>(color.Red));
+    writer.endObject();
+}
+
 std::string readColorList(const nlohmann::json& value, ColorList& colors) {
     colors.clear();
     std::string error;
@@ -42,6 +51,10 @@ std::string readColorList(const nlohmann::json& value, ColorList& colors) {
 
 nlohmann::json writeColorList(const ColorList& colors) {
     return writeIndexedList(colors, writeRgbColor);
+}
+
+void writeColorListText(JsonTextWriter& writer, const ColorList& colors) {
+    writeIndexedListText(writer, colors, writeRgbColorText);
 }
 
 std::string readImageReference(ImageReference& image, const nlohmann::json& value) {
@@ -64,6 +77,16 @@ nlohmann::json writeImageReference(const ImageReference& image, bool withBase64)
     if (withBase64)
         record["Base64"] = image.Base64;
     return record;
+}
+
+void writeImageReferenceText(JsonTextWriter& writer, const ImageReference& image, bool withBase64) {
+    writer.beginObject();
+    if (withBase64)
+        writer.member("Base64", image.Base64);
+    writer.member("Name", image.Name);
+    writer.member("Path", image.Path);
+    writer.member("UUID", image.UUID);
+    writer.endObject();
 }
 
 std::string readColorItem(ColorItem& item, const nlohmann::json& value) {
@@ -101,6 +124,26 @@ nlohmann::json writeColorItem(ColorItem& item) {
     return record;
 }
 
+namespace {
+
+void writeColorItemText(JsonTextWriter& writer, ColorItem& item) {
+    writer.beginObject();
+    writer.member("Background Image Mode", item.backgroundImageMode);
+    writer.key("Flashing Color");
+    writeColorListText(writer, item.colors);
+    if (item.backgroundImageMode == ColorItem::kTwoImages) {
+        writer.key("Flashing Image Reference");
+        writeImageReferenceText(writer, item.flashingImageReference, false);
+    }
+    writer.key("Image Reference");
+    writeImageReferenceText(writer, item.imageReference, false);
+    writer.key("Logic Test");
+    writeLogicTestText(writer, item.test);
+    writer.endObject();
+}
+
+} // namespace
+
 std::string readColorSet(KeyPadColorSet& set, const nlohmann::json& value) {
     set.reset();
     std::string error;
@@ -110,4 +153,8 @@ std::string readColorSet(KeyPadColorSet& set, const nlohmann::json& value) {
 
 nlohmann::json writeColorSet(KeyPadColorSet& set) {
     return writeIndexedList(set.items, writeColorItem);
+}
+
+void writeColorSetText(JsonTextWriter& writer, KeyPadColorSet& set) {
+    writeIndexedListText(writer, set.items, writeColorItemText);
 }

@@ -1,5 +1,6 @@
 #include "plugin/config/CommandJson.h"
 
+#include "plugin/base/JsonTextWriter.h"
 #include "plugin/config/LogicTestJson.h"
 #include "plugin/config/SpeechJson.h"
 #include "plugin/model/JsonFields.h"
@@ -74,6 +75,24 @@ nlohmann::json writeCommandSet(CommandSet& set) {
     record["Speech Set"] = writeConditionalSpeechSet(set.speechSet);
     record["Static Speech"] = set.staticSpeech;
     return record;
+}
+
+void writeCommandSetText(JsonTextWriter& writer, CommandSet& set) {
+    writer.beginObject();
+    if (!set.commands.empty()) {
+        writer.key("Commands");
+        writeIndexedListText(writer, set.commands,
+                             [](JsonTextWriter& commandWriter, const KeyCommand& command) {
+                                 commandWriter.beginObject();
+                                 commandWriter.member("Mode", commandModeFileName(command.mode));
+                                 commandWriter.member("Name", command.name);
+                                 commandWriter.endObject();
+                             });
+    }
+    writer.key("Speech Set");
+    writeConditionalSpeechSetText(writer, set.speechSet);
+    writer.member("Static Speech", set.staticSpeech);
+    writer.endObject();
 }
 
 std::string readConditionalCommandItem(ConditionalCommandItem& item, const nlohmann::json& value) {

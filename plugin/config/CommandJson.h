@@ -7,6 +7,8 @@
 
 #include <string>
 
+class JsonTextWriter;
+
 // What a press does: the commands of a key ({"Mode", "Name"}), command sets
 // ({"Commands", "Speech Set", "Static Speech"}) and the conditional command items of the
 // Stream Deck ({"Logic Test", "Command Set", "Long Press Command Set"}).
@@ -18,6 +20,7 @@ nlohmann::json writeKeyCommand(const KeyCommand& command);
 // Resets the set, then reads it.
 std::string readCommandSet(CommandSet& set, const nlohmann::json& value);
 nlohmann::json writeCommandSet(CommandSet& set);
+void writeCommandSetText(JsonTextWriter& writer, CommandSet& set);
 
 // Reads into the item as it is; a long-press set with commands turns Enable Long Press on.
 // Catches every error of the JSON library and reports it.

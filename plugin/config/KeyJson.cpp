@@ -1,5 +1,6 @@
 #include "plugin/config/KeyJson.h"
 
+#include "plugin/base/JsonTextWriter.h"
 #include "plugin/config/ColorJson.h"
 #include "plugin/config/CommandJson.h"
 #include "plugin/config/KeypadReadingContext.h"
@@ -54,6 +55,59 @@ void readShiftKeys(KeyPadUnit& unit, int shift, const std::string& shiftName, co
     }
 }
 
+// While a unit is written: an overlay unit's shift layer holds its own shift keys, not the overlay.
+struct UnitWriting {
+    explicit UnitWriting(KeyPadUnit& unit)
+        : unit(unit), counts{unit.definedCounts[0], unit.definedCounts[1]} {
+        if (unit.overlayMode) {
+            for (int k = 0; k < kKeyPadKeyCount; ++k)
+                unit.key(1, k) = unit.key(KeyPadUnit::kOverlayLayer, k);
+        }
+    }
+    ~UnitWriting() {
+        if (unit.overlayMode)
+            unit.applyOverlay();
+    }
+    UnitWriting(const UnitWriting&) = delete;
+    UnitWriting& operator=(const UnitWriting&) = delete;
+
+    KeyPadUnit& unit;
+    const int counts[kShiftLayers];
+};
+
+// The "SHIFT" member of a unit's text, opened at the first key with content.
+void writeShiftLayersText(JsonTextWriter& writer, KeyPadUnit& unit, const int (&counts)[kShiftLayers]) {
+    bool shiftsOpen = false;
+    for (int shift = 0; shift < kShiftLayers; ++shift) {
+        if (counts[shift] < 1)
+            continue;
+        bool layerOpen = false;
+        forEachPositionInNameOrder(kKeyPadKeyCount, [&](std::size_t position) {
+            KeyPadKey& key = unit.key(shift, static_cast<int>(position));
+            if (!key.hasContent())
+                return;
+            if (!shiftsOpen) {
+                writer.beginMember("SHIFT");
+                shiftsOpen = true;
+            }
+            if (!layerOpen) {
+                writer.indexKey(static_cast<std::size_t>(shift));
+                writer.beginObject();
+                writer.beginMember("KEYS");
+                layerOpen = true;
+            }
+            writer.indexKey(position);
+            writeKeyText(writer, key);
+        });
+        if (layerOpen) {
+            writer.endObject();
+            writer.endObject();
+        }
+    }
+    if (shiftsOpen)
+        writer.endObject();
+}
+
 } // namespace
 
 void readLogicDatarefRecord(ExpressiveDataref& dataref, const nlohmann::json& record, std::string& error) {
@@ -85,6 +139,18 @@ nlohmann::json writeNumericDataref(NumericDataref& dataref) {
     record["Speech Set"] = writeConditionalSpeechSet(dataref.speechSet);
     return record;
 }
+
+namespace {
+
+void writeNumericDatarefText(JsonTextWriter& writer, NumericDataref& dataref) {
+    writer.beginObject();
+    dataref.writeMembersText(writer);
+    writer.key("Speech Set");
+    writeConditionalSpeechSetText(writer, dataref.speechSet);
+    writer.endObject();
+}
+
+} // namespace
 
 bool commandTestChooses(const LogicTest& test) {
     return test.type >= LogicTest::kAlwaysTrue || test.hasCompareValue();
@@ -166,6 +232,40 @@ nlohmann::json writeKey(KeyPadKey& key) {
     return record;
 }
 
+void writeKeyText(JsonTextWriter& writer, KeyPadKey& key) {
+    writer.beginObject();
+    writer.key(kLedTestKeys[1]);
+    writeLogicTestText(writer, key.ledTests[1]);
+    writer.key(kLedTestKeys[0]);
+    writeLogicTestText(writer, key.ledTests[0]);
+    writer.key("Command Logic Test");
+    writeLogicTestText(writer, key.commandLogicTest);
+    writer.member("Comments", key.comments);
+    writer.key("Conditional Labels");
+    writeConditionalLinesText(writer, key.conditionalLabels);
+    writer.key("Default Command Set");
+    writeCommandSetText(writer, key.defaultCommandSet);
+    writer.key("Font Colors");
+    writeColorSetText(writer, key.fontColors);
+    writer.member("Font Index", key.fontIndex);
+    writer.key("Key Colors");
+    writeColorSetText(writer, key.keyColors);
+    writer.member("Locked", key.locked);
+    writer.key("Logic Dataref");
+    key.logicDataref.writeText(writer);
+    writer.member("Name", key.Name.str());
+    writer.key("Numeric Dataref");
+    writeNumericDatarefText(writer, key.numericDataref);
+    writer.key(kLedTestKeys[3]);
+    writeLogicTestText(writer, key.ledTests[3]);
+    writer.key(kLedTestKeys[2]);
+    writeLogicTestText(writer, key.ledTests[2]);
+    writer.key("True Command Set");
+    writeCommandSetText(writer, key.trueCommandSet);
+    writer.member("Use Conditional Commands", key.useConditionalCommands);
+    writer.endObject();
+}
+
 std::string readUnit(KeyPadUnit& unit, const nlohmann::json& value) {
     using namespace json_fields;
     std::string error;
@@ -199,13 +299,9 @@ nlohmann::json writeUnit(KeyPadUnit& unit) {
     record["Hardware Unit"] = unit.hardwareUnit;
     record["Hide From Virtual Units"] = unit.hideFromVirtualUnits;
     record["Overlay Mode"] = unit.overlayMode;
-    const int counts[kShiftLayers] = {unit.definedCounts[0], unit.definedCounts[1]};
-    if (unit.overlayMode) {
-        for (int k = 0; k < kKeyPadKeyCount; ++k)
-            unit.key(1, k) = unit.key(KeyPadUnit::kOverlayLayer, k);
-    }
+    const UnitWriting writing(unit);
     for (int shift = 0; shift < kShiftLayers; ++shift) {
-        if (counts[shift] < 1)
+        if (writing.counts[shift] < 1)
             continue;
         for (int k = 0; k < kKeyPadKeyCount; ++k) {
             KeyPadKey& key = unit.key(shift, k);
@@ -213,7 +309,18 @@ nlohmann::json writeUnit(KeyPadUnit& unit) {
                 record["SHIFT"][std::to_string(shift)]["KEYS"][std::to_string(k)] = writeKey(key);
         }
     }
-    if (unit.overlayMode)
-        unit.applyOverlay();
     return record;
+}
+
+void writeUnitText(JsonTextWriter& writer, KeyPadUnit& unit) {
+    writer.beginObject();
+    writer.member("Hardware Unit", unit.hardwareUnit);
+    writer.member("Hide From Virtual Units", unit.hideFromVirtualUnits);
+    writer.member("Name", unit.Name.str());
+    writer.member("Overlay Mode", unit.overlayMode);
+    {
+        const UnitWriting writing(unit);
+        writeShiftLayersText(writer, unit, writing.counts);
+    }
+    writer.endObject();
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class JsonTextWriter;
+
 // Units and keys of the configuration files. A unit holds its keys by shift layer:
 // {"Name", "Hardware Unit", "Hide From Virtual Units", "Overlay Mode",
 //  "SHIFT": {"0": {"KEYS": {"0": key, ...}}, "1": ...}}.
@@ -14,12 +16,15 @@
 std::string readKey(KeyPadKey& key, const nlohmann::json& value);
 // All 17 members.
 nlohmann::json writeKey(KeyPadKey& key);
+void writeKeyText(JsonTextWriter& writer, KeyPadKey& key);
 
 // Reads the keys named in the file (Locked keys are kept), then rebuilds the overlay and the
 // counts. JSON type errors pass to the caller.
 std::string readUnit(KeyPadUnit& unit, const nlohmann::json& value);
 // The keys with content of each shift layer; an overlay unit writes its own shift keys.
 nlohmann::json writeUnit(KeyPadUnit& unit);
+// The same record straight as text.
+void writeUnitText(JsonTextWriter& writer, KeyPadUnit& unit);
 
 // The key's data sources, also read and written by the Stream Deck definitions: a bound name is
 // resolved, and a numeric dataref with an increment mode must be writable. Errors are appended.

@@ -288,7 +288,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
         logMessage("[ERROR] Reading Tovenal Configuration: %s\n%s", path.c_str(), errors.c_str());
         endCapture();
     }
-    configuration.snapshot = keyPadConfigurationText(configuration, text.size() + text.size() / 8);
+    retakeKeyPadSnapshot(configuration, text.size() + text.size() / 8);
     if (mode == KeypadReadMode::Normal && loadSteps().loadIncludes)
         loadSteps().loadIncludes(configuration);
     configuration.recountDefinedKeys();

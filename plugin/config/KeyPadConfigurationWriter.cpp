@@ -1,5 +1,6 @@
 #include "plugin/config/KeyPadConfigurationWriter.h"
 
+#include "plugin/base/JsonTextWriter.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/base/VersionInfo.h"
@@ -12,6 +13,7 @@
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -20,23 +22,48 @@ constexpr int kShiftLayers = 2;
 // Room beyond the last snapshot for a few edits.
 constexpr std::size_t kExtraRoom = 4096;
 
+// A unit with keys or a name is written; one with keys but no name is named "Unit <n>" first.
+bool isUnitWritten(KeyPadUnit& unit, int number) {
+    const bool hasKeys = unit.definedCounts[0] + unit.definedCounts[1] >= 1;
+    if (!hasKeys && unit.Name.empty())
+        return false;
+    if (unit.Name.empty())
+        unit.Name = "Unit " + std::to_string(number);
+    return true;
+}
+
 nlohmann::json writeUnits(KeyPadConfiguration& configuration) {
     nlohmann::json units;
     for (int number = 0; number < kKeyPadUnitCount; ++number) {
         KeyPadUnit& unit = configuration.unit(number);
-        const bool hasKeys = unit.definedCounts[0] + unit.definedCounts[1] >= 1;
-        if (!hasKeys && unit.Name.empty())
-            continue;
-        if (unit.Name.empty())
-            unit.Name = "Unit " + std::to_string(number);
-        units[std::to_string(number)] = writeUnit(unit);
+        if (isUnitWritten(unit, number))
+            units[std::to_string(number)] = writeUnit(unit);
     }
     return units;
 }
 
+// The units as text; nothing when no unit is written.
+void writeUnitsText(JsonTextWriter& writer, KeyPadConfiguration& configuration) {
+    bool open = false;
+    forEachPositionInNameOrder(kKeyPadUnitCount, [&](std::size_t position) {
+        const int number = static_cast<int>(position);
+        KeyPadUnit& unit = configuration.unit(number);
+        if (!isUnitWritten(unit, number))
+            return;
+        if (!open) {
+            writer.beginMember("UNITS");
+            open = true;
+        }
+        writer.indexKey(position);
+        writeUnitText(writer, unit);
+    });
+    if (open)
+        writer.endObject();
+}
+
 // Collects, under its key, the cached image an image reference of a key names.
-void collectImage(const ImageReference& reference, std::map<std::string, ImageReference>& images, int unit,
-                  int shift, int key) {
+void collectImage(const ImageReference& reference, std::map<std::string, const ImageReference*>& images,
+                  int unit, int shift, int key) {
     if (reference.UUID.empty() || images.count(reference.UUID) != 0)
         return;
     const std::map<std::string, ImageReference>& cached =
@@ -46,12 +73,12 @@ void collectImage(const ImageReference& reference, std::map<std::string, ImageRe
         logMessage("[ERROR] Unable to match image reference on unit:shift:key %d:%d:%d", unit, shift, key);
         return;
     }
-    images.emplace(found->first, found->second);
+    images.emplace(found->first, &found->second);
 }
 
-// Every stored image a key background of the configuration uses, with its Base64 text.
-nlohmann::json writeImages(KeyPadConfiguration& configuration) {
-    std::map<std::string, ImageReference> images;
+// Every stored image a key background of the configuration uses, in the order of their keys.
+std::vector<const ImageReference*> usedImages(KeyPadConfiguration& configuration) {
+    std::map<std::string, const ImageReference*> images;
     for (int unit = 0; unit < kKeyPadUnitCount; ++unit) {
         for (int shift = 0; shift < kShiftLayers; ++shift) {
             for (int k = 0; k < kKeyPadKeyCount; ++k) {
@@ -65,12 +92,20 @@ nlohmann::json writeImages(KeyPadConfiguration& configuration) {
             }
         }
     }
+    std::vector<const ImageReference*> used;
+    for (const auto& entry : images) {
+        if (entry.second->useCount > 0)
+            used.push_back(entry.second);
+    }
+    return used;
+}
+
+// The used images with their Base64 text.
+nlohmann::json writeImages(KeyPadConfiguration& configuration) {
     nlohmann::json list;
     std::size_t position = 0;
-    for (const auto& entry : images) {
-        if (entry.second.useCount > 0)
-            list[std::to_string(position++)] = writeImageReference(entry.second, true);
-    }
+    for (const ImageReference* image : usedImages(configuration))
+        list[std::to_string(position++)] = writeImageReference(*image, true);
     return list;
 }
 
@@ -110,6 +145,51 @@ nlohmann::json writeKeyPadConfiguration(KeyPadConfiguration& configuration, bool
     return document;
 }
 
+void writeKeyPadConfigurationText(JsonTextWriter& writer, KeyPadConfiguration& configuration) {
+    configuration.JsonVersion = static_cast<int>(kKeypadJsonVersion);
+    configuration.recountDefinedKeys();
+    writer.beginObject();
+    writer.beginMember("Tovenal Configuration");
+    writer.member("Configuration Comments", configuration.configurationComments);
+    writer.member("Disable Includes", configuration.disableIncludes);
+    if (!configuration.expressiveCommands.empty()) {
+        writer.key("Expressive Commands");
+        writeIndexedListText(
+            writer, configuration.expressiveCommands,
+            [](JsonTextWriter& itemWriter, ExpressiveCommand& c) { c.writeText(itemWriter); });
+    }
+    if (!configuration.formulas.items.empty()) {
+        writer.key("FORMULAS");
+        writeIndexedListText(writer, configuration.formulas.items,
+                             [](JsonTextWriter& itemWriter, Formula& f) { f.writeText(itemWriter); });
+    }
+    const std::vector<const ImageReference*> images = usedImages(configuration);
+    if (!images.empty()) {
+        writer.key("Images");
+        writeIndexedListText(writer, images, [](JsonTextWriter& itemWriter, const ImageReference* image) {
+            writeImageReferenceText(itemWriter, *image, true);
+        });
+    }
+    if (!configuration.includeFiles.empty()) {
+        writer.key("Include Files");
+        writeIndexedListText(
+            writer, configuration.includeFiles,
+            [](JsonTextWriter& itemWriter, const std::string& name) { itemWriter.value(name); });
+    }
+    writer.member("Json Version", static_cast<int>(kKeypadJsonVersion));
+    writer.key("Tovenal Version");
+    VersionInfo().writeText(writer);
+    writeUnitsText(writer, configuration);
+    if (!configuration.virtualDeviceLayouts.empty()) {
+        writer.key("Virtual Device Layouts");
+        writeIndexedListText(writer, configuration.virtualDeviceLayouts, writeVirtualDeviceLayoutText);
+    }
+    writer.key("Vistrel Configuration");
+    writeVistrelConfigurationText(writer, configuration.vistrelConfiguration);
+    writer.endObject();
+    writer.endObject();
+}
+
 std::string configurationDocumentText(const nlohmann::json& document, bool replaceInvalidText,
                                       std::size_t expectedSize) {
     const auto handler = replaceInvalidText ? nlohmann::json::error_handler_t::replace
@@ -125,5 +205,16 @@ std::string configurationDocumentText(const nlohmann::json& document, bool repla
 
 std::string keyPadConfigurationText(KeyPadConfiguration& configuration, std::size_t expectedSize) {
     const std::size_t room = expectedSize != 0 ? expectedSize : configuration.snapshot.size() + kExtraRoom;
-    return configurationDocumentText(writeKeyPadConfiguration(configuration, true), true, room);
+    std::string text;
+    text.reserve(room);
+    JsonTextWriter writer(text, true);
+    writeKeyPadConfigurationText(writer, configuration);
+    return text;
+}
+
+void retakeKeyPadSnapshot(KeyPadConfiguration& configuration, std::size_t expectedSize) {
+    configuration.snapshot.clear();
+    configuration.snapshot.reserve(expectedSize);
+    JsonTextWriter writer(configuration.snapshot, true);
+    writeKeyPadConfigurationText(writer, configuration);
 }

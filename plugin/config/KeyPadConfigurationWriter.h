@@ -5,6 +5,8 @@
 
 #include <string>
 
+class JsonTextWriter;
+
 // Writing a keypad configuration: the document {"Tovenal Configuration": {...}} and its text.
 
 // The whole document; "Last Saved Date" unless omitted. Brings the configuration up to date as
@@ -17,6 +19,13 @@ nlohmann::json writeKeyPadConfiguration(KeyPadConfiguration& configuration, bool
 std::string configurationDocumentText(const nlohmann::json& document, bool replaceInvalidText,
                                       std::size_t expectedSize = 0);
 
+// The document without its saved date straight as text, the same as the dump of
+// writeKeyPadConfiguration(configuration, true) but without building the document.
+void writeKeyPadConfigurationText(JsonTextWriter& writer, KeyPadConfiguration& configuration);
+
 // The comparison text: the document without the saved date, never failing. Expected about the
 // size of the last snapshot unless told.
 std::string keyPadConfigurationText(KeyPadConfiguration& configuration, std::size_t expectedSize = 0);
+
+// The snapshot becomes the comparison text, written into the room the last snapshot had.
+void retakeKeyPadSnapshot(KeyPadConfiguration& configuration, std::size_t expectedSize);

@@ -1,5 +1,6 @@
 #include "plugin/config/LabelJson.h"
 
+#include "plugin/base/JsonTextWriter.h"
 #include "plugin/config/ColorJson.h"
 #include "plugin/config/KeypadReadingContext.h"
 #include "plugin/config/LogicTestJson.h"
@@ -193,4 +194,69 @@ std::string readConditionalLines(KeyPadKeyConditionalLines& set, const nlohmann:
 
 nlohmann::json writeConditionalLines(KeyPadKeyConditionalLines& set) {
     return writeIndexedList(set.items, writeConditionalLinesItem);
+}
+
+namespace {
+
+void writeBargraphText(JsonTextWriter& writer, Bargraph& bargraph) {
+    writer.beginObject();
+    writer.key("Color");
+    writeRgbColorText(writer, bargraph.color);
+    writer.key("Dataref");
+    bargraph.dataref.writeText(writer);
+    writer.member("Rounded Corners", bargraph.roundedCorners);
+    writer.endObject();
+}
+
+void writeLabelSegmentText(JsonTextWriter& writer, LabelSegment& segment) {
+    writer.beginObject();
+    writer.member("Custom String Index", segment.customStringIndex);
+    writer.key("Dataref");
+    segment.dataref.writeText(writer);
+    writer.member("Font Index", segment.fontIndex);
+    writer.member("Force Color", segment.forceColor);
+    writer.member("Format", segment.Format);
+    writer.member("Multiplier", static_cast<double>(segment.multiplier));
+    if (segment.forceColor) {
+        writer.key("Over-Ride Color");
+        writeColorListText(writer, segment.overRideColor);
+    }
+    writer.member("Substring End Index", segment.substringEndIndex);
+    writer.member("Substring Start Index", segment.substringStartIndex);
+    writer.member("Text", segment.Text);
+    writer.member("Type", segmentTypeFileName(segment.type));
+    writer.member("Use As Integer", segment.useAsInteger);
+    writer.endObject();
+}
+
+void writeLabelLineText(JsonTextWriter& writer, LabelLine& line) {
+    writer.beginObject();
+    writer.key("Bargraph");
+    writeBargraphText(writer, line.bargraph);
+    writer.member("Font Color Index", line.fontColorIndex);
+    writer.member("Font Index", line.fontIndex);
+    writer.member("Force Color Index", line.forceColorIndex);
+    if (!line.segments.empty()) {
+        writer.key("Segments");
+        writeIndexedListText(writer, line.segments, writeLabelSegmentText);
+    }
+    writer.member("Use Bargraph", line.useBargraph);
+    writer.endObject();
+}
+
+void writeConditionalLinesItemText(JsonTextWriter& writer, ConditionalLinesItem& item) {
+    writer.beginObject();
+    if (!item.lines.empty()) {
+        writer.key("Lines");
+        writeIndexedListText(writer, item.lines, writeLabelLineText);
+    }
+    writer.key("Logic Test");
+    writeLogicTestText(writer, item.test);
+    writer.endObject();
+}
+
+} // namespace
+
+void writeConditionalLinesText(JsonTextWriter& writer, KeyPadKeyConditionalLines& set) {
+    writeIndexedListText(writer, set.items, writeConditionalLinesItemText);
 }

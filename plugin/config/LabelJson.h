@@ -7,6 +7,8 @@
 
 #include <string>
 
+class JsonTextWriter;
+
 // A key's "Conditional Labels": items of label lines, each line made of segments and an
 // optional bar graph. Lines and segments are numbered lists read in numeric order.
 
@@ -27,6 +29,8 @@ nlohmann::json writeConditionalLinesItem(ConditionalLinesItem& item);
 // Resets the set (its default item too) and reads its items; the default item is not stored.
 std::string readConditionalLines(KeyPadKeyConditionalLines& set, const nlohmann::json& value);
 nlohmann::json writeConditionalLines(KeyPadKeyConditionalLines& set);
+// The same set straight as text.
+void writeConditionalLinesText(JsonTextWriter& writer, KeyPadKeyConditionalLines& set);
 
 // The file name of a segment type, or "" outside 0 to 4.
 const char* segmentTypeFileName(int type);

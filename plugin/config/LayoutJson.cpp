@@ -1,5 +1,6 @@
 #include "plugin/config/LayoutJson.h"
 
+#include "plugin/base/JsonTextWriter.h"
 #include "plugin/config/ColorJson.h"
 #include "plugin/config/JsonKinds.h"
 #include "plugin/model/JsonFields.h"
@@ -95,4 +96,23 @@ nlohmann::json writeVirtualDeviceLayout(const VirtualDeviceLayout& layout) {
     record["Unit Button Height"] = layout.unitButtonHeight;
     record["Background Color"] = writeRgbColor(layout.backgroundColor);
     return record;
+}
+
+void writeVirtualDeviceLayoutText(JsonTextWriter& writer, const VirtualDeviceLayout& layout) {
+    writer.beginObject();
+    writer.key("Background Color");
+    writeRgbColorText(writer, layout.backgroundColor);
+    writer.member("Columns", layout.columns);
+    if (layout.deviceType >= 0 && layout.deviceType < kDeviceTypeCount)
+        writer.member("Device Type", kDeviceTypeNames[layout.deviceType]);
+    writer.member("Do Not Open Automatically", layout.doNotOpenAutomatically);
+    writer.member("Font", layout.font);
+    writer.member("Font Scale", static_cast<double>(layout.fontScale));
+    writer.member("Initial Unit Number", layout.initialUnitNumber);
+    writer.member("Large Unit Buttons", layout.largeUnitButtons);
+    writer.member("Name", layout.Name.str());
+    writer.member("Rows", layout.rows);
+    writer.member("Unit Button Height", layout.unitButtonHeight);
+    writer.member("Update Rate", layout.updateRate);
+    writer.endObject();
 }

@@ -53,7 +53,7 @@ void readMode(const std::string& column, LegacySlotDefinition& slot) {
     }
 }
 
-bool isComment(const std::string& line) {
+bool isCsvComment(const std::string& line) {
     return line.size() >= 2 && line.compare(0, 2, "--") == 0;
 }
 
@@ -77,7 +77,7 @@ class KeypadListReader {
 
   private:
     void readLine(const std::string& line) {
-        if (isComment(line)) {
+        if (isCsvComment(line)) {
             return;
         }
         const std::vector<std::string> fields = splitCsvFields(line);

@@ -1,5 +1,6 @@
 #include "plugin/config/LogicTestJson.h"
 
+#include "plugin/base/JsonTextWriter.h"
 #include "plugin/model/JsonFields.h"
 #include "plugin/model/LogicTest.h"
 
@@ -74,4 +75,19 @@ nlohmann::json writeLogicTest(LogicTest& test) {
     if (test.overrideDataSource)
         record["Data Source"] = test.dataSource().toJson();
     return record;
+}
+
+void writeLogicTestText(JsonTextWriter& writer, LogicTest& test) {
+    writer.beginObject();
+    writer.member("Comment", test.comment);
+    writer.member("Compare Value", test.getCompareValue());
+    if (test.overrideDataSource) {
+        writer.key("Data Source");
+        test.dataSource().writeText(writer);
+    }
+    if (const char* name = logicTestTypeFileName(test.type))
+        writer.member("Logic Test Type", name);
+    writer.member("Negate", test.negate);
+    writer.member("Override Data Source", test.overrideDataSource);
+    writer.endObject();
 }

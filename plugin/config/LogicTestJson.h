@@ -3,6 +3,8 @@
 
 #include <string>
 
+class JsonTextWriter;
+
 class LogicTest;
 
 // The logic-test object of the configuration files: "Compare Value", "Comment",
@@ -12,6 +14,7 @@ class LogicTest;
 std::string readLogicTest(LogicTest& test, const nlohmann::json& value);
 // "Data Source" only while Override Data Source is on.
 nlohmann::json writeLogicTest(LogicTest& test);
+void writeLogicTestText(JsonTextWriter& writer, LogicTest& test);
 
 // The file name of a test type, or null outside 0 to 11.
 const char* logicTestTypeFileName(int type);

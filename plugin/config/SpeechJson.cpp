@@ -1,5 +1,6 @@
 #include "plugin/config/SpeechJson.h"
 
+#include "plugin/base/JsonTextWriter.h"
 #include "plugin/config/KeypadReadingContext.h"
 #include "plugin/config/LogicTestJson.h"
 #include "plugin/model/ConditionalSpeechSet.h"
@@ -41,4 +42,14 @@ std::string readConditionalSpeechSet(ConditionalSpeechSet& set, const nlohmann::
 
 nlohmann::json writeConditionalSpeechSet(ConditionalSpeechSet& set) {
     return writeIndexedList(set.items, writeSpeechItem);
+}
+
+void writeConditionalSpeechSetText(JsonTextWriter& writer, ConditionalSpeechSet& set) {
+    writeIndexedListText(writer, set.items, [](JsonTextWriter& itemWriter, SpeechItem& item) {
+        itemWriter.beginObject();
+        itemWriter.key("Logic Test");
+        writeLogicTestText(itemWriter, item.test);
+        itemWriter.member("Speech", item.Speech);
+        itemWriter.endObject();
+    });
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+class JsonTextWriter;
+
 class ConditionalSpeechSet;
 struct SpeechItem;
 
@@ -13,6 +15,7 @@ struct SpeechItem;
 std::string readConditionalSpeechSet(ConditionalSpeechSet& set, const nlohmann::json& value);
 // Null when the set is empty.
 nlohmann::json writeConditionalSpeechSet(ConditionalSpeechSet& set);
+void writeConditionalSpeechSetText(JsonTextWriter& writer, ConditionalSpeechSet& set);
 
 std::string readSpeechItem(SpeechItem& item, const nlohmann::json& value);
 nlohmann::json writeSpeechItem(SpeechItem& item);

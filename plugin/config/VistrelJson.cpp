@@ -1,5 +1,6 @@
 #include "plugin/config/VistrelJson.h"
 
+#include "plugin/base/JsonTextWriter.h"
 #include "plugin/model/JsonFields.h"
 #include "plugin/model/JsonLists.h"
 #include "plugin/model/VistrelConfiguration.h"
@@ -34,4 +35,16 @@ nlohmann::json writeVistrelConfiguration(const VistrelConfiguration& configurati
         record["Lines"] =
             writeIndexedList(configuration.rawLines, [](const std::string& line) { return line; });
     return record;
+}
+
+void writeVistrelConfigurationText(JsonTextWriter& writer, const VistrelConfiguration& configuration) {
+    writer.beginObject();
+    writer.member("Comments", configuration.Comments);
+    if (!configuration.rawLines.empty()) {
+        writer.key("Lines");
+        writeIndexedListText(
+            writer, configuration.rawLines,
+            [](JsonTextWriter& lineWriter, const std::string& line) { lineWriter.value(line); });
+    }
+    writer.endObject();
 }

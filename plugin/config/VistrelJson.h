@@ -3,6 +3,8 @@
 
 #include <string>
 
+class JsonTextWriter;
+
 class VistrelConfiguration;
 
 // The camera plugin's configuration carried inside a keypad or Stream Deck configuration:
@@ -13,3 +15,4 @@ class VistrelConfiguration;
 std::string readVistrelConfiguration(VistrelConfiguration& configuration, const nlohmann::json& value);
 // "Lines" is left out when there are none.
 nlohmann::json writeVistrelConfiguration(const VistrelConfiguration& configuration);
+void writeVistrelConfigurationText(JsonTextWriter& writer, const VistrelConfiguration& configuration);

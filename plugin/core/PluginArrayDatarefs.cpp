@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kKeys = 256;
 constexpr int kUnits = 8;
-constexpr int kLedColours = 2;
+constexpr int kArrayLedColours = 2;
 constexpr int kXTouchElements = kXTouchDatarefDevices * kXTouchEncodersPerDevice;
 constexpr int kShiftedUnitOffset = 8;
 
@@ -52,11 +52,11 @@ XKeysDevice& selectedUnitBlock() {
 
 // ---- LED rows ----
 
-using LedRows = std::array<std::array<int, kKeys>, kLedColours>;
+using LedRows = std::array<std::array<int, kKeys>, kArrayLedColours>;
 
 LedRows ledRowsOf(int unit) {
     LedRows rows{};
-    for (int colour = 0; colour < kLedColours; ++colour) {
+    for (int colour = 0; colour < kArrayLedColours; ++colour) {
         for (int key = 0; key < kKeys; ++key) {
             rows[static_cast<size_t>(colour)][static_cast<size_t>(key)] = getLedState(unit, colour, key);
         }
@@ -75,7 +75,7 @@ void writeLedRow(int colour, const int* values, int offset, int count) {
     writeEach(
         kKeys, [&](int key, int state) { setLedState(unit, colour, key, state); }, values, offset, count);
     const LedRows after = ledRowsOf(unit);
-    for (int bank = 0; bank < kLedColours; ++bank) {
+    for (int bank = 0; bank < kArrayLedColours; ++bank) {
         for (int key = 0; key < kKeys; ++key) {
             const int state = after[static_cast<size_t>(bank)][static_cast<size_t>(key)];
             if (state != before[static_cast<size_t>(bank)][static_cast<size_t>(key)] && isLedState(state)) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class JsonTextWriter;
+
 // A named expression that a key runs like a command: a press evaluates it over its variables
 // and writes the value to the result dataref and that dataref's slaves. Besides its own
 // variables the expression sees "qnt_key_down" (1 on a press, 0 on a release),
@@ -27,6 +29,8 @@ class ExpressiveCommand {
 
     std::string fromJson(const nlohmann::json& value);
     nlohmann::json toJson();
+    // The same record straight as text.
+    void writeText(JsonTextWriter& writer);
 
     const std::string& getExpression() const { return Expression; }
     // Sets the expression as written and rebuilds the prepared expression.

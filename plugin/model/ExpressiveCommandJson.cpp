@@ -1,5 +1,6 @@
 #include "plugin/model/ExpressiveCommand.h"
 
+#include "plugin/base/JsonTextWriter.h"
 #include "plugin/model/JsonFields.h"
 #include "plugin/model/JsonLists.h"
 
@@ -37,4 +38,17 @@ nlohmann::json ExpressiveCommand::toJson() {
     record["Expression"] = Expression;
     writeFormulaVariables(record, variables);
     return record;
+}
+
+void ExpressiveCommand::writeText(JsonTextWriter& writer) {
+    writer.beginObject();
+    writer.member("Allow Number Buffer Input", AllowNumberBufferInput);
+    writer.member("Comments", Comments);
+    writer.member("Dual Trigger", DualTrigger);
+    writer.member("Expression", Expression);
+    writer.member("Name", Name);
+    writer.key("Result Dataref");
+    resultDataref.writeText(writer);
+    writeFormulaVariablesText(writer, variables);
+    writer.endObject();
 }

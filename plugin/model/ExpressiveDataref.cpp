@@ -1,5 +1,6 @@
 #include "plugin/model/ExpressiveDataref.h"
 
+#include "plugin/base/JsonTextWriter.h"
 #include "plugin/base/NumericCast.h"
 #include "plugin/base/SafeFormat.h"
 #include "plugin/model/JsonFields.h"
@@ -128,4 +129,16 @@ nlohmann::json ExpressiveDataref::toJson() {
     if (UseExpression)
         record["Formula"] = formula().toJson();
     return record;
+}
+
+void ExpressiveDataref::writeText(JsonTextWriter& writer) {
+    writer.beginObject();
+    writer.key("Dataref");
+    NewDataRef::writeText(writer);
+    if (UseExpression) {
+        writer.key("Formula");
+        formula().writeText(writer);
+    }
+    writer.member("Use Expression", UseExpression);
+    writer.endObject();
 }

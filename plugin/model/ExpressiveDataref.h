@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class JsonTextWriter;
+
 // A dataref field that can stand for an expression instead: with Use Expression on it answers
 // from its formula (never Global) and ignores its dataref fields; with it off it is a plain
 // NewDataRef. Most of these never use an expression, so the formula is created on first use.
@@ -42,6 +44,8 @@ class ExpressiveDataref : public NewDataRef {
     // stand directly in the value. Exceptions of the JSON library pass to the caller.
     std::string fromJson(const nlohmann::json& value);
     nlohmann::json toJson();
+    // The same record straight as text.
+    void writeText(JsonTextWriter& writer);
 
     bool UseExpression = false;
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class JsonTextWriter;
+
 // A named expression whose variables are bound to datarefs. A Global formula belongs to the
 // configuration's formula set, is evaluated every frame and writes its value to its result
 // dataref; the formula inside an expressive dataref is never Global and is evaluated when read.
@@ -34,6 +36,8 @@ class Formula {
 
     std::string fromJson(const nlohmann::json& value);
     nlohmann::json toJson();
+    // The same record straight as text.
+    void writeText(JsonTextWriter& writer);
 
     const std::string& getName() const { return Name; }
     void setName(const std::string& text);
@@ -55,7 +59,7 @@ class Formula {
 
     std::vector<FormulaVariable> variables;
     NewDataRef resultDataref;
-    int useCount = 0; // datarefs that refer to this formula, counted by the editor
+    int useCount = 0;      // datarefs that refer to this formula, counted by the editor
     bool selected = false; // ticked in the editor's list for copying
     bool Global = true;
     bool UseAsInteger = false;

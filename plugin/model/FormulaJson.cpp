@@ -1,5 +1,6 @@
 #include "plugin/model/Formula.h"
 
+#include "plugin/base/JsonTextWriter.h"
 #include "plugin/model/JsonFields.h"
 #include "plugin/model/JsonLists.h"
 #include "plugin/model/KeyModelRevision.h"
@@ -46,4 +47,22 @@ nlohmann::json Formula::toJson() {
     record["Global"] = Global;
     record["Use As Integer"] = UseAsInteger;
     return record;
+}
+
+void Formula::writeText(JsonTextWriter& writer) {
+    writer.beginObject();
+    writer.member("Comments", Comments);
+    writer.member("Expression", Expression);
+    writer.member("Format", Format);
+    writer.member("Global", Global);
+    writer.member("ID", ID);
+    writer.member("Locked", Locked);
+    writer.member("Name", Name);
+    if (Global) {
+        writer.key("Result Dataref");
+        resultDataref.writeText(writer);
+    }
+    writer.member("Use As Integer", UseAsInteger);
+    writeFormulaVariablesText(writer, variables);
+    writer.endObject();
 }

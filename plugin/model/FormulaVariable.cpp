@@ -1,6 +1,7 @@
 #include "plugin/model/FormulaVariable.h"
 
 #include "common/Text.h"
+#include "plugin/base/JsonTextWriter.h"
 #include "plugin/model/JsonFields.h"
 #include "plugin/model/JsonLists.h"
 #include "plugin/model/KeyModelRevision.h"
@@ -49,6 +50,14 @@ nlohmann::json FormulaVariable::toJson() {
     return record;
 }
 
+void FormulaVariable::writeText(JsonTextWriter& writer) {
+    writer.beginObject();
+    writer.key("Dataref");
+    dataref.writeText(writer);
+    writer.member("Name", Name);
+    writer.endObject();
+}
+
 // Every member is a variable: decimal names in numeric order (so "10" follows "9"), then the
 // other names in byte order; a variable dropped for its name would leave the expression undefined.
 std::string readFormulaVariables(const nlohmann::json& list, std::vector<FormulaVariable>& variables) {
@@ -76,4 +85,15 @@ void writeFormulaVariables(nlohmann::json& record, std::vector<FormulaVariable>&
     if (!variables.empty())
         record["Variables"] =
             writeIndexedList(variables, [](FormulaVariable& variable) { return variable.toJson(); });
+}
+
+void writeFormulaVariablesText(JsonTextWriter& writer, std::vector<FormulaVariable>& variables) {
+    if (variables.empty())
+        return;
+    writer.beginMember("Variables");
+    forEachPositionInNameOrder(variables.size(), [&](std::size_t position) {
+        writer.indexKey(position);
+        variables[position].writeText(writer);
+    });
+    writer.endObject();
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class JsonTextWriter;
+
 // One variable of a formula or of an expressive command: a name in the expression and the
 // dataref whose value it takes. Formulas also keep the value before its latest change.
 class FormulaVariable {
@@ -21,6 +23,8 @@ class FormulaVariable {
 
     std::string fromJson(const nlohmann::json& value);
     nlohmann::json toJson();
+    // The same record straight as text.
+    void writeText(JsonTextWriter& writer);
 
     NewDataRef dataref;
     bool deletePending = false; // the editor's confirmed delete
@@ -36,3 +40,5 @@ class FormulaVariable {
 // problems found, and written as a member of the record when there is any variable.
 std::string readFormulaVariables(const nlohmann::json& list, std::vector<FormulaVariable>& variables);
 void writeFormulaVariables(nlohmann::json& record, std::vector<FormulaVariable>& variables);
+// The same "Variables" member straight as text, when there are variables.
+void writeFormulaVariablesText(JsonTextWriter& writer, std::vector<FormulaVariable>& variables);

@@ -1,4 +1,5 @@
 #pragma once
+#include "plugin/base/JsonTextWriter.h"
 #include "plugin/model/NumberedList.h"
 
 #include <nlohmann/json.hpp>
@@ -72,4 +73,19 @@ nlohmann::json writeIndexedList(List& items, WriteItem writeItem) {
     for (auto& item : items)
         list[std::to_string(position++)] = writeItem(item);
     return list;
+}
+
+// The same list straight as text, writeItem(writer, item) writing each item; null for an empty list.
+template <typename List, typename WriteItem>
+void writeIndexedListText(JsonTextWriter& writer, List& items, WriteItem writeItem) {
+    if (items.empty()) {
+        writer.null();
+        return;
+    }
+    writer.beginObject();
+    forEachPositionInNameOrder(items.size(), [&](std::size_t position) {
+        writer.indexKey(position);
+        writeItem(writer, items[position]);
+    });
+    writer.endObject();
 }

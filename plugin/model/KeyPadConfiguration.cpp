@@ -68,9 +68,12 @@ KeyPadConfiguration& KeyPadConfiguration::operator=(const KeyPadConfiguration& o
     return *this;
 }
 
+// The units are reset where they are: new ones would be fresh memory, which costs more to touch
+// than the keys cost to reset.
 void KeyPadConfiguration::reset() {
     resetAllButUnits();
-    units = newUnits();
+    for (auto& u : units)
+        u->reset();
 }
 
 void KeyPadConfiguration::resetAllButUnits() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class JsonTextWriter;
+
 // A dataref's value read once, as getInt and getFloat would give it.
 struct DatarefValue {
     int integer = 0;
@@ -73,6 +75,9 @@ class NewDataRef {
     std::string fromResultJson(const nlohmann::json& value, bool nameRequired);
     // Writing first brings the Formula ID of a formula-result dataref up to date.
     nlohmann::json toJson();
+    // The same record straight as text; writeMembersText leaves the object open for more.
+    void writeText(JsonTextWriter& writer);
+    void writeMembersText(JsonTextWriter& writer);
 
     const std::string& getName() const { return name; }
     void setName(const std::string& text);
@@ -107,6 +112,7 @@ class NewDataRef {
     int64_t lastChangeTime = 0;
 
   private:
+    void refreshFormulaId();
     void unbind();
     void setBoundName(const std::string& text);
     void readTypeAndSize();

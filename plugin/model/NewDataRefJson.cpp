@@ -1,5 +1,6 @@
 #include "plugin/model/NewDataRef.h"
 
+#include "plugin/base/JsonTextWriter.h"
 #include "plugin/model/FormulaList.h"
 #include "plugin/model/JsonFields.h"
 #include "plugin/model/JsonLists.h"
@@ -89,7 +90,7 @@ std::string NewDataRef::readJson(const nlohmann::json& value, int slaveDepth) {
     return error;
 }
 
-nlohmann::json NewDataRef::toJson() {
+void NewDataRef::refreshFormulaId() {
     if (isFormulaResultName(name)) {
         const FormulaList& formulas = currentFormulaList();
         if (static_cast<unsigned>(index) < formulas.formulaCount())
@@ -97,6 +98,10 @@ nlohmann::json NewDataRef::toJson() {
     } else {
         FormulaID.clear();
     }
+}
+
+nlohmann::json NewDataRef::toJson() {
+    refreshFormulaId();
     nlohmann::json record;
     record["Dataref Name"] = name;
     record["Dataref Index"] = static_cast<uint32_t>(index);
@@ -114,6 +119,36 @@ nlohmann::json NewDataRef::toJson() {
         record["SLAVE DATAREFS"] =
             writeIndexedList(slaveDatarefs, [](NewDataRef& slave) { return slave.toJson(); });
     return record;
+}
+
+void NewDataRef::writeText(JsonTextWriter& writer) {
+    writer.beginObject();
+    writeMembersText(writer);
+    writer.endObject();
+}
+
+void NewDataRef::writeMembersText(JsonTextWriter& writer) {
+    refreshFormulaId();
+    writer.member("Dataref Index", static_cast<uint32_t>(index));
+    writer.member("Dataref Name", name);
+    writer.member("Drag Factor", static_cast<double>(DragFactor));
+    writer.member("Formula ID", FormulaID);
+    writer.member("Increment Amount", IncrementAmount);
+    if (IncrementMode >= 0 && IncrementMode < kIncrementModeCount)
+        writer.member("Increment Mode", kIncrementModeFileNames[IncrementMode]);
+    writer.member("Max", Max);
+    writer.member("Min", Min);
+    writer.member("Multiply By", MultiplyBy);
+    writer.member("Radio Value", static_cast<double>(RadioValue));
+    if (!slaveDatarefs.empty()) {
+        writer.beginMember("SLAVE DATAREFS");
+        forEachPositionInNameOrder(slaveDatarefs.size(), [&](std::size_t position) {
+            writer.indexKey(position);
+            slaveDatarefs[position].writeText(writer);
+        });
+        writer.endObject();
+    }
+    writer.member("Scale Factor", ScaleFactor);
 }
 
 std::string NewDataRef::fromResultJson(const nlohmann::json& value, bool nameRequired) {

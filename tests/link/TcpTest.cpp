@@ -117,6 +117,34 @@ TEST(TcpSocket, ReceiveReturnsAtOnceAndSendDeliversEverything) {
     sender.join();
 }
 
+TEST(TcpSocket, ASendWithoutWaitingStopsWhereTheWindowIsFullAndTheRestFollows) {
+    Pair pair;
+    std::string big(16 * 1024 * 1024, 'x');
+    big[7] = 'y';
+    big[big.size() - 3] = 'z';
+    const size_t taken = pair.accepted->sendWithoutWaiting(big);
+    EXPECT_GT(taken, 0u);
+    EXPECT_LT(taken, big.size()) << "a peer that reads nothing cannot take 16 MB at once";
+    std::atomic<bool> sendFailed{false};
+    std::thread sender([&] {
+        try {
+            pair.accepted->send(big.substr(taken));
+        } catch (const SocketError&) {
+            sendFailed = true;
+        }
+    });
+    std::string received;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (received.size() < big.size() && std::chrono::steady_clock::now() < deadline) {
+        if (pair.client->waitReadable(100, nullptr) == TcpSocket::WaitResult::Readable) {
+            received += pair.client->receive(1 << 20);
+        }
+    }
+    sender.join();
+    EXPECT_FALSE(sendFailed);
+    EXPECT_TRUE(received == big);
+}
+
 TEST(TcpSocket, APeerThatClosesCountsAsAFailure) {
     Pair pair;
     pair.client->close();
