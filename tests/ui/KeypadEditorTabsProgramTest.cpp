@@ -119,8 +119,8 @@ TEST_F(KeypadEditorTabsProgram, UnitsAreRenamedFlaggedSwappedClearedOnlyOnConfir
         // Unit 2 named and made a hardware unit, then dragged onto unit 5.
         typeIntoEditor(240, unitRowY(2), "OH") + clickEditor(405, unitRowY(2)) + screenshot("units-named") +
         dragEditor(28, unitRowY(2), 28, unitRowY(5)) + screenshot("units-swapped") +
-        // One click on unit 0's clear only arms it.
-        clickEditor(65, unitRowY(0)) + screenshot("units-clear-armed") + "seconds 4\n" +
+        // One click on unit 0's clear only arms it: its "Ok (3)" shows a few frames on.
+        clickEditor(65, unitRowY(0)) + "frames 4\n" + screenshot("units-clear-armed") + "seconds 4\n" +
         // Overlay Mode on and off again.
         clickEditor(708, unitRowY(0)) + screenshot("units-overlay") + clickEditor(708, unitRowY(0)) +
         clickEditor(kSaveX, kSaveY) + "frames 2\n" + screenshot("units-saved");
