@@ -295,8 +295,13 @@ TEST_F(KeypadEditorTabsProgram,
     std::filesystem::create_directories(root + "Resources/plugins/Tovenal/include");
     std::ofstream(root + "Resources/plugins/Tovenal/include/Shared.JSON")
         << R"({"Tovenal Configuration": {"Json Version": 3, "UNITS": {"3": {"Name": "Shared"}}}})";
+    // The sample also names an include that is not there: it stays listed, flagged as missing.
+    nlohmann::json sample = savedAircraftFile();
+    sample["Tovenal Configuration"]["Include Files"] = {{"0", "Gone.json"}};
+    std::ofstream(root + "Aircraft/Demo/X-Keys_Demo.json") << sample.dump(1);
+    // "Shared.JSON" is offered for all its upper-case ending.
     const std::string includes =
-        clickEditor(362, kTabRowY) + clickEditor(22, 122) + "frames 2\n" + screenshot("includes-added");
+        clickEditor(362, kTabRowY) + clickEditor(22, 144) + "frames 4\n" + screenshot("includes-added");
     // The sample's command, heading + 10, made Dual Trigger and tried with Test: the key-down result
     // is written, then the key-up one on the next frames (100 -> 110 -> 120). Then two commands added
     // after it and row 000 dragged onto row 002.
@@ -305,7 +310,13 @@ TEST_F(KeypadEditorTabsProgram,
         "set " + heading + " 100\n" + clickEditor(480, kTabRowY) + clickEditor(125, 98) +
         clickEditor(334, 118) + clickEditor(512, 166) + clickEditor(341, 394) + "frames 3\nget " + heading +
         "\n" + screenshot("expressive-tested") + clickEditor(92, 70) + clickEditor(92, 70) +
-        dragEditor(30, 98, 30, 146) + "frames 2\n" + screenshot("expressive-moved");
+        dragEditor(30, 98, 30, 146) + "frames 2\n" + screenshot("expressive-moved") +
+        // Paste is not there before a Copy: a click where it would stand leaves "Heading plus ten" as
+        // it is. Then row 000 copied and pasted onto row 001: only the second of the two same names
+        // is flagged.
+        clickEditor(510, 70) + "frames 4\n" + screenshot("expressive-no-paste") + clickEditor(190, 98) +
+        clickEditor(402, 70) + clickEditor(190, 122) + clickEditor(510, 70) + "frames 4\n" +
+        screenshot("expressive-pasted");
     // The sample camera file loaded, "D_" put before each category and extracted, then taken off.
     const std::string camera = clickEditor(645, kTabRowY) + clickEditor(80, 62) + clickEditor(229, 104) +
                                typeIntoEditor(57, 128, "D_") + clickEditor(254, 128) + "frames 2\n" +
@@ -317,11 +328,11 @@ TEST_F(KeypadEditorTabsProgram,
     const nlohmann::json saved = savedAircraftFile();
     ASSERT_TRUE(saved.is_object()) << out;
     const nlohmann::json& c = saved.at("Tovenal Configuration");
-    EXPECT_EQ(c.at("Include Files").dump(), R"({"0":"Shared.JSON"})");
+    EXPECT_EQ(c.at("Include Files").dump(), R"({"0":"Gone.json","1":"Shared.JSON"})");
     const nlohmann::json& commands = c.at("Expressive Commands");
     ASSERT_EQ(commands.size(), 3u) << commands.dump().substr(0, 400);
     EXPECT_EQ(commands.at("0").at("Name"), "Expressive Command 1");
-    EXPECT_EQ(commands.at("1").at("Name"), "Expressive Command 2");
+    EXPECT_EQ(commands.at("1").at("Name"), "Expressive Command 1") << "row 000 pasted onto row 001";
     EXPECT_NE(out.find(heading + " = 120\n"), std::string::npos) << out.substr(0, 3000);
     EXPECT_EQ(commands.at("2").at("Dual Trigger"), true);
     EXPECT_EQ(commands.at("2").at("Name"), "Heading plus ten")
