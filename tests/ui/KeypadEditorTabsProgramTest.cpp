@@ -164,18 +164,36 @@ TEST_F(KeypadEditorTabsProgram, CameraPanelLoadsExtractsAndReportsAMissingFile) 
     EXPECT_EQ(out.find("window \"Error\" none"), std::string::npos) << out;
 }
 
-TEST_F(KeypadEditorTabsProgram, LayoutsTabAddsALayoutThatIsSaved) {
-    ASSERT_EQ(run(openEditor() + clickEditor(255, kTabRowY) + clickEditor(110, 62) +
-                  screenshot("layouts-added") + clickEditor(kSaveX, kSaveY) + "frames 2\n"),
+TEST_F(KeypadEditorTabsProgram, LayoutsTabAddsLayoutsWithAndWithoutASavedRecordAndSavesThem) {
+    // A second layout whose window stays shut keeps its settings record (Custom, font 5, 6 x 4)
+    // after it is deleted: the layout added next in its place takes those values.
+    nlohmann::json sample = savedAircraftFile();
+    sample["Tovenal Configuration"]["Virtual Device Layouts"]["1"] = {{"Name", "Spare"},
+                                                                      {"Device Type", "XK-80"},
+                                                                      {"Rows", 8},
+                                                                      {"Columns", 10},
+                                                                      {"Do Not Open Automatically", true}};
+    std::ofstream(root + "Aircraft/Demo/X-Keys_Demo.json") << sample.dump(1);
+    std::ofstream(root + "Aircraft/Demo/X-Keys_Demo.ini")
+        << "VIRTUAL_DEVICE 1 100 100 500 400 0 3 5 255 255 0 0 6 4 0 0 0\n";
+    const std::string addLayout = clickEditor(110, 62) + "frames 2\n";
+    ASSERT_EQ(run(openEditor() + clickEditor(255, kTabRowY) + clickEditor(150, 90) + clickEditor(17, 142) +
+                  clickEditor(17, 142) + "frames 3\n" + addLayout + addLayout + clickEditor(150, 90) +
+                  "frames 4\n" + screenshot("layouts-added") + clickEditor(kSaveX, kSaveY) + "frames 2\n"),
               0)
         << out;
     const nlohmann::json saved = savedAircraftFile();
     ASSERT_TRUE(saved.is_object()) << out;
     const nlohmann::json& layouts = saved.at("Tovenal Configuration").at("Virtual Device Layouts");
-    ASSERT_EQ(layouts.size(), 2u) << layouts.dump();
+    ASSERT_EQ(layouts.size(), 3u) << layouts.dump();
     EXPECT_EQ(layouts.at("1").at("Name"), "Virtual Device 1");
-    EXPECT_EQ(layouts.at("1").at("Rows"), 8);
-    EXPECT_EQ(layouts.at("1").at("Columns"), 10);
+    EXPECT_EQ(layouts.at("1").at("Device Type"), "Custom");
+    EXPECT_EQ(layouts.at("1").at("Rows"), 6);
+    EXPECT_EQ(layouts.at("1").at("Columns"), 4);
+    EXPECT_EQ(layouts.at("1").at("Font"), 5);
+    EXPECT_EQ(layouts.at("2").at("Name"), "Virtual Device 2");
+    EXPECT_EQ(layouts.at("2").at("Rows"), 8) << "no record: the default grid";
+    EXPECT_EQ(layouts.at("2").at("Columns"), 10);
 }
 
 // Every key that reads a formula's value through the formula dataref, as (index, Formula ID).
@@ -288,6 +306,12 @@ TEST_F(KeypadEditorTabsProgram, ALayoutMadeXk40ThenCustomKeepsItsGridAndAdjustMo
     EXPECT_NE(reports[0].find(" shown "), std::string::npos) << reports[0];
     EXPECT_EQ(reports[1], "window \"Virtual Device 1\" none");
     EXPECT_EQ(saved.at("Tovenal Configuration").at("Virtual Device Layouts").size(), 1u);
+    // The deleted layout's record went with its window; the first layout's stays.
+    std::ifstream settingsFile(root + "Aircraft/Demo/X-Keys_Demo.ini");
+    const std::string settings((std::istreambuf_iterator<char>(settingsFile)),
+                               std::istreambuf_iterator<char>());
+    EXPECT_NE(settings.find("\nVIRTUAL_DEVICE 0 "), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("VIRTUAL_DEVICE 1 "), std::string::npos) << settings;
 }
 
 TEST_F(KeypadEditorTabsProgram,
