@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -106,45 +105,34 @@ EditorFrameBench& bench() {
     return instance;
 }
 
-// Seconds of one bare frame, measured here so each case can report its ratio to it.
-double bareFrameSeconds(FrameBenchEditor& editor) {
-    constexpr int kFrames = 2000;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) {
-        editor.frame([] { ImGui::TextUnformatted("Tovenal Configuration Editor"); });
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFrames;
+void drawBareFrame(FrameBenchEditor& editor) {
+    editor.frame([] { ImGui::TextUnformatted("Tovenal Configuration Editor"); });
 }
 
-template <typename Step> void measureAgainstBareFrame(benchmark::State& state, Step&& step) {
+// The step on the editor, reported against the bare frame of the same window.
+template <typename Step> void measureAgainstBareEditorFrame(benchmark::State& state, Step&& step) {
     FrameBenchEditor& editor = *bench().editor;
-    const double bare = bareFrameSeconds(editor);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        step(editor);
-    }
-    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                        static_cast<double>(state.iterations());
-    state.counters["x_bare"] = each / bare;
+    measureAgainstBareFrame(
+        state, [&] { drawBareFrame(editor); }, [&] { step(editor); });
 }
 
 void BM_BareEditorFrame(benchmark::State& state) {
     FrameBenchEditor& editor = *bench().editor;
     for (auto _ : state) {
-        editor.frame([] { ImGui::TextUnformatted("Tovenal Configuration Editor"); });
+        drawBareFrame(editor);
     }
 }
 BENCHMARK(BM_BareEditorFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_EditorKeysTabFrame(benchmark::State& state) {
-    measureAgainstBareFrame(state,
-                            [](FrameBenchEditor& editor) { editor.frame([&] { editor.contents(); }); });
+    measureAgainstBareEditorFrame(state,
+                                  [](FrameBenchEditor& editor) { editor.frame([&] { editor.contents(); }); });
 }
 BENCHMARK(BM_EditorKeysTabFrame)->Unit(benchmark::kMicrosecond);
 
 // The palette rebuilt over the shown layer's 256 keys, as the replace lists need, then the frame.
 void BM_EditorPaletteReplaceFrame(benchmark::State& state) {
-    measureAgainstBareFrame(state, [](FrameBenchEditor& editor) {
+    measureAgainstBareEditorFrame(state, [](FrameBenchEditor& editor) {
         editor.rebuildColorPalette(true);
         editor.frame([&] { editor.contents(); });
     });

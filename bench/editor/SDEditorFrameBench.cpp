@@ -14,7 +14,6 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -80,26 +79,11 @@ void drawBareSDFrame(SDFrameBenchEditor& editor) {
     editor.frame([] { ImGui::TextUnformatted("Stream Deck Configuration Editor"); });
 }
 
-// Seconds of one bare frame, measured here so each case can report its ratio to it.
-double bareSDFrameSeconds(SDFrameBenchEditor& editor) {
-    constexpr int kFrames = 2000;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) {
-        drawBareSDFrame(editor);
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFrames;
-}
-
+// The step on the editor, reported against the bare frame of the same window.
 template <typename Step> void measureAgainstBareSDFrame(benchmark::State& state, Step&& step) {
     SDFrameBenchEditor& editor = *sdBench().editor;
-    const double bare = bareSDFrameSeconds(editor);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        step(editor);
-    }
-    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                        static_cast<double>(state.iterations());
-    state.counters["x_bare"] = each / bare;
+    measureAgainstBareFrame(
+        state, [&] { drawBareSDFrame(editor); }, [&] { step(editor); });
 }
 
 void BM_SDBareEditorFrame(benchmark::State& state) {
