@@ -21,24 +21,28 @@ class VirtualKeypadDrawing : public VirtualKeypadFixture {
 
     // The window's pixel at a point of a key (fractions of its side), as 0xRRGGBB.
     uint32_t keyPixel(int number, int key, float across = 0.5f, float down = 0.5f) const {
-        const VirtualDeviceWidget::KeySquare square = keypad(number)->getKeySquare(key);
+        return pixelOfKey(host->windowImage(keypad(number)->WindowId()), number, key, across, down);
+    }
+
+    // The colours found in a key's square, every fourth pixel, of one picture of the window.
+    std::set<uint32_t> keyColours(int number, int key) const {
         const xpsim::Image image = host->windowImage(keypad(number)->WindowId());
+        std::set<uint32_t> colours;
+        for (float across = 0.1f; across < 0.9f; across += 0.02f) {
+            for (float down = 0.1f; down < 0.9f; down += 0.02f) {
+                colours.insert(pixelOfKey(image, number, key, across, down));
+            }
+        }
+        return colours;
+    }
+
+    uint32_t pixelOfKey(const xpsim::Image& image, int number, int key, float across, float down) const {
+        const VirtualDeviceWidget::KeySquare square = keypad(number)->getKeySquare(key);
         const int titleBar = image.height - (host->window(keypad(number)->WindowId())->geometry.top -
                                              host->window(keypad(number)->WindowId())->geometry.bottom);
         const int x = static_cast<int>(square.left + square.side * across);
         const int y = titleBar + static_cast<int>(square.top + square.side * down);
         return image.pixel(x, y) >> 8;
-    }
-
-    // The colours found in a key's square, every fourth pixel.
-    std::set<uint32_t> keyColours(int number, int key) const {
-        std::set<uint32_t> colours;
-        for (float across = 0.1f; across < 0.9f; across += 0.02f) {
-            for (float down = 0.1f; down < 0.9f; down += 0.02f) {
-                colours.insert(keyPixel(number, key, across, down));
-            }
-        }
-        return colours;
     }
 
     static void setLeds(KeyPadKey& key, bool blueOn, bool blueBlink, bool redOn) {

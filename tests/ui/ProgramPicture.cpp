@@ -1,11 +1,6 @@
 #include "ProgramPicture.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 ProgramPicture::ProgramPicture(const std::string& path) {
     int channels = 0;

@@ -3,13 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
+// The encoder comes from Debian's compiled libstb: a sanitized build of our own copy spent most
+// of a screenshot-taking test in it.
 #include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace xpsim {
 
