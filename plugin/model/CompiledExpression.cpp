@@ -2,7 +2,22 @@
 
 #include "plugin/model/DatarefReadScope.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+
+namespace {
+
+// A "LastValueOf_" variable holds an earlier value of its dataref, kept by whichever evaluation
+// came last, rather than a value read now. Names are not case-sensitive.
+bool namesALastValue(const std::string& text) {
+    static const std::string name = "LASTVALUEOF_";
+    return std::search(text.begin(), text.end(), name.begin(), name.end(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == b;
+           }) != text.end();
+}
+
+} // namespace
 
 void CompiledExpression::build(const std::string& text, const std::vector<Variable>& variables,
                                ParserFunction round) {
@@ -14,6 +29,7 @@ void CompiledExpression::build(const std::string& text, const std::vector<Variab
     failedVariableIndex = kNoVariable;
     compiled = false;
     repeatable = false;
+    readsLastValues = namesALastValue(text);
     lastRunKnown = false;
     lastRunCells.assign(variables.size() * 2, 0.0);
     failureMessage.clear();
@@ -49,7 +65,7 @@ bool sameCell(const double* cell, double remembered) {
 } // namespace
 
 double CompiledExpression::evaluateUnlessUnchanged() {
-    if (!repeatable)
+    if (!repeatable || readsLastValues)
         noteUnrepeatableValue();
     bool unchanged = repeatable && lastRunKnown && !parser->needsCompile();
     for (std::size_t i = 0; unchanged && i < cells.size(); ++i) {

@@ -62,6 +62,7 @@ class CompiledExpression {
     std::string failureMessage;
     std::size_t buildCount = 0;
     bool repeatable = false;
+    bool readsLastValues = false; // then a recording of the reads does not tell the result
     bool lastRunKnown = false;
     double lastRunResult = 0.0;
     std::vector<double> lastRunCells; // value and last value of each variable, sized by build

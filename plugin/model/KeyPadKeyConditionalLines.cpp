@@ -1,5 +1,6 @@
 #include "plugin/model/KeyPadKeyConditionalLines.h"
 
+#include "plugin/model/KeyModelRevision.h"
 #include "plugin/model/NewDataRef.h"
 
 #include <algorithm>
@@ -43,6 +44,7 @@ std::string ConditionalLinesItem::getLinesText() {
 }
 
 void ConditionalLinesItem::setLinesFromText(const std::string& text) {
+    noteKeyModelEdit();
     lines.clear();
     std::size_t start = 0;
     for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {

@@ -2,6 +2,7 @@
 
 #include "plugin/base/NumericCast.h"
 #include "plugin/base/SafeFormat.h"
+#include "plugin/model/DatarefReadScope.h"
 #include "plugin/model/KeyModelServices.h"
 #include "plugin/model/NumericBufferAccess.h"
 
@@ -30,12 +31,15 @@ std::string LabelSegment::getText() {
     case kText:
         return Text;
     case kCustomString:
+        noteUnrepeatableValue(); // read whole, not as dataref elements
         return customStringText(customStringIndex);
     case kNumericBuffer:
+        noteUnrepeatableValue();
         return readNumericBuffer();
     case kNumericData:
         return numericDataText();
     case kSubstring:
+        noteUnrepeatableValue(); // read whole, not as dataref elements
         return substringText();
     default:
         return std::string();

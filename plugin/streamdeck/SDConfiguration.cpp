@@ -112,6 +112,7 @@ bool SDConfiguration::hasContent() const {
 }
 
 void SDConfiguration::rebuildNameMaps() {
+    noteEdit();
     prefixesInUse.clear();
     mapNames(keys, "Key ", keyIndexByName, prefixesInUse);
     mapNames(multiEncoders, "Encoder ", multiEncoderIndexByName, prefixesInUse);
@@ -140,6 +141,7 @@ void SDConfiguration::removeNamePrefix(const std::string& namePrefix) {
 }
 
 std::string SDConfiguration::matchImageReferences() {
+    noteEdit();
     std::string result;
     for (SDKeyDefinition& key : keys) {
         appendLine(result, key.backgrounds.resolveImageReferences());

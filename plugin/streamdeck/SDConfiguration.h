@@ -82,6 +82,11 @@ class SDConfiguration {
     // Every frame: long dial presses and the return to the primary encoder, at most every 60 ms.
     void tick();
 
+    // Counts the changes of names, image references and whole documents (edits outside an open
+    // editor go through these), so that what a context shows is known to be stale after one.
+    uint64_t getRevision() const { return revision; }
+    void noteEdit() { ++revision; }
+
     std::string comments;
     std::string prefix;
     std::vector<SDKeyDefinition> keys;
@@ -100,6 +105,8 @@ class SDConfiguration {
     std::string aircraftFilePath;
 
   private:
+    uint64_t revision = 1;
+
     // Every member of the file but the definitions.
     nlohmann::json rootMembersToJson(bool omitDate);
     bool writeFile(const std::string& target);

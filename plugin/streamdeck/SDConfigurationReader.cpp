@@ -447,6 +447,7 @@ bool SDConfiguration::load(const std::string& path) {
 std::string SDConfiguration::readDocument(const nlohmann::json& document, const std::string& path) {
     // The keypad part readers see today's format, so nothing in them is upgraded.
     const ReadingVersionScope keypadFormat(kKeypadJsonVersion);
+    noteEdit();
     return DocumentReader(*this, path).read(document);
 }
 

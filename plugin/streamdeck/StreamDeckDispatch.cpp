@@ -110,7 +110,7 @@ void StreamDeckManager::onAddContext(const json& message, int32_t kind) {
     }
     StreamDeckContext& added = contexts[context];
     added.context = context;
-    added.keyName = keyName;
+    added.rename(keyName);
     added.kind = kind;
     added.row = row;
     added.column = column;
@@ -198,7 +198,7 @@ void StreamDeckManager::onUpdateKeyName(const json& message) {
     if (keyName != found->second.keyName) {
         releaseContextPress(found->second);
     }
-    found->second.keyName = keyName;
+    found->second.rename(keyName);
 }
 
 void StreamDeckManager::onForceRefresh() {

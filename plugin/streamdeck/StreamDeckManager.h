@@ -92,7 +92,31 @@ class StreamDeckManager : public ManagerBase {
     void runOneCommandRequest();
     void runUpdatePass(int64_t now);
     void forgetAllContexts();
-    void updateContext(StreamDeckContext& context, bool full, std::vector<nlohmann::json>& messages);
+    // What one update pass decides once for every context.
+    struct UpdatePass {
+        bool full = false;
+        bool workOutEveryContext = false;
+        uint64_t modelRevision = 0;
+        uint64_t configurationRevision = 0;
+    };
+    // What a context shows comes from: a key's definition; a dial's encoder shown, or the dial
+    // alone when its current encoder is out of range. Nothing shown when the name binds nothing.
+    struct ContextBinding {
+        SDKeyDefinition* key = nullptr;
+        SDEncoder* encoder = nullptr;
+        const void* shown = nullptr;
+        int32_t imageState = 0;
+    };
+    static bool showsTheSame(const StreamDeckContext& context, const ContextBinding& binding,
+                             const UpdatePass& pass);
+    int definitionIndexOf(StreamDeckContext& context);
+    ContextBinding bindingOf(StreamDeckContext& context);
+    void updateContext(StreamDeckContext& context, const UpdatePass& pass,
+                       std::vector<nlohmann::json>& messages);
+    void showContext(StreamDeckContext& context, const ContextBinding& binding, bool full,
+                     std::vector<nlohmann::json>& messages);
+    void updateTitle(StreamDeckContext& context, const std::string& title,
+                     std::vector<nlohmann::json>& messages);
     void updateLayout(StreamDeckContext& context, const SDLayoutItem* layout, bool full,
                       std::vector<nlohmann::json>& messages);
     void updateImage(StreamDeckContext& context, const ImageReference& image, int state, bool full,
@@ -124,6 +148,7 @@ class StreamDeckManager : public ManagerBase {
     int64_t lastUpdate = 0;
     std::deque<std::string> outgoingTexts;
     bool fullRefresh = false;
+    bool editorOpenAtLastPass = false;
     StreamDeckLinkTimings timings;
     StreamDeckLink link;
 };

@@ -2,6 +2,9 @@
 // definition, sent only when they differ from what the context was last sent. Main thread.
 #include "plugin/streamdeck/StreamDeckManager.h"
 
+#include "plugin/model/DatarefReadScope.h"
+#include "plugin/model/KeyModelRevision.h"
+#include "plugin/model/KeyModelServices.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include "common/Base64.h"
@@ -41,10 +44,20 @@ json fullImageMessage(const std::string& context, uint32_t number, int state, co
 } // namespace
 
 void StreamDeckManager::updateContexts(bool full) {
+    const DatarefReadScope readsOnce;
+    const bool editorOpen = editorWantsDescriptions();
+    UpdatePass pass;
+    pass.full = full;
+    // Editors set fields directly, so while one is open every context is worked out; what it set
+    // in the frame it closed is seen by the pass after.
+    pass.workOutEveryContext = editorOpen || editorOpenAtLastPass;
+    editorOpenAtLastPass = editorOpen;
+    pass.modelRevision = keyModelRevision();
+    pass.configurationRevision = configuration.getRevision();
     std::vector<json> messages;
     for (auto& [id, device] : devices) {
         for (auto& [name, context] : device.contexts) {
-            updateContext(context, full, messages);
+            updateContext(context, pass, messages);
         }
     }
     if (messages.size() == 1) {
@@ -54,55 +67,116 @@ void StreamDeckManager::updateContexts(bool full) {
     }
 }
 
-void StreamDeckManager::updateContext(StreamDeckContext& context, bool full, std::vector<json>& messages) {
-    SDKeyDefinition* key = nullptr;
-    const SDLayoutItem* layout = nullptr;
-    if (context.kind == StreamDeckContext::kKey) {
-        key = configuration.keyNamed(context.keyName);
-    } else if (SDMultiEncoder* dial = configuration.multiEncoderNamed(context.keyName)) {
-        SDEncoder* shown = nullptr;
-        if (dial->currentEncoder < dial->encoders.size()) {
-            shown = &dial->encoders[dial->usePrimaryEncoderLogic ? 0 : dial->currentEncoder];
-        }
-        static SDLayoutItem noLayout;
-        layout = shown != nullptr ? &shown->layouts.getActiveLayout(shown->encoderLogicDataref) : &noLayout;
-        key = shown != nullptr ? &shown->touchTapKey : nullptr;
-        if (shown == nullptr) {
-            context.bound = 1;
-            updateLayout(context, layout, full, messages);
-            updateImage(context, defaultImage, 0, full, messages);
-            if (context.lastTitle != " ") {
-                context.lastTitle = " ";
-                messages.push_back({{LinkMember::Message, LinkKind::SetTitle},
-                                    {LinkMember::Context, context.context},
-                                    {LinkMember::Title, " "}});
-            }
-            return;
-        }
+// The same reads giving the same values at the same revisions, bound to the same definition: the
+// same layout, image and title, already sent. A context waiting for a new title or image, or
+// showing the ident image for a while, is worked out.
+bool StreamDeckManager::showsTheSame(const StreamDeckContext& context, const ContextBinding& binding,
+                                     const UpdatePass& pass) {
+    const StreamDeckShownInputs& inputs = context.shownInputs;
+    return inputs.modelRevision == pass.modelRevision &&
+           inputs.configurationRevision == pass.configurationRevision && inputs.shown == binding.shown &&
+           inputs.imageState == binding.imageState && context.identTime == 0 && !context.lastTitle.empty() &&
+           context.lastImageId != -1 && recordedReadsUnchanged(inputs.reads, inputs.count);
+}
+
+int StreamDeckManager::definitionIndexOf(StreamDeckContext& context) {
+    if (context.namesRevision != configuration.getRevision()) {
+        context.definitionIndex = context.kind == StreamDeckContext::kKey
+                                      ? configuration.findKey(context.keyName)
+                                      : configuration.findMultiEncoder(context.keyName);
+        context.namesRevision = configuration.getRevision();
     }
-    if (key == nullptr) {
+    return context.definitionIndex;
+}
+
+StreamDeckManager::ContextBinding StreamDeckManager::bindingOf(StreamDeckContext& context) {
+    ContextBinding binding;
+    const int index = definitionIndexOf(context);
+    if (context.kind == StreamDeckContext::kKey) {
+        if (index >= 0 && static_cast<size_t>(index) < configuration.keys.size()) {
+            binding.key = &configuration.keys[static_cast<size_t>(index)];
+            binding.shown = binding.key;
+            binding.imageState = binding.key->imageState;
+        }
+        return binding;
+    }
+    if (index < 0 || static_cast<size_t>(index) >= configuration.multiEncoders.size()) {
+        return binding;
+    }
+    SDMultiEncoder& dial = configuration.multiEncoders[static_cast<size_t>(index)];
+    binding.shown = &dial;
+    if (dial.currentEncoder < dial.encoders.size()) {
+        binding.encoder = &dial.encoders[dial.usePrimaryEncoderLogic ? 0 : dial.currentEncoder];
+        binding.key = &binding.encoder->touchTapKey;
+        binding.shown = binding.encoder;
+    }
+    return binding;
+}
+
+void StreamDeckManager::updateContext(StreamDeckContext& context, const UpdatePass& pass,
+                                      std::vector<json>& messages) {
+    const ContextBinding binding = bindingOf(context);
+    if (binding.shown == nullptr) {
         if (context.bound) {
             context.bound = 0;
             resetContext(context);
         }
         return;
     }
+    if (!pass.full && !pass.workOutEveryContext && showsTheSame(context, binding, pass)) {
+        return;
+    }
+    StreamDeckShownInputs inputs;
+    inputs.modelRevision = pass.modelRevision;
+    inputs.configurationRevision = pass.configurationRevision;
+    inputs.shown = binding.shown;
+    inputs.imageState = binding.imageState;
+    {
+        DatarefReadRecording recording(inputs.reads, StreamDeckShownInputs::kMaxReads);
+        showContext(context, binding, pass.full, messages);
+        inputs.count = recording.count();
+        if (!recording.complete()) {
+            inputs.modelRevision = 0;
+        }
+    }
+    context.shownInputs = inputs;
+}
+
+void StreamDeckManager::showContext(StreamDeckContext& context, const ContextBinding& binding, bool full,
+                                    std::vector<json>& messages) {
     context.bound = 1;
-    updateLayout(context, layout, full, messages);
-    const ImageReference* image = key->backgrounds.findBackgroundImage(&key->logicDataref, false);
+    if (context.kind == StreamDeckContext::kDial) {
+        static const SDLayoutItem noLayout;
+        SDEncoder* encoder = binding.encoder;
+        updateLayout(context,
+                     encoder != nullptr ? &encoder->layouts.getActiveLayout(encoder->encoderLogicDataref)
+                                        : &noLayout,
+                     full, messages);
+        if (encoder == nullptr) {
+            updateImage(context, defaultImage, 0, full, messages);
+            updateTitle(context, " ", messages);
+            return;
+        }
+    } else {
+        updateLayout(context, nullptr, full, messages);
+    }
+    SDKeyDefinition& key = *binding.key;
+    const ImageReference* image = key.backgrounds.findBackgroundImage(&key.logicDataref, false);
     const bool hasImage = image != nullptr && !image->UUID.empty();
-    updateImage(context, hasImage ? *image : defaultImage,
-                context.kind == StreamDeckContext::kKey ? key->imageState : 0, full, messages);
-    std::string title = key->buildTitle();
-    if (title.empty()) {
-        title = " ";
+    updateImage(context, hasImage ? *image : defaultImage, binding.imageState, full, messages);
+    const std::string title = key.buildTitle();
+    updateTitle(context, title.empty() ? std::string(" ") : title, messages);
+}
+
+void StreamDeckManager::updateTitle(StreamDeckContext& context, const std::string& title,
+                                    std::vector<json>& messages) {
+    if (title == context.lastTitle) {
+        return;
     }
-    if (title != context.lastTitle) {
-        messages.push_back({{LinkMember::Message, LinkKind::SetTitle},
-                            {LinkMember::Context, context.context},
-                            {LinkMember::Title, title}});
-        context.lastTitle = title;
-    }
+    messages.push_back({{LinkMember::Message, LinkKind::SetTitle},
+                        {LinkMember::Context, context.context},
+                        {LinkMember::Title, title}});
+    context.lastTitle = title;
 }
 
 void StreamDeckManager::updateLayout(StreamDeckContext& context, const SDLayoutItem* layout, bool full,

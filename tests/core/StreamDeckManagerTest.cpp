@@ -1,16 +1,20 @@
 // The Stream Deck manager in the running plugin, fed received texts directly (no network thread):
 // the handshake, the device registry, presses and turns reaching X-Plane, the silence disconnect.
 #include "plugin/streamdeck/StreamDeckManager.h"
+#include "XPLMDataAccess.h"
 #include "XPLMUtilities.h"
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/core/NumericEntry.h"
+#include "plugin/model/KeyModelServices.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "tests/core/PluginFixture.h"
 
 #include "common/LinkProtocol.h"
+#include "common/Md5.h"
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -678,6 +682,218 @@ TEST_F(StreamDeckUpdatePassTest, AnImageNumberSentUnderAnotherImageGoesInFullAga
     store->cachedImages.erase("first");
     store->cachedImages.erase("second");
 }
+
+// ---- What a pass after an unchanged one must still send ----
+
+class StreamDeckUnchangedPassTest;
+
+// Before the contexts come, a case shapes key "gear" (context k1) or dial "hdg" (d1); after a
+// pass that sent nothing it changes one thing, and the next pass must send exactly that.
+struct SdUnchangedPassCase {
+    const char* name;
+    std::function<void(StreamDeckUnchangedPassTest&)> prepare;
+    std::function<void(StreamDeckUnchangedPassTest&)> change;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const SdUnchangedPassCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const char* const kSdPassAltitude = "sim/cockpit/autopilot/altitude";
+const char* const kSdPassTailNumber = "sim/aircraft/view/acf_tailnum";
+const char* const kSdPassImage = "sdpass-image";
+const char* const kSdPassLayout = R"({"id":"sdpass"})";
+
+LabelSegment sdPassSegment(int type) {
+    LabelSegment segment;
+    segment.type = type;
+    return segment;
+}
+
+// What the model asks while an editor is open; editors set fields directly, without a revision.
+bool sdPassEditorOpen = false;
+
+void sdPassOpenEditor(bool open) {
+    KeyModelServices services;
+    services.isEditorOpen = [] { return sdPassEditorOpen; };
+    setKeyModelServices(services);
+    sdPassEditorOpen = open;
+}
+
+// The label shown when no item applies: one line of one segment.
+void sdPassShowSegment(SDKeyDefinition& key, const LabelSegment& segment) {
+    LabelLine line;
+    line.segments.push_back(segment);
+    key.conditionalLines.defaultItem.lines = {line};
+}
+
+class StreamDeckUnchangedPassTest : public StreamDeckUpdatePassTest,
+                                    public ::testing::WithParamInterface<SdUnchangedPassCase> {
+  public:
+    SDConfiguration& document() { return manager->getConfiguration(); }
+    SDKeyDefinition& gear() { return document().keys[3]; }
+    SDMultiEncoder& hdg() { return document().multiEncoders[2]; }
+    xpsim::Host& simulator() { return *host; }
+    void receiveTexts(const std::vector<std::string>& texts) { receive(texts); }
+    std::vector<std::string> pass() { return nextPass(); }
+
+  protected:
+    void TearDown() override {
+        sdPassEditorOpen = false;
+        KeyPadConfigurationManager::getInstance()->cachedImages.erase(kSdPassImage);
+        StreamDeckUpdatePassTest::TearDown();
+    }
+};
+
+TEST_P(StreamDeckUnchangedPassTest, TheNextPassSendsWhatChanged) {
+    const SdUnchangedPassCase& c = GetParam();
+    if (c.prepare) {
+        c.prepare(*this);
+    }
+    connect();
+    nextPass();
+    ASSERT_TRUE(nextPass().empty()) << "nothing changed yet";
+    c.change(*this);
+    EXPECT_EQ(nextPass(), c.expected);
+    EXPECT_TRUE(nextPass().empty()) << "then nothing again";
+}
+
+const SdUnchangedPassCase kSdUnchangedPassCases[] = {
+    {"DatarefInTheTitle",
+     [](StreamDeckUnchangedPassTest& t) {
+         LabelSegment value = sdPassSegment(LabelSegment::kNumericData);
+         value.Format = "%.0";
+         value.dataref.bindByName(kSdPassAltitude);
+         sdPassShowSegment(t.gear(), value);
+     },
+     [](StreamDeckUnchangedPassTest& t) { t.simulator().setDataRef(kSdPassAltitude, 450.0); },
+     {"Set Title k1 450"}},
+    {"DatarefChoosingTheDialLayout",
+     [](StreamDeckUnchangedPassTest& t) {
+         SDEncoder& encoder = t.hdg().encoders[0];
+         encoder.encoderLogicDataref.bindByName(kSdPassAltitude);
+         SDLayoutItem item;
+         item.logicTest = LogicTest(LogicTest::kEqual, "100");
+         item.layoutText = kSdPassLayout;
+         item.updateUuid();
+         encoder.layouts.items.push_back(item);
+         encoder.layouts.defaultItem.layoutText.clear();
+     },
+     [](StreamDeckUnchangedPassTest& t) { t.simulator().setDataRef(kSdPassAltitude, 100.0); },
+     {"Set Layout Cache d1 " + md5Hex(kSdPassLayout), "Set Layout d1 " + md5Hex(kSdPassLayout),
+      "Update Image ID d1 0", "Set Title d1  "}},
+    {"CompareValueEditedThroughTheModel",
+     [](StreamDeckUnchangedPassTest& t) {
+         SDKeyDefinition& key = t.gear();
+         key.logicDataref.bindByName(kSdPassAltitude);
+         ConditionalLinesItem item;
+         item.test = LogicTest(LogicTest::kEqual, "5");
+         item.setLinesFromText("FIVE");
+         key.conditionalLines.items.push_back(item);
+         key.conditionalLines.defaultItem.setLinesFromText("OTHER");
+     },
+     [](StreamDeckUnchangedPassTest& t) { t.gear().conditionalLines.items[0].test.setCompareValue("0"); },
+     {"Set Title k1 FIVE"}},
+    {"ContextBoundToAnotherName",
+     [](StreamDeckUnchangedPassTest& t) {
+         SDKeyDefinition& other = t.document().keys[4];
+         other.name = "other";
+         other.conditionalLines.defaultItem.setLinesFromText("OTHER");
+         t.document().rebuildNameMaps();
+     },
+     [](StreamDeckUnchangedPassTest& t) {
+         t.receiveTexts(
+             {R"({"Message":"Update Key Name","Device ID":"D1","Context":"k1","KeyName":"other"})"});
+     },
+     {"Set Title k1 OTHER"}},
+    {"FieldSetWhileAnEditorIsOpen",
+     [](StreamDeckUnchangedPassTest& t) { t.gear().conditionalLines.defaultItem.setLinesFromText("GEAR"); },
+     [](StreamDeckUnchangedPassTest& t) {
+         sdPassOpenEditor(true);
+         t.gear().conditionalLines.defaultItem.lines[0].segments[0].Text = "EDITED";
+     },
+     {"Set Title k1 EDITED"}},
+    {"FieldSetInTheFrameTheEditorClosed",
+     [](StreamDeckUnchangedPassTest& t) { t.gear().conditionalLines.defaultItem.setLinesFromText("GEAR"); },
+     [](StreamDeckUnchangedPassTest& t) {
+         sdPassOpenEditor(true);
+         t.pass();
+         t.gear().conditionalLines.defaultItem.lines[0].segments[0].Text = "EDITED";
+         sdPassEditorOpen = false;
+     },
+     {"Set Title k1 EDITED"}},
+    {"DefinitionRenamed",
+     nullptr,
+     [](StreamDeckUnchangedPassTest& t) {
+         t.gear().name = "gear 2";
+         t.document().rebuildNameMaps();
+     },
+     {"Reset Context k1"}},
+    {"EncoderSwitched",
+     [](StreamDeckUnchangedPassTest& t) {
+         t.hdg().encoders.resize(2);
+         t.hdg().usePrimaryEncoderLogic = false;
+         t.hdg().encoders[1].touchTapKey.conditionalLines.defaultItem.setLinesFromText("SECOND");
+     },
+     [](StreamDeckUnchangedPassTest& t) { t.hdg().currentEncoder = 1; },
+     {"Set Title d1 SECOND"}},
+    {"FullRefreshAsked",
+     nullptr,
+     [](StreamDeckUnchangedPassTest& t) { t.receiveTexts({R"({"Message":"Force Refresh"})"}); },
+     {"Set Layout d1 ", "Update Full Image ID d1 0", "Set Title d1  ", "Set Layout k1 ",
+      "Update Image ID k1 0", "Set Title k1  "}},
+    {"CustomStringChanged",
+     [](StreamDeckUnchangedPassTest& t) {
+         LabelSegment text = sdPassSegment(LabelSegment::kCustomString);
+         text.customStringIndex = 3;
+         sdPassShowSegment(t.gear(), text);
+     },
+     [](StreamDeckUnchangedPassTest&) {
+         char text[] = "HELLO";
+         XPLMSetDatab(XPLMFindDataRef("QNT/Tovenal/custom_string_3"), text, 0, sizeof text);
+     },
+     {"Set Title k1 HELLO"}},
+    {"NumberTyped",
+     [](StreamDeckUnchangedPassTest& t) {
+         sdPassShowSegment(t.gear(), sdPassSegment(LabelSegment::kNumericBuffer));
+     },
+     [](StreamDeckUnchangedPassTest& t) { t.simulator().commandOnce("QNT/Tovenal/Keypad_7"); },
+     {"Set Title k1 7"}},
+    {"BytesOfASubstringChanged",
+     [](StreamDeckUnchangedPassTest& t) {
+         LabelSegment bytes = sdPassSegment(LabelSegment::kSubstring);
+         ASSERT_EQ(bytes.dataref.bindByName(kSdPassTailNumber), "");
+         bytes.substringEndIndex = 3;
+         sdPassShowSegment(t.gear(), bytes);
+         t.simulator().setDataRefText(kSdPassTailNumber, "ABCD");
+     },
+     [](StreamDeckUnchangedPassTest& t) { t.simulator().setDataRefText(kSdPassTailNumber, "N123"); },
+     {"Set Title k1 N123"}},
+    {"ImagesMatchedAgain",
+     [](StreamDeckUnchangedPassTest& t) {
+         ImageReference image;
+         image.UUID = kSdPassImage;
+         image.Base64 = "SW1hZ2U=";
+         image.textureId = 7;
+         KeyPadConfigurationManager::getInstance()->cachedImages[kSdPassImage] = image;
+         ColorItem item;
+         item.test = LogicTest(LogicTest::kAlwaysTrue, "");
+         item.backgroundImageMode = ColorItem::kOneImage;
+         item.imageReference = image;
+         t.gear().backgrounds.addItem(item);
+     },
+     [](StreamDeckUnchangedPassTest& t) {
+         KeyPadConfigurationManager::getInstance()->cachedImages[kSdPassImage].textureId = 9;
+         t.document().matchImageReferences();
+     },
+     {"Update Full Image ID k1 9"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, StreamDeckUnchangedPassTest, ::testing::ValuesIn(kSdUnchangedPassCases),
+                         [](const ::testing::TestParamInfo<SdUnchangedPassCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 

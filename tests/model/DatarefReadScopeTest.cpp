@@ -118,6 +118,24 @@ TEST_F(DatarefReadScopeTest, ARecordingOfARandomExpressionIsIncomplete) {
     }
 }
 
+// The last value is whatever the previous evaluation left, which the reads do not tell.
+TEST_F(DatarefReadScopeTest, ARecordingOfAnExpressionReadingALastValueIsIncomplete) {
+    const struct {
+        const char* expression;
+        bool complete;
+    } cases[] = {{"A - LastValueOf_A", false}, {"lastvalueof_a", false}, {"A * 2", true}};
+    host.setDataRef("test/int", 3);
+    for (const auto& c : cases) {
+        Formula formula = readScopeFormula(c.expression, "test/int");
+        formula.evaluate();
+        const DatarefReadScope scope;
+        RecordedRead reads[2];
+        DatarefReadRecording recording(reads, 2);
+        formula.evaluate();
+        EXPECT_EQ(recording.complete(), c.complete) << c.expression;
+    }
+}
+
 TEST_F(DatarefReadScopeTest, AnUnchangedExpressionKeepsItsResultButRandomDrawsAgain) {
     host.setDataRef("test/int", 3);
     Formula fixed = readScopeFormula("A * 2", "test/int");

@@ -6,6 +6,7 @@
 #include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
+#include "plugin/model/KeyModelServices.h"
 #include "plugin/ui/FileDialog.h"
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,7 @@ class SDEditorWindowTest : public SDEditorFixture {
 
   protected:
     void TearDown() override {
+        setKeyModelServices({});
         KeyPadKeyEditWidget::destroyInstance();
         SDEditorFixture::TearDown();
     }
@@ -80,6 +82,16 @@ class SDEditorWindowTest : public SDEditorFixture {
             }
         }
         return bound;
+    }
+
+    static std::string contextTitle(const std::string& name) {
+        for (const auto& device : StreamDeckManager::getInstance()->getDevices()) {
+            const auto found = device.second.contexts.find(name);
+            if (found != device.second.contexts.end()) {
+                return found->second.lastTitle;
+            }
+        }
+        return "(no context)";
     }
 
     int warnings() const {
@@ -365,6 +377,41 @@ TEST_F(SDEditorWindowTest, AnActivityRequestBringsItsTabOnceAndIsThenCleared) {
     host->runFrame();
     EXPECT_FALSE(manager.activityKeyPending);
     EXPECT_FALSE(manager.activityEncoderPending);
+}
+
+// The editor sets fields directly: while it is open every context is worked out, and what was
+// set in the frame it closed (by the user or by the closing) still reaches the context.
+TEST_F(SDEditorWindowTest, TitlesFollowWhatTheEditorSetsAlsoJustBeforeItCloses) {
+    KeyModelServices services; // as the plugin's start installs it
+    services.isEditorOpen = [] { return isEditorOpen(); };
+    setKeyModelServices(services);
+    fillFullDocument();
+    addDeviceContexts();
+    StreamDeckManager& manager = *StreamDeckManager::getInstance();
+    manager.updateContexts(true);
+    SDKeyDefinition& key = *sdDocument().keyNamed("key 1");
+    const auto setTitle = [&key](const std::string& text) {
+        LabelLine line;
+        line.segments.emplace_back();
+        line.segments.back().Text = text;
+        key.conditionalLines.items.clear();
+        key.conditionalLines.defaultItem.lines = {line};
+    };
+    showStreamDeckEditor(); // the pass may come before its first frame
+    SDEditWidget& editor = *SDEditWidget::getInstance();
+    ASSERT_TRUE(isStreamDeckEditorShown());
+
+    setTitle("OPEN");
+    manager.updateContexts(false);
+    EXPECT_EQ(contextTitle("cKeypad"), "OPEN");
+
+    setTitle("CLOSING");
+    editor.SetShown(false);
+    ASSERT_FALSE(isStreamDeckEditorShown());
+    const std::string closed = key.buildTitle(); // the closing may write its pages back
+    ASSERT_NE(closed, "OPEN");
+    manager.updateContexts(false);
+    EXPECT_EQ(contextTitle("cKeypad"), closed);
 }
 
 } // namespace
