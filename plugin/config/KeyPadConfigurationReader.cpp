@@ -1,8 +1,9 @@
 #include "plugin/config/KeyPadConfigurationReader.h"
 
+#include "plugin/base/JsonFileInput.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
-#include "plugin/base/TextFile.h"
+#include "plugin/base/TextFileReader.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/base/VersionInfo.h"
 #include "plugin/config/ColorJson.h"
@@ -242,6 +243,37 @@ KeypadReadMode readModeFor(const KeyPadConfiguration& configuration, const std::
     return configuration.includeMode ? KeypadReadMode::Include : KeypadReadMode::Append;
 }
 
+enum class FileParse { Unreadable, NotJson, Parsed };
+
+// The whole file is read either way, so a read that fails after a syntax error still counts.
+FileParse parseFile(const std::string& path, nlohmann::json& document, std::size_t& size) {
+    TextFileReader file(path);
+    if (!file.isOpen())
+        return FileParse::Unreadable; // the file has logged why
+    bool parsed = true;
+    try {
+        document = parseJsonFile(file);
+    } catch (const std::exception&) {
+        file.readToEnd();
+        parsed = false;
+    }
+    size = file.bytesRead();
+    if (file.failed())
+        return FileParse::Unreadable;
+    return parsed ? FileParse::Parsed : FileParse::NotJson;
+}
+
+// False when the read ended through an exception; what was read stays. The document goes with it.
+bool readParsedDocument(KeyPadConfiguration& configuration, nlohmann::json document, KeypadReadMode mode,
+                        const std::string& path, std::string& errors) {
+    try {
+        errors = readKeyPadConfiguration(configuration, document, mode, path);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 void setKeypadLoadSteps(KeypadLoadSteps steps) {
@@ -258,14 +290,17 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     const std::string path = appendPath.empty() ? configuration.filePath : appendPath;
     const KeypadReadMode mode = readModeFor(configuration, appendPath);
     setLogCapture(1);
-    std::string text;
     if (!fileExists(path)) {
         logMessage("[ERROR] Tovenal Configuration: %s does not exist", path.c_str());
         endCapture();
         return false;
     }
-    if (!readTextFile(path, text)) {
-        endCapture(); // the reader has logged why
+    // Parsed before anything is reset, so a file that cannot be read leaves everything as it was.
+    nlohmann::json document;
+    std::size_t size = 0;
+    const FileParse parse = parseFile(path, document, size);
+    if (parse == FileParse::Unreadable) {
+        endCapture();
         return false;
     }
     runConfigurationService(configurationServices().closeVirtualDevices);
@@ -275,10 +310,8 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     configuration.JsonVersion = 0;
     const ReadingVersionScope versionScope(0);
     std::string errors;
-    try {
-        const nlohmann::json document = nlohmann::json::parse(text);
-        errors = readKeyPadConfiguration(configuration, document, mode, path);
-    } catch (const std::exception&) {
+    if (parse != FileParse::Parsed ||
+        !readParsedDocument(configuration, std::move(document), mode, path, errors)) {
         logMessage("[ERROR] Unexpected error Reading Tovenal Configuration: %s", path.c_str());
         endCapture();
         return false;
@@ -288,7 +321,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
         logMessage("[ERROR] Reading Tovenal Configuration: %s\n%s", path.c_str(), errors.c_str());
         endCapture();
     }
-    retakeKeyPadSnapshot(configuration, text.size() + text.size() / 8);
+    retakeKeyPadSnapshot(configuration, size + size / 8);
     if (mode == KeypadReadMode::Normal && loadSteps().loadIncludes)
         loadSteps().loadIncludes(configuration);
     configuration.recountDefinedKeys();
