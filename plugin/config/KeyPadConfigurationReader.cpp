@@ -35,8 +35,10 @@ KeypadLoadSteps& loadSteps() {
 
 class DocumentReader {
   public:
-    DocumentReader(KeyPadConfiguration& configuration, KeypadReadMode mode, const std::string& path)
-        : configuration(configuration), mode(mode), path(path) {}
+    // releaseKeyRecords: the document is writable and nothing needs it afterwards.
+    DocumentReader(KeyPadConfiguration& configuration, KeypadReadMode mode, const std::string& path,
+                   bool releaseKeyRecords)
+        : configuration(configuration), mode(mode), path(path), releaseKeyRecords(releaseKeyRecords) {}
 
     std::string read(const nlohmann::json& document) {
         const nlohmann::json* members = json_fields::member(document, "Tovenal Configuration");
@@ -176,10 +178,18 @@ class DocumentReader {
                           "Invalid Unit Number: " + member.key() + "\n";
                 continue;
             }
-            const std::string error = readUnit(configuration.unit(static_cast<int>(number)), member.value());
+            const std::string error =
+                readUnitRecord(configuration.unit(static_cast<int>(number)), member.value());
             if (!error.empty())
                 errors += "[ERROR] Reading unit: " + member.key() + "\n" + error;
         }
+    }
+
+    std::string readUnitRecord(KeyPadUnit& unit, const nlohmann::json& record) {
+        if (!releaseKeyRecords)
+            return readUnit(unit, record);
+        // Writable: the document itself was handed over to be read.
+        return readUnitReleasingKeys(unit, const_cast<nlohmann::json&>(record));
     }
 
     void readLayouts(const nlohmann::json& members) {
@@ -224,6 +234,7 @@ class DocumentReader {
     KeyPadConfiguration& configuration;
     KeypadReadMode mode;
     const std::string& path;
+    const bool releaseKeyRecords;
     std::string errors;
 };
 
@@ -267,7 +278,7 @@ FileParse parseFile(const std::string& path, nlohmann::json& document, std::size
 bool readParsedDocument(KeyPadConfiguration& configuration, nlohmann::json document, KeypadReadMode mode,
                         const std::string& path, std::string& errors) {
     try {
-        errors = readKeyPadConfiguration(configuration, document, mode, path);
+        errors = readKeyPadConfiguration(configuration, std::move(document), mode, path);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -282,7 +293,12 @@ void setKeypadLoadSteps(KeypadLoadSteps steps) {
 
 std::string readKeyPadConfiguration(KeyPadConfiguration& configuration, const nlohmann::json& document,
                                     KeypadReadMode mode, const std::string& path) {
-    return DocumentReader(configuration, mode, path).read(document);
+    return DocumentReader(configuration, mode, path, false).read(document);
+}
+
+std::string readKeyPadConfiguration(KeyPadConfiguration& configuration, nlohmann::json&& document,
+                                    KeypadReadMode mode, const std::string& path) {
+    return DocumentReader(configuration, mode, path, true).read(document);
 }
 
 bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::string& appendPath) {
