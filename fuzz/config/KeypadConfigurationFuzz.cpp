@@ -44,6 +44,17 @@ bool readDocument(KeyPadConfiguration& configuration, const nlohmann::json& docu
     }
 }
 
+// Reads as a load does, freeing each key's record once it is read; the unit members stay.
+bool readDocumentReleasingKeys(KeyPadConfiguration& configuration, nlohmann::json& document) {
+    setReadingJsonVersion(0);
+    try {
+        readKeyPadConfiguration(configuration, std::move(document), KeypadReadMode::Normal, "fuzz.json");
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
 // The reader reaches a unit only through a member of "UNITS" naming it.
 void resetAfterRead(KeyPadConfiguration& configuration, const nlohmann::json& document) {
     configuration.resetAllButUnits();
@@ -81,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     resetAfterRead(configuration, document);
     if (read && mode == KeypadReadMode::Normal) {
-        const nlohmann::json written = nlohmann::json::parse(text);
-        const bool readBack = readDocument(configuration, written, KeypadReadMode::Normal);
+        nlohmann::json written = nlohmann::json::parse(text);
+        const bool readBack = readDocumentReleasingKeys(configuration, written);
         const bool same = readBack && keyPadConfigurationText(configuration) == text;
         resetAfterRead(configuration, written);
         if (!same)

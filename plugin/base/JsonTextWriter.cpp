@@ -5,10 +5,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 constexpr std::size_t kIndent = 4;
+constexpr std::size_t kKeyLineRoom = 256;
 constexpr std::string_view kBlanks = "                                                                ";
 
 // Text nlohmann writes as it is: printable ASCII other than the quote and the backslash.
@@ -35,6 +37,27 @@ void appendBlanks(std::string& out, std::size_t count) {
     out.append(kBlanks.substr(0, count));
 }
 
+// The line break, the indent, the quoted name and ": "; false, with nothing written, for a name
+// that needs escapes or does not fit the line.
+bool appendPlainKeyLine(std::string& out, bool first, std::size_t blanks, std::string_view name) {
+    char line[kKeyLineRoom];
+    if (blanks + name.size() + 6 > sizeof line || !isPlainText(name))
+        return false;
+    char* end = line;
+    if (!first)
+        *end++ = ',';
+    *end++ = '\n';
+    std::memset(end, ' ', blanks);
+    end += blanks;
+    *end++ = '"';
+    std::memcpy(end, name.data(), name.size());
+    end += name.size();
+    std::memcpy(end, "\": ", 3);
+    end += 3;
+    out.append(line, static_cast<std::size_t>(end - line));
+    return true;
+}
+
 } // namespace
 
 JsonTextWriter::JsonTextWriter(std::string& text, bool replaceInvalidText)
@@ -56,9 +79,14 @@ void JsonTextWriter::endObject() {
 }
 
 void JsonTextWriter::key(std::string_view name) {
-    out.append(empty[depth] ? "\n" : ",\n");
+    const bool first = empty[depth];
     empty[depth] = false;
-    appendBlanks(out, static_cast<std::size_t>(depth) * kIndent);
+    const std::size_t blanks = static_cast<std::size_t>(depth) * kIndent;
+    // Most of a configuration's text is member names: the common one goes out as one piece.
+    if (appendPlainKeyLine(out, first, blanks, name))
+        return;
+    out.append(first ? "\n" : ",\n");
+    appendBlanks(out, blanks);
     text(name);
     out.append(": ");
 }

@@ -203,6 +203,16 @@ bool readTextFile(const std::string& path, std::string& text) {
     return true;
 }
 
+int openReadableTextFile(const std::string& path) {
+    const int fd = openForReading(path);
+    size_t size = 0;
+    if (fd >= 0 && !isReadableOpenFile(fd, path, size)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool isReadableTextFile(const std::string& path) {
     const FileDescriptor file(openForReading(path));
     size_t size = 0;

@@ -20,5 +20,8 @@ constexpr std::size_t kLargestTextFile = std::size_t{256} * 1024 * 1024;
 // but cannot be opened, get an "[ERROR] " line with the path. A missing file is silent.
 bool readTextFile(const std::string& path, std::string& text);
 
+// Opens a file readTextFile would read, checked and logged as it does; -1 when it would not.
+int openReadableTextFile(const std::string& path);
+
 // True when readTextFile would read the path; logs as it does.
 bool isReadableTextFile(const std::string& path);

@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <climits>
+#include <type_traits>
 
 namespace {
 
@@ -33,10 +34,16 @@ void readFontIndex(KeyPadKey& key, const nlohmann::json& value) {
     }
 }
 
-// Reads the "KEYS" of one shift layer.
-void readShiftKeys(KeyPadUnit& unit, int shift, const std::string& shiftName, const nlohmann::json& layer,
+// A member found through the typed readers, writable when its record is.
+template <typename Json> Json* sameAccess(const nlohmann::json* member) {
+    return const_cast<Json*>(member); // Json is non-const only for a record taken as writable
+}
+
+// Reads the "KEYS" of one shift layer; a writable layer loses each key's record once it is read.
+template <typename Json>
+void readShiftKeys(KeyPadUnit& unit, int shift, const std::string& shiftName, Json& layer,
                    std::string& error) {
-    const nlohmann::json* keys = json_fields::indexedObject(layer, "KEYS");
+    Json* keys = sameAccess<Json>(json_fields::indexedObject(layer, "KEYS"));
     if (!keys)
         return;
     for (auto member = keys->begin(); member != keys->end(); ++member) {
@@ -49,10 +56,39 @@ void readShiftKeys(KeyPadUnit& unit, int shift, const std::string& shiftName, co
             if (key.locked)
                 continue;
             keyError = readKey(key, member.value());
+            if constexpr (!std::is_const_v<Json>)
+                member.value() = nullptr;
         }
         if (!keyError.empty())
             error += "[ERROR] reading shift: " + shiftName + " on key: " + member.key() + "\n" + keyError;
     }
+}
+
+template <typename Json> std::string readUnitRecord(KeyPadUnit& unit, Json& value) {
+    using namespace json_fields;
+    std::string error;
+    std::string name;
+    if (readText(value, "Name", name))
+        unit.Name = name;
+    else
+        error += "[ERROR] Missing Unit Name Property\n";
+    readFlag(value, "Hardware Unit", unit.hardwareUnit);
+    readFlag(value, "Hide From Virtual Units", unit.hideFromVirtualUnits);
+    readFlag(value, "Overlay Mode", unit.overlayMode);
+    if (Json* shifts = sameAccess<Json>(indexedObject(value, "SHIFT"))) {
+        for (auto member = shifts->begin(); member != shifts->end(); ++member) {
+            const long long shift = leadingNumber(member.key());
+            if (shift < 0 || static_cast<unsigned long long>(shift) > kLargestShift)
+                error += "Invalid Shift State: " + member.key() + "\n";
+            else
+                readShiftKeys(unit, static_cast<int>(shift), member.key(), member.value(), error);
+        }
+    }
+    unit.saveShiftLayer();
+    if (unit.overlayMode)
+        unit.applyOverlay();
+    unit.recountDefinedKeys();
+    return error;
 }
 
 // While a unit is written: an overlay unit's shift layer holds its own shift keys, not the overlay.
@@ -267,30 +303,11 @@ void writeKeyText(JsonTextWriter& writer, KeyPadKey& key) {
 }
 
 std::string readUnit(KeyPadUnit& unit, const nlohmann::json& value) {
-    using namespace json_fields;
-    std::string error;
-    std::string name;
-    if (readText(value, "Name", name))
-        unit.Name = name;
-    else
-        error += "[ERROR] Missing Unit Name Property\n";
-    readFlag(value, "Hardware Unit", unit.hardwareUnit);
-    readFlag(value, "Hide From Virtual Units", unit.hideFromVirtualUnits);
-    readFlag(value, "Overlay Mode", unit.overlayMode);
-    if (const nlohmann::json* shifts = indexedObject(value, "SHIFT")) {
-        for (auto member = shifts->begin(); member != shifts->end(); ++member) {
-            const long long shift = leadingNumber(member.key());
-            if (shift < 0 || static_cast<unsigned long long>(shift) > kLargestShift)
-                error += "Invalid Shift State: " + member.key() + "\n";
-            else
-                readShiftKeys(unit, static_cast<int>(shift), member.key(), member.value(), error);
-        }
-    }
-    unit.saveShiftLayer();
-    if (unit.overlayMode)
-        unit.applyOverlay();
-    unit.recountDefinedKeys();
-    return error;
+    return readUnitRecord(unit, value);
+}
+
+std::string readUnitReleasingKeys(KeyPadUnit& unit, nlohmann::json& value) {
+    return readUnitRecord(unit, value);
 }
 
 nlohmann::json writeUnit(KeyPadUnit& unit) {

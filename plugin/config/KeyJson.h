@@ -21,6 +21,9 @@ void writeKeyText(JsonTextWriter& writer, KeyPadKey& key);
 // Reads the keys named in the file (Locked keys are kept), then rebuilds the overlay and the
 // counts. JSON type errors pass to the caller.
 std::string readUnit(KeyPadUnit& unit, const nlohmann::json& value);
+// The same read from a record nothing needs afterwards: each key's record is freed as soon as it
+// is read, while it is still in the cache.
+std::string readUnitReleasingKeys(KeyPadUnit& unit, nlohmann::json& value);
 // The keys with content of each shift layer; an overlay unit writes its own shift keys.
 nlohmann::json writeUnit(KeyPadUnit& unit);
 // The same record straight as text.

@@ -1,8 +1,9 @@
 #include "plugin/config/KeyPadConfigurationReader.h"
 
+#include "plugin/base/JsonFileInput.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
-#include "plugin/base/TextFile.h"
+#include "plugin/base/TextFileReader.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/base/VersionInfo.h"
 #include "plugin/config/ColorJson.h"
@@ -34,8 +35,10 @@ KeypadLoadSteps& loadSteps() {
 
 class DocumentReader {
   public:
-    DocumentReader(KeyPadConfiguration& configuration, KeypadReadMode mode, const std::string& path)
-        : configuration(configuration), mode(mode), path(path) {}
+    // releaseKeyRecords: the document is writable and nothing needs it afterwards.
+    DocumentReader(KeyPadConfiguration& configuration, KeypadReadMode mode, const std::string& path,
+                   bool releaseKeyRecords)
+        : configuration(configuration), mode(mode), path(path), releaseKeyRecords(releaseKeyRecords) {}
 
     std::string read(const nlohmann::json& document) {
         const nlohmann::json* members = json_fields::member(document, "Tovenal Configuration");
@@ -175,10 +178,18 @@ class DocumentReader {
                           "Invalid Unit Number: " + member.key() + "\n";
                 continue;
             }
-            const std::string error = readUnit(configuration.unit(static_cast<int>(number)), member.value());
+            const std::string error =
+                readUnitRecord(configuration.unit(static_cast<int>(number)), member.value());
             if (!error.empty())
                 errors += "[ERROR] Reading unit: " + member.key() + "\n" + error;
         }
+    }
+
+    std::string readUnitRecord(KeyPadUnit& unit, const nlohmann::json& record) {
+        if (!releaseKeyRecords)
+            return readUnit(unit, record);
+        // Writable: the document itself was handed over to be read.
+        return readUnitReleasingKeys(unit, const_cast<nlohmann::json&>(record));
     }
 
     void readLayouts(const nlohmann::json& members) {
@@ -223,6 +234,7 @@ class DocumentReader {
     KeyPadConfiguration& configuration;
     KeypadReadMode mode;
     const std::string& path;
+    const bool releaseKeyRecords;
     std::string errors;
 };
 
@@ -242,6 +254,37 @@ KeypadReadMode readModeFor(const KeyPadConfiguration& configuration, const std::
     return configuration.includeMode ? KeypadReadMode::Include : KeypadReadMode::Append;
 }
 
+enum class FileParse { Unreadable, NotJson, Parsed };
+
+// The whole file is read either way, so a read that fails after a syntax error still counts.
+FileParse parseFile(const std::string& path, nlohmann::json& document, std::size_t& size) {
+    TextFileReader file(path);
+    if (!file.isOpen())
+        return FileParse::Unreadable; // the file has logged why
+    bool parsed = true;
+    try {
+        document = parseJsonFile(file);
+    } catch (const std::exception&) {
+        file.readToEnd();
+        parsed = false;
+    }
+    size = file.bytesRead();
+    if (file.failed())
+        return FileParse::Unreadable;
+    return parsed ? FileParse::Parsed : FileParse::NotJson;
+}
+
+// False when the read ended through an exception; what was read stays. The document goes with it.
+bool readParsedDocument(KeyPadConfiguration& configuration, nlohmann::json document, KeypadReadMode mode,
+                        const std::string& path, std::string& errors) {
+    try {
+        errors = readKeyPadConfiguration(configuration, std::move(document), mode, path);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 void setKeypadLoadSteps(KeypadLoadSteps steps) {
@@ -250,7 +293,12 @@ void setKeypadLoadSteps(KeypadLoadSteps steps) {
 
 std::string readKeyPadConfiguration(KeyPadConfiguration& configuration, const nlohmann::json& document,
                                     KeypadReadMode mode, const std::string& path) {
-    return DocumentReader(configuration, mode, path).read(document);
+    return DocumentReader(configuration, mode, path, false).read(document);
+}
+
+std::string readKeyPadConfiguration(KeyPadConfiguration& configuration, nlohmann::json&& document,
+                                    KeypadReadMode mode, const std::string& path) {
+    return DocumentReader(configuration, mode, path, true).read(document);
 }
 
 bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::string& appendPath) {
@@ -258,14 +306,17 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     const std::string path = appendPath.empty() ? configuration.filePath : appendPath;
     const KeypadReadMode mode = readModeFor(configuration, appendPath);
     setLogCapture(1);
-    std::string text;
     if (!fileExists(path)) {
         logMessage("[ERROR] Tovenal Configuration: %s does not exist", path.c_str());
         endCapture();
         return false;
     }
-    if (!readTextFile(path, text)) {
-        endCapture(); // the reader has logged why
+    // Parsed before anything is reset, so a file that cannot be read leaves everything as it was.
+    nlohmann::json document;
+    std::size_t size = 0;
+    const FileParse parse = parseFile(path, document, size);
+    if (parse == FileParse::Unreadable) {
+        endCapture();
         return false;
     }
     runConfigurationService(configurationServices().closeVirtualDevices);
@@ -275,10 +326,8 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     configuration.JsonVersion = 0;
     const ReadingVersionScope versionScope(0);
     std::string errors;
-    try {
-        const nlohmann::json document = nlohmann::json::parse(text);
-        errors = readKeyPadConfiguration(configuration, document, mode, path);
-    } catch (const std::exception&) {
+    if (parse != FileParse::Parsed ||
+        !readParsedDocument(configuration, std::move(document), mode, path, errors)) {
         logMessage("[ERROR] Unexpected error Reading Tovenal Configuration: %s", path.c_str());
         endCapture();
         return false;
@@ -288,7 +337,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
         logMessage("[ERROR] Reading Tovenal Configuration: %s\n%s", path.c_str(), errors.c_str());
         endCapture();
     }
-    retakeKeyPadSnapshot(configuration, text.size() + text.size() / 8);
+    retakeKeyPadSnapshot(configuration, size + size / 8);
     if (mode == KeypadReadMode::Normal && loadSteps().loadIncludes)
         loadSteps().loadIncludes(configuration);
     configuration.recountDefinedKeys();

@@ -34,6 +34,9 @@ extern const char* const kConfigurationErrorsTitle;
 // into it) pass to the caller; what was read before stays.
 std::string readKeyPadConfiguration(KeyPadConfiguration& configuration, const nlohmann::json& document,
                                     KeypadReadMode mode, const std::string& path);
+// The same read from a document nothing needs afterwards: its parts are freed as they are read.
+std::string readKeyPadConfiguration(KeyPadConfiguration& configuration, nlohmann::json&& document,
+                                    KeypadReadMode mode, const std::string& path);
 
 // Reads the configuration's own file (empty append path) or appends a file (included while the
 // configuration's include mode is on). Problems are logged and shown in the log window; false

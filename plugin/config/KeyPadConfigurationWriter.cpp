@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kIndent = 4;
-constexpr int kShiftLayers = 2;
+constexpr int kWrittenShiftLayers = 2;
 // Room beyond the last snapshot for a few edits.
 constexpr std::size_t kExtraRoom = 4096;
 
@@ -80,7 +80,7 @@ void collectImage(const ImageReference& reference, std::map<std::string, const I
 std::vector<const ImageReference*> usedImages(KeyPadConfiguration& configuration) {
     std::map<std::string, const ImageReference*> images;
     for (int unit = 0; unit < kKeyPadUnitCount; ++unit) {
-        for (int shift = 0; shift < kShiftLayers; ++shift) {
+        for (int shift = 0; shift < kWrittenShiftLayers; ++shift) {
             for (int k = 0; k < kKeyPadKeyCount; ++k) {
                 for (const ColorItem& item : configuration.unit(unit).key(shift, k).keyColors.items) {
                     if (item.backgroundImageMode == ColorItem::kNoImage)

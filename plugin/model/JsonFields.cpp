@@ -3,6 +3,8 @@
 #include "common/Text.h"
 #include "plugin/base/NumericCast.h"
 
+#include <string_view>
+
 namespace json_fields {
 
 const nlohmann::json* member(const nlohmann::json& record, const char* key) {
@@ -12,7 +14,8 @@ const nlohmann::json* member(const nlohmann::json& record, const char* key) {
         throw nlohmann::json::type_error::create(
             305, std::string("cannot use operator[] with a string argument with ") + record.type_name(),
             &record);
-    const auto found = record.find(key);
+    // As a view, the name's length is taken once, not again at every member it is compared with.
+    const auto found = record.find(std::string_view(key));
     return found == record.end() ? nullptr : &*found;
 }
 

@@ -27,6 +27,7 @@ inline void appendPartError(std::string& error, const std::string& text) {
 template <typename Item, typename List, typename ReadItem>
 void readIndexedList(const nlohmann::json& value, List& items, std::string& error, ReadItem readItem) {
     const NumberedList list(value);
+    items.reserve(items.size() + list.positionCount()); // one allocation, not one per growth
     for (std::size_t position = 0; position < list.positionCount(); ++position) {
         Item item;
         appendPartError(error, readItem(item, list.at(position)));
@@ -38,6 +39,7 @@ void readIndexedList(const nlohmann::json& value, List& items, std::string& erro
 template <typename Item, typename List, typename ReadItem>
 void readMemberList(const nlohmann::json& value, List& items, std::string& error, ReadItem readItem) {
     const NumberedList list(value);
+    items.reserve(items.size() + list.entries().size());
     for (const NumberedList::Entry& entry : list.entries()) {
         Item item;
         appendPartError(error, readItem(item, *entry.value));

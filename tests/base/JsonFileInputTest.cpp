@@ -1,0 +1,81 @@
+// A file parsed piece by piece must give what a parse of its whole text gives, wherever the pieces
+// cut the text, and a file that is no JSON must still be read to its end.
+#include "plugin/base/JsonFileInput.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class JsonFileInputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tovenal-json-file-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        path = folder + "/file.json";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    void write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+    std::string folder;
+    std::string path;
+};
+
+// Members whose names, texts and numbers run across many piece boundaries, with escapes and
+// UTF-8 that a cut in the middle would spoil.
+nlohmann::json jsonFileManyPiecesDocument() {
+    nlohmann::json document;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "member \"" + std::to_string(i) + "\" \xC3\xA9\xE2\x82\xAC";
+        document[name] = {
+            {"text", std::string(static_cast<std::size_t>(i % 37), 'x') + "\\\n\t\xF0\x9F\x98\x80"},
+            {"number", 1234567.875 + i},
+            {"list", {i, -i, true, nullptr}}};
+    }
+    return document;
+}
+
+TEST_F(JsonFileInputTest, ManyPiecesParseAsTheWholeText) {
+    const std::string text = jsonFileManyPiecesDocument().dump(4);
+    ASSERT_GT(text.size(), std::size_t{200000});
+    write(text);
+
+    TextFileReader file(path);
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_EQ(parseJsonFile(file), nlohmann::json::parse(text));
+    EXPECT_FALSE(file.failed());
+    EXPECT_EQ(file.bytesRead(), text.size());
+}
+
+TEST_F(JsonFileInputTest, TextThatIsNoJsonThrowsAndIsStillReadToItsEnd) {
+    const std::string text = "{\"a\": [1, 2,, 3]}" + std::string(100000, ' ');
+    write(text);
+
+    TextFileReader file(path);
+    EXPECT_THROW(parseJsonFile(file), nlohmann::json::parse_error);
+    file.readToEnd();
+    EXPECT_FALSE(file.failed());
+    EXPECT_EQ(file.bytesRead(), text.size());
+}
+
+TEST_F(JsonFileInputTest, TrailingTextAfterTheDocumentThrows) {
+    write(std::string(50000, ' ') + "{\"a\": 1} x");
+    TextFileReader file(path);
+    EXPECT_THROW(parseJsonFile(file), nlohmann::json::parse_error);
+}
+
+TEST_F(JsonFileInputTest, AMissingFileIsNotOpen) {
+    TextFileReader file(folder + "/missing.json");
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_TRUE(file.nextPiece().empty());
+}
+
+} // namespace
