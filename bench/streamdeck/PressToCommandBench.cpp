@@ -7,6 +7,7 @@
 #include "XPLMUtilities.h"
 #include "platform/sdapp/CompanionLaunch.h"
 #include "platform/sdapp/FakeStreamDeckApp.h"
+#include "plugin/model/PendingPress.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 #include "xpsim/Host.h"
 
@@ -15,11 +16,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using nlohmann::json;
@@ -142,6 +145,21 @@ struct PluginRoad {
     std::unique_ptr<xpsim::Host> host;
 };
 
+double microsecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The mean time counts the rare trip that waits milliseconds for the scheduler; the median shows
+// the usual one.
+void reportMedian(benchmark::State& state, std::vector<double>& microseconds) {
+    if (microseconds.empty()) {
+        return;
+    }
+    const auto middle = microseconds.begin() + static_cast<std::ptrdiff_t>(microseconds.size() / 2);
+    std::nth_element(microseconds.begin(), middle, microseconds.end());
+    state.counters["median_us"] = *middle;
+}
+
 std::unique_ptr<BareRoad>& bareRoad() {
     static std::unique_ptr<BareRoad> road;
     if (!road) {
@@ -161,13 +179,17 @@ std::unique_ptr<PluginRoad>& pluginRoad() {
 void BM_KeyDownToABareLinkPeer(benchmark::State& state) {
     BareRoad& road = *bareRoad();
     const json keyDown = road.companion.event("keyDown");
+    std::vector<double> tripMicroseconds;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         road.companion.app.send(keyDown);
         if (!road.peer.waitForText(messageKindIs("Key Down"), 5s)) {
             state.SkipWithError("no Key Down came through");
             break;
         }
+        tripMicroseconds.push_back(microsecondsSince(start));
     }
+    reportMedian(state, tripMicroseconds);
     state.SetLabel("Stream Deck -> SD-Tovenal -> bare TCP peer");
     bareRoad().reset();
 }
@@ -178,16 +200,25 @@ void BM_KeyDownToCommand(benchmark::State& state) {
     const json keyDown = road.companion.event("keyDown");
     const json keyUp = road.companion.event("keyUp");
     int64_t frames = 0;
+    std::vector<double> pressMicroseconds;
     for (auto _ : state) {
         const size_t before = road.host->journal().size();
+        const auto start = std::chrono::steady_clock::now();
         road.companion.app.send(keyDown);
-        const auto end = std::chrono::steady_clock::now() + 5s;
+        const auto end = start + 5s;
         while (road.host->journal().size() == before && std::chrono::steady_clock::now() < end) {
             road.host->runFrame();
             ++frames;
         }
+        const double took = microsecondsSince(start);
         state.PauseTiming();
+        pressMicroseconds.push_back(took);
         road.companion.app.send(keyUp);
+        // The next press starts on a quiet road, as the bare trip's does.
+        const auto released = std::chrono::steady_clock::now() + 5s;
+        while (countPendingPresses() != 0 && std::chrono::steady_clock::now() < released) {
+            road.host->runFrame();
+        }
         if (road.host->journal().size() > 4096) {
             road.host->clearJournal();
         }
@@ -195,6 +226,7 @@ void BM_KeyDownToCommand(benchmark::State& state) {
     }
     state.counters["frames_per_press"] =
         static_cast<double>(frames) / static_cast<double>(state.iterations());
+    reportMedian(state, pressMicroseconds);
     state.SetLabel("Stream Deck -> SD-Tovenal -> plugin -> XPLMCommandOnce");
 }
 BENCHMARK(BM_KeyDownToCommand)->UseRealTime()->Unit(benchmark::kMicrosecond);

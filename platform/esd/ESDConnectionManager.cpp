@@ -41,6 +41,16 @@ ESDConnectionManager::~ESDConnectionManager() = default;
 
 bool ESDConnectionManager::Run() {
     Socket& s = *socket_;
+    // Events and requests are small and each is awaited: Nagle's wait for an ACK would hold
+    // one behind the other for the peer's delayed-ACK time.
+    s.client.set_tcp_post_init_handler([&s](websocketpp::connection_hdl handle) {
+        websocketpp::lib::error_code error;
+        const auto connection = s.client.get_con_from_hdl(handle, error);
+        if (!error) {
+            asio::error_code ignored;
+            connection->get_socket().set_option(asio::ip::tcp::no_delay(true), ignored);
+        }
+    });
     s.client.set_open_handler([this, &s](websocketpp::connection_hdl handle) {
         s.handle = handle;
         s.opened = true;

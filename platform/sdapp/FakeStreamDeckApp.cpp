@@ -29,6 +29,15 @@ FakeStreamDeckApp::FakeStreamDeckApp() : server_(std::make_unique<Server>()) {
     s.server.clear_error_channels(websocketpp::log::elevel::all);
     s.server.init_asio();
     s.server.set_reuse_addr(true);
+    // As the Stream Deck application's own socket: small events go out at once.
+    s.server.set_tcp_post_init_handler([&s](websocketpp::connection_hdl handle) {
+        websocketpp::lib::error_code error;
+        const auto connection = s.server.get_con_from_hdl(handle, error);
+        if (!error) {
+            asio::error_code ignored;
+            connection->get_socket().set_option(asio::ip::tcp::no_delay(true), ignored);
+        }
+    });
     s.server.set_open_handler([&s](websocketpp::connection_hdl handle) {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.plugin = handle;
