@@ -1,3 +1,5 @@
+#include "tests/xpsim/DemoRun.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -66,17 +68,17 @@ TEST(XKeysProgramTest, TheLoadedPluginDrivesTheScenariosKeypad) {
 // The demo of ./tovenal run: the sample aircraft's Battery key, pressed on the simulated keypad,
 // runs its command once per press.
 TEST(XKeysProgramTest, TheDemoPressesTheSampleKeyAndRunsItsCommand) {
-    const ProgramRun run =
-        runXpsim(std::string("--aircraft Aircraft/Demo/Demo.acf --scenario ") + DEMO_SCENARIO);
-    ASSERT_TRUE(exitedCleanly(run.status)) << run.out;
+    const DemoRun demo;
+    const std::string out = demo.out + demo.err;
+    ASSERT_EQ(demo.status, 0) << out;
     const std::string press = "xkeys 0 XK-80 key 0 pressed\ncommand sim/electrical/battery_1_toggle once\n";
-    const size_t first = run.out.find(press);
-    ASSERT_NE(first, std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(press, first + 1), std::string::npos) << "and again after the aircraft reloads";
-    EXPECT_NE(run.out.find("Tovenal: Reading "), std::string::npos) << "the aircraft's numeric-keypad list";
-    EXPECT_NE(run.out.find("sim/cockpit2/autopilot/altitude_dial_ft = 8000\n"), std::string::npos)
+    const size_t first = out.find(press);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find(press, first + 1), std::string::npos) << "and again after the aircraft reloads";
+    EXPECT_NE(out.find("Tovenal: Reading "), std::string::npos) << "the aircraft's numeric-keypad list";
+    EXPECT_NE(out.find("sim/cockpit2/autopilot/altitude_dial_ft = 8000\n"), std::string::npos)
         << "the typed 8000 went to slot 1";
-    EXPECT_EQ(run.out.find("[ERROR]"), std::string::npos) << run.out;
+    EXPECT_EQ(out.find("[ERROR]"), std::string::npos) << out;
 }
 
 } // namespace

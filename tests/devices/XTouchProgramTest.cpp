@@ -1,3 +1,5 @@
+#include "tests/xpsim/DemoRun.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -64,8 +66,9 @@ TEST(XTouchProgramTest, TheSampleFileDrivesTheSimulatedDevice) {
 
 // The demo of ./tovenal run turns a knob, presses a button and shows the device.
 TEST(XTouchProgramTest, TheDemoWorksTheXTouchMini) {
-    const std::string out =
-        runXTouchScenario(xtouchReadFile(DEMO_SCENARIO), "--aircraft Aircraft/Demo/Demo.acf");
+    const DemoRun demo;
+    const std::string out = demo.out + demo.err;
+    ASSERT_EQ(demo.status, 0) << out;
     for (const char* line : {"xtouch 0 knob 0 turned 3\n", "xtouch 0 button 9 pressed\n",
                              "command sim/flight_controls/landing_gear_toggle begin\n",
                              "xtouch 0: mode MC; id 0; layer A; leds on 8; rings 0=11\n"}) {

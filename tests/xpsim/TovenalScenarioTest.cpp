@@ -1,5 +1,6 @@
 // What a pilot would notice, seen through a scenario alone: Tovenal.xpl in the xpsim program on
 // the sample aircraft speaks, teleports and takes a whole identifier in one line.
+#include "DemoRun.h"
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -98,10 +99,7 @@ TEST(TovenalScenario, TeleportsShowInThePositionAndNavaidsMeasureFromThere) {
 
 // What ./tovenal run shows, the Stream Deck's keys and dial last.
 TEST(TovenalScenario, TheDemoSpeaksOnceAndTeleportsOnce) {
-    std::ifstream in(DEMO_SCENARIO);
-    std::stringstream demo;
-    demo << in.rdbuf();
-    const ProgramRun run = runProgram(kOnTheSampleAircraft, demo.str());
+    const DemoRun run;
     ASSERT_EQ(run.status, 0) << run.err << run.out;
     EXPECT_EQ(linesStartingWith(run.out, "speak ").size(), 1u) << run.out;
     const std::vector<double> latitudes = valuesOf(run.out, "sim/flightmodel/position/latitude");
