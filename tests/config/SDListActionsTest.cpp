@@ -1,6 +1,7 @@
 // The Definition List and Selected Append operations on a Stream Deck document, without frames:
 // shown rows and their order, moves, clears, copies from another file, the "identical" notes,
 // and what odd names and held presses do to them.
+#include "plugin/editor/streamdeck/SDEncoderEditActions.h"
 #include "plugin/editor/streamdeck/SDListActions.h"
 #include "tests/config/StreamDeckFixture.h"
 
