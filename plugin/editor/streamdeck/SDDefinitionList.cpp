@@ -141,38 +141,39 @@ void drawSDListRow(SDEditWidget& editor, std::vector<Definition>& definitions, i
     ImGui::PopID();
 }
 
-void drawSDKeyRows(SDEditWidget& editor, const std::vector<int>& rows) {
-    SDConfiguration& document = editor.document();
-    StreamDeckManager& manager = editor.streamDeckManager();
+// Draws only the rows the list's visible part shows: a list can hold every key of the document.
+template <typename DrawRow> void drawVisibleRows(const std::vector<int>& rows, DrawRow drawRow) {
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(rows.size()));
     while (clipper.Step()) {
         for (int line = clipper.DisplayStart; line < clipper.DisplayEnd; ++line) {
-            const int index = rows[static_cast<std::size_t>(line)];
-            drawSDListRow(
-                editor, document.keys, index, kSDKeyRowKind, duplicateKeyIndex(document, index),
-                [&](int from, int to) { return moveKey(document, from, to); },
-                [&](int key) { goToKey(manager, key); }, [&](int key) { clearKey(document, key); });
+            drawRow(rows[static_cast<std::size_t>(line)]);
         }
     }
+}
+
+void drawSDKeyRows(SDEditWidget& editor, const std::vector<int>& rows) {
+    SDConfiguration& document = editor.document();
+    StreamDeckManager& manager = editor.streamDeckManager();
+    drawVisibleRows(rows, [&](int index) {
+        drawSDListRow(
+            editor, document.keys, index, kSDKeyRowKind, duplicateKeyIndex(document, index),
+            [&](int from, int to) { return moveKey(document, from, to); },
+            [&](int key) { goToKey(manager, key); }, [&](int key) { clearKey(document, key); });
+    });
 }
 
 void drawSDMultiEncoderRows(SDEditWidget& editor, const std::vector<int>& rows) {
     SDConfiguration& document = editor.document();
     StreamDeckManager& manager = editor.streamDeckManager();
-    ImGuiListClipper clipper;
-    clipper.Begin(static_cast<int>(rows.size()));
-    while (clipper.Step()) {
-        for (int line = clipper.DisplayStart; line < clipper.DisplayEnd; ++line) {
-            const int index = rows[static_cast<std::size_t>(line)];
-            drawSDListRow(
-                editor, document.multiEncoders, index, kSDEncoderRowKind,
-                duplicateMultiEncoderIndex(document, index),
-                [&](int from, int to) { return moveMultiEncoder(document, from, to); },
-                [&](int dial) { goToMultiEncoder(manager, dial); },
-                [&](int dial) { clearMultiEncoder(document, dial); });
-        }
-    }
+    drawVisibleRows(rows, [&](int index) {
+        drawSDListRow(
+            editor, document.multiEncoders, index, kSDEncoderRowKind,
+            duplicateMultiEncoderIndex(document, index),
+            [&](int from, int to) { return moveMultiEncoder(document, from, to); },
+            [&](int dial) { goToMultiEncoder(manager, dial); },
+            [&](int dial) { clearMultiEncoder(document, dial); });
+    });
 }
 
 // ---- Selected Append ----
