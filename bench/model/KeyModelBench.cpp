@@ -1,5 +1,5 @@
 // The key model's size and its per-frame lookups: the bytes and time of a manager with one
-// empty configuration (8 units x 3 layers x 256 keys), a configuration reset, and the logic
+// configuration whose 8 units are all in use (3 layers x 256 keys each), its reset, and the logic
 // tests, colour lookups and label texts that run for every shown key every frame.
 #include "plugin/model/KeyPadColorSet.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
@@ -17,11 +17,18 @@
 
 namespace {
 
+// Units are built on first use: every one is used here, as by a configuration that fills them all.
+void useEveryUnit(KeyPadConfiguration& configuration) {
+    for (int u = 0; u < kKeyPadUnitCount; ++u)
+        benchmark::DoNotOptimize(&configuration.unit(u));
+}
+
 void BM_ManagerWithOneEmptyConfiguration(benchmark::State& state) {
     long long held = 0;
     for (auto _ : state) {
         const long long before = liveAllocatedBytes();
         auto* manager = new KeyPadConfigurationManager();
+        useEveryUnit(manager->getCurrentConfiguration());
         held = liveAllocatedBytes() - before;
         benchmark::DoNotOptimize(manager);
         delete manager;
@@ -33,6 +40,7 @@ BENCHMARK(BM_ManagerWithOneEmptyConfiguration)->Unit(benchmark::kMillisecond);
 
 void BM_ConfigurationReset(benchmark::State& state) {
     KeyPadConfiguration configuration;
+    useEveryUnit(configuration);
     for (auto _ : state) {
         configuration.reset();
         benchmark::ClobberMemory();

@@ -68,7 +68,7 @@ std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std
 bool hasKeysWithContent(KeyPadConfiguration& configuration) {
     configuration.recountDefinedKeys();
     for (const auto& unit : configuration.units) {
-        if (unit->definedCounts[0] + unit->definedCounts[1] > 0) {
+        if (unit && unit->definedCounts[0] + unit->definedCounts[1] > 0) {
             return true;
         }
     }

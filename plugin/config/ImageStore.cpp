@@ -66,7 +66,8 @@ class ReferenceBinder {
 
     void bindConfiguration(KeyPadConfiguration& configuration) {
         for (int u = 0; u < kKeyPadUnitCount; ++u) {
-            bindUnit(configuration.unit(u), u);
+            if (KeyPadUnit* unit = configuration.usedUnit(u))
+                bindUnit(*unit, u);
         }
     }
 

@@ -63,7 +63,7 @@ class IncludePassScope {
 // from the overlay source layer before the include files add to them.
 void undoOverlays(KeyPadConfiguration& configuration) {
     for (auto& unit : configuration.units) {
-        if (unit->overlayMode) {
+        if (unit && unit->overlayMode) {
             for (int k = 0; k < kKeyPadKeyCount; ++k) {
                 unit->key(1, k) = unit->key(KeyPadUnit::kOverlayLayer, k);
             }
@@ -73,7 +73,7 @@ void undoOverlays(KeyPadConfiguration& configuration) {
 
 void applyOverlays(KeyPadConfiguration& configuration) {
     for (auto& unit : configuration.units) {
-        if (unit->overlayMode) {
+        if (unit && unit->overlayMode) {
             unit->saveShiftLayer();
             unit->applyOverlay();
         }

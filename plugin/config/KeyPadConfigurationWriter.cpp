@@ -13,6 +13,7 @@
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,9 +36,9 @@ bool isUnitWritten(KeyPadUnit& unit, int number) {
 nlohmann::json writeUnits(KeyPadConfiguration& configuration) {
     nlohmann::json units;
     for (int number = 0; number < kKeyPadUnitCount; ++number) {
-        KeyPadUnit& unit = configuration.unit(number);
-        if (isUnitWritten(unit, number))
-            units[std::to_string(number)] = writeUnit(unit);
+        KeyPadUnit* unit = configuration.usedUnit(number);
+        if (unit != nullptr && isUnitWritten(*unit, number))
+            units[std::to_string(number)] = writeUnit(*unit);
     }
     return units;
 }
@@ -47,15 +48,15 @@ void writeUnitsText(JsonTextWriter& writer, KeyPadConfiguration& configuration) 
     bool open = false;
     forEachPositionInNameOrder(kKeyPadUnitCount, [&](std::size_t position) {
         const int number = static_cast<int>(position);
-        KeyPadUnit& unit = configuration.unit(number);
-        if (!isUnitWritten(unit, number))
+        KeyPadUnit* unit = configuration.usedUnit(number);
+        if (unit == nullptr || !isUnitWritten(*unit, number))
             return;
         if (!open) {
             writer.beginMember("UNITS");
             open = true;
         }
         writer.indexKey(position);
-        writeUnitText(writer, unit);
+        writeUnitText(writer, *unit);
     });
     if (open)
         writer.endObject();
@@ -82,7 +83,7 @@ std::vector<const ImageReference*> usedImages(KeyPadConfiguration& configuration
     for (int unit = 0; unit < kKeyPadUnitCount; ++unit) {
         for (int shift = 0; shift < kWrittenShiftLayers; ++shift) {
             for (int k = 0; k < kKeyPadKeyCount; ++k) {
-                for (const ColorItem& item : configuration.unit(unit).key(shift, k).keyColors.items) {
+                for (const ColorItem& item : std::as_const(configuration).unit(unit).key(shift, k).keyColors.items) {
                     if (item.backgroundImageMode == ColorItem::kNoImage)
                         continue;
                     collectImage(item.imageReference, images, unit, shift, k);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -151,13 +152,15 @@ void forgetLedStates(KeyPadConfiguration& configuration) {
     allXKeysLedsOff();
     clearLedStateTable();
     for (int unitIndex = 0; unitIndex < kKeyPadUnitCount; ++unitIndex) {
-        KeyPadUnit& unit = configuration.unit(unitIndex);
-        for (int keyIndex = 0; keyIndex < kKeyPadKeyCount; ++keyIndex) {
-            KeyPadKey& key = unit.key(currentLayer(unit), keyIndex);
-            key.blueLedState = 0;
-            key.redLedState = 0;
+        KeyPadUnit* unit = configuration.usedUnit(unitIndex);
+        if (unit != nullptr) {
+            for (int keyIndex = 0; keyIndex < kKeyPadKeyCount; ++keyIndex) {
+                KeyPadKey& key = unit->key(currentLayer(*unit), keyIndex);
+                key.blueLedState = 0;
+                key.redLedState = 0;
+            }
         }
-        setXKeysShiftIndicator(unit.currentShift, unitIndex);
+        setXKeysShiftIndicator(std::as_const(configuration).unit(unitIndex).currentShift, unitIndex);
     }
 }
 
@@ -174,10 +177,12 @@ void updateKeyLeds(bool full) {
     pass.evaluateEveryKey = editorWantsDescriptions();
     pass.revision = keyModelRevision();
     for (int unitIndex = 0; unitIndex < kKeyPadUnitCount; ++unitIndex) {
-        KeyPadUnit& unit = configuration.unit(unitIndex);
-        const int layer = currentLayer(unit);
+        KeyPadUnit* unit = configuration.usedUnit(unitIndex);
+        if (unit == nullptr)
+            continue; // nothing defined
+        const int layer = currentLayer(*unit);
         for (int keyIndex = 0; keyIndex < kKeyPadKeyCount; ++keyIndex) {
-            KeyPadKey& key = unit.key(layer, keyIndex);
+            KeyPadKey& key = unit->key(layer, keyIndex);
             if (key.defined) {
                 refreshKey(unitIndex, keyIndex, key, pass);
             }

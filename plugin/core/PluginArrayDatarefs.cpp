@@ -13,6 +13,7 @@
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -91,6 +92,11 @@ KeyPadUnit& currentUnit(int unit) {
     return KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().unit(unit);
 }
 
+// Reading builds no unit: one never used reads as a new one.
+const KeyPadUnit& readCurrentUnit(int unit) {
+    return std::as_const(KeyPadConfigurationManager::getInstance()->getCurrentConfiguration()).unit(unit);
+}
+
 VirtualDeviceWidget* virtualDeviceWindow(int window) {
     return virtualDeviceSlots()[static_cast<size_t>(window)].window;
 }
@@ -104,7 +110,7 @@ int selectedVirtualUnit(int window) {
     if (unit < 0 || unit >= kUnits) {
         return unit;
     }
-    return unit + (currentUnit(unit).currentShift != 0 ? kShiftedUnitOffset : 0);
+    return unit + (readCurrentUnit(unit).currentShift != 0 ? kShiftedUnitOffset : 0);
 }
 
 void selectVirtualUnit(int window, int value) {
@@ -198,7 +204,7 @@ int readIntArray(int ref, int* values, int offset, int count) {
         return readComputed(kXTouchDatarefDevices, xtouchLastActiveLayer, values, offset, count);
     case kUnitShiftStateRefcon:
         return readComputed(
-            kUnits, [](int unit) { return currentUnit(unit).currentShift; }, values, offset, count);
+            kUnits, [](int unit) { return readCurrentUnit(unit).currentShift; }, values, offset, count);
     default:
         return 0;
     }

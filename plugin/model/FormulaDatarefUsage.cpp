@@ -63,11 +63,14 @@ void collectKeyFormulaDatarefs(KeyPadKey& key) {
 void collectFormulaDatarefs(KeyPadConfiguration& configuration) {
     restart(&configuration);
     for (int unit = 0; unit < kKeyPadUnitCount; ++unit) {
+        KeyPadUnit* used = configuration.usedUnit(unit);
+        if (used == nullptr)
+            continue;
         for (int shift = 0; shift < 2; ++shift) {
             for (int index = 0; index < kKeyPadKeyCount; ++index) {
                 char where[64];
                 std::snprintf(where, sizeof where, "Unit: %d Shift: %d Key: %d", unit, shift, index);
-                addKeyUsage(configuration.unit(unit).key(shift, index), where);
+                addKeyUsage(used->key(shift, index), where);
             }
         }
     }

@@ -27,6 +27,8 @@ void clearKeyCopySelection() {
     forEachOpenConfiguration([](KeyPadConfiguration& c) {
         c.copiedKeys.clear();
         for (auto& unit : c.units) {
+            if (!unit)
+                continue;
             for (int layer = 0; layer < 2; ++layer) {
                 for (KeyPadKey& key : unit->keys[static_cast<size_t>(layer)]) {
                     key.selected = false;
@@ -34,10 +36,6 @@ void clearKeyCopySelection() {
             }
         }
     });
-}
-
-std::vector<std::unique_ptr<KeyPadUnit>>& getCurrentUnits() {
-    return KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().units;
 }
 
 std::array<int, kKeyDragStateSize>& getKeyDragState() {

@@ -12,7 +12,6 @@ void clearKeyClipboards();
 void clearKeyCopySelection();
 
 // The units of the current configuration (of the fallback while none is open).
-std::vector<std::unique_ptr<KeyPadUnit>>& getCurrentUnits();
 
 // The record a key value-drag fills: updates, unit, shift, key, mouse x, mouse y, drag
 // distance x, drag distance y.

@@ -6,18 +6,10 @@
 
 namespace {
 
-std::vector<std::unique_ptr<KeyPadUnit>> newUnits() {
-    std::vector<std::unique_ptr<KeyPadUnit>> units;
-    for (int i = 0; i < kKeyPadUnitCount; ++i) {
-        units.push_back(std::make_unique<KeyPadUnit>());
-    }
-    return units;
-}
-
 std::vector<std::unique_ptr<KeyPadUnit>> copyUnits(const std::vector<std::unique_ptr<KeyPadUnit>>& source) {
     std::vector<std::unique_ptr<KeyPadUnit>> units;
     for (const auto& u : source) {
-        units.push_back(std::make_unique<KeyPadUnit>(*u));
+        units.push_back(u ? std::make_unique<KeyPadUnit>(*u) : nullptr);
     }
     return units;
 }
@@ -30,7 +22,7 @@ std::string copiedKeyName(int keyIndex, int shift, int unit) {
     return name;
 }
 
-KeyPadConfiguration::KeyPadConfiguration() : units(newUnits()) {}
+KeyPadConfiguration::KeyPadConfiguration() : units(kKeyPadUnitCount) {}
 
 KeyPadConfiguration::KeyPadConfiguration(const KeyPadConfiguration& other)
     : JsonVersion(other.JsonVersion), copiedKeys(other.copiedKeys),
@@ -73,7 +65,21 @@ KeyPadConfiguration& KeyPadConfiguration::operator=(const KeyPadConfiguration& o
 void KeyPadConfiguration::reset() {
     resetAllButUnits();
     for (auto& u : units)
-        u->reset();
+        if (u)
+            u->reset();
+}
+
+KeyPadUnit& KeyPadConfiguration::unit(int index) {
+    auto& u = units[static_cast<size_t>(index)];
+    if (!u)
+        u = std::make_unique<KeyPadUnit>();
+    return *u;
+}
+
+const KeyPadUnit& KeyPadConfiguration::unit(int index) const {
+    static const KeyPadUnit* const neverUsed = new KeyPadUnit(); // kept to the end, like the units' owners
+    const auto& u = units[static_cast<size_t>(index)];
+    return u ? *u : *neverUsed;
 }
 
 void KeyPadConfiguration::resetAllButUnits() {
@@ -97,13 +103,15 @@ void KeyPadConfiguration::setPath(const std::string& path) {
 
 void KeyPadConfiguration::releaseActiveCommands() {
     for (auto& u : units) {
-        u->releaseActiveCommands();
+        if (u)
+            u->releaseActiveCommands();
     }
 }
 
 void KeyPadConfiguration::recountDefinedKeys() {
     for (auto& u : units) {
-        u->recountDefinedKeys();
+        if (u)
+            u->recountDefinedKeys();
     }
 }
 

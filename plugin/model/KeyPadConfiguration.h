@@ -33,7 +33,8 @@ class KeyPadConfiguration {
     KeyPadConfiguration& operator=(const KeyPadConfiguration& other);
     ~KeyPadConfiguration();
 
-    // The empty state with 8 new units; the snapshot, both paths and the include pass count stay.
+    // The empty state with 8 new units (the used ones reset in place); the snapshot, both paths
+    // and the include pass count stay.
     void reset();
     // reset() for everything but the units, for callers that reset the units they touched in place.
     void resetAllButUnits();
@@ -45,8 +46,12 @@ class KeyPadConfiguration {
     // The keypad expressive command of exactly that name, or null.
     ExpressiveCommand* findExpressiveCommand(const std::string& name);
 
-    KeyPadUnit& unit(int index) { return *units[static_cast<size_t>(index)]; }
-    const KeyPadUnit& unit(int index) const { return *units[static_cast<size_t>(index)]; }
+    // A unit is built on its first use through this accessor: each is 1.9 MB and most
+    // configurations use one or two of the eight. Read-only, a unit never used is a new unit.
+    KeyPadUnit& unit(int index);
+    const KeyPadUnit& unit(int index) const;
+    // The unit if it was ever used, else null: one never used holds nothing but defaults.
+    KeyPadUnit* usedUnit(int index) { return units[static_cast<size_t>(index)].get(); }
 
     int JsonVersion = 0;
     std::map<std::string, CopiedKey> copiedKeys;
@@ -58,7 +63,7 @@ class KeyPadConfiguration {
     bool includeMode = false; // an include file is being loaded into this configuration
     std::string snapshot;     // the text last loaded or saved
     VistrelConfiguration vistrelConfiguration;
-    std::vector<std::unique_ptr<KeyPadUnit>> units; // exactly 8
+    std::vector<std::unique_ptr<KeyPadUnit>> units; // exactly 8, each null until used
     FormulaSet formulas;
     std::string filePath;
     std::string openedPath;

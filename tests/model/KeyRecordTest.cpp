@@ -5,6 +5,7 @@
 #include "tests/model/KeyModelFixture.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -112,6 +113,36 @@ TEST_F(KeyRecordTest, ConfigurationResetKeepsSnapshotPathsAndPassCount) {
     EXPECT_TRUE(configuration.expressiveCommands.empty());
     EXPECT_TRUE(configuration.virtualDeviceLayouts.empty());
     EXPECT_TRUE(configuration.configurationComments.empty());
+}
+
+// Each unit is 1.9 MB: one is built when it is first changed or handed out for changing.
+TEST_F(KeyRecordTest, AUnitIsBuiltOnItsFirstUseAndOneNeverUsedReadsAsNew) {
+    KeyPadConfiguration& configuration = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
+    for (int u = 0; u < kKeyPadUnitCount; ++u) {
+        EXPECT_EQ(configuration.usedUnit(u), nullptr) << u;
+    }
+    const KeyPadUnit& read = std::as_const(configuration).unit(5);
+    expectResetKey(read.key(1, 9));
+    EXPECT_EQ(read.currentShift, 0);
+    EXPECT_EQ(configuration.usedUnit(5), nullptr);
+    configuration.recountDefinedKeys();
+    configuration.releaseActiveCommands();
+
+    configuration.unit(2).Name = "two";
+    KeyPadUnit* two = configuration.usedUnit(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(&std::as_const(configuration).unit(2), two);
+    EXPECT_EQ(configuration.usedUnit(5), nullptr);
+
+    KeyPadConfiguration copy(configuration);
+    ASSERT_NE(copy.usedUnit(2), nullptr);
+    EXPECT_NE(copy.usedUnit(2), two);
+    EXPECT_EQ(copy.unit(2).Name.str(), "two");
+    EXPECT_EQ(copy.usedUnit(5), nullptr);
+
+    configuration.reset();
+    EXPECT_EQ(configuration.usedUnit(2), two); // reset where it is
+    EXPECT_TRUE(two->Name.empty());
 }
 
 TEST_F(KeyRecordTest, TextFieldsKeepTheirLimits) {
