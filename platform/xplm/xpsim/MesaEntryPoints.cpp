@@ -14,6 +14,24 @@
 #include <cstdlib>
 #include <mutex>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define XPSIM_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XPSIM_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef XPSIM_ADDRESS_SANITIZER
+// Up to LLVM 16 the sanitizer's __tls_get_addr interceptor can take a dynamic TLS block of a loaded
+// library (Mesa's, LLVM's) for one with an old glibc's header, now and then, by its address alone;
+// LeakSanitizer's exit check then crashes on it. Without the interceptor such blocks are not
+// searched for pointers, which can add a leak report but never hide one.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace {
 
 std::atomic<void*> mesaLibrary{nullptr};
