@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -33,22 +34,14 @@ xpsim::Host& host() {
     return *instance;
 }
 
-// Reads a document as a normal load does; false when it ends through the exception path.
-bool readDocument(KeyPadConfiguration& configuration, const nlohmann::json& document, KeypadReadMode mode) {
+// Reads a document as a normal load does; false when it ends through the exception path. A
+// document handed over as an rvalue is read as a load reads its file: each key's record is freed
+// once it is read, the unit members stay.
+template <class Document>
+bool readDocument(KeyPadConfiguration& configuration, Document&& document, KeypadReadMode mode) {
     setReadingJsonVersion(0);
     try {
-        readKeyPadConfiguration(configuration, document, mode, "fuzz.json");
-        return true;
-    } catch (const nlohmann::json::exception&) {
-        return false;
-    }
-}
-
-// Reads as a load does, freeing each key's record once it is read; the unit members stay.
-bool readDocumentReleasingKeys(KeyPadConfiguration& configuration, nlohmann::json& document) {
-    setReadingJsonVersion(0);
-    try {
-        readKeyPadConfiguration(configuration, std::move(document), KeypadReadMode::Normal, "fuzz.json");
+        readKeyPadConfiguration(configuration, std::forward<Document>(document), mode, "fuzz.json");
         return true;
     } catch (const nlohmann::json::exception&) {
         return false;
@@ -93,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     resetAfterRead(configuration, document);
     if (read && mode == KeypadReadMode::Normal) {
         nlohmann::json written = nlohmann::json::parse(text);
-        const bool readBack = readDocumentReleasingKeys(configuration, written);
+        const bool readBack = readDocument(configuration, std::move(written), KeypadReadMode::Normal);
         const bool same = readBack && keyPadConfigurationText(configuration) == text;
         resetAfterRead(configuration, written);
         if (!same)
