@@ -71,7 +71,7 @@ TEST_F(LegacyKeyFileTest, AKeyLineFillsEveryPartOfItsKey) {
                  {21, "Altitude [N]"},
                  {22, "5"},
                  {23, "FF0000[>0];00FF00"},
-                 {24, "GEAR"},
+                 {24, " GEAR "},
                  {25, "FFFFFF"},
                  {26, " Overhead "}});
     EXPECT_EQ(read(kLegacyKeyHeader + line + "\r\n"), 1);
