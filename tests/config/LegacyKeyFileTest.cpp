@@ -71,7 +71,7 @@ TEST_F(LegacyKeyFileTest, AKeyLineFillsEveryPartOfItsKey) {
                  {21, "Altitude [N]"},
                  {22, "5"},
                  {23, "FF0000[>0];00FF00"},
-                 {24, "GEAR"},
+                 {24, " GEAR "},
                  {25, "FFFFFF"},
                  {26, " Overhead "}});
     EXPECT_EQ(read(kLegacyKeyHeader + line + "\r\n"), 1);
@@ -112,7 +112,7 @@ TEST_F(LegacyKeyFileTest, AddressesShiftsAndEmptyLines) {
     const std::string text = kLegacyKeyHeader +                                         // line 1
                              keyLine({{0, "Both"}, {3, " both "}, {4, "1"}}) + // line 2
                              "\n\n" +                                          // 3: empty
-                             keyLine({{0, "Short"}, {4, "2"}}, 21) + "\n" +    // 4: 21 columns
+                             keyLine({{0, " On\\nUp"}, {4, "2"}}, 21) + "\n" + // 4: 21 columns
                              "5\n" +                                           // 5: one field
                              keyLine({{4, "abc"}, {0, "Zero"}}) + "\n" +       // 6: key 0
                              keyLine({{2, "-1"}, {4, "3"}}) + "\n" +           // 7
@@ -135,9 +135,12 @@ TEST_F(LegacyKeyFileTest, AddressesShiftsAndEmptyLines) {
                                                     "[ERROR] Invalid Key number at line 15 in " + file}));
     EXPECT_EQ(key(0, 0, 1).Name, "Both");
     EXPECT_EQ(key(0, 1, 1).Name, "Both");
-    EXPECT_EQ(key(0, 0, 2).Name, "Short");
-    EXPECT_EQ(key(0, 0, 2).conditionalLabels.items[0].lines[0].segments[0].Text, "Short")
-        << "without column 24 the name is the label";
+    EXPECT_EQ(key(0, 0, 2).Name, " On Up");
+    // Without column 24 the label is column 0 as written: its line break and blank stay.
+    const std::vector<LabelLine>& lines = key(0, 0, 2).conditionalLabels.items[0].lines;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].segments[0].Text, " On");
+    EXPECT_EQ(lines[1].segments[0].Text, "Up");
     EXPECT_EQ(key(0, 0, 0).Name, "Zero");
     EXPECT_FALSE(key(0, 0, 4).defined);
     EXPECT_EQ(key(0, 0, 5).Name, "Again");

@@ -139,13 +139,13 @@ TEST_F(LegacyListTest, StarsChooseTheModeAndMissingCommandsAreReported) {
 TEST_F(LegacyListTest, ColourEntriesHoldOneOrTwoColoursAndACondition) {
     KeyPadColorSet set{true, "000000"};
     set.setDefaultColor("123456");
-    colorSetFromLegacyText(set, "FF0000[>0];#00FF00:000000[=1];0000FF");
+    colorSetFromLegacyText(set, "FF0000[>0];#00FF00:FFA500[=1];0000FF");
     EXPECT_EQ(set.getDefaultColor(), "000000");
     ASSERT_EQ(set.items.size(), 3u);
     EXPECT_EQ(set.items[0].colors, (ColorList{RgbColor(255, 0, 0)}));
     EXPECT_EQ(set.items[0].test.type, LogicTest::kGreaterThan);
     EXPECT_EQ(set.items[0].test.getCompareValue(), "0");
-    EXPECT_EQ(set.items[1].colors, (ColorList{RgbColor(0, 255, 0), RgbColor(0, 0, 0)}));
+    EXPECT_EQ(set.items[1].colors, (ColorList{RgbColor(0, 255, 0), RgbColor(255, 165, 0)}));
     EXPECT_EQ(set.items[1].test.type, LogicTest::kEqual);
     EXPECT_EQ(set.items[2].colors, (ColorList{RgbColor(0, 0, 255)}));
     EXPECT_FALSE(set.items[2].test.hasCompareValue());

@@ -25,25 +25,30 @@ class XTouchEditorActionsTest : public ConfigFixture {
 };
 
 TEST_F(XTouchEditorActionsTest, DualModeOnClearsThePushButtonAndOffLeavesTwoEncodersTheSecondEmpty) {
-    button(3).name = "Push";
-    button(3).shortPressCommands.push_back(namedCommand("test/command"));
-    setDualMode(configuration, 3, true);
-    EXPECT_TRUE(dual(3).DualMode);
-    EXPECT_EQ(button(3).name, "BUTTON-3");
-    EXPECT_TRUE(button(3).shortPressCommands.empty());
-    EXPECT_TRUE(configuration.isEncoderSwapButton(3));
+    // Encoder 11 (layer B) pushes button 27; button 11 is an LED button of layer A.
+    button(27).name = "Push";
+    button(27).shortPressCommands.push_back(namedCommand("test/command"));
+    button(11).name = "Plain";
+    button(11).shortPressCommands.push_back(namedCommand("test/command"));
+    setDualMode(configuration, 11, true);
+    EXPECT_TRUE(dual(11).DualMode);
+    EXPECT_EQ(button(27).name, "BUTTON-27");
+    EXPECT_TRUE(button(27).shortPressCommands.empty());
+    EXPECT_TRUE(configuration.isEncoderSwapButton(27));
+    EXPECT_EQ(button(11).name, "Plain") << "the LED button of the same number keeps its definition";
+    EXPECT_EQ(button(11).shortPressCommands.size(), 1u);
 
-    addEncoder(dual(3));
-    addEncoder(dual(3));
-    for (XTouchEncoder& encoder : dual(3).encoders) {
+    addEncoder(dual(11));
+    addEncoder(dual(11));
+    for (XTouchEncoder& encoder : dual(11).encoders) {
         setClockwiseCommand(encoder, "test/command");
     }
-    dual(3).activeEncoder = 3;
-    setDualMode(configuration, 3, false);
-    ASSERT_EQ(dual(3).encoders.size(), 2u);
-    EXPECT_EQ(dual(3).encoders[0].ClockwiseCommandName, "test/command");
-    EXPECT_FALSE(dual(3).encoders[1].hasContent());
-    EXPECT_EQ(dual(3).activeEncoder, 0) << "the active encoder left the list";
+    dual(11).activeEncoder = 3;
+    setDualMode(configuration, 11, false);
+    ASSERT_EQ(dual(11).encoders.size(), 2u);
+    EXPECT_EQ(dual(11).encoders[0].ClockwiseCommandName, "test/command");
+    EXPECT_FALSE(dual(11).encoders[1].hasContent());
+    EXPECT_EQ(dual(11).activeEncoder, 0) << "the active encoder left the list";
 }
 
 TEST_F(XTouchEditorActionsTest, ButtonModeTwoLeavesOneEmptyLongPressCommandAndModeZeroEmptiesTheList) {

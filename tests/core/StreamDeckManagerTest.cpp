@@ -921,6 +921,7 @@ TEST_F(StreamDeckDatarefTurnTest, AnEncoderDatarefStepsWithinItsIncrementMode) {
         {"reverse", 1, "2", 9, 3, true, 3},
         {"below min wraps to max", 2, "2", 1, -1, false, 10},
         {"fraction", 1, "0.5", 9, 1, false, 9.5},
+        {"fraction reversed", 1, "0.5", 9, 1, true, 8.5},
         {"huge step saturates", 1, "99999999999999999999", 9, 100, false, 10},
         {"huge negative step saturates", 1, "-99999999999999999999", 9, 100, false, 0},
     };

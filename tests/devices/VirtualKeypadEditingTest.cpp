@@ -89,6 +89,7 @@ TEST_F(VirtualKeypadEditing, TickedKeysCopiedAndPastedOnKeyZeroKeepTheirShape) {
     EXPECT_EQ(keypad(0)->countSelectedKeys(), 2);
     editMenu("Copy");
     EXPECT_EQ(configuration().copiedKeys.size(), 2U);
+    EXPECT_EQ(key(0, 0, 3).defaultCommandSet.commands.size(), 1U) << "a copy leaves its keys";
     click("Paste 0");
     editMenu("Paste to Other Shift");
     EXPECT_EQ(key(0, 1, 3).defaultCommandSet.commands.size(), 1U) << "shift 1 got the copied keys";
@@ -100,6 +101,33 @@ TEST_F(VirtualKeypadEditing, TickedKeysCopiedAndPastedOnKeyZeroKeepTheirShape) {
     clickKey(0, 9);
     EXPECT_EQ(journalOf(kEditBattery), (std::vector<std::string>{"once"}));
     EXPECT_EQ(journalOf(kEditStarters), (std::vector<std::string>{"once"}));
+}
+
+TEST_F(VirtualKeypadEditing, SelectAllTicksKeysWithContentCutEmptiesThemStillTickedAndClearCopiesNothing) {
+    addLayout("Alpha", 8, 10);
+    key(0, 0, 3).Name = "Three";
+    key(0, 0, 5).Name = "Five";
+    openKeypads(false);
+    editMenu("Copy / Paste Mode");
+    editMenu("Select All");
+    EXPECT_EQ(keypad(0)->countSelectedKeys(), 2);
+    EXPECT_TRUE(key(0, 0, 3).selected);
+    EXPECT_TRUE(key(0, 0, 5).selected);
+
+    editMenu("Cut");
+    EXPECT_EQ(nameOf(3), "");
+    EXPECT_EQ(nameOf(5), "");
+    EXPECT_EQ(keypad(0)->countSelectedKeys(), 2) << "cut keys stay ticked";
+    EXPECT_EQ(configuration().copiedKeys.size(), 2U);
+    click("Paste 0");
+    EXPECT_EQ(nameOf(0), "Three");
+    EXPECT_EQ(nameOf(2), "Five");
+
+    click("Tick 0");
+    editMenu("Clear");
+    EXPECT_EQ(nameOf(0), "");
+    EXPECT_EQ(nameOf(2), "Five") << "not ticked";
+    EXPECT_EQ(configuration().copiedKeys.size(), 2U) << "a clear leaves what the cut copied";
 }
 
 TEST_F(VirtualKeypadEditing, APasteNeedingAMissingFormulaSaysPasteErrorsAndPastesTheRest) {

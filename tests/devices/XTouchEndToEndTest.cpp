@@ -125,6 +125,34 @@ TEST_F(XTouchEndToEndTest, TheDualEncoderToggleSelectsEachEncoderInTurnAndResetT
     EXPECT_EQ(mode(), 1.0) << "five seconds after the last turn";
 }
 
+TEST_F(XTouchEndToEndTest, MomentarySwapHoldsTheSecondEncoderAndShortToggleSwitchesOnAShortRelease) {
+    const auto mode = [this] { return host->getDataRef("QNT/Tovenal/XTouch_Encoder_Mode", 3); };
+    XTouchDualEncoder& dual = configuration().dualEncoders[3];
+    dual.ButtonMode = XTouchDualEncoder::kMomentarySwap;
+    press(3);
+    EXPECT_EQ(mode(), 2.0) << "the second encoder while held";
+    release(3);
+    EXPECT_EQ(mode(), 1.0) << "the first again once released";
+
+    dual.ButtonMode = XTouchDualEncoder::kShortToggleLongCommand;
+    XTouchCommand gear;
+    gear.CommandName = "sim/flight_controls/landing_gear_toggle";
+    gear.command = XPLMFindCommand("sim/flight_controls/landing_gear_toggle");
+    configuration().buttons[3].longPressCommands.assign(1, gear);
+    press(3);
+    EXPECT_EQ(mode(), 1.0) << "a short press toggles on its release";
+    release(3);
+    EXPECT_EQ(mode(), 2.0);
+    press(3);
+    host->runFrames(252);
+    EXPECT_EQ(journalOf("sim/flight_controls/landing_gear_toggle"), (Kinds{"begin"}))
+        << "held past the delay";
+    release(3);
+    host->runFrames(100);
+    EXPECT_EQ(journalOf("sim/flight_controls/landing_gear_toggle"), (Kinds{"begin", "end"}));
+    EXPECT_EQ(mode(), 2.0) << "a long press does not toggle";
+}
+
 TEST_F(XTouchEndToEndTest, TheFaderScalesBetweenMinAndMaxInEachLayer) {
     slide(127);
     EXPECT_DOUBLE_EQ(host->getDataRef("sim/cockpit2/controls/flap_ratio"), 1.0);

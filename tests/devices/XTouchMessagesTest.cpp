@@ -170,6 +170,7 @@ TEST(XTouchMessagesTest, IntegerStepsAreComputedIn64BitsAndSaturated) {
     EXPECT_FLOAT_EQ(steppedDecimal(1.0f, 2, {"0.5", "0", "10", 1, false}), 2.0f);
     EXPECT_FLOAT_EQ(steppedDecimal(9.5f, 2, {"0.5", "0", "10", 1, false}), 10.0f);
     EXPECT_FLOAT_EQ(steppedDecimal(9.5f, 2, {"0.5", "0", "10", 2, false}), 0.0f);
+    EXPECT_FLOAT_EQ(steppedDecimal(9.5f, 2, {"0.5", "0", "10", 1, true}), 8.5f);
 }
 
 TEST(XTouchMessagesTest, FileNamesFollowTheDeviceCountAndTheAircraftName) {
