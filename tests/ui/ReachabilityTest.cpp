@@ -277,6 +277,47 @@ TEST_F(Reachability, FinderWindow) {
     EXPECT_TRUE(faults.empty()) << listed(faults);
 }
 
+constexpr const char* kArrayDataref = "sim/cockpit2/switches/instrument_brightness_ratio";
+
+// The pages that replace a window's contents while open: the formula page, the data-source page,
+// and the dataref finder's detail and value pages (the finder window has these two only).
+TEST_F(Reachability, ThePagesOfEveryEditor) {
+    fillFullConfiguration(keypadConfiguration(), KeyPadConfigurationManager::getInstance()->cachedImages);
+    showConfigurationEditor();
+    showStreamDeckEditor();
+    startXTouch();
+    showXTouchEditor();
+    XTouchWidget::getInstance()->select({1, kXTouchEncoders, 0});
+    Formula formula(true);
+    formula.setName("Paged");
+    formula.setExpression("1 + 2");
+    LogicTest test;
+    const std::vector<std::pair<QntImWindow*, KeyPadUtilities*>> editors{
+        {KeyPadKeyEditWidget::getInstance(), KeyPadKeyEditWidget::getInstance()},
+        {SDEditWidget::getInstance(), SDEditWidget::getInstance()},
+        {XTouchWidget::getInstance(), XTouchWidget::getInstance()},
+        {showFinder(), FinderWidget::instance()}};
+    for (const auto& editor : editors) {
+        KeyPadUtilities& pages = *editor.second;
+        checkEveryView(editor.first->WindowId(), [&] { pages.formulaPage = &formula; });
+        pages.closePages();
+        checkEveryView(editor.first->WindowId(), [&] { pages.dataSourcePage = &test; });
+        pages.closePages();
+        // A view whose finder offers commands only leaves no dataref finder for the next one.
+        checkEveryView(editor.first->WindowId(), [&] {
+            pages.finderMode = KeyPadUtilities::kDatarefFinder;
+            pages.openDetail(kArrayDataref);
+        });
+        pages.closeDetail();
+        checkEveryView(editor.first->WindowId(), [&] {
+            pages.finderMode = KeyPadUtilities::kDatarefFinder;
+            pages.heldDataref.bindByName(kArrayDataref);
+        });
+        pages.heldDataref.reset();
+    }
+    EXPECT_TRUE(faults.empty()) << listed(faults);
+}
+
 TEST_F(Reachability, AddSomeRowsShowsCancelAndAdjustAndEachHelpSignBesideItsCheckBox) {
     KeyPadConfiguration& configuration = keypadConfiguration();
     configuration.virtualDeviceLayouts.resize(1);
