@@ -20,6 +20,7 @@
 #include "plugin/ui/FileDialog.h"
 #include "plugin/ui/FontFiles.h"
 #include "plugin/ui/ImGuiContextScope.h"
+#include "plugin/ui/RowPlacement.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -375,14 +376,15 @@ void KeyPadKeyEditWidget::drawAddSomeRowsPopup() {
     drawAddRowsChoices(*change);
     drawAddRowsUnits();
     ImGui::NewLine();
-    int width = 0;
-    int height = 0;
-    WindowSize(width, height);
-    ImGui::SetCursorPosX(static_cast<float>(width - 110));
+    const bool anyTicked = std::find(addRowsUnits.begin(), addRowsUnits.end(), true) != addRowsUnits.end();
+    std::vector<float> buttons{buttonWidth("Cancel##AddRows")};
+    if (anyTicked) {
+        buttons.push_back(buttonWidth("Adjust##AdjustKeys"));
+    }
+    placeAtRight(buttons, false);
     if (ImGui::Button("Cancel##AddRows")) {
         ImGui::CloseCurrentPopup();
     }
-    const bool anyTicked = std::find(addRowsUnits.begin(), addRowsUnits.end(), true) != addRowsUnits.end();
     if (anyTicked) {
         ImGui::SameLine();
         if (ImGui::Button("Adjust##AdjustKeys")) {
@@ -399,21 +401,25 @@ void KeyPadKeyEditWidget::drawAddSomeRowsPopup() {
 void KeyPadKeyEditWidget::drawAddRowsChoices(const KeyGridChange& change) {
     if (change.newRows > change.oldRows) {
         ImGui::Checkbox("Add Blank Rows at Top", &addRowsAtTop);
+        ImGui::SameLine();
         HelpTip(
             "Check this box to insert blank rows above the current keys. Uncheck it to add blank rows below "
             "the current keys.");
     } else if (change.newRows < change.oldRows) {
         ImGui::Checkbox("Delete Rows from the Top", &addRowsAtTop);
+        ImGui::SameLine();
         HelpTip("Check this box to delete rows above the current keys. Uncheck it to delete rows below the "
                 "current keys.");
     }
     if (change.newColumns > change.oldColumns) {
         ImGui::Checkbox("Add Blank columns at Left", &addColumnsAtLeft);
+        ImGui::SameLine();
         HelpTip(
             "Check this box to insert blank columns to the left the current keys. Uncheck it to add blank "
             "columns to the right of the current keys.");
     } else if (change.newColumns < change.oldColumns) {
         ImGui::Checkbox("Delete columns from the Left", &addColumnsAtLeft);
+        ImGui::SameLine();
         HelpTip("Check this box to delete columns from the left of the current keys. Uncheck it to delete "
                 "columns to the right of the current keys.");
     }
@@ -594,7 +600,9 @@ void KeyPadKeyEditWidget::drawKeyIdentity(KeyPadKey& key) {
 
 void KeyPadKeyEditWidget::drawKeyActions(KeyPadKey& key) {
     const KeyDetailSelection selection{editUnit, editKey};
-    ImGui::SameLine(ImGui::GetWindowWidth() - 140.0f);
+    const uint64_t clearId = reinterpret_cast<uint64_t>(&key);
+    placeAtRight({kIconButtonWidth, kIconButtonWidth, confirmButtonWidth("9", clearId, iconFont),
+                  kIconButtonWidth, helpTipWidth()});
     if (copyIconButton(iconFont, keySuffix(key), "Copy to Clipboard")) {
         copyKeyToClipboard(selection, keyClipboard);
     }
@@ -608,7 +616,7 @@ void KeyPadKeyEditWidget::drawKeyActions(KeyPadKey& key) {
         ImGui::Dummy(ImVec2(20.0f, ImGui::GetFrameHeight()));
     }
     ImGui::SameLine();
-    if (confirmButton("9", reinterpret_cast<uint64_t>(&key), iconFont, "Clear")) {
+    if (confirmButton("9", clearId, iconFont, "Clear")) {
         clearEditorKey(selection);
     }
     ImGui::SameLine();

@@ -3,6 +3,7 @@
 #include "plugin/base/CallbackGuard.h"
 #include "plugin/ui/FontFiles.h"
 #include "plugin/ui/ImGuiContextScope.h"
+#include "plugin/ui/RowPlacement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,7 @@ MsgBoxWidget::MsgBoxWidget(int left, int top, int right, int bottom, XPLMWindowD
                            const std::string& title, const std::string& text, MessageBoxCallback okCallback)
     : QntImWindow(left, top, right, bottom, decoration), message(text), callback(okCallback) {
     ChangeTitle(title);
+    windowFlags |= ImGuiWindowFlags_NoBackground;
     SetShown(true);
 }
 
@@ -47,9 +49,6 @@ void MsgBoxWidget::FitToText() {
 int MsgBoxWidget::ButtonsWidth() const {
     // The buttons start at the centre ("Cancel" 75 before it) and must lie inside the window.
     const ImGuiStyle& style = ImGui::GetStyle();
-    const auto buttonWidth = [&](const char* label) {
-        return ImGui::CalcTextSize(label).x + 2 * style.FramePadding.x;
-    };
     float halfWidth = buttonWidth("Ok") + style.WindowPadding.x;
     if (callback != nullptr) {
         halfWidth = std::max(kCancelBeforeCentre + style.WindowPadding.x,
@@ -67,8 +66,11 @@ void MsgBoxWidget::Confirm() {
 
 void MsgBoxWidget::BuildContents() {
     if (firstDraw) {
+        // This frame was laid out for the size the window had before the text was measured.
         FitToText();
         firstDraw = false;
+        windowFlags &= ~ImGuiWindowFlags_NoBackground;
+        return;
     }
     ImGui::NewLine();
     ImGui::TextUnformatted(message.c_str(), message.c_str() + message.size());

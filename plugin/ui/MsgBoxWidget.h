@@ -6,7 +6,7 @@
 
 // One message box: the text as it stands, and "Ok" (with a callback, "Cancel" and "Ok", where "Ok"
 // calls it). On its first frame it resizes around the text, keeping its centre, up to 920 x 600,
-// and never narrower than its buttons need.
+// and never narrower than its buttons need; that frame, laid out for the old size, shows nothing.
 // It deletes itself on either button or when the user closes it (without calling the callback).
 class MsgBoxWidget : public QntImWindow {
   public:

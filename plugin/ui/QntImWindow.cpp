@@ -131,17 +131,32 @@ bool tooltipHiddenByModal() {
     return modal != nullptr && !ImGui::IsWindowWithinBeginStackOf(ImGui::GetCurrentWindow(), modal);
 }
 
+namespace {
+
+// The text colour before any item pushed its own: a red icon's tooltip is not red.
+ImVec4 windowTextColour() {
+    for (const ImGuiColorMod& pushed : ImGui::GetCurrentContext()->ColorStack) {
+        if (pushed.Col == ImGuiCol_Text) {
+            return pushed.BackupValue;
+        }
+    }
+    return ImGui::GetStyleColorVec4(ImGuiCol_Text);
+}
+
+} // namespace
+
 void showTooltipText(const std::string& text) {
     if (tooltipHiddenByModal()) {
         return;
     }
+    ImGui::PushStyleColor(ImGuiCol_Text, windowTextColour());
     ImGui::PushStyleColor(ImGuiCol_PopupBg, IM_COL32(45, 45, 45, 255));
     ImGui::BeginTooltip();
     ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
     ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
     ImGui::PopTextWrapPos();
     ImGui::EndTooltip();
-    ImGui::PopStyleColor();
+    ImGui::PopStyleColor(2);
 }
 
 void QntImWindow::NewWindowRect(int width, int height, int& left, int& top, int& right, int& bottom) {

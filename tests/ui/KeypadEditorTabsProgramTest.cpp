@@ -270,8 +270,8 @@ TEST_F(KeypadEditorTabsProgram, ALayoutMadeXk40ThenCustomKeepsItsGridAndAdjustMo
         openType + clickEditor(30, 317) + clickEditor(370, 238) +
         "key ctrl+a\ntype 20\nkey RETURN\nframes 3\n" + screenshot("layouts-custom") +
         // Adjust Layout: blank rows on top, the sample's unit ticked.
-        clickEditor(50, 262) + "frames 3\n" + clickEditor(46, 213) + clickEditor(46, 315) + "frames 2\n" +
-        screenshot("layouts-adjust") + clickEditor(950, 357) + "frames 3\nwindow \"Demo Keypad\"\n" +
+        clickEditor(50, 262) + "frames 3\n" + clickEditor(356, 231) + clickEditor(356, 297) + "frames 2\n" +
+        screenshot("layouts-adjust") + clickEditor(595, 339) + "frames 3\nwindow \"Demo Keypad\"\n" +
         screenshot("layouts-adjusted") +
         // A second layout added and its window created by Refresh All, then deleted while open.
         clickEditor(94, 62) + "frames 3\n" + clickEditor(839, 62) +

@@ -3,6 +3,8 @@
 // knobs, the mouse and the keyboard, and closed with the toggle command.
 #include "xpsim/TemporaryRoot.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -153,6 +155,34 @@ TEST_F(XTouchEditorProgram, TwoDevicesOfOneIdAButtonNamedAndGivenACommandThenSav
     EXPECT_NE(second.find("\"sim/lights/landing_lights_on\""), std::string::npos) << second;
     EXPECT_TRUE(xtouchfs::exists(aircraftFile(1))) << "the first device's file";
     EXPECT_NE(second.find("\"Dual Mode\": true"), std::string::npos) << "encoder 11 in Dual Mode";
+}
+
+// The copy and paste buttons sit at the right edge of the detail region, on the name's line.
+constexpr int kNameLineY = 98;
+constexpr int kRightmostButtonX = 1060;
+constexpr int kSaveX = 992;
+constexpr int kSaveY = 66;
+
+TEST_F(XTouchEditorProgram, AnEncoderCopiedAndPastedOntoAnEmptyOneIsSaved) {
+    xtouchfs::copy_file(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/X-Touch-0_Demo.json",
+                        aircraftFile(0));
+    // Knob 0 selects encoder 0 (heading commands), its Copy; knob 4 selects the empty encoder 4,
+    // whose only clipboard button is then Paste; then Save.
+    const std::string scenario = "xtouch add\nframes 2\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\n"
+                                 "frames 2\nxtouch turn 0 0 1\nframes 3\n" +
+                                 shot("copy.png") + clickEditor(kRightmostButtonX, kNameLineY) +
+                                 "xtouch turn 0 4 1\nframes 3\n" + shot("paste.png") +
+                                 clickEditor(kRightmostButtonX, kNameLineY) + clickEditor(kSaveX, kSaveY);
+    ASSERT_EQ(run(scenario), 0) << out;
+
+    const nlohmann::json saved = nlohmann::json::parse(fileText(aircraftFile(0)));
+    const nlohmann::json& encoders = saved["X-TOUCH-MINI CONFIGURATION"]["DUAL_ENCODERS"];
+    const nlohmann::json& pasted = encoders["DUAL_ENCODER 4"]["ENCODERS"]["0"];
+    EXPECT_EQ(pasted["Clockwise Command Name"], "sim/autopilot/heading_up") << encoders["DUAL_ENCODER 4"];
+    EXPECT_EQ(pasted["Counterclockwise Command Name"], "sim/autopilot/heading_down");
+    EXPECT_EQ(encoders["DUAL_ENCODER 0"]["ENCODERS"]["0"]["Clockwise Command Name"],
+              "sim/autopilot/heading_up")
+        << "the copy stays";
 }
 
 } // namespace

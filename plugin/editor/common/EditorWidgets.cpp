@@ -4,13 +4,13 @@
 #include "plugin/base/PluginSettings.h"
 #include "plugin/config/ConfigurationServices.h"
 #include "plugin/ui/QntImWindow.h"
+#include "plugin/ui/RowPlacement.h"
 
 #include <map>
 
 namespace {
 
 constexpr int64_t kConfirmSeconds = 3;
-constexpr float kIconButtonWidth = 20.0f;
 
 // Button key -> the time it was armed; a key is present exactly while its button is armed.
 std::map<std::string, int64_t>& armedButtons() {
@@ -43,13 +43,30 @@ bool drawUnarmedButton(const std::string& label, const std::string& key, ImFont*
     return false;
 }
 
+std::string armedLabel(const std::string& key, int64_t elapsedSeconds) {
+    return "Ok (" + std::to_string(kConfirmSeconds - elapsedSeconds) + ")##Ok_" + key;
+}
+
+// The seconds since the button was armed, or -1 while it is not (an expired arming is dropped).
+int64_t armedSeconds(const std::string& key) {
+    auto armed = armedButtons().find(key);
+    if (armed == armedButtons().end()) {
+        return -1;
+    }
+    const int64_t elapsedSeconds = (getElapsedMilliSeconds() - armed->second) / 1000;
+    if (elapsedSeconds > kConfirmSeconds) {
+        armedButtons().erase(armed);
+        return -1;
+    }
+    return elapsedSeconds;
+}
+
 bool drawArmedButton(const std::string& key, int64_t elapsedSeconds) {
     ImGui::PushStyleColor(ImGuiCol_Button, static_cast<ImVec4>(ImColor::HSV(0.3f, 0.9f, 0.9f)));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, static_cast<ImVec4>(ImColor::HSV(0.3f, 0.95f, 0.95f)));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, static_cast<ImVec4>(ImColor::HSV(0.3f, 1.0f, 1.0f)));
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.0f, 0.0f, 0.0f, 1.0f));
-    const std::string text = "Ok (" + std::to_string(kConfirmSeconds - elapsedSeconds) + ")##Ok_" + key;
-    const bool clicked = ImGui::Button(text.c_str());
+    const bool clicked = ImGui::Button(armedLabel(key, elapsedSeconds).c_str());
     ImGui::PopStyleColor(4);
     if (clicked) {
         // Rows below a confirmed delete move up to other owners: no armed state may follow them.
@@ -66,15 +83,27 @@ std::string uniqueLabel(const void* owner, const std::string& label) {
 
 bool confirmButton(const std::string& label, uint64_t id, ImFont* font, const std::string& tooltip) {
     const std::string key = confirmKey(label, id);
-    auto armed = armedButtons().find(key);
-    if (armed != armedButtons().end()) {
-        const int64_t elapsedSeconds = (getElapsedMilliSeconds() - armed->second) / 1000;
-        if (elapsedSeconds <= kConfirmSeconds) {
-            return drawArmedButton(key, elapsedSeconds);
-        }
-        armedButtons().erase(armed);
+    const int64_t elapsedSeconds = armedSeconds(key);
+    if (elapsedSeconds >= 0) {
+        return drawArmedButton(key, elapsedSeconds);
     }
     return drawUnarmedButton(label, key, font, tooltip);
+}
+
+float confirmButtonWidth(const std::string& label, uint64_t id, ImFont* font) {
+    const std::string key = confirmKey(label, id);
+    const int64_t elapsedSeconds = armedSeconds(key);
+    if (elapsedSeconds >= 0) {
+        return buttonWidth(armedLabel(key, elapsedSeconds).c_str());
+    }
+    if (font != nullptr) {
+        ImGui::PushFont(font);
+    }
+    const float width = buttonWidth(label.c_str());
+    if (font != nullptr) {
+        ImGui::PopFont();
+    }
+    return width;
 }
 
 void disarmAllConfirmButtons() {

@@ -21,8 +21,11 @@ bool confirmButton(const std::string& label, uint64_t id, ImFont* font, const st
 // The armed buttons forgotten (tests, plugin stop).
 void disarmAllConfirmButtons();
 bool isConfirmButtonArmed(const std::string& label, uint64_t id);
+// The width the button takes this frame, armed or not.
+float confirmButtonWidth(const std::string& label, uint64_t id, ImFont* font);
 
 // The editors' tooltip: dark grey, wrapped at 35 times the font size; the text is not a format.
 void showEditorTooltip(const std::string& text);
 // A one-glyph button of the icon font, 20 wide, with a tooltip while hovered.
+constexpr float kIconButtonWidth = 20.0f;
 bool iconButton(ImFont* iconFont, const std::string& label, const std::string& tooltip);

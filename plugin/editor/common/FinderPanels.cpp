@@ -11,6 +11,7 @@
 #include "plugin/editor/common/Utf8Text.h"
 #include "plugin/editor/common/ValueTexts.h"
 #include "plugin/ui/ImGuiContextScope.h"
+#include "plugin/ui/RowPlacement.h"
 
 #include "XPLMDisplay.h"
 #include "XPLMUtilities.h"
@@ -229,24 +230,25 @@ void KeyPadUtilities::drawChangeScanLine(CommandDatarefCatalog& catalog) {
     if (ImGui::Checkbox("Check for Changes that are >", &catalog.showChangesOnly)) {
         catalog.resetChangeScan(true);
     }
-    ImGui::SameLine();
     ImGui::PushItemWidth(kChangeFieldWidth);
+    sameLineIfFits(labelledItemWidth(kChangeFieldWidth, "and <"));
     if (ImGui::InputFloat("and <", &catalog.minChange, 0.0f, 0.0f, "%.5f")) {
         catalog.minChange = std::fabs(catalog.minChange);
         catalog.resetChangeScan(false);
     }
-    ImGui::SameLine();
+    sameLineIfFits(
+        labelledItemWidth(kChangeFieldWidth, "and after change must optionally be > ##MaxChangeVal"));
     if (ImGui::InputFloat("and after change must optionally be > ##MaxChangeVal", &catalog.maxChange, 0.0f,
                           0.0f, "%.5f")) {
         catalog.maxChange = std::fabs(catalog.maxChange);
         catalog.resetChangeScan(false);
     }
-    ImGui::SameLine();
+    sameLineIfFits(labelledItemWidth(kChangeFieldWidth, " and optionally <##mustbeGreaterThan"));
     if (ImGui::InputText(" and optionally <##mustbeGreaterThan", &catalog.greaterThanText,
                          ImGuiInputTextFlags_CallbackCharFilter, decimalCharactersOnly)) {
         catalog.resetChangeScan(false);
     }
-    ImGui::SameLine();
+    sameLineIfFits(kChangeFieldWidth);
     if (ImGui::InputText("##mustBeLessThan", &catalog.lessThanText, ImGuiInputTextFlags_CallbackCharFilter,
                          decimalCharactersOnly)) {
         catalog.resetChangeScan(false);
@@ -266,18 +268,19 @@ void KeyPadUtilities::drawChangeScanTiming(CommandDatarefCatalog& catalog) {
         ImGui::SameLine();
     }
     ImGui::TextUnformatted("The change must have occured within the last");
-    ImGui::SameLine();
     ImGui::PushItemWidth(kChangeFieldWidth);
+    sameLineIfFits(
+        labelledItemWidth(kChangeFieldWidth, "seconds and the max size of any array is##persisttime"));
     const uint32_t step = 1;
     ImGui::InputScalar("seconds and the max size of any array is##persisttime", ImGuiDataType_U32,
                        &catalog.keepSeconds, &step, nullptr, "%u");
-    ImGui::SameLine();
+    sameLineIfFits(kChangeFieldWidth);
     if (ImGui::InputScalar("##Max Array Size", ImGuiDataType_U32, &catalog.maxArraySize, &step, nullptr,
                            "%u")) {
         catalog.resetChangeScan(false);
     }
     ImGui::PopItemWidth();
-    ImGui::SameLine();
+    sameLineIfFits(helpTipWidth());
     drawHelpMarker(
         "When enabled this will check for absolute dataref changes between the two values. Any "
         "detected changes will be shown for the specified nummer of seconds.\n\nSee the User Guide "

@@ -5,6 +5,7 @@
 #include "plugin/editor/common/LimitedInput.h"
 #include "plugin/editor/common/Utf8Text.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
+#include "plugin/ui/RowPlacement.h"
 
 #include <imgui.h>
 
@@ -299,8 +300,9 @@ void KeyPadKeyEditWidget::drawSegmentRow(LabelLine& line, int row) {
         colorPalette.dirty = true;
         notifyEditedConfiguration();
     }
-    ImGui::SameLine();
+    // The segment's text can be long: it goes to the next line rather than past the region's edge.
     const std::string selector = validUtf8(segment.getText()) + "##SelectedSegment_" + number;
+    sameLineIfFits(checkBoxWidth(selector.c_str()));
     if (ImGui::RadioButton(selector.c_str(), selectedSegment == row)) {
         selectedSegment = row;
     }

@@ -12,6 +12,7 @@
 #include "plugin/editor/keypad/LayoutActions.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/ui/ImGuiContextScope.h"
+#include "plugin/ui/RowPlacement.h"
 
 #include <imgui.h>
 
@@ -70,14 +71,13 @@ bool layoutCombo(const std::string& label, const char* const* labels, int count,
 void KeyPadKeyEditWidget::drawLayoutsTab() {
     KeyPadConfiguration& configuration = layoutConfiguration();
     auto& layouts = configuration.virtualDeviceLayouts;
-    if (canAddLayout(configuration) && ImGui::Button("Add New Virtual Device Layout")) {
+    const bool addShown = canAddLayout(configuration);
+    if (addShown && ImGui::Button("Add New Virtual Device Layout")) {
         addLayout(configuration, GlobalSettings().virtualDevices[layouts.size()]);
     }
     if (!layouts.empty()) {
-        int width = 0;
-        int height = 0;
-        WindowSize(width, height);
-        ImGui::SameLine(static_cast<float>(width - 225));
+        // Without the add button the line starts here; a same-line placement would go over the tabs.
+        placeAtRight({buttonWidth("Refresh All Virtual Device Windows")}, addShown);
         if (ImGui::Button("Refresh All Virtual Device Windows")) {
             reopenLayoutWindows();
         }
@@ -267,4 +267,3 @@ void KeyPadKeyEditWidget::drawLayoutLook(VirtualDeviceLayout& layout, int number
         }
     }
 }
-

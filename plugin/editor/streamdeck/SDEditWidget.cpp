@@ -388,6 +388,7 @@ void SDEditWidget::drawConfigurationOptions() {
             configuration.applyNamePrefix(configuration.prefix);
             configuration.rebuildNameMaps();
         }
+        ImGui::SameLine();
         HelpTip(
             "This will add the prefix to all function names that currently do not have a prefix applied.");
     }
@@ -400,6 +401,7 @@ void SDEditWidget::drawPrefixesInUse() {
         return;
     }
     ImGui::TextUnformatted("Prefixes being used.");
+    ImGui::SameLine();
     HelpTip("The Remove button will remove that prefix from any function names that it had been applied to.");
     int row = 0;
     for (const auto& entry : configuration.prefixesInUse) {

@@ -5,6 +5,7 @@
 #include "plugin/editor/common/EditorWidgets.h"
 #include "plugin/editor/common/Utf8Text.h"
 #include "plugin/editor/xtouch/XTouchWidget.h"
+#include "plugin/ui/RowPlacement.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -58,6 +59,38 @@ void xtouchSpeechField(const std::string& label, std::string& text) {
 
 } // namespace
 
+// ---- clipboard buttons ----
+
+XTouchWidget::ClipboardClick XTouchWidget::drawClipboardButtons(const std::string& what, bool canCopy,
+                                                                bool canPaste) {
+    const std::string paste = "Paste " + what;
+    const std::string copy = "Copy " + what;
+    std::vector<float> widths;
+    if (canPaste) {
+        widths.push_back(buttonWidth(paste.c_str()));
+    }
+    if (canCopy) {
+        widths.push_back(buttonWidth(copy.c_str()));
+    }
+    if (widths.empty()) {
+        return ClipboardClick::kNone;
+    }
+    placeAtRight(widths);
+    ClipboardClick click = ClipboardClick::kNone;
+    if (canPaste && ImGui::Button(paste.c_str())) {
+        click = ClipboardClick::kPaste;
+    }
+    if (canCopy) {
+        if (canPaste) {
+            ImGui::SameLine();
+        }
+        if (ImGui::Button(copy.c_str())) {
+            click = ClipboardClick::kCopy;
+        }
+    }
+    return click;
+}
+
 // ---- dual encoder ----
 
 void XTouchWidget::drawDualEncoderPanel(int encoder) {
@@ -72,22 +105,14 @@ void XTouchWidget::drawDualEncoderPanel(int encoder) {
     if (xtouchNameField("Name##Name_" + ids(), name, 300.0f)) {
         dual.name = name;
     }
-    int width = 0;
-    int height = 0;
-    WindowSize(width, height);
-    if (dualEncoderHasContent(dual)) {
-        ImGui::SameLine(static_cast<float>(width - 100));
-        if (ImGui::Button("Copy Encoder")) {
-            copyDualEncoder(*configuration, encoder, clipboard);
-        }
-    }
-    if (dualEncoderHasContent(clipboard.encoder)) {
-        ImGui::SameLine(static_cast<float>(width - 200));
-        if (ImGui::Button("Paste Encoder")) {
-            closePages();
-            pasteDualEncoder(*configuration, encoder, clipboard);
-            return;
-        }
+    const ClipboardClick click = drawClipboardButtons("Encoder", dualEncoderHasContent(dual),
+                                                      dualEncoderHasContent(clipboard.encoder));
+    if (click == ClipboardClick::kCopy) {
+        copyDualEncoder(*configuration, encoder, clipboard);
+    } else if (click == ClipboardClick::kPaste) {
+        closePages();
+        pasteDualEncoder(*configuration, encoder, clipboard);
+        return;
     }
     bool dualMode = dual.DualMode;
     if (ImGui::Checkbox(("Dual Mode##DualMode_" + ids()).c_str(), &dualMode)) {
@@ -312,21 +337,13 @@ void XTouchWidget::drawSliderPanel() {
     if (xtouchNameField("Name##" + ids(), name, 300.0f)) {
         slider.name = name;
     }
-    int width = 0;
-    int height = 0;
-    WindowSize(width, height);
-    if (!slider.name.empty()) {
-        ImGui::SameLine(static_cast<float>(width - 100));
-        if (ImGui::Button("Copy Slider")) {
-            copySlider(*configuration, index, clipboard);
-        }
-    }
-    if (!clipboard.slider.name.empty()) {
-        ImGui::SameLine(static_cast<float>(width - 200));
-        if (ImGui::Button("Paste Slider")) {
-            pasteSlider(*configuration, index, clipboard);
-            return;
-        }
+    const ClipboardClick click =
+        drawClipboardButtons("Slider", !slider.name.empty(), !clipboard.slider.name.empty());
+    if (click == ClipboardClick::kCopy) {
+        copySlider(*configuration, index, clipboard);
+    } else if (click == ClipboardClick::kPaste) {
+        pasteSlider(*configuration, index, clipboard);
+        return;
     }
     NewDataRef& dataref = slider.Dataref;
     drawDatarefNameField(dataref, "Numeric Dataref##NumericDataRef" + ids(), 0.0f);

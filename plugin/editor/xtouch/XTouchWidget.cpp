@@ -18,6 +18,8 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace {
@@ -515,22 +517,14 @@ void XTouchWidget::drawButtonPanel() {
             setLongPressMode(button, longPress);
         }
     }
-    int width = 0;
-    int height = 0;
-    WindowSize(width, height);
-    if (button.hasContent()) {
-        ImGui::SameLine(static_cast<float>(width - 100));
-        if (ImGui::Button("Copy Button")) {
-            copyButton(*configuration, index, clipboard);
-        }
-    }
-    if (clipboard.button.hasContent()) {
-        ImGui::SameLine(static_cast<float>(width - 200));
-        if (ImGui::Button("Paste Button")) {
-            closePages();
-            pasteButton(*configuration, index, clipboard);
-            return;
-        }
+    const ClipboardClick click =
+        drawClipboardButtons("Button", button.hasContent(), clipboard.button.hasContent());
+    if (click == ClipboardClick::kCopy) {
+        copyButton(*configuration, index, clipboard);
+    } else if (click == ClipboardClick::kPaste) {
+        closePages();
+        pasteButton(*configuration, index, clipboard);
+        return;
     }
     ImGui::NewLine();
     if (button.UseDataref) {
@@ -569,7 +563,9 @@ void XTouchWidget::drawSlaveDatarefs(NewDataRef& master, float width) {
     if (master.slaveDatarefs.empty()) {
         return;
     }
-    if (ImGui::BeginChild("SlaveDatarefs", ImVec2(width, 150.0f), true)) {
+    // No wider than the detail region it is drawn in.
+    const float shownWidth = std::min(width, ImGui::GetContentRegionAvail().x);
+    if (ImGui::BeginChild("SlaveDatarefs", ImVec2(shownWidth, 150.0f), true)) {
         for (size_t i = 0; i < master.slaveDatarefs.size(); ++i) {
             NewDataRef& slave = master.slaveDatarefs[i];
             if (deleteButton(reinterpret_cast<uint64_t>(&slave), "Delete")) {

@@ -72,6 +72,10 @@ class XTouchWidget : public QntImWindow, public KeyPadUtilities {
     void drawButtonCommands(XTouchButton& button);
     void drawButtonNumericDataref(XTouchButton& button);
     void drawSlaveDatarefs(NewDataRef& master, float width);
+    // "Paste <what>" and "Copy <what>" at the right of the region they are drawn in, on the line
+    // of the previous item, each only when it can act; which one was clicked.
+    enum class ClipboardClick { kNone, kCopy, kPaste };
+    ClipboardClick drawClipboardButtons(const std::string& what, bool canCopy, bool canPaste);
     void drawEncoderTabs(XTouchDualEncoder& dual);
     void drawEncoderTab(XTouchEncoder& encoder, int position, bool& deleteRequested);
     void drawEncoderCommands(XTouchEncoder& encoder, int position);
