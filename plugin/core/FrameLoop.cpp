@@ -24,6 +24,7 @@
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/model/PendingPress.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
+#include "plugin/ui/ImgWindow.h"
 
 #include "XPLMPlugin.h"
 
@@ -202,6 +203,9 @@ bool hasRunFirstFrame() {
 
 void reloadAllConfigurations() {
     releaseHeldCommands();
+    // A field still being typed in, in an editor or a settings window, would write its old text
+    // into what is read now.
+    ImgWindow::DropActiveFields();
     // The editor's pages point into the configurations about to be read again.
     if (KeyPadKeyEditWidget::exists()) {
         KeyPadKeyEditWidget::getInstance()->configurationsReloaded();

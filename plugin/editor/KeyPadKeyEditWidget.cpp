@@ -9,7 +9,6 @@
 #include "plugin/config/ConfigurationSaving.h"
 #include "plugin/config/ConfigurationServices.h"
 #include "plugin/config/KeypadCrossReference.h"
-#include "plugin/config/SettingsFiles.h"
 #include "plugin/editor/common/EditorWidgets.h"
 #include "plugin/editor/common/IconButtons.h"
 #include "plugin/editor/keypad/AddRowsActions.h"
@@ -17,8 +16,6 @@
 #include "plugin/editor/keypad/KeypadEditorFiles.h"
 #include "plugin/model/KeyPadConfiguration.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
-#include "plugin/ui/FileDialog.h"
-#include "plugin/ui/FontFiles.h"
 #include "plugin/ui/ImGuiContextScope.h"
 #include "plugin/ui/RowPlacement.h"
 
@@ -33,7 +30,6 @@ namespace {
 
 constexpr int kEditorWidth = 965;
 constexpr int kEditorHeight = 550;
-constexpr float kEditorFontPixels = 14.0f;
 const ImVec4 kEditorYellow(1.0f, 1.0f, 0.0f, 1.0f);
 const ImVec4 kEditorGreen(0.0f, 1.0f, 0.0f, 1.0f);
 
@@ -50,24 +46,6 @@ bool editingMainConfiguration() {
     return KeyPadConfigurationManager::getInstance()->getCurrentIndex() == 0;
 }
 
-// The "Yes" / "No" pair of a confirmation popup; true on "Yes".
-bool confirmedInPopup(const char* name, const char* warning) {
-    bool confirmed = false;
-    if (ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::TextColored(kEditorYellow, "%s", warning);
-        if (ImGui::Button("No")) {
-            ImGui::CloseCurrentPopup();
-        }
-        ImGui::SameLine();
-        if (ImGui::Button("Yes")) {
-            confirmed = true;
-            ImGui::CloseCurrentPopup();
-        }
-        ImGui::EndPopup();
-    }
-    return confirmed;
-}
-
 // The unsigned decimal address that keeps the widgets of different keys apart.
 std::string keySuffix(const KeyPadKey& key) {
     return std::to_string(reinterpret_cast<uintptr_t>(&key));
@@ -76,9 +54,9 @@ std::string keySuffix(const KeyPadKey& key) {
 } // namespace
 
 KeyPadKeyEditWidget::KeyPadKeyEditWidget(int left, int top, int right, int bottom)
-    : QntImWindow(left, top, right, bottom, xplm_WindowDecorationRoundRectangle) {
+    : EditorWindow(left, top, right, bottom, xplm_WindowDecorationRoundRectangle,
+                   "Tovenal Configuration Editor", true) {
     editWidgetInstance() = this;
-    ChangeTitle("Tovenal Configuration Editor");
 }
 
 KeyPadKeyEditWidget::~KeyPadKeyEditWidget() {
@@ -92,15 +70,7 @@ KeyPadKeyEditWidget::~KeyPadKeyEditWidget() {
 
 KeyPadKeyEditWidget* KeyPadKeyEditWidget::getInstance() {
     if (editWidgetInstance() == nullptr) {
-        const ImGuiContextScope keepContext;
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-        QntImWindow::NewWindowRect(kEditorWidth, kEditorHeight, left, top, right, bottom);
-        auto* editor = new KeyPadKeyEditWidget(left, top, right, bottom);
-        editor->InitContext();
-        editor->CenterOnMainMonitor();
+        newEditorWindow<KeyPadKeyEditWidget>(kEditorWidth, kEditorHeight);
     }
     return editWidgetInstance();
 }
@@ -134,43 +104,43 @@ void KeyPadKeyEditWidget::selectActiveKey(int unit, int key) {
 }
 
 void KeyPadKeyEditWidget::newConfiguration() {
-    closePages();
+    releaseDocument();
     newEditorConfiguration();
 }
 
 void KeyPadKeyEditWidget::clearConfiguration() {
-    closePages();
+    releaseDocument();
     clearEditorConfiguration();
 }
 
 void KeyPadKeyEditWidget::revertConfiguration() {
-    closePages();
+    releaseDocument();
     revertEditorConfiguration();
 }
 
 void KeyPadKeyEditWidget::closeConfiguration() {
-    closePages();
+    releaseDocument();
     closeEditorConfiguration();
 }
 
 void KeyPadKeyEditWidget::chooseConfiguration(int index) {
-    closePages();
+    releaseDocument();
     chooseEditorConfiguration(index);
 }
 
 void KeyPadKeyEditWidget::openConfigurationFile(const std::string& path, bool append) {
-    closePages();
+    releaseDocument();
     openEditorConfigurationFile(path, append);
 }
 
 void KeyPadKeyEditWidget::configurationsReloaded() {
-    closePages();
-    // A field still being typed in would write its old text into the reloaded key.
+    releaseDocument();
     skipOneFrame = true;
 }
 
 void KeyPadKeyEditWidget::keyReplacedFromOutside() {
-    closePages();
+    // A field still being typed in would write its old text into the new key.
+    releaseDocument();
     skipOneFrame = true;
 }
 
@@ -184,28 +154,16 @@ void KeyPadKeyEditWidget::generateCrossReference() {
     generateKeypadCrossReference();
 }
 
-void KeyPadKeyEditWidget::ConfigureContext() {
-    addFontFile(SystemFontPath("Roboto-Regular.ttf"), kEditorFontPixels);
-    iconFont = addFontFile(PluginFontPath("icon.ttf"), kEditorFontPixels);
-    fixedFont = addFontFile(SystemFontPath("DejaVuSansMono.ttf"), kEditorFontPixels);
-    windowFlags |= ImGuiWindowFlags_MenuBar;
-}
-
 void KeyPadKeyEditWidget::BuildContents() {
     keypadEditorUsed = true;
     releaseTestedExpressiveCommands(false);
     drawPopups();
     // While a page is open it is the whole window.
-    if (formulaPage != nullptr) {
-        drawFormulaView();
-        return;
-    }
-    if (dataSourcePage != nullptr) {
-        drawDataSourceView();
+    if (drawOpenPage()) {
         return;
     }
     if (pollSaveAsDialog(false) || pollOpenDialog(false)) {
-        ImGui::TextColored(kEditorYellow, "Waiting for File Selection....");
+        drawWaitingForFile();
         return;
     }
     drawMenuBar();
@@ -216,9 +174,7 @@ void KeyPadKeyEditWidget::OnHidden() {
     deleteDialogs();
     releaseCommandTracking();
     releaseTestedExpressiveCommands(true);
-    for (const std::string& warning : unsavedConfigurationWarnings()) {
-        queueMessageBox("Warning", warning);
-    }
+    warnOfUnsavedChanges(unsavedConfigurationWarnings());
     RequestDelete();
 }
 
@@ -247,18 +203,12 @@ void KeyPadKeyEditWidget::drawMenuBarControls() {
         unit.currentShift = shifted ? 1 : 0;
         runConfigurationService(configurationServices().configurationChanged);
     }
-    bool activity = GlobalSettings().activity;
-    if (ImGui::Checkbox("Activity", &activity)) {
-        GlobalSettings().activity = activity;
-        WriteSettings(std::string());
-    }
-    HelpTip("Enable to allow key selection on key activity");
+    drawActivityCheckbox("Enable to allow key selection on key activity");
     if (!editedConfiguration().filePath.empty()) {
         ImGui::SetCursorPosX(static_cast<float>(width - 120));
-        if (ImGui::Button("Revert##RevertConfiguration")) {
+        if (drawRevertButton("Revert##RevertConfiguration")) {
             confirmRevertRequested = true;
         }
-        HelpTip("Revert will remove any configuration changes since the last save.");
     }
     ImGui::SetCursorPosX(static_cast<float>(width - 50));
     if (ImGui::Button("Save##SaveConfiguration")) {
@@ -286,7 +236,7 @@ void KeyPadKeyEditWidget::drawFileMenu() {
         pollSaveAsDialog(true);
     }
     if (ImGui::MenuItem("Save As Default Configuration")) {
-        closePages();
+        releaseDocument();
         saveCurrentConfiguration(getPluginDirectory() + "X-Keys.json");
         const ImGuiContextScope keepContext;
         runConfigurationService(configurationServices().closeVirtualDevices);
@@ -306,7 +256,7 @@ void KeyPadKeyEditWidget::drawFileMenu() {
         generateCrossReference();
     }
     if (!isMain && ImGui::MenuItem("Close")) {
-        closePages();
+        releaseDocument();
         if (!closeEditorConfigurationUnlessChanged()) {
             confirmCloseRequested = true;
         }
@@ -347,8 +297,7 @@ void KeyPadKeyEditWidget::drawPopups() {
         ImGui::OpenPopup("Add Some Rows");
         addRowsRequested = false;
     }
-    if (confirmedInPopup("Confirm Revert", "WARNING - Any changes made since the last time you saved will be "
-                                           "lost.\nDo you still want to revert?\n\n")) {
+    if (confirmedRevert()) {
         revertConfiguration();
     }
     if (confirmedInPopup("Confirm Close",
@@ -437,19 +386,16 @@ void KeyPadKeyEditWidget::drawAddRowsUnits() {
 // ---- file dialogs ----
 
 bool KeyPadKeyEditWidget::pollOpenDialog(bool start) {
-    if (openDialog == nullptr) {
+    if (!openDialog.isOpen()) {
         if (start) {
-            openDialog = createFileDialog();
-            openDialog->open(getXPlaneDirectory(), "X-Keys_", false);
+            openDialog.open("X-Keys_", false);
         }
         return false;
     }
-    if (openDialog->IsShown() && !openDialog->isClosed() && !openDialog->isOk()) {
+    std::string path;
+    if (openDialog.waiting(path)) {
         return true;
     }
-    const std::string path = openDialog->isOk() ? openDialog->selectedPath() : std::string();
-    deleteWindow(openDialog);
-    openDialog = nullptr;
     const bool appending = appendMode;
     appendMode = false;
     if (!path.empty()) {
@@ -459,21 +405,18 @@ bool KeyPadKeyEditWidget::pollOpenDialog(bool start) {
 }
 
 bool KeyPadKeyEditWidget::pollSaveAsDialog(bool start) {
-    if (saveAsDialog == nullptr) {
+    if (!saveAsDialog.isOpen()) {
         if (start) {
-            saveAsDialog = createFileDialog();
-            saveAsDialog->open(getXPlaneDirectory(), std::string(), true);
+            saveAsDialog.open(std::string(), true);
         }
         return false;
     }
-    if (saveAsDialog->IsShown() && !saveAsDialog->isClosed() && !saveAsDialog->isOk()) {
+    std::string path;
+    if (saveAsDialog.waiting(path)) {
         return true;
     }
-    const std::string path = saveAsDialog->isOk() ? saveAsDialog->selectedPath() : std::string();
-    deleteWindow(saveAsDialog);
-    saveAsDialog = nullptr;
     if (!path.empty()) {
-        closePages();
+        releaseDocument();
         saveCurrentConfiguration(path);
         const ImGuiContextScope keepContext;
         runConfigurationService(configurationServices().closeVirtualDevices);
@@ -483,14 +426,8 @@ bool KeyPadKeyEditWidget::pollSaveAsDialog(bool start) {
 }
 
 void KeyPadKeyEditWidget::deleteDialogs() {
-    if (openDialog != nullptr) {
-        deleteWindow(openDialog);
-        openDialog = nullptr;
-    }
-    if (saveAsDialog != nullptr) {
-        deleteWindow(saveAsDialog);
-        saveAsDialog = nullptr;
-    }
+    openDialog.close();
+    saveAsDialog.close();
     appendMode = false;
 }
 

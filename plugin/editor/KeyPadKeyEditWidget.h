@@ -1,16 +1,15 @@
 #pragma once
-#include "plugin/editor/common/KeyPadUtilities.h"
+#include "plugin/editor/common/EditorWindow.h"
+#include "plugin/editor/common/PendingFileDialog.h"
 #include "plugin/editor/keypad/ColorPalette.h"
 #include "plugin/editor/keypad/LabelPanelActions.h"
 #include "plugin/model/KeyGrid.h"
 #include "plugin/model/KeyPadConfiguration.h"
 #include "plugin/model/KeyPadKey.h"
-#include "plugin/ui/QntImWindow.h"
 
 #include <array>
 #include <string>
 
-class FileDialog;
 enum class KeyDetailTab;
 class FormulaSet;
 struct VirtualDeviceLayout;
@@ -18,7 +17,7 @@ class LabelSegment;
 
 // "Tovenal Configuration Editor": the one window that edits the open keypad configurations in
 // place, created hidden on first use and deleted a frame after the user closes it.
-class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
+class KeyPadKeyEditWidget : public EditorWindow {
   public:
     KeyPadKeyEditWidget(int left, int top, int right, int bottom);
     ~KeyPadKeyEditWidget() override;
@@ -61,7 +60,6 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     void drawKeyDetailTabBody(KeyDetailTab tab, KeyPadKey& key);
 
   protected:
-    void ConfigureContext() override;
     void BuildContents() override;
     void OnHidden() override;
 
@@ -171,8 +169,8 @@ class KeyPadKeyEditWidget : public QntImWindow, public KeyPadUtilities {
     bool addRowsAtTop = false;
     bool addColumnsAtLeft = false;
     KeyPadKey keyClipboard;
-    FileDialog* openDialog = nullptr;
-    FileDialog* saveAsDialog = nullptr;
+    PendingFileDialog openDialog;
+    PendingFileDialog saveAsDialog;
     std::string requestedMainTab;
     // Whether tabs are selected through requestedMainTab on this frame.
     int mainTabFlags(const char* label);

@@ -2,6 +2,7 @@
 
 #include "plugin/base/CallbackGuard.h"
 #include "plugin/base/Logging.h"
+#include "plugin/ui/ImGuiContextScope.h"
 
 #include "XPLMGraphics.h"
 
@@ -24,9 +25,13 @@ bool isAltGrCharacter(char key) {
     return key != '\0' && std::strchr("@[\\]`{|}~#", key) != nullptr;
 }
 
+void releaseModifiers(ImGuiIO& io) {
+    io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
+}
+
 void releaseAllKeys(ImGuiIO& io) {
     std::memset(io.KeysDown, 0, sizeof io.KeysDown);
-    io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
+    releaseModifiers(io);
 }
 
 void fillKeyMap(ImGuiIO& io) {
@@ -115,6 +120,21 @@ void ImgWindow::DestroyAllWindows() {
         if (liveWindows().count(window) != 0) {
             delete window;
         }
+    }
+}
+
+void ImgWindow::DropActiveField() {
+    if (context == nullptr) {
+        return;
+    }
+    const ImGuiContextScope keepContext;
+    ImGui::SetCurrentContext(context);
+    ImGui::ClearActiveID();
+}
+
+void ImgWindow::DropActiveFields() {
+    for (ImgWindow* window : liveWindows()) {
+        window->DropActiveField();
     }
 }
 
@@ -269,6 +289,7 @@ void ImgWindow::ApplyKeyEvent(const ImgKeyEvent& event) {
         ImGui::FocusWindow(nullptr);
         ImGui::ClearActiveID();
         releaseAllKeys(io);
+        modifierHolder = kNoModifierHolder;
         return;
     }
     if (!io.WantCaptureKeyboard) {
@@ -281,12 +302,19 @@ void ImgWindow::ApplyKeyEvent(const ImgKeyEvent& event) {
         return;
     }
     io.KeysDown[virtualKey] = !up;
+    if (up) {
+        // X-Plane sends no release of Shift, Control or Alt themselves, and a key's release still
+        // carries them: they end with the key they came with.
+        if (virtualKey == modifierHolder) {
+            releaseModifiers(io);
+            modifierHolder = kNoModifierHolder;
+        }
+        return;
+    }
     io.KeyShift = (event.flags & xplm_ShiftFlag) != 0;
     io.KeyAlt = (event.flags & xplm_OptionAltFlag) != 0;
     io.KeyCtrl = (event.flags & xplm_ControlFlag) != 0;
-    if (up) {
-        return;
-    }
+    modifierHolder = virtualKey;
     const bool plain = !io.KeyCtrl && !io.KeyAlt && std::isprint(static_cast<unsigned char>(event.key));
     if (plain || isAltGrCharacter(event.key)) {
         const char text[2] = {event.key, '\0'};
@@ -381,8 +409,9 @@ void ImgWindow::UpdateKeyboardFocus() {
         givingUpFocus = true;
         XPLMTakeKeyboardFocus(nullptr);
         givingUpFocus = false;
-        // The keys used to leave the field must not stay down.
-        std::memset(io.KeysDown, 0, sizeof io.KeysDown);
+        // The keys used to leave the field must not stay down, nor their modifiers.
+        releaseAllKeys(io);
+        modifierHolder = kNoModifierHolder;
     }
 }
 

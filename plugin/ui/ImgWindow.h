@@ -34,6 +34,11 @@ class ImgWindow {
     XPLMWindowID WindowId() const { return windowId; }
     bool IsVrEnabled() const;
     ImGuiContext* Context() const { return context; }
+    // The field being typed in lets go without writing its text: its document is about to be
+    // replaced. The caller's ImGui context stays current.
+    void DropActiveField();
+    // The same in every window: all documents are read again.
+    static void DropActiveFields();
 
     // Every window alive in the process; the plugin's shutdown (and a test) deletes those left.
     static size_t LiveWindowCount();
@@ -102,6 +107,9 @@ class ImgWindow {
     int savedRight = 0;
     XPLMWindowLayer layer;
     bool backspaceReleasePending = false;
+    // The virtual key whose press brought the modifiers now held; its release ends them.
+    static constexpr int kNoModifierHolder = -1;
+    int modifierHolder = kNoModifierHolder;
     bool givingUpFocus = false; // inside our own XPLMTakeKeyboardFocus(nullptr)
     // Buttons whose release waits until a frame has seen them down (bit n: button n), so a press
     // and release between two frames still clicks, for each button.

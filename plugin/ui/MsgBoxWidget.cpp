@@ -12,7 +12,9 @@ namespace {
 constexpr int kInitialSize = 100;
 constexpr float kMostTextWidth = 900.0f;
 constexpr float kMostTextHeight = 500.0f;
-constexpr int kWidthAroundText = 20;
+// The window's padding on both sides and room for ImGui's word wrap, which breaks a line a few
+// pixels before the padding.
+constexpr int kWidthAroundText = 30;
 constexpr int kHeightAroundText = 100;
 constexpr float kCancelBeforeCentre = 75.0f;
 constexpr float kBoxFontPixels = 14.0f;
@@ -73,7 +75,10 @@ void MsgBoxWidget::BuildContents() {
         return;
     }
     ImGui::NewLine();
+    // Wrapped at the window's right edge, should the window be narrower than the text.
+    ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(message.c_str(), message.c_str() + message.size());
+    ImGui::PopTextWrapPos();
     ImGui::NewLine();
     ImGui::NewLine();
     int width = 0;

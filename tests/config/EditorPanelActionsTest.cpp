@@ -228,7 +228,7 @@ TEST_F(ExpressiveTestButtonTest, WithoutDualTriggerTestPressesOnceAndNeverReleas
 struct PanelDropCase {
     const char* name;
     bool sameList;
-    bool sameButton;
+    bool sameDocument;
     int source;
     int target;
     bool applies;
@@ -239,18 +239,18 @@ class ListDropTest : public ::testing::TestWithParam<PanelDropCase> {};
 TEST_P(ListDropTest, ADropActsOnlyOnRowsOfTheListItWasDraggedFrom) {
     const int list = 0;
     const int otherList = 0;
-    ListDragState state;
-    state.list = GetParam().sameList ? static_cast<const void*>(&list) : &otherList;
-    state.sourceId = 42;
-    EXPECT_EQ(listDropApplies(state, &list, GetParam().sameButton ? 42u : 43u, GetParam().source,
-                              GetParam().target, 3),
+    ListDragPayload dragged;
+    dragged.list = GetParam().sameList ? static_cast<const void*>(&list) : &otherList;
+    dragged.index = GetParam().source;
+    dragged.generation = 4;
+    EXPECT_EQ(listDropApplies(dragged, &list, GetParam().sameDocument ? 4u : 5u, GetParam().target, 3),
               GetParam().applies);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, ListDropTest,
                          ::testing::Values(PanelDropCase{"Inside", true, true, 0, 2, true},
                                            PanelDropCase{"OtherList", false, true, 0, 2, false},
-                                           PanelDropCase{"OtherDragSource", true, false, 0, 2, false},
+                                           PanelDropCase{"OtherDocument", true, false, 0, 2, false},
                                            PanelDropCase{"SourceBeyond", true, true, 3, 0, false},
                                            PanelDropCase{"NegativeSource", true, true, -1, 0, false},
                                            PanelDropCase{"TargetBeyond", true, true, 0, 3, false}),
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Drops, ListDropTest,
 
 TEST(ListDropStateTest, NoDragBegunMeansNoDrop) {
     const int list = 0;
-    EXPECT_FALSE(listDropApplies(ListDragState(), &list, 0, 0, 1, 3));
+    EXPECT_FALSE(listDropApplies(ListDragPayload(), &list, 0, 1, 3));
 }
 
 // ---- camera-plugin panel ----

@@ -305,7 +305,9 @@ TEST_F(EditorTabActionsTest, ThePreferredUnitsFirstProblemIsTheWarning) {
 
 TEST_F(EditorTabActionsTest, AdjustLayoutWithRowsAtTopMovesEveryKeyDownOneRow) {
     addLayout(edited(), VirtualDeviceSettings());
-    VirtualDeviceSettings record = layoutRecord(true, 0, 8, 10, 1);
+    VirtualDeviceSettings& record = GlobalSettings().virtualDevices[0];
+    const VirtualDeviceSettings before = record;
+    record = layoutRecord(true, 0, 8, 10, 1);
     EXPECT_FALSE(offersAdjustLayout(edited(), edited().virtualDeviceLayouts[0], record));
     edited().virtualDeviceLayouts[0].deviceType = VirtualDeviceLayout::kCustom;
     setLayoutRows(edited().virtualDeviceLayouts[0], 9);
@@ -313,13 +315,14 @@ TEST_F(EditorTabActionsTest, AdjustLayoutWithRowsAtTopMovesEveryKeyDownOneRow) {
     unitAt(0).key(0, 9).Name = "row 1 column 1";
     std::array<bool, 8> ticked{};
     ticked[0] = true;
-    adjustLayoutUnits(edited(), 0, record, ticked, true, false);
+    adjustLayoutUnits(0, ticked, true, false);
     EXPECT_TRUE(unitAt(0).key(0, 0).Name.empty()) << "row 0 is new and blank";
     EXPECT_EQ(unitAt(0).key(0, 1).Name, "zero");
     EXPECT_EQ(unitAt(0).key(0, 4).Name, "three");
     EXPECT_EQ(unitAt(0).key(0, 9 + 2).Name, "row 1 column 1");
     EXPECT_EQ(record.rows, 9);
     EXPECT_FALSE(offersAdjustLayout(edited(), edited().virtualDeviceLayouts[0], record)) << "done once";
+    record = before;
 }
 
 TEST_F(EditorTabActionsTest, DeletedLayoutsGoAndTheOthersKeepTheirOrder) {

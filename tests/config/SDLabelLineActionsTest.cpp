@@ -148,40 +148,41 @@ TEST_F(SDLabelLineActionsTest, SelectionsAreClampedToTheListAtHand) {
 }
 
 TEST_F(SDLabelLineActionsTest, ADropExchangesTwoRowsOnlyOfTheListItWasDraggedFrom) {
-    constexpr ImGuiID kButton = 77;
+    constexpr uint32_t kDocument = 7;
     struct Case {
         const char* name;
         bool fromThisList;
-        ImGuiID payloadSource;
+        uint32_t generation;
         int source;
         int target;
         const char* expected;
     };
     const std::vector<Case> cases{
-        {"TwoOntoZero", true, kButton, 2, 0, "c|b|a|"},
-        {"ZeroOntoOne", true, kButton, 0, 1, "b|a|c|"},
-        {"OntoItself", true, kButton, 1, 1, "a|b|c|"},
-        {"FromAnotherList", false, kButton, 2, 0, "a|b|c|"},
-        {"FromAnotherButton", true, kButton + 1, 2, 0, "a|b|c|"},
-        {"SourceBeyond", true, kButton, 3, 0, "a|b|c|"},
-        {"NegativeSource", true, kButton, -1, 0, "a|b|c|"},
-        {"TargetBeyond", true, kButton, 0, 3, "a|b|c|"},
+        {"TwoOntoZero", true, kDocument, 2, 0, "c|b|a|"},
+        {"ZeroOntoOne", true, kDocument, 0, 1, "b|a|c|"},
+        {"OntoItself", true, kDocument, 1, 1, "a|b|c|"},
+        {"FromAnotherList", false, kDocument, 2, 0, "a|b|c|"},
+        {"FromAnEarlierDocument", true, kDocument - 1, 2, 0, "a|b|c|"},
+        {"SourceBeyond", true, kDocument, 3, 0, "a|b|c|"},
+        {"NegativeSource", true, kDocument, -1, 0, "a|b|c|"},
+        {"TargetBeyond", true, kDocument, 0, 3, "a|b|c|"},
     };
     for (const Case& c : cases) {
         ConditionalLinesItem item = sdLabelItem({"a", "b", "c"});
         ConditionalLinesItem other = sdLabelItem({"a", "b", "c"});
-        ListDragState drag;
-        drag.list = c.fromThisList ? static_cast<const void*>(&item.lines) : &other.lines;
-        drag.sourceId = kButton;
-        const bool swapped = dropLineRow(item.lines, drag, c.payloadSource, c.source, c.target);
+        ListDragPayload dragged;
+        dragged.list = c.fromThisList ? static_cast<const void*>(&item.lines) : &other.lines;
+        dragged.index = c.source;
+        dragged.generation = c.generation;
+        const bool swapped = dropLineRow(item.lines, dragged, kDocument, c.target);
         EXPECT_EQ(sdLabelOrder(item), c.expected) << c.name;
         EXPECT_EQ(swapped, sdLabelOrder(item) != "a|b|c|") << c.name;
         EXPECT_EQ(sdLabelOrder(other), "a|b|c|") << c.name;
 
         LabelLine line = sdLabelLine({"a", "b", "c"});
         LabelLine otherLine = sdLabelLine({"a", "b", "c"});
-        drag.list = c.fromThisList ? static_cast<const void*>(&line.segments) : &otherLine.segments;
-        dropSegmentRow(line.segments, drag, c.payloadSource, c.source, c.target);
+        dragged.list = c.fromThisList ? static_cast<const void*>(&line.segments) : &otherLine.segments;
+        dropSegmentRow(line.segments, dragged, kDocument, c.target);
         EXPECT_EQ(sdSegmentOrder(line), c.expected) << c.name << " (segments)";
         EXPECT_EQ(sdSegmentOrder(otherLine), "a|b|c|") << c.name << " (segments)";
     }
@@ -193,10 +194,10 @@ TEST_F(SDLabelLineActionsTest, ADroppedLineMovesWhole) {
     item.lines[2].forceColorIndex = true;
     item.lines[2].useBargraph = true;
     item.lines[2].segments.push_back(LabelSegment());
-    ListDragState drag;
-    drag.list = &item.lines;
-    drag.sourceId = 5;
-    ASSERT_TRUE(dropLineRow(item.lines, drag, 5, 2, 0));
+    ListDragPayload dragged;
+    dragged.list = &item.lines;
+    dragged.index = 2;
+    ASSERT_TRUE(dropLineRow(item.lines, dragged, 0, 0));
     EXPECT_EQ(item.lines[0].fontIndex, 7);
     EXPECT_TRUE(item.lines[0].forceColorIndex);
     EXPECT_TRUE(item.lines[0].useBargraph);

@@ -80,11 +80,18 @@ TEST_F(SettingsWindowTest, SettingsChosenTwiceGivesTwoWindows) {
     EXPECT_EQ(settingsWindows, 2);
 }
 
-TEST_F(SettingsWindowTest, TheEditorItemsSayTheyAreNotThereYet) {
-    for (int item : {kMenuXTouchEditor, kMenuConfigurationEditor, kMenuStreamDeckEditor}) {
-        host->clearLog();
+TEST_F(SettingsWindowTest, TheEditorItemsShowTheirEditors) {
+    const std::pair<int, const char*> items[] = {{kMenuXTouchEditor, "X-Touch Configuration"},
+                                                 {kMenuConfigurationEditor, "Tovenal Configuration Editor"},
+                                                 {kMenuStreamDeckEditor, "Stream Deck Configuration Editor"}};
+    for (const auto& [item, title] : items) {
         runPluginMenuItem(item);
-        EXPECT_NE(host->logText().find("[WARNING] "), std::string::npos) << item;
+        host->runFrames(2);
+        int shown = 0;
+        for (XPLMWindowID id : host->windows()) {
+            shown += host->window(id)->title == title && host->window(id)->visible ? 1 : 0;
+        }
+        EXPECT_EQ(shown, 1) << title;
     }
 }
 

@@ -81,4 +81,16 @@ TEST(XKeysProgramTest, TheDemoPressesTheSampleKeyAndRunsItsCommand) {
     EXPECT_EQ(out.find("[ERROR]"), std::string::npos) << out;
 }
 
+// The demo's keypad is unit 0, the on-screen Demo Keypad unit 1: the keypad gets the LED reports,
+// and its Battery key turns from red to blue once the battery is on.
+TEST(XKeysProgramTest, TheDemoKeypadLightsTheBatteryKeyBlueOnceTheBatteryIsOn) {
+    const DemoRun demo;
+    ASSERT_EQ(demo.status, 0) << demo.out << demo.err;
+    const std::string off = "xkeys 0 XK-80 unit 0: blue off; red on 0 ";
+    const std::string on = "xkeys 0 XK-80 unit 0: blue on 0; ";
+    const size_t before = demo.out.find(off);
+    ASSERT_NE(before, std::string::npos) << "red while the battery is off\n" << demo.out;
+    EXPECT_NE(demo.out.find(on, before), std::string::npos) << "blue once it is on\n" << demo.out;
+}
+
 } // namespace

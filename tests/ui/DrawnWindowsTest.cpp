@@ -87,6 +87,28 @@ TEST_F(DrawnWindows, TheLogWindowAndAMessageBoxDrawTheirText) {
     EXPECT_LT(brightPixels(host->windowImage(windowTitled("Empty"))), brightPixels(box) / 2);
 }
 
+TEST_F(DrawnWindows, AMessageBoxNarrowerThanItsTextWrapsItWithinTheWindow) {
+    queueMessageBox("Warning",
+                    "You had made changes to the Stream Deck configuration.\n\nOpen the Stream Deck "
+                    "configuration editor again and press Save to save your changes.");
+    host->runFrames(3);
+    const XPLMWindowID id = windowTitled("Warning");
+    const xpsim::Image fitted = host->windowImage(id);
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    XPLMGetWindowGeometry(id, &left, &top, &right, &bottom);
+    XPLMSetWindowGeometry(id, left, top, left + (right - left) * 2 / 3, bottom - 40);
+    host->runFrames(3);
+    const xpsim::Image narrowed = host->windowImage(id);
+    keep(fitted, "message-box-fitted.png");
+    keep(narrowed, "message-box-narrowed.png");
+    ASSERT_LT(narrowed.width, fitted.width);
+    // The text's pixels all stay in sight, on more lines; a cut line would lose a third of them.
+    EXPECT_GT(brightPixels(narrowed), brightPixels(fitted) * 9 / 10);
+}
+
 TEST_F(DrawnWindows, TheFileDialogDrawsItsTreeInGreen) {
     const std::filesystem::path root = host->root() + "Aircraft/Demo/";
     std::ofstream(root / "X-Keys_Demo.json") << "{}";

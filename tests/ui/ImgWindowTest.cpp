@@ -160,6 +160,34 @@ TEST_F(ImgWindowTest, LosingTheFocusToAnotherWindowClearsTheKeyState) {
     EXPECT_FALSE(probe->last().fieldActive);
 }
 
+// X-Plane sends no release of Shift itself: it ends with the key it came with, whose release
+// still carries it, or when the field is left with the key held.
+TEST_F(ImgWindowTest, ShiftEndsWithTheKeyThatCarriedIt) {
+    focusTheField();
+    pressKey('Q', xplm_DownFlag | xplm_ShiftFlag, XPLM_VK_Q);
+    host->runFrame();
+    EXPECT_TRUE(probe->last().shift);
+    pressKey('Q', xplm_UpFlag | xplm_ShiftFlag, XPLM_VK_Q);
+    host->runFrames(2);
+    EXPECT_FALSE(probe->last().shift);
+    EXPECT_EQ(probe->last().text, "Q");
+}
+
+TEST_F(ImgWindowTest, LeavingTheFieldByMouseEndsAHeldShift) {
+    WindowDriver driver(*host, id());
+    const float button = driver.locate("Probe", "Press", 20.0f);
+    ASSERT_GT(button, 0.0f);
+    focusTheField();
+    pressKey('Q', xplm_DownFlag | xplm_ShiftFlag, XPLM_VK_Q); // held
+    host->runFrame();
+    ASSERT_TRUE(probe->last().shift);
+    driver.click(20.0f, button);
+    host->runFrames(3); // the field ends, then ImGui lets the keyboard go
+    EXPECT_EQ(host->keyboardFocus(), nullptr);
+    host->runFrame();
+    EXPECT_FALSE(probe->last().shift);
+}
+
 TEST_F(ImgWindowTest, VrMovesAShownWindowIntoVrPositioningAndBack) {
     host->enterVr();
     host->runFrame();

@@ -8,9 +8,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,6 +111,26 @@ struct EditorPicture : ProgramPicture {
         return count(left, top, right, bottom,
                      [](int r, int g, int b) { return r > 200 && g > 200 && b < 80; });
     }
+    // The light pixels of a rectangle, as positions from the top-left corner of their own bounds.
+    std::set<std::pair<int, int>> lightShape(int left, int top, int right, int bottom) const {
+        std::set<std::pair<int, int>> shape;
+        int minX = right;
+        int minY = bottom;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (textIn(x, y, x + 1, y + 1) > 0) {
+                    shape.insert({x, y});
+                    minX = std::min(minX, x);
+                    minY = std::min(minY, y);
+                }
+            }
+        }
+        std::set<std::pair<int, int>> moved;
+        for (const auto& [x, y] : shape) {
+            moved.insert({x - minX, y - minY});
+        }
+        return moved;
+    }
     int greenIn(int left, int top, int right, int bottom) const {
         return count(left, top, right, bottom,
                      [](int r, int g, int b) { return g > 200 && r < 80 && b < 80; });
@@ -145,6 +168,26 @@ TEST_F(KeypadEditorProgram, CopySelectAnotherKeyPasteAndSaveWritesTheCopy) {
     EXPECT_EQ(pasted["Default Command Set"]["Commands"]["0"]["Name"], "sim/electrical/battery_1_toggle");
     EXPECT_EQ(savedKey(0)["Name"], "Battery") << "the copied key stays";
     EXPECT_GT(keyNameText(EditorPicture(root + "pasted.png")), 50);
+}
+
+// The key's icon buttons after a copy: copy, paste, clear and duplicate, 20 pixels wide, 30 apart
+// from x 825. Paste and Clear each show a picture of their own.
+TEST_F(KeypadEditorProgram, PasteAndClearShowDifferentPictures) {
+    ASSERT_EQ(run(click(835, 62) + "mouse-window " + kEditorWindow + " 500 400 up\nframes 3\n" +
+                  screenshot("buttons.png")),
+              0)
+        << out;
+    const EditorPicture buttons(root + "buttons.png");
+    constexpr int kPaste = 853;
+    constexpr int kClear = 883;
+    EXPECT_GT(buttons.textIn(kPaste, 54, kPaste + 20, 71), 20) << "Paste shows its picture";
+    EXPECT_GT(buttons.textIn(kClear, 54, kClear + 20, 71), 20) << "Clear shows its picture";
+    const auto paste = buttons.lightShape(kPaste, 54, kPaste + 20, 71);
+    const auto clear = buttons.lightShape(kClear, 54, kClear + 20, 71);
+    std::vector<std::pair<int, int>> differences;
+    std::set_symmetric_difference(paste.begin(), paste.end(), clear.begin(), clear.end(),
+                                  std::back_inserter(differences));
+    EXPECT_GT(differences.size(), 20u) << "two different pictures";
 }
 
 struct HideCase {

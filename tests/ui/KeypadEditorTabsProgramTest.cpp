@@ -269,9 +269,9 @@ TEST_F(KeypadEditorTabsProgram, ALayoutMadeXk40ThenCustomKeepsItsGridAndAdjustMo
         // Custom keeps XK-40's 20 columns; 20 rows typed would make 400 keys: 12 rows remain.
         openType + clickEditor(30, 317) + clickEditor(370, 238) +
         "key ctrl+a\ntype 20\nkey RETURN\nframes 3\n" + screenshot("layouts-custom") +
-        // Adjust Layout: blank rows on top, the sample's unit ticked.
-        clickEditor(50, 262) + "frames 3\n" + clickEditor(356, 231) + clickEditor(356, 297) + "frames 2\n" +
-        screenshot("layouts-adjust") + clickEditor(595, 339) + "frames 3\nwindow \"Demo Keypad\"\n" +
+        // Adjust Layout: blank rows on top, the sample's unit 0 ticked (unit 1 is offered below it).
+        clickEditor(50, 262) + "frames 3\n" + clickEditor(356, 219) + clickEditor(356, 285) + "frames 2\n" +
+        screenshot("layouts-adjust") + clickEditor(595, 351) + "frames 3\nwindow \"Demo Keypad\"\n" +
         screenshot("layouts-adjusted") +
         // A second layout added and its window created by Refresh All, then deleted while open.
         clickEditor(94, 62) + "frames 3\n" + clickEditor(839, 62) +

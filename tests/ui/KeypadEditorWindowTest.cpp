@@ -1,6 +1,7 @@
 // The keypad configuration editor window in the simulated X-Plane: how it opens, how a key press
 // selects a key, and what closing it with unsaved edits shows.
 #include "CatalogFixture.h"
+#include "WindowDriver.h"
 
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/base/PluginSettings.h"
@@ -77,6 +78,23 @@ INSTANTIATE_TEST_SUITE_P(Presses, KeypadEditorActiveKeyTest,
                                            ActiveKeyCase{"OtherKey", true, 3, 9, 3, 9, true},
                                            ActiveKeyCase{"OtherUnitSameKey", true, 2, 7, 2, 7, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// File > Clear while the comments are being typed in: the field lets go of its text, which would
+// otherwise be written into the emptied configuration on the next frame.
+TEST_F(KeypadEditorWindowTest, ClearWhileTheCommentsAreTypedInLeavesThemEmpty) {
+    KeyPadKeyEditWidget* editor = openEditor();
+    editor->selectMainTab("Configuration Comments");
+    host->runFrames(2);
+    WindowDriver(*host, editor->WindowId()).click(300.0f, 150.0f);
+    host->runFrames(3);
+    ASSERT_TRUE(host->typeText("Edited"));
+    host->runFrames(20); // a key event a frame, down and up
+    KeyPadConfiguration& shown = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
+    ASSERT_NE(shown.configurationComments.find("Edited"), std::string::npos) << "typed into the field";
+    editor->clearConfiguration();
+    host->runFrames(3);
+    EXPECT_EQ(KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().configurationComments, "");
+}
 
 TEST_F(KeypadEditorWindowTest, ClosingWithAnEditWarnsOnceKeepsTheEditAndDeletesTheWindow) {
     KeyPadKeyEditWidget* editor = openEditor();

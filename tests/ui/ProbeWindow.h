@@ -17,6 +17,7 @@ struct SeenFrame {
     float wheel = 0.0f;
     float wheelH = 0.0f;
     bool ctrl = false;
+    bool shift = false;
     bool keyA = false;
     bool backspace = false;
     bool anyKey = false;
@@ -67,6 +68,7 @@ class ProbeWindow : public QntImWindow {
         seen.wheel = io.MouseWheel;
         seen.wheelH = io.MouseWheelH;
         seen.ctrl = io.KeyCtrl;
+        seen.shift = io.KeyShift;
         seen.keyA = io.KeysDown[XPLM_VK_A];
         seen.backspace = io.KeysDown[XPLM_VK_BACK];
         seen.anyKey =

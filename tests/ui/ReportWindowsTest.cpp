@@ -101,7 +101,7 @@ TEST_F(ReportWindows, ABoxFitsItsTextAroundItsCentre) {
         XPLMWindowID box = windowTitled("Warning");
         ASSERT_NE(box, nullptr);
         const ImVec2 size = textSize(box, text);
-        const int width = static_cast<int>(std::min(size.x, 900.0f)) + 20;
+        const int width = static_cast<int>(std::min(size.x, 900.0f)) + 30;
         const int height = static_cast<int>(std::min(size.y, 500.0f)) + 100;
         const xpsim::Rect g = geometryOf(box);
         EXPECT_EQ(g.right - g.left, width / 2 * 2) << text.substr(0, 20);
@@ -114,7 +114,7 @@ TEST_F(ReportWindows, ABoxFitsItsTextAroundItsCentre) {
     queueMessageBox("Warning", std::string(2000, 'W'));
     host->runFrame();
     const xpsim::Rect wide = geometryOf(windowTitled("Warning"));
-    EXPECT_EQ(wide.right - wide.left, 920);
+    EXPECT_EQ(wide.right - wide.left, 930);
 }
 
 TEST_F(ReportWindows, ABoxIsNeverNarrowerThanItsButtons) {

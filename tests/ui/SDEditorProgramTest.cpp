@@ -195,6 +195,17 @@ TEST_F(SDEditorProgram, ConfirmRevertThrowsTheEditAway) {
     EXPECT_EQ(fileText(aircraftFile()), sample);
 }
 
+TEST_F(SDEditorProgram, AFieldBeingTypedInDuringAReloadLeavesTheReloadedDocumentAsLoaded) {
+    // The comment field still has the keyboard when the aircraft reloads, then Save.
+    ASSERT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + typeComment("Edited") +
+                  "message 102 0\nseconds 2\n" + fileSave()),
+              0)
+        << out;
+    const std::string saved = fileText(aircraftFile());
+    EXPECT_EQ(saved.find("Edited"), std::string::npos) << "the old text stayed out of the new document";
+    EXPECT_TRUE(withoutDate(saved) == withoutDate(sample)) << "the file is the one loaded";
+}
+
 TEST_F(SDEditorProgram, ActivityBringsThePressedKeysTab) {
     const std::string scenario =
         "sd appear deck1 battery key 0 0 Battery\nsd connect deck1\n" + std::string(kSDProgramLoaded) +
@@ -244,6 +255,22 @@ TEST_F(SDEditorKeyTabProgram, ARenamedKeyIsSavedIdentShowsForABoundKeyAndTestKey
               linesWith("command sim/electrical/battery_1_toggle end"))
         << "closing during the held test ended it\n"
         << out;
+}
+
+// Dear ImGui takes a click with Shift held on a header's label for a selection, not an opening.
+TEST_F(SDEditorKeyTabProgram, AHeaderOpensByItsLabelAfterACapitalLetterWasTyped) {
+    // Key 2, Lines, "Add Key Label"; Q typed into the Tag field of Key Comments / Tag; back to
+    // Lines, where the label's text of the closed "Lines" header is clicked.
+    const std::string scenario = std::string(kSDProgramLoaded) + kSDProgramToggle + click(72, 62) +
+                                 click(72, 62) + click(414, 118) + click(64, 150) + click(500, 118) +
+                                 click(300, 142) + "type Q\nframes 5\n" + click(414, 118) +
+                                 shot("closed.png") + click(322, 198) + shot("opened.png");
+    ASSERT_EQ(run(scenario), 0) << out;
+    // Below the header: the "Complex Line Editor" check box and the label's field once it is open.
+    const ProgramPicture closed(root + "closed.png");
+    const ProgramPicture opened(root + "opened.png");
+    EXPECT_EQ(closed.count(280, 240, 700, 300, isSDProgramText), 0);
+    EXPECT_GT(opened.count(280, 240, 700, 300, isSDProgramText), 50) << "the header opened";
 }
 
 } // namespace

@@ -9,6 +9,7 @@ from fontTools.ttLib import TTFont
 # Button character -> Font Awesome 4 code point.
 ICONS = {
     "X": 0xF0EA,  # clipboard
+    "9": 0xF12D,  # eraser
     "-": 0xF1F8,  # trash
     "7": 0xF0C5,  # copy
     ";": 0xF24D,  # clone

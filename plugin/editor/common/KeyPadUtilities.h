@@ -124,8 +124,6 @@ class KeyPadUtilities {
     // Every list of the editor: a row drag started before the document was replaced drops
     // nowhere (see ListDragDrop.h).
     uint32_t documentGeneration = 0;
-    // The drag the window's Stream Deck lists began (their drops also check the source button).
-    ListDragState listDrag;
     bool autoSelect = false;
     int dragSourceIndex = 0;
     bool commentsShown = false;

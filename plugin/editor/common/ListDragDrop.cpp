@@ -1,5 +1,7 @@
 #include "plugin/editor/common/ListDragDrop.h"
 
+#include <imgui.h>
+
 #include <cstring>
 
 bool listDropApplies(const ListDragPayload& dragged, const void* list, uint32_t generation, int target,
@@ -49,34 +51,5 @@ bool acceptListDrop(const char* type, const void* list, uint32_t generation, int
         }
     }
     ImGui::EndDragDropTarget();
-    return applies;
-}
-
-bool listDropApplies(const ListDragState& state, const void* list, ImGuiID payloadSource, int source,
-                     int target, std::size_t count) {
-    ListDragPayload dragged = state;
-    dragged.index = source;
-    return state.sourceId != 0 && payloadSource == state.sourceId &&
-           listDropApplies(dragged, list, state.generation, target, count);
-}
-
-void offerListDragSource(ListDragState& state, const char* type, const void* list, ImGuiID buttonId,
-                         int index, const std::string& preview) {
-    listDragSource(type, list, state.generation, index, preview);
-    const ImGuiPayload* payload = ImGui::GetDragDropPayload();
-    if (payload != nullptr && payload->SourceId == buttonId && payload->IsDataType(type) &&
-        payload->DataSize == static_cast<int>(sizeof(ListDragPayload))) {
-        ListDragPayload dragged;
-        std::memcpy(&dragged, payload->Data, sizeof dragged);
-        static_cast<ListDragPayload&>(state) = dragged;
-        state.sourceId = buttonId;
-    }
-}
-
-bool acceptListDrop(const ListDragState& state, const char* type, const void* list, int target,
-                    std::size_t count, int& source) {
-    ListDragPayload dragged;
-    const bool applies = acceptListDrop(type, list, state.generation, target, count, dragged);
-    source = dragged.index;
     return applies;
 }

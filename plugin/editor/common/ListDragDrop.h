@@ -1,6 +1,4 @@
 #pragma once
-#include <imgui.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,22 +48,3 @@ void listDragSource(const char* type, const void* list, uint32_t generation, int
 // dragged row, only when the drop applies.
 bool acceptListDrop(const char* type, const void* list, uint32_t generation, int target, std::size_t count,
                     ListDragPayload& dragged);
-
-// ---- older names, forwarding to the rule above ----
-
-// A window's record of the drag it began: the list, its document generation and the ImGui
-// identifier of the button the drag began on.
-struct ListDragState : ListDragPayload {
-    ImGuiID sourceId = 0;
-};
-
-// Whether a drop of row source on row target applies: the drag began on this window's recorded
-// button, and the record passes the rule.
-bool listDropApplies(const ListDragState& state, const void* list, ImGuiID payloadSource, int source,
-                     int target, std::size_t count);
-// Drawing: as listDragSource, recording the drag's list and button in state.
-void offerListDragSource(ListDragState& state, const char* type, const void* list, ImGuiID buttonId,
-                         int index, const std::string& preview);
-// Drawing: as acceptListDrop in the state's document generation; source is the dragged row.
-bool acceptListDrop(const ListDragState& state, const char* type, const void* list, int target,
-                    std::size_t count, int& source);

@@ -6,8 +6,6 @@
 #include <optional>
 #include <vector>
 
-class KeyPadConfiguration;
-
 // "Add Some Rows": the keys of chosen units follow a virtual keypad layout's new grid, without
 // drawing. The layout is one of the current configuration's; its old grid is the one saved for
 // its virtual keypad. A reload may run while the popup is open, so each step looks the layout up
@@ -20,12 +18,9 @@ bool addRowsLayoutExists(int layoutIndex);
 std::optional<KeyGridChange> addRowsGridChange(int layoutIndex, bool rowsAtTop, bool columnsAtLeft);
 // The units the popup offers: those with defined keys in layer 0 or 1.
 std::vector<int> unitsOfferedForAdjust();
-// "Adjust": every ticked unit's keys of the configuration remapped from the record's saved grid to
-// the layout's, held commands released first; then the record takes the layout's grid (so
-// "Adjust Layout" is not offered again for a grid already remapped) and the watchers are
-// notified. A gone or deleted layout, or an old or new grid without 1 to 256 keys, changes
-// nothing and logs a "[WARNING] " line; false then.
-bool adjustLayoutUnits(KeyPadConfiguration& configuration, int layoutIndex, VirtualDeviceSettings& record,
-                       const std::array<bool, 8>& units, bool rowsAtTop, bool columnsAtLeft);
-// The popup's "Adjust": the current configuration's layout with its saved settings record.
+// The popup's "Adjust": every ticked unit's keys of the current configuration remapped from the
+// grid saved for the layout's virtual keypad to the layout's, held commands released first; then
+// the saved record takes the layout's grid (so "Adjust Layout" is not offered again for a grid
+// already remapped) and the watchers are notified. A gone or deleted layout, or an old or new
+// grid without 1 to 256 keys, changes nothing and logs a "[WARNING] " line; false then.
 bool adjustLayoutUnits(int layoutIndex, const std::array<bool, 8>& units, bool rowsAtTop, bool columnsAtLeft);

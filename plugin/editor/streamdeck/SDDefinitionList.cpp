@@ -105,12 +105,12 @@ void drawSDListRow(SDEditWidget& editor, std::vector<Definition>& definitions, i
     Definition& definition = definitions[static_cast<std::size_t>(index)];
     ImGui::PushID(index);
     const std::string number = sdListNumber(index);
-    const ImGuiID buttonId = ImGui::GetID(number.c_str());
     ImGui::Button(number.c_str());
-    offerListDragSource(editor.listDrag, "DND_TESTS", &definitions, buttonId, index, "Move " + number);
-    int source = 0;
-    if (acceptListDrop(editor.listDrag, "DND_TESTS", &definitions, index, definitions.size(), source) &&
-        move(source, index)) {
+    listDragSource("DND_TESTS", &definitions, editor.documentGeneration, index, "Move " + number);
+    ListDragPayload dragged;
+    if (acceptListDrop("DND_TESTS", &definitions, editor.documentGeneration, index, definitions.size(),
+                       dragged) &&
+        move(dragged.index, index)) {
         editor.closePages();
     }
     ImGui::SameLine();

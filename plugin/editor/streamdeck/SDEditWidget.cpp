@@ -2,14 +2,10 @@
 
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
-#include "plugin/base/PluginSettings.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
-#include "plugin/config/SettingsFiles.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 #include "plugin/ui/FileDialog.h"
-#include "plugin/ui/FontFiles.h"
-#include "plugin/ui/ImGuiContextScope.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -20,8 +16,6 @@ namespace {
 
 constexpr int kSDEditorWidth = 1030;
 constexpr int kSDEditorHeight = 550;
-constexpr float kSDEditorFontPixels = 14.0f;
-const ImVec4 kSDEditorYellow(1.0f, 1.0f, 0.0f, 1.0f);
 const ImVec4 kSDEditorGreen(0.0f, 1.0f, 0.0f, 1.0f);
 const ImVec4 kSDEditorRed(1.0f, 0.0f, 0.0f, 1.0f);
 const char* const kSDRevertErrorsTitle = "Error(s) in the Tovenal Stream Deck configuration files";
@@ -34,11 +28,10 @@ SDEditWidget*& sdEditorInstance() {
 } // namespace
 
 SDEditWidget::SDEditWidget(int left, int top, int right, int bottom, int decoration)
-    : QntImWindow(left, top, right, bottom, static_cast<XPLMWindowDecoration>(decoration)) {
-    ChangeTitle("Stream Deck Configuration Editor");
+    : EditorWindow(left, top, right, bottom, static_cast<XPLMWindowDecoration>(decoration),
+                   "Stream Deck Configuration Editor", true) {
     sdEditorInstance() = this;
     manager = StreamDeckManager::getInstance();
-    settings = &GlobalSettings();
     // A press must not move the selection under an open formula page: the page edits the
     // selected definition's formula.
     manager->isFormulaEditorShown = [] { return exists() && sdEditorInstance()->formulaPage != nullptr; };
@@ -46,7 +39,7 @@ SDEditWidget::SDEditWidget(int left, int top, int right, int bottom, int decorat
 
 SDEditWidget::~SDEditWidget() {
     // Plugin stop deletes a shown window without hiding it first.
-    deleteAppendDialog();
+    appendDialog.close();
     releaseCommandTracking();
     endKeyTest();
     endEncoderTests();
@@ -57,15 +50,8 @@ SDEditWidget::~SDEditWidget() {
 
 SDEditWidget* SDEditWidget::getInstance() {
     if (sdEditorInstance() == nullptr) {
-        const ImGuiContextScope keepContext;
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-        QntImWindow::NewWindowRect(kSDEditorWidth, kSDEditorHeight, left, top, right, bottom);
-        auto* editor = new SDEditWidget(left, top, right, bottom, xplm_WindowDecorationRoundRectangle);
-        editor->InitContext();
-        editor->CenterOnMainMonitor();
+        newEditorWindow<SDEditWidget>(kSDEditorWidth, kSDEditorHeight,
+                                      static_cast<int>(xplm_WindowDecorationRoundRectangle));
     }
     return sdEditorInstance();
 }
@@ -83,23 +69,11 @@ SDConfiguration& SDEditWidget::document() {
     return manager->getConfiguration();
 }
 
-void SDEditWidget::ConfigureContext() {
-    addFontFile(SystemFontPath("Roboto-Regular.ttf"), kSDEditorFontPixels);
-    iconFont = addFontFile(PluginFontPath("icon.ttf"), kSDEditorFontPixels);
-    fixedFont = addFontFile(SystemFontPath("DejaVuSansMono.ttf"), kSDEditorFontPixels);
-    windowFlags |= ImGuiWindowFlags_MenuBar;
-}
-
 void SDEditWidget::BuildContents() {
     widgetCounter = 0;
     streamDeckEditorUsed = true;
     // While a page is open it is the whole window.
-    if (formulaPage != nullptr) {
-        drawFormulaView();
-        return;
-    }
-    if (dataSourcePage != nullptr) {
-        drawDataSourceView();
+    if (drawOpenPage()) {
         return;
     }
     if (revertRequested) {
@@ -108,7 +82,7 @@ void SDEditWidget::BuildContents() {
     }
     drawConfirmRevertPopup();
     if (runAppendFileDialog(false)) {
-        ImGui::TextColored(kSDEditorYellow, "Waiting for File Selection....");
+        drawWaitingForFile();
         return;
     }
     if (selectedAppendMode) {
@@ -167,13 +141,12 @@ ImGuiTabItemFlags SDEditWidget::tabFlags(const char* label, bool activityPending
 }
 
 void SDEditWidget::OnHidden() {
-    deleteAppendDialog();
+    appendDialog.close();
     releaseCommandTracking();
     endDocumentUse();
     if (document().hasUnsavedChanges()) {
-        queueMessageBox("Warning",
-                        "You had made changes to the Stream Deck configuration.\n\nOpen the Stream "
-                        "Deck configuration editor again and press Save to save your changes.");
+        warnOfUnsavedChanges({"You had made changes to the Stream Deck configuration.\n\nOpen the Stream "
+                              "Deck configuration editor again and press Save to save your changes."});
     }
     RequestDelete();
 }
@@ -181,7 +154,7 @@ void SDEditWidget::OnHidden() {
 // ---- document actions ----
 
 void SDEditWidget::endDocumentUse() {
-    closePages();
+    releaseDocument();
     endKeyTest();
     endEncoderTests();
 }
@@ -232,6 +205,8 @@ bool SDEditWidget::appendDocumentFile(const std::string& path) {
 }
 
 bool SDEditWidget::loadAppendSource(const std::string& path) {
+    // The Selected Append view shows the source.
+    DropActiveField();
     appendSource.reset();
     const bool loaded = appendSource.load(path);
     document().updateFingerprints();
@@ -296,57 +271,36 @@ void SDEditWidget::drawMenuBarStatus() {
             "correct version?\nIs Stream Deck Support disabled in Tovenal settings?");
     }
     ImGui::SetCursorPosX(width - 210.0f);
-    bool activity = settings->activity;
-    if (ImGui::Checkbox("Activity", &activity)) {
-        settings->activity = activity;
-        WriteSettings(std::string());
-    }
-    HelpTip("When enabled the device, key, or encoder will be selected in the configuration editor when a "
-            "bound key or dial is pressed.");
-    if (ImGui::Button("Revert##RevertDocument")) {
+    drawActivityCheckbox("When enabled the device, key, or encoder will be selected in the configuration "
+                         "editor when a bound key or dial is pressed.");
+    if (drawRevertButton("Revert##RevertDocument")) {
         requestRevert();
     }
-    HelpTip("Revert will remove any configuration changes since the last save.");
     if (ImGui::Button("Save##SaveDocument")) {
         saveDocument();
     }
 }
 
 bool SDEditWidget::drawConfirmRevertPopup() {
-    if (!ImGui::BeginPopupModal("Confirm Revert", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        return false;
-    }
-    ImGui::TextColored(kSDEditorYellow, "%s",
-                       "WARNING - Any changes made since the last time you saved will be lost.\nDo you still "
-                       "want to revert?\n\n");
-    if (ImGui::Button("No")) {
-        ImGui::CloseCurrentPopup();
-    }
-    ImGui::SameLine();
-    if (ImGui::Button("Yes")) {
-        ImGui::CloseCurrentPopup();
+    if (confirmedRevert()) {
         revertDocument();
     }
-    ImGui::EndPopup();
-    return true;
+    return ImGui::IsPopupOpen("Confirm Revert");
 }
 
 // ---- append dialog ----
 
 bool SDEditWidget::runAppendFileDialog(bool start) {
-    if (appendDialog == nullptr) {
+    if (!appendDialog.isOpen()) {
         if (start) {
-            appendDialog = createFileDialog();
-            appendDialog->open(getXPlaneDirectory(), "Tovenal-SD_", false);
+            appendDialog.open("Tovenal-SD_", false);
         }
         return false;
     }
-    if (appendDialog->IsShown() && !appendDialog->isClosed() && !appendDialog->isOk()) {
-        return true;
+    std::string path;
+    if (!appendDialog.waiting(path)) {
+        handleAppendDialogResult(path);
     }
-    const std::string path = appendDialog->isOk() ? appendDialog->selectedPath() : std::string();
-    deleteAppendDialog();
-    handleAppendDialogResult(path);
     return true;
 }
 
@@ -359,13 +313,6 @@ void SDEditWidget::handleAppendDialogResult(const std::string& path) {
         loadAppendSource(path);
     } else {
         appendDocumentFile(path);
-    }
-}
-
-void SDEditWidget::deleteAppendDialog() {
-    if (appendDialog != nullptr) {
-        deleteWindow(appendDialog);
-        appendDialog = nullptr;
     }
 }
 

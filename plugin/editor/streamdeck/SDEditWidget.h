@@ -1,9 +1,9 @@
 #pragma once
-#include "plugin/editor/common/KeyPadUtilities.h"
+#include "plugin/editor/common/EditorWindow.h"
+#include "plugin/editor/common/PendingFileDialog.h"
 #include "plugin/model/KeyPadKeyConditionalLines.h"
 #include "plugin/model/KeyPadUnit.h"
 #include "plugin/streamdeck/SDConfiguration.h"
-#include "plugin/ui/QntImWindow.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,12 +12,11 @@
 
 class FileDialog;
 class StreamDeckManager;
-struct PluginSettings;
 struct CrossReferenceRow;
 
 // "Stream Deck Configuration Editor": edits the Stream Deck configuration the manager runs, in
 // place. At most one exists; created hidden on first use, deleted a frame after it is hidden.
-class SDEditWidget : public QntImWindow, public KeyPadUtilities {
+class SDEditWidget : public EditorWindow {
   public:
     SDEditWidget(int left, int top, int right, int bottom, int decoration);
     ~SDEditWidget() override;
@@ -54,9 +53,10 @@ class SDEditWidget : public QntImWindow, public KeyPadUtilities {
     // Selected Append's source: the file read into appendSource, the document's fingerprints fresh.
     bool loadAppendSource(const std::string& path);
     const char* saveItemLabel() const;
-    bool appendDialogOpen() const { return appendDialog != nullptr; }
-    FileDialog* openAppendDialog() { return appendDialog; }
-    // Before the document is replaced or the window goes: pages closed, held tests released.
+    bool appendDialogOpen() const { return appendDialog.isOpen(); }
+    FileDialog* openAppendDialog() { return appendDialog.window(); }
+    // Before the document is replaced or the window goes: pages closed, the typed field let go,
+    // held tests released.
     void endDocumentUse();
     // Brings a main tab to the front on the next frame (tests, scenarios).
     void selectTab(const std::string& label) { requestedTab = label; }
@@ -120,7 +120,6 @@ class SDEditWidget : public QntImWindow, public KeyPadUtilities {
     const SDKeyDefinition* keyUnderTest() const { return testedKey; }
 
   protected:
-    void ConfigureContext() override;
     void BuildContents() override;
     void OnHidden() override;
 
@@ -130,7 +129,6 @@ class SDEditWidget : public QntImWindow, public KeyPadUtilities {
     void drawFileMenu();
     void drawMenuBarStatus();
     void drawPrefixesInUse();
-    void deleteAppendDialog();
     void handleAppendDialogResult(const std::string& path);
     ImGuiTabItemFlags tabFlags(const char* label, bool activityPending) const;
     std::string requestedTab;
@@ -184,8 +182,7 @@ class SDEditWidget : public QntImWindow, public KeyPadUtilities {
     // The encoder whose touch strip drawTouchTap shows, for its layouts.
     SDEncoder* touchTapEncoder = nullptr;
 
-    FileDialog* appendDialog = nullptr;
+    PendingFileDialog appendDialog;
     KeyPadUnit scratchUnit;
     StreamDeckManager* manager = nullptr;
-    PluginSettings* settings = nullptr;
 };

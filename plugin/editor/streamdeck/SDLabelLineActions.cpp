@@ -83,16 +83,16 @@ LabelSegment* selectedLabelSegment(LabelLine& line, uint32_t& selectedSegment) {
     return line.segments.empty() ? nullptr : &line.segments[selectedSegment];
 }
 
-bool dropLineRow(std::vector<LabelLine>& lines, const ListDragState& drag, ImGuiID payloadSource, int source,
+bool dropLineRow(std::vector<LabelLine>& lines, const ListDragPayload& dragged, uint32_t generation,
                  int target) {
-    return listDropApplies(drag, &lines, payloadSource, source, target, lines.size()) &&
-           dropLabelLine(lines, ListDrag{&lines, source}, source, target);
+    return listDropApplies(dragged, &lines, generation, target, lines.size()) &&
+           dropLabelLine(lines, dragged, dragged.index, target);
 }
 
-bool dropSegmentRow(std::vector<LabelSegment>& segments, const ListDragState& drag, ImGuiID payloadSource,
-                    int source, int target) {
-    return listDropApplies(drag, &segments, payloadSource, source, target, segments.size()) &&
-           dropLineSegment(segments, ListDrag{&segments, source}, source, target);
+bool dropSegmentRow(std::vector<LabelSegment>& segments, const ListDragPayload& dragged, uint32_t generation,
+                    int target) {
+    return listDropApplies(dragged, &segments, generation, target, segments.size()) &&
+           dropLineSegment(segments, dragged, dragged.index, target);
 }
 
 bool removeFlaggedLabelLines(ConditionalLinesItem& item, uint32_t& selectedLine) {

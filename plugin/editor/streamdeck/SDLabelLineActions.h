@@ -37,12 +37,12 @@ void turnOffComplexEditor(ConditionalLinesItem& item);
 LabelLine* selectedLabelLine(ConditionalLinesItem& item, uint32_t& selectedLine);
 LabelSegment* selectedLabelSegment(LabelLine& line, uint32_t& selectedSegment);
 
-// A "DND_LINES" or "DND_SEGMENTS" drop of row source on row target: the two rows exchange when the
-// window's drag began on a button of this very list (payloadSource) and both rows are in it.
-bool dropLineRow(std::vector<LabelLine>& lines, const ListDragState& drag, ImGuiID payloadSource, int source,
+// A "DND_LINES" or "DND_SEGMENTS" drop on row target: the dragged row and the target exchange when
+// the drag left this very list of the shown document and both rows are in it.
+bool dropLineRow(std::vector<LabelLine>& lines, const ListDragPayload& dragged, uint32_t generation,
                  int target);
-bool dropSegmentRow(std::vector<LabelSegment>& segments, const ListDragState& drag, ImGuiID payloadSource,
-                    int source, int target);
+bool dropSegmentRow(std::vector<LabelSegment>& segments, const ListDragPayload& dragged, uint32_t generation,
+                    int target);
 
 // After a list's delete buttons: the flagged rows go, never the last row, no flag is left
 // behind, and the selection is clamped to the new last row. True when a row went.

@@ -11,7 +11,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,25 +39,6 @@ const std::vector<std::string>& labelLinesSegmentTypes() {
 
 std::string labelLinesCounted(const char* label, int& counter) {
     return label + std::to_string(counter++);
-}
-
-// A payload of that type dropped on the last item: the row it carries and the button that began
-// the drag, which the drop rules check against the list under the mouse.
-bool labelLinesDroppedRow(const char* type, int& source, ImGuiID& payloadSource) {
-    if (!ImGui::BeginDragDropTarget()) {
-        return false;
-    }
-    bool dropped = false;
-    const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(type);
-    ListDragPayload dragged;
-    if (payload != nullptr && payload->DataSize == static_cast<int>(sizeof dragged)) {
-        std::memcpy(&dragged, payload->Data, sizeof dragged);
-        source = dragged.index;
-        payloadSource = payload->SourceId;
-        dropped = true;
-    }
-    ImGui::EndDragDropTarget();
-    return dropped;
 }
 
 // A selectable row captioned with a text from a file or the user: the identifier alone is the
@@ -186,13 +166,11 @@ void SDEditWidget::drawLineRow(std::vector<LabelLine>& lines, int row) {
     const std::string number = std::to_string(row);
     const std::string button = number + "##Line_" + number;
     ImGui::Button(button.c_str());
-    offerListDragSource(listDrag, kLabelLinesLinePayload, &lines, ImGui::GetID(button.c_str()), row,
-                        "Swap " + number);
-    int source = -1;
-    ImGuiID payloadSource = 0;
-    if (labelLinesDroppedRow(kLabelLinesLinePayload, source, payloadSource) &&
-        dropLineRow(lines, listDrag, payloadSource, source, row)) {
-        draggedLine = source;
+    listDragSource(kLabelLinesLinePayload, &lines, documentGeneration, row, "Swap " + number);
+    ListDragPayload dragged;
+    if (acceptListDrop(kLabelLinesLinePayload, &lines, documentGeneration, row, lines.size(), dragged) &&
+        dropLineRow(lines, dragged, documentGeneration, row)) {
+        draggedLine = dragged.index;
     }
     LabelLine& line = lines[static_cast<std::size_t>(row)];
     if (lines.size() > 1) {
@@ -243,13 +221,12 @@ void SDEditWidget::drawSegmentRow(std::vector<LabelSegment>& segments, int row) 
     const std::string number = std::to_string(row);
     const std::string button = number + "##Segment_" + number;
     ImGui::Button(button.c_str());
-    offerListDragSource(listDrag, kLabelLinesSegmentPayload, &segments, ImGui::GetID(button.c_str()), row,
-                        "Swap " + number);
-    int source = -1;
-    ImGuiID payloadSource = 0;
-    if (labelLinesDroppedRow(kLabelLinesSegmentPayload, source, payloadSource) &&
-        dropSegmentRow(segments, listDrag, payloadSource, source, row)) {
-        draggedSegment = source;
+    listDragSource(kLabelLinesSegmentPayload, &segments, documentGeneration, row, "Swap " + number);
+    ListDragPayload dragged;
+    if (acceptListDrop(kLabelLinesSegmentPayload, &segments, documentGeneration, row, segments.size(),
+                       dragged) &&
+        dropSegmentRow(segments, dragged, documentGeneration, row)) {
+        draggedSegment = dragged.index;
     }
     LabelSegment& segment = segments[static_cast<std::size_t>(row)];
     if (segments.size() > 1) {

@@ -5,15 +5,11 @@
 #include "plugin/base/PluginSettings.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
-#include "plugin/config/SettingsFiles.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/editor/common/CommandDatarefCatalog.h"
 #include "plugin/editor/common/EditorWidgets.h"
 #include "plugin/editor/common/Utf8Text.h"
 #include "plugin/editor/xtouch/XTouchCrossReference.h"
-#include "plugin/ui/FileDialog.h"
-#include "plugin/ui/FontFiles.h"
-#include "plugin/ui/ImGuiContextScope.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -26,7 +22,6 @@ namespace {
 
 constexpr int kXTouchEditorWidth = 1125;
 constexpr int kXTouchEditorHeight = 550;
-constexpr float kXTouchEditorFontPixels = 14.0f;
 const ImVec4 kXTouchYellow(1.0f, 1.0f, 0.0f, 1.0f);
 const ImVec4 kXTouchRed(1.0f, 0.0f, 0.0f, 1.0f);
 
@@ -61,10 +56,10 @@ int xtouchDeviceCount() {
 } // namespace
 
 XTouchWidget::XTouchWidget(int left, int top, int right, int bottom)
-    : QntImWindow(left, top, right, bottom, xplm_WindowDecorationRoundRectangle) {
+    : EditorWindow(left, top, right, bottom, xplm_WindowDecorationRoundRectangle, "X-Touch Configuration",
+                   false) {
     xtouchEditorInstance() = this;
     ++xtouchEditorCount();
-    ChangeTitle("X-Touch Configuration");
     SetShown(true);
     // The window's own hold, marked so that it is released exactly once.
     CommandDatarefCatalog::getInstance()->startCommandTracking();
@@ -82,15 +77,7 @@ XTouchWidget::~XTouchWidget() {
 
 XTouchWidget* XTouchWidget::getInstance() {
     if (xtouchEditorInstance() == nullptr) {
-        const ImGuiContextScope keepContext;
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-        QntImWindow::NewWindowRect(kXTouchEditorWidth, kXTouchEditorHeight, left, top, right, bottom);
-        auto* editor = new XTouchWidget(left, top, right, bottom);
-        editor->InitContext();
-        editor->CenterOnMainMonitor();
+        newEditorWindow<XTouchWidget>(kXTouchEditorWidth, kXTouchEditorHeight);
     }
     return xtouchEditorInstance();
 }
@@ -130,10 +117,7 @@ void XTouchWidget::OnHidden() {
 }
 
 void XTouchWidget::deleteImportDialog() {
-    if (importDialog != nullptr) {
-        deleteWindow(importDialog);
-        importDialog = nullptr;
-    }
+    importDialog.close();
     importTarget = nullptr;
 }
 
@@ -169,22 +153,21 @@ void XTouchWidget::drawStatusSign(const std::string& text, bool warning) {
 }
 
 bool XTouchWidget::pollImportDialog(bool start) {
-    if (importDialog == nullptr) {
+    if (!importDialog.isOpen()) {
         if (start) {
             importTarget = selectedDevice();
-            importDialog = createFileDialog();
-            importDialog->open(getXPlaneDirectory(), "X-Touch-", false);
+            importDialog.open("X-Touch-", false);
         }
         return false;
     }
-    if (importDialog->IsShown() && !importDialog->isClosed() && !importDialog->isOk()) {
+    std::string path;
+    if (importDialog.waiting(path)) {
         return true;
     }
-    const std::string path = importDialog->isOk() ? importDialog->selectedPath() : std::string();
     XTouchDevice* target = importTarget;
     deleteImportDialog();
     if (!path.empty()) {
-        closePages();
+        releaseDocument();
         setLogCapture(1);
         if (!importIntoDevice(getXTouchManager(), target, path)) {
             showCapturedLog("Error(s) in the X-Touch configuration file");
@@ -194,28 +177,17 @@ bool XTouchWidget::pollImportDialog(bool start) {
     return true;
 }
 
-void XTouchWidget::ConfigureContext() {
-    addFontFile(SystemFontPath("Roboto-Regular.ttf"), kXTouchEditorFontPixels);
-    iconFont = addFontFile(PluginFontPath("icon.ttf"), kXTouchEditorFontPixels);
-    fixedFont = addFontFile(SystemFontPath("DejaVuSansMono.ttf"), kXTouchEditorFontPixels);
-}
-
 void XTouchWidget::BuildContents() {
     widgetCounter = 0;
     xtouchEditorUsed = true;
     if (selectedConfiguration() != pagesOwner) {
         closePages();
     }
-    if (formulaPage != nullptr) {
-        drawFormulaView();
-        return;
-    }
-    if (dataSourcePage != nullptr) {
-        drawDataSourceView();
+    if (drawOpenPage()) {
         return;
     }
     if (pollImportDialog(false)) {
-        ImGui::TextColored(kXTouchYellow, "Waiting for File Selection....");
+        drawWaitingForFile();
         return;
     }
     takeActivity();
@@ -294,14 +266,8 @@ void XTouchWidget::drawInputTypeLine() {
         chosen.control = 0;
     }
     ImGui::SameLine();
-    bool activity = GlobalSettings().activity;
-    if (ImGui::Checkbox("Activity", &activity)) {
-        GlobalSettings().activity = activity;
-        WriteSettings(std::string());
-    }
-    ImGui::SameLine();
-    HelpTip("When enabled the last active input will be automatically selected\n\nHint: Operate Any X-Touch "
-            "Mini Control to Select it.");
+    drawActivityCheckbox("When enabled the last active input will be automatically selected\n\nHint: Operate "
+                         "Any X-Touch Mini Control to Select it.");
 }
 
 void XTouchWidget::drawFileButtons(XTouchDevice& device) {
@@ -314,7 +280,7 @@ void XTouchWidget::drawFileButtons(XTouchDevice& device) {
     if (device.undoCopy) {
         ImGui::SameLine(static_cast<float>(width - 290));
         if (ImGui::Button("Undo Import##Undo Import Configuration")) {
-            closePages();
+            releaseDocument();
             device.undoImport();
         }
     }

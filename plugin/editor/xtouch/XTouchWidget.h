@@ -1,18 +1,17 @@
 #pragma once
-#include "plugin/editor/common/KeyPadUtilities.h"
+#include "plugin/editor/common/EditorWindow.h"
+#include "plugin/editor/common/PendingFileDialog.h"
 #include "plugin/editor/xtouch/XTouchEditorActions.h"
 #include "plugin/model/KeyPadUnit.h"
-#include "plugin/ui/QntImWindow.h"
 
 #include <string>
 
-class FileDialog;
 class XTouchDevice;
 
 // "X-Touch Configuration": edits every connected X-Touch Mini's configuration in place. It is
 // created shown, holds command tracking from construction until it ends, and saves every
 // device's file when it is closed (or deleted by the settings window).
-class XTouchWidget : public QntImWindow, public KeyPadUtilities {
+class XTouchWidget : public EditorWindow {
   public:
     XTouchWidget(int left, int top, int right, int bottom);
     ~XTouchWidget() override;
@@ -52,7 +51,6 @@ class XTouchWidget : public QntImWindow, public KeyPadUtilities {
     int chosenTab = -1;
 
   protected:
-    void ConfigureContext() override;
     void BuildContents() override;
     void OnHidden() override;
 
@@ -92,7 +90,7 @@ class XTouchWidget : public QntImWindow, public KeyPadUtilities {
     XTouchSelection chosen{0, kXTouchEncoders, 0};
     XTouchClipboards clipboard;
     KeyPadUnit scratchUnit;
-    FileDialog* importDialog = nullptr;
+    PendingFileDialog importDialog;
     XTouchDevice* importTarget = nullptr;
     // The configuration the open formula or data-source page points into; a reload or an import
     // replaces it, and the page closes.

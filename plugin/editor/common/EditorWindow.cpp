@@ -1,0 +1,97 @@
+#include "plugin/editor/common/EditorWindow.h"
+
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/PluginSettings.h"
+#include "plugin/config/SettingsFiles.h"
+#include "plugin/ui/FontFiles.h"
+
+#include <imgui.h>
+
+namespace {
+
+constexpr float kEditorFontPixels = 14.0f;
+const ImVec4 kEditorYellow(1.0f, 1.0f, 0.0f, 1.0f);
+
+} // namespace
+
+EditorWindow::EditorWindow(int left, int top, int right, int bottom, XPLMWindowDecoration decoration,
+                           const std::string& title, bool menuBar)
+    : QntImWindow(left, top, right, bottom, decoration), hasMenuBar(menuBar) {
+    ChangeTitle(title);
+}
+
+void EditorWindow::releaseDocument() {
+    closePages();
+    DropActiveField();
+}
+
+void EditorWindow::ConfigureContext() {
+    addFontFile(SystemFontPath("Roboto-Regular.ttf"), kEditorFontPixels);
+    iconFont = addFontFile(PluginFontPath("icon.ttf"), kEditorFontPixels);
+    fixedFont = addFontFile(SystemFontPath("DejaVuSansMono.ttf"), kEditorFontPixels);
+    if (hasMenuBar) {
+        windowFlags |= ImGuiWindowFlags_MenuBar;
+    }
+}
+
+bool EditorWindow::drawOpenPage() {
+    if (formulaPage != nullptr) {
+        drawFormulaView();
+        return true;
+    }
+    if (dataSourcePage != nullptr) {
+        drawDataSourceView();
+        return true;
+    }
+    return false;
+}
+
+void EditorWindow::drawWaitingForFile() {
+    ImGui::TextColored(kEditorYellow, "Waiting for File Selection....");
+}
+
+void EditorWindow::drawActivityCheckbox(const char* help) {
+    bool activity = GlobalSettings().activity;
+    if (ImGui::Checkbox("Activity", &activity)) {
+        GlobalSettings().activity = activity;
+        WriteSettings(std::string());
+    }
+    ImGui::SameLine();
+    HelpTip(help);
+}
+
+bool EditorWindow::drawRevertButton(const char* label) {
+    const bool clicked = ImGui::Button(label);
+    ImGui::SameLine();
+    HelpTip("Revert will remove any configuration changes since the last save.");
+    return clicked;
+}
+
+bool EditorWindow::confirmedInPopup(const char* name, const char* warning) {
+    bool confirmed = false;
+    if (ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextColored(kEditorYellow, "%s", warning);
+        if (ImGui::Button("No")) {
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Yes")) {
+            confirmed = true;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+    return confirmed;
+}
+
+bool EditorWindow::confirmedRevert() {
+    return confirmedInPopup("Confirm Revert",
+                            "WARNING - Any changes made since the last time you saved will be "
+                            "lost.\nDo you still want to revert?\n\n");
+}
+
+void EditorWindow::warnOfUnsavedChanges(const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) {
+        queueMessageBox("Warning", warning);
+    }
+}
