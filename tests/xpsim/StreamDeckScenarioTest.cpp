@@ -188,12 +188,11 @@ class StreamDeckScenario : public testing::Test {
     // about a second.
     std::string run(const std::string& scenario, int silenceMs = 1000) {
         std::ofstream(root + "test.scenario") << scenario;
-        const std::string command = "TOVENAL_SD_HEARTBEAT_MS=200 TOVENAL_SD_SILENCE_MS=" +
-                                    std::to_string(silenceMs) +
-                                    " TOVENAL_SD_KEEPALIVE_MS=200 timeout 120 '" +
-                                    std::string(XPSIM_PROGRAM) + "' --root '" + root + "' --plugin '" +
-                                    TOVENAL_XPL + "' --scenario '" + root + "test.scenario' >'" + root +
-                                    "out.txt' 2>&1";
+        const std::string command =
+            "TOVENAL_SD_HEARTBEAT_MS=200 TOVENAL_SD_SILENCE_MS=" + std::to_string(silenceMs) +
+            " TOVENAL_SD_KEEPALIVE_MS=200 timeout 120 '" + std::string(XPSIM_PROGRAM) + "' --root '" + root +
+            "' --plugin '" + TOVENAL_XPL + "' --scenario '" + root + "test.scenario' >'" + root +
+            "out.txt' 2>&1";
         const int raw = std::system(command.c_str());
         status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         return sdReadText(root + "out.txt");

@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -282,9 +282,9 @@ bool runRestart(std::string& error) {
     runKill();
     const char* port = std::getenv("TOVENAL_SD_PORT");
     try {
-        current->companion =
-            startCompanion(current->folder, current->manifest, current->app.port(), kPluginUuid,
-                           {{"TOVENAL_SD_PORT", port != nullptr ? port : "0"}, {"TOVENAL_SD_START_DELAY_MS", "0"}});
+        current->companion = startCompanion(
+            current->folder, current->manifest, current->app.port(), kPluginUuid,
+            {{"TOVENAL_SD_PORT", port != nullptr ? port : "0"}, {"TOVENAL_SD_START_DELAY_MS", "0"}});
     } catch (const std::exception& e) {
         error = e.what();
         return false;
@@ -401,7 +401,8 @@ void addStreamDeckInstructions(InstructionTable& table) {
                        "sd disappear CONTEXT, sd keyname CONTEXT NAME, sd press|release CONTEXT," + indent +
                        "sd dial CONTEXT down|up, sd turn CONTEXT TICKS, sd touch CONTEXT [hold], sd kill" +
                        indent + "sd restart: SD-Tovenal killed and started again on its port, shown its" +
-                       indent + "  devices and contexts again" + indent + "sd titles: frames until no request for 250 ms, then per context" + indent +
+                       indent + "  devices and contexts again" + indent +
+                       "sd titles: frames until no request for 250 ms, then per context" + indent +
                        "  sd CONTEXT title \"TEXT\" image none|default|md5:HEX layout none|PATH" + indent +
                        "sd requests CONTEXT: sd CONTEXT requests setTitle N setImage N setFeedback N" +
                        indent + "  setFeedbackLayout N showAlert N showOk N",
