@@ -47,6 +47,32 @@ std::string limitText(const std::string& text, size_t maxBytes) {
 
 namespace {
 
+bool continuesSequence(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+size_t characterCount(const std::string& text) {
+    size_t count = 0;
+    for (char byte : text) {
+        count += continuesSequence(byte) ? 0 : 1;
+    }
+    return count;
+}
+
+std::string limitCharacters(const std::string& text, size_t maxCharacters) {
+    size_t characters = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (!continuesSequence(text[at]) && ++characters > maxCharacters) {
+            return text.substr(0, at);
+        }
+    }
+    return text;
+}
+
+namespace {
+
 // The length of the UTF-8 sequence starting at text[at], 0 when it is not a well-formed one.
 size_t utf8SequenceLength(const std::string& text, size_t at) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };

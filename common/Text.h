@@ -14,6 +14,10 @@ bool is_number(const std::string& text);
 
 // The text cut to at most maxBytes bytes, never inside a UTF-8 sequence.
 std::string limitText(const std::string& text, size_t maxBytes);
+// The number of characters: every byte that does not continue a UTF-8 sequence starts one.
+size_t characterCount(const std::string& text);
+// The text cut to at most maxCharacters characters, counted as characterCount does.
+std::string limitCharacters(const std::string& text, size_t maxCharacters);
 
 // True when the text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(const std::string& text);

@@ -1,5 +1,7 @@
 #include "plugin/base/JsonFileInput.h"
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,4 +39,22 @@ nlohmann::json parseJsonFile(TextFileReader& file) {
     nlohmann::json document;
     nlohmann::detail::parser<nlohmann::json, JsonPieceInput>(JsonPieceInput(file)).parse(true, document);
     return document;
+}
+
+std::string jsonErrorPlace(const std::exception& error) {
+    if (dynamic_cast<const nlohmann::json::parse_error*>(&error) == nullptr) {
+        return std::string();
+    }
+    const char* place = std::strstr(error.what(), " at line ");
+    unsigned long line = 0;
+    unsigned long column = 0;
+    if (place == nullptr || std::sscanf(place, " at line %lu, column %lu", &line, &column) != 2) {
+        return std::string();
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::string jsonErrorPlaceNote(const std::exception& error) {
+    const std::string place = jsonErrorPlace(error);
+    return place.empty() ? std::string() : " (the JSON breaks at " + place + ")";
 }

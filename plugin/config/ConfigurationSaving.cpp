@@ -61,6 +61,9 @@ std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std
     } else if (retakeSnapshot) {
         configuration.snapshot = std::move(texts.comparison);
     }
+    if (error.empty() && path == configuration.unreadFilePath) {
+        configuration.unreadFilePath.clear();
+    }
     listIncludeFiles(*KeyPadConfigurationManager::getInstance());
     return error;
 }
@@ -112,6 +115,21 @@ void continueWithCopyOfMainConfiguration(KeyPadConfigurationManager& manager) {
     runConfigurationService(configurationServices().configurationChanged);
 }
 
+void saveCurrentConfigurationNow(const std::string& path) {
+    KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
+    if (!path.empty()) {
+        if (manager.getCurrentIndex() == 0 && manager.getConfigurationCount() > 0) {
+            continueWithCopyOfMainConfiguration(manager);
+        }
+        manager.getCurrentConfiguration().setPath(path);
+        WriteSettings(currentConfigurationSettingsPath());
+    }
+    const std::string error = saveConfiguration(manager.getCurrentConfiguration());
+    if (!error.empty()) {
+        showMessageBox("Error Saving Configuration", "%s", error.c_str());
+    }
+}
+
 } // namespace
 
 std::string saveConfiguration(KeyPadConfiguration& configuration) {
@@ -130,17 +148,31 @@ std::string saveConvertedConfiguration(KeyPadConfiguration& configuration) {
 
 void saveCurrentConfiguration(const std::string& path) {
     KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
-    if (!path.empty()) {
-        if (manager.getCurrentIndex() == 0 && manager.getConfigurationCount() > 0) {
-            continueWithCopyOfMainConfiguration(manager);
-        }
-        manager.getCurrentConfiguration().setPath(path);
-        WriteSettings(currentConfigurationSettingsPath());
+    KeyPadConfiguration& current = manager.getCurrentConfiguration();
+    if (path.empty() && wouldOverwriteUnreadFile(current)) {
+        // The box's Ok saves whatever configuration is current then, as Save would.
+        askBeforeReplacingUnreadFile(current.filePath, [] { saveCurrentConfigurationNow(std::string()); });
+        return;
     }
-    const std::string error = saveConfiguration(manager.getCurrentConfiguration());
-    if (!error.empty()) {
-        showMessageBox("Error Saving Configuration", "%s", error.c_str());
-    }
+    saveCurrentConfigurationNow(path);
+}
+
+void askBeforeReplacingUnreadFile(const std::string& path, MessageBoxCallback save) {
+    queueMessageBoxWithCallback("Warning",
+                                "The file " + path +
+                                    "\n\ncould not be read when it was loaded. "
+                                    "Saving now replaces it with an empty configuration.\n\nPress Ok to "
+                                    "replace it anyway.",
+                                save);
+}
+
+bool wouldOverwriteUnreadFile(KeyPadConfiguration& configuration) {
+    const bool empty = !hasKeysWithContent(configuration) && configuration.formulas.items.empty() &&
+                       configuration.expressiveCommands.empty() &&
+                       configuration.virtualDeviceLayouts.empty() &&
+                       configuration.configurationComments.empty();
+    return !configuration.unreadFilePath.empty() && configuration.filePath == configuration.unreadFilePath &&
+           (empty || !hasUnsavedChanges(configuration));
 }
 
 std::string autoSaveFileName(const std::string& timeStamp, const std::string& openedPath) {

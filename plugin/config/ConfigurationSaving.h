@@ -1,6 +1,8 @@
 #pragma once
 #include "plugin/model/KeyPadConfiguration.h"
 
+#include "plugin/base/MessageBoxQueue.h"
+
 #include <string>
 
 // Saving keypad configurations: the configuration's own file, Save and Save As from the editor,
@@ -39,3 +41,10 @@ std::string autoSaveIfChanged(KeyPadConfiguration& configuration);
 
 // The comparison text differs from the snapshot taken at the last load or save.
 bool hasUnsavedChanges(KeyPadConfiguration& configuration);
+
+// A save the user asked for that would replace a file whose last load failed with an empty
+// configuration: a "Warning" box says so and only its "Ok" runs the save.
+void askBeforeReplacingUnreadFile(const std::string& path, MessageBoxCallback save);
+// The keypad configuration's own file failed to load, and the configuration holds nothing or only
+// what the failed load left: Save would lose the file (see askBeforeReplacingUnreadFile).
+bool wouldOverwriteUnreadFile(KeyPadConfiguration& configuration);

@@ -254,17 +254,27 @@ KeypadReadMode readModeFor(const KeyPadConfiguration& configuration, const std::
     return configuration.includeMode ? KeypadReadMode::Include : KeypadReadMode::Append;
 }
 
+// A configuration whose own file failed to load: nothing counts as changed, and Save asks before
+// it replaces the file (see ConfigurationSaving.h).
+void keepUnreadFile(KeyPadConfiguration& configuration) {
+    configuration.unreadFilePath = configuration.filePath;
+    retakeKeyPadSnapshot(configuration, 0);
+}
+
 enum class FileParse { Unreadable, NotJson, Parsed };
 
 // The whole file is read either way, so a read that fails after a syntax error still counts.
-FileParse parseFile(const std::string& path, nlohmann::json& document, std::size_t& size) {
+// errorPlace: where a file that is no JSON breaks, for the log line.
+FileParse parseFile(const std::string& path, nlohmann::json& document, std::size_t& size,
+                    std::string& errorPlace) {
     TextFileReader file(path);
     if (!file.isOpen())
         return FileParse::Unreadable; // the file has logged why
     bool parsed = true;
     try {
         document = parseJsonFile(file);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        errorPlace = jsonErrorPlaceNote(error);
         file.readToEnd();
         parsed = false;
     }
@@ -314,7 +324,8 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     // Parsed before anything is reset, so a file that cannot be read leaves everything as it was.
     nlohmann::json document;
     std::size_t size = 0;
-    const FileParse parse = parseFile(path, document, size);
+    std::string errorPlace;
+    const FileParse parse = parseFile(path, document, size, errorPlace);
     if (parse == FileParse::Unreadable) {
         endCapture();
         return false;
@@ -328,10 +339,15 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     std::string errors;
     if (parse != FileParse::Parsed ||
         !readParsedDocument(configuration, std::move(document), mode, path, errors)) {
-        logMessage("[ERROR] Unexpected error Reading Tovenal Configuration: %s", path.c_str());
+        logMessage("[ERROR] Unexpected error Reading Tovenal Configuration: %s%s", path.c_str(),
+                   errorPlace.c_str());
+        if (mode == KeypadReadMode::Normal)
+            keepUnreadFile(configuration);
         endCapture();
         return false;
     }
+    if (mode == KeypadReadMode::Normal)
+        configuration.unreadFilePath.clear();
     // Shown before the include files are read: each of them starts a capture of its own.
     if (!errors.empty()) {
         logMessage("[ERROR] Reading Tovenal Configuration: %s\n%s", path.c_str(), errors.c_str());

@@ -5,8 +5,8 @@
 
 // A legacy CSV file read line by line, however long a line is: each line ends at its first
 // carriage return or line feed, and a line that is not valid UTF-8 is read as Windows-1252 (the
-// files come from Windows spreadsheets) and handed on as UTF-8. Lines count from 1, every line
-// of the file counted.
+// files come from Windows spreadsheets) and handed on as UTF-8; a byte-order mark in front of the
+// first line is skipped. Lines count from 1, every line of the file counted.
 class LegacyCsvFile {
   public:
     // False when the file cannot be read as a text file (readTextFile's rules and log lines).

@@ -49,6 +49,17 @@ bool isPlainName(const std::string& name) {
     return name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
 }
 
+// A part's own "[ERROR] " goes: it is logged inside the reader's "[WARNING] " line.
+std::string withoutLevel(const std::string& part) {
+    for (const char* level : {"[ERROR] ", "[WARNING] "}) {
+        const std::string prefix = level;
+        if (part.compare(0, prefix.size(), prefix) == 0) {
+            return part.substr(prefix.size());
+        }
+    }
+    return part;
+}
+
 std::string keyNameText(const std::string& column) {
     return replaceAll(column, "\\n", " ");
 }
@@ -84,8 +95,14 @@ constexpr IncrementKeyword kIncrementKeywords[] = {
 };
 constexpr int kSetMode = 6;
 
-void readIncrementKeyword(const std::string& column, NewDataRef& dataref) {
+// A configuration file keeps no Up-Down direction, so "DOWN-UP" steps upward first like "UP-DOWN":
+// the converted key behaves as its file will when read again, and the warning says so.
+void readIncrementKeyword(const std::string& column, NewDataRef& dataref, LegacyWarnings& warnings) {
     const std::string keyword = toUpperString(trimmedText(column).c_str());
+    if (keyword == "DOWN-UP") {
+        warnings.push_back("The increment DOWN-UP is converted to Up-Down, which steps upward first (the "
+                           "JSON file keeps no direction)");
+    }
     dataref.IncrementMode = 0;
     for (const IncrementKeyword& entry : kIncrementKeywords) {
         const bool matches =
@@ -94,7 +111,6 @@ void readIncrementKeyword(const std::string& column, NewDataRef& dataref) {
             continue;
         }
         dataref.IncrementMode = entry.mode;
-        dataref.upDownDirection = keyword == "DOWN-UP";
         const char* number = keyword.size() > entry.numberAt ? keyword.c_str() + entry.numberAt : "";
         if (entry.mode == kSetMode) {
             dataref.RadioValue = static_cast<float>(leadingInteger(number));
@@ -243,7 +259,8 @@ class KeyFileReader {
         }
         logicTestFromLegacyText(key.commandLogicTest, fields[11], &warnings);
         key.useConditionalCommands = commandTestChooses(key.commandLogicTest);
-        key.Name = cutToLimit(keyNameText(fields[0]), KeyPadKey::kMaxNameLength, "The key name", &warnings);
+        key.Name =
+            cutToCharacterLimit(keyNameText(fields[0]), KeyPadKey::kMaxNameLength, "The key name", &warnings);
         key.defined = true;
         ++keyCount;
         if (!readCommands(key.defaultCommandSet, fields[12], fields[14], "default", place, warnings) ||
@@ -259,7 +276,7 @@ class KeyFileReader {
         readLabel(key, fields, warnings);
         const std::string unitName = trimmedText(fields[26]);
         if (!unitName.empty()) {
-            unit.Name = cutToLimit(unitName, KeyPadUnit::kMaxNameLength, "The unit name", &warnings);
+            unit.Name = cutToCharacterLimit(unitName, KeyPadUnit::kMaxNameLength, "The unit name", &warnings);
         }
         return true;
     }
@@ -318,7 +335,7 @@ class KeyFileReader {
         dataref.MultiplyBy = fields[17];
         dataref.setMin(cutToLimit(fields[18], NewDataRef::kMaxTextLength, "The minimum", &warnings));
         dataref.setMax(cutToLimit(fields[19], NewDataRef::kMaxTextLength, "The maximum", &warnings));
-        readIncrementKeyword(fields[20], dataref);
+        readIncrementKeyword(fields[20], dataref, warnings);
         const std::string speechError =
             speechSetFromLegacyText(dataref.speechSet, trimmedText(fields[21]), &warnings);
         if (!speechError.empty()) {
@@ -374,7 +391,7 @@ class KeyFileReader {
             conditionalLinesFromLegacyText(key.conditionalLabels, label, key, &warnings);
         for (const std::string& part : splitAtEvery(error, '\n')) {
             if (!part.empty()) {
-                warnings.push_back("The label " + label + " lost a part: " + part);
+                warnings.push_back("The label " + label + " lost a part: " + withoutLevel(part));
             }
         }
     }
@@ -389,12 +406,17 @@ class KeyFileReader {
         logMessage("%s %d at line %d in %s", message, value, place.line, place.path.c_str());
     }
 
-    // "[ERROR] <what> <text> at line N in <file> has an error: <error>"
+    // "[ERROR] <what> <text> at line N in <file> has an error: <error>", one line per line of
+    // the error.
     void textError(const std::string& what, const std::string& text, const std::string& error,
                    const Place& place) {
         failed = true;
-        logMessage("[ERROR] %s %s at line %d in %s has an error: %s", what.c_str(), text.c_str(), place.line,
-                   place.path.c_str(), error.c_str());
+        for (const std::string& part : splitAtEvery(error, '\n')) {
+            if (!part.empty()) {
+                logMessage("[ERROR] %s %s at line %d in %s has an error: %s", what.c_str(), text.c_str(),
+                           place.line, place.path.c_str(), part.c_str());
+            }
+        }
     }
 
     KeyPadConfiguration& configuration;

@@ -15,15 +15,32 @@ std::string withoutWhitespace(const std::string& text) {
     return result;
 }
 
+namespace {
+
+void noteCut(const std::string& what, std::size_t limit, LegacyWarnings* warnings) {
+    if (warnings != nullptr) {
+        warnings->push_back(what + " was cut to " + std::to_string(limit) + " characters");
+    }
+}
+
+} // namespace
+
 std::string cutToLimit(const std::string& text, std::size_t limit, const std::string& what,
                        LegacyWarnings* warnings) {
     if (text.size() <= limit) {
         return text;
     }
-    if (warnings != nullptr) {
-        warnings->push_back(what + " was cut to " + std::to_string(limit) + " characters");
-    }
+    noteCut(what, limit, warnings);
     return limitText(text, limit);
+}
+
+std::string cutToCharacterLimit(const std::string& text, std::size_t limit, const std::string& what,
+                                LegacyWarnings* warnings) {
+    if (characterCount(text) <= limit) {
+        return text;
+    }
+    noteCut(what, limit, warnings);
+    return limitCharacters(text, limit);
 }
 
 bool bracketPair(const std::string& text, std::size_t& open, std::size_t& close) {

@@ -22,9 +22,13 @@ using LegacyWarnings = std::vector<std::string>;
 
 std::string withoutWhitespace(const std::string& text);
 
-// The text cut to the limit on a character boundary; a cut leaves a note naming what was cut.
+// The text cut to the limit in bytes on a character boundary; a cut leaves a note naming what
+// was cut.
 std::string cutToLimit(const std::string& text, std::size_t limit, const std::string& what,
                        LegacyWarnings* warnings);
+// The same for a field whose limit counts characters (key and unit names).
+std::string cutToCharacterLimit(const std::string& text, std::size_t limit, const std::string& what,
+                                LegacyWarnings* warnings);
 // The text between the first '[' and the first ']' after it; false (and text untouched) when
 // there is no such pair.
 bool bracketPair(const std::string& text, std::size_t& open, std::size_t& close);

@@ -2,6 +2,7 @@
 
 #include "common/Text.h"
 #include "plugin/base/Logging.h"
+#include "plugin/base/SettingRanges.h"
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -92,31 +94,25 @@ std::string& settingsSource() {
     return source;
 }
 
-// Values the plugin can use without overflow; anything outside gets the field's default.
-struct ValueRange {
-    int low;
-    int high;
-};
-constexpr ValueRange kByteRange{0, 255};
-constexpr ValueRange kWindowRange{-65536, 65536};
-constexpr ValueRange kLoadDelayRange{0, 600};
-constexpr ValueRange kLongPressRange{0, 60000};
-constexpr ValueRange kVirtualUnitRange{0, kVirtualDeviceCount - 1};
-constexpr ValueRange kDeviceTypeRange{0, 3};
-constexpr ValueRange kFontIndexRange{0, 1000};
-constexpr ValueRange kGridRange{0, 256};
 constexpr size_t kLoggedTextLength = 200;
 
-int checkedValue(const std::string& key, int value, ValueRange range, int fallback) {
-    if (value >= range.low && value <= range.high) {
+// A number outside its range takes the nearest bound, or the given fallback where one is given.
+int checkedValue(const std::string& key, int value, SettingRange range, std::optional<int> fallback = {}) {
+    if (range.holds(value)) {
         return value;
     }
-    logMessage("[WARNING] Settings %s: %s %d is outside %d to %d; the default %d is used",
-               settingsSource().c_str(), key.c_str(), value, range.low, range.high, fallback);
-    return fallback;
+    const int used = fallback ? *fallback : range.nearest(value);
+    if (!settingsSource().empty()) {
+        logMessage("[WARNING] Settings %s: %s %d is outside %d to %d; %d is used", settingsSource().c_str(),
+                   key.c_str(), value, range.low, range.high, used);
+    }
+    return used;
 }
 
 void warnUnknownSetting(const std::string& text) {
+    if (settingsSource().empty()) {
+        return;
+    }
     logMessage("[WARNING] Settings %s: unknown setting dropped: %s", settingsSource().c_str(),
                limitText(text, kLoggedTextLength).c_str());
 }
@@ -135,40 +131,39 @@ void readVirtualDevice(const std::vector<int>& v) {
     }
     const std::string key = "VIRTUAL_DEVICE " + std::to_string(v[0]);
     VirtualDeviceSettings& d = GlobalSettings().virtualDevices[static_cast<size_t>(v[0])];
-    const VirtualDeviceSettings defaults;
-    d.left = checkedValue(key + " left", v[1], kWindowRange, defaults.left);
-    d.top = checkedValue(key + " top", v[2], kWindowRange, defaults.top);
-    d.right = checkedValue(key + " right", v[3], kWindowRange, defaults.right);
-    d.bottom = checkedValue(key + " bottom", v[4], kWindowRange, defaults.bottom);
-    d.unit = checkedValue(key + " unit", v[5], kVirtualUnitRange, defaults.unit);
-    d.deviceType = checkedValue(key + " device type", v[6], kDeviceTypeRange, defaults.deviceType);
-    d.fontIndex = checkedValue(key + " font", v[7], kFontIndexRange, defaults.fontIndex);
-    d.fontIntensity = checkedValue(key + " font intensity", v[8], kByteRange, defaults.fontIntensity);
-    d.ledIntensity = checkedValue(key + " LED intensity", v[9], kByteRange, defaults.ledIntensity);
+    d.left = checkedValue(key + " left", v[1], kWindowSettingRange);
+    d.top = checkedValue(key + " top", v[2], kWindowSettingRange);
+    d.right = checkedValue(key + " right", v[3], kWindowSettingRange);
+    d.bottom = checkedValue(key + " bottom", v[4], kWindowSettingRange);
+    d.unit = checkedValue(key + " unit", v[5], kVirtualUnitSettingRange);
+    d.deviceType = checkedValue(key + " device type", v[6], kDeviceTypeSettingRange);
+    d.fontIndex = checkedValue(key + " font", v[7], kFontIndexSettingRange);
+    d.fontIntensity = checkedValue(key + " font intensity", v[8], kByteSettingRange);
+    d.ledIntensity = checkedValue(key + " LED intensity", v[9], kByteSettingRange);
     d.disableHoverColorChange = v[10] != 0;
     d.alwaysOnTop = v[11] != 0;
-    d.rows = checkedValue(key + " rows", v[12], kGridRange, defaults.rows);
-    d.columns = checkedValue(key + " columns", v[13], kGridRange, defaults.columns);
+    d.rows = checkedValue(key + " rows", v[12], kGridSettingRange);
+    d.columns = checkedValue(key + " columns", v[13], kGridSettingRange);
     d.dontShowUndefinedKeys = v[14] != 0;
     d.useRightClickForDrag = v[15] != 0;
     d.maximized = v[16] != 0;
     d.saved = true;
 }
 
-void readColor(const std::string& key, const std::vector<int>& v, std::array<int, 3>& color,
-               const std::array<int, 3>& defaults) {
+void readColor(const std::string& key, const std::vector<int>& v, std::array<int, 3>& color) {
     if (v.size() < 3) {
         return;
     }
     for (size_t i = 0; i < 3; ++i) {
-        color[i] = checkedValue(key, v[i], kByteRange, defaults[i]);
+        color[i] = checkedValue(key, v[i], kByteSettingRange);
     }
 }
 
 struct IntegerSetting {
     const char* key;
     std::atomic<int> PluginSettings::*field;
-    ValueRange range;
+    SettingRange range;
+    bool outsideTakesDefault = false; // instead of the nearest bound
 };
 
 struct FlagSetting {
@@ -177,13 +172,13 @@ struct FlagSetting {
 };
 
 const IntegerSetting kConfigurationIntegers[] = {
-    {"LED_BRIGHTNESS", &PluginSettings::ledBrightness, kByteRange},
-    {"BLINK_FREQUENCY", &PluginSettings::blinkFrequency, kByteRange},
-    {"LOAD_DELAY", &PluginSettings::loadDelay, kLoadDelayRange},
-    {"WINDOW_LEFT", &PluginSettings::windowLeft, kWindowRange},
-    {"WINDOW_TOP", &PluginSettings::windowTop, kWindowRange},
-    {"WINDOW_OUT_LEFT", &PluginSettings::windowOutLeft, kWindowRange},
-    {"WINDOW_OUT_TOP", &PluginSettings::windowOutTop, kWindowRange},
+    {"LED_BRIGHTNESS", &PluginSettings::ledBrightness, kByteSettingRange},
+    {"BLINK_FREQUENCY", &PluginSettings::blinkFrequency, kByteSettingRange},
+    {"LOAD_DELAY", &PluginSettings::loadDelay, kLoadDelaySettingRange},
+    {"WINDOW_LEFT", &PluginSettings::windowLeft, kWindowSettingRange},
+    {"WINDOW_TOP", &PluginSettings::windowTop, kWindowSettingRange},
+    {"WINDOW_OUT_LEFT", &PluginSettings::windowOutLeft, kWindowSettingRange},
+    {"WINDOW_OUT_TOP", &PluginSettings::windowOutTop, kWindowSettingRange},
 };
 
 const FlagSetting kConfigurationFlags[] = {
@@ -198,14 +193,21 @@ const PluginSettings& defaultSettings() {
     return defaults;
 }
 
+int checkedIntegerSetting(const IntegerSetting& setting, int value) {
+    std::optional<int> fallback;
+    if (setting.outsideTakesDefault) {
+        fallback = defaultSettings().*setting.field;
+    }
+    return checkedValue(setting.key, value, setting.range, fallback);
+}
+
 // False when the key is none of the table's.
 bool applyIntegerOrFlag(const SettingsRecord& record) {
     PluginSettings& s = GlobalSettings();
     for (const IntegerSetting& setting : kConfigurationIntegers) {
         if (record.key == setting.key) {
             if (!record.values.empty()) {
-                (s.*setting.field) = checkedValue(record.key, record.values[0], setting.range,
-                                                  defaultSettings().*setting.field);
+                (s.*setting.field) = checkedIntegerSetting(setting, record.values[0]);
             }
             return true;
         }
@@ -227,9 +229,9 @@ void applyConfigurationRecord(const SettingsRecord& record, const std::string& t
     if (key == "VIRTUAL_DEVICE") {
         readVirtualDevice(record.values);
     } else if (key == "TEXT_COLOR_RGB") {
-        readColor(key, record.values, s.textColor, defaultSettings().textColor);
+        readColor(key, record.values, s.textColor);
     } else if (key == "BACKGROUND_COLOR_RGB") {
-        readColor(key, record.values, s.backgroundColor, defaultSettings().backgroundColor);
+        readColor(key, record.values, s.backgroundColor);
     } else if (key != "DISABLE_WRITE" && !applyIntegerOrFlag(record)) {
         warnUnknownSetting(recordText(record, token));
     }
@@ -266,8 +268,9 @@ const FlagSetting kGlobalFlags[] = {
 };
 
 const IntegerSetting kGlobalIntegers[] = {
-    {"SD_DEF_LIST_SORT_BY", &PluginSettings::sdDefListSortBy, {0, 2}},
-    {"LONG_PRESS_DELAY", &PluginSettings::longPressDelay, kLongPressRange},
+    // The sort order is no quantity: one outside its three is the first.
+    {"SD_DEF_LIST_SORT_BY", &PluginSettings::sdDefListSortBy, kSortSettingRange, true},
+    {"LONG_PRESS_DELAY", &PluginSettings::longPressDelay, kLongPressSettingRange},
 };
 
 bool applyGlobalValue(const std::string& key, int value) {
@@ -280,7 +283,7 @@ bool applyGlobalValue(const std::string& key, int value) {
     }
     for (const IntegerSetting& setting : kGlobalIntegers) {
         if (key == setting.key) {
-            (s.*setting.field) = checkedValue(key, value, setting.range, defaultSettings().*setting.field);
+            (s.*setting.field) = checkedIntegerSetting(setting, value);
             return true;
         }
     }
@@ -317,11 +320,12 @@ void applyGlobalLine(const std::string& line) {
     }
 }
 
-void readGlobalFile() {
+// Without a source its problems are not logged: the read at start is read again at the first frame.
+void readGlobalFile(bool logProblems) {
     std::string text;
     const std::string path = globalSettingsPath();
     if (readTextFile(path, text)) {
-        const SettingsSourceScope source(path);
+        const SettingsSourceScope source(logProblems ? path : std::string());
         readGlobalSettingsText(text);
     }
 }
@@ -460,10 +464,14 @@ void ReadSettings(const std::string& path) {
     const std::string configurationPath = !path.empty() ? path : currentConfigurationSettingsPath();
     lastSettingsPath() = cutPath(configurationPath);
     const bool found = readConfigurationFile(lastSettingsPath());
-    readGlobalFile();
+    readGlobalFile(true);
     if (!found) {
         WriteSettings(std::string());
     }
+}
+
+void ReadGlobalSettings() {
+    readGlobalFile(false);
 }
 
 void WriteSettings(const std::string& path) {

@@ -1,11 +1,10 @@
 #include "plugin/config/VistrelFiles.h"
 
+#include "common/Text.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/model/VistrelConfiguration.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -31,23 +30,15 @@ std::string trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-// The configuration keeps the lines as JSON text, which must be UTF-8 to be saved.
-bool isUtf8(const std::string& text) {
-    try {
-        (void)nlohmann::json(text).dump();
-        return true;
-    } catch (const nlohmann::json::exception&) {
-        return false;
-    }
-}
-
 std::vector<std::string> cameraFileLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         const auto lineStart = text.begin() + static_cast<std::ptrdiff_t>(start);
         const auto lineEnd = std::find(lineStart, text.end(), '\n');
-        const std::string line = trimmed(std::string(lineStart, std::find(lineStart, lineEnd, '\r')));
+        // The configuration keeps the lines as JSON text, which must be UTF-8 to be saved.
+        const std::string line =
+            trimmed(utf8FromLegacyText(std::string(lineStart, std::find(lineStart, lineEnd, '\r'))));
         if (!line.empty())
             lines.push_back(line);
         start = static_cast<std::size_t>(lineEnd - text.begin()) + 1;
@@ -65,12 +56,9 @@ std::string vistrelExportFilePath() {
     return aircraftFolder() + "Tovenal_Vistrel_" + getAircraftName() + ".csv";
 }
 
-bool readCameraFile(VistrelConfiguration& configuration, const std::string& text) {
-    if (!isUtf8(text))
-        return false;
+void readCameraFile(VistrelConfiguration& configuration, const std::string& text) {
     configuration.rawLines = cameraFileLines(text);
     configuration.parseLines();
-    return true;
 }
 
 bool loadAircraftFile(VistrelConfiguration& configuration) {
@@ -82,10 +70,7 @@ bool loadAircraftFile(VistrelConfiguration& configuration) {
         logMessage("[ERROR] Unable to read the camera file %s", path.c_str());
         return false;
     }
-    if (!readCameraFile(configuration, text)) {
-        logMessage("[ERROR] The camera file %s is not UTF-8 text", path.c_str());
-        return false;
-    }
+    readCameraFile(configuration, text);
     return true;
 }
 

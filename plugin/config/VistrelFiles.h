@@ -11,12 +11,12 @@ std::string vistrelAircraftFilePath();
 std::string vistrelExportFilePath();
 
 // Replaces the stored lines with those of a camera file's text and parses them: whole lines,
-// each cut at its first carriage return, trimmed, blank ones left out. False, with the record
-// unchanged, when the text is not UTF-8 (the configuration could not save it).
-bool readCameraFile(VistrelConfiguration& configuration, const std::string& text);
+// each cut at its first carriage return, trimmed, blank ones left out. A line that is not UTF-8
+// is read as Windows-1252, as the legacy key files are (the same Windows programs write them).
+void readCameraFile(VistrelConfiguration& configuration, const std::string& text);
 
 // Reads the aircraft's camera file as readCameraFile does. False, with the record unchanged,
-// when the file is missing, unreadable or not UTF-8.
+// when the file is missing or unreadable.
 bool loadAircraftFile(VistrelConfiguration& configuration);
 
 // Writes the stored lines, each ended by a line feed, whole or not at all. The path is always

@@ -11,6 +11,7 @@
 #include "plugin/config/ConfigurationFiles.h"
 #include "plugin/config/ImageStore.h"
 #include "plugin/config/LegacyKeyFile.h"
+#include "plugin/config/SettingsFiles.h"
 #include "plugin/core/CustomStrings.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/KeyDispatch.h"
@@ -73,6 +74,9 @@ int startPlugin(char* name, char* signature, char* description) {
     installLegacySlotStore();
     setUnitSelector(0);
     ResetSettings();
+    // A user who switched X-Touch support off has another program using the device: it is not
+    // opened even once.
+    ReadGlobalSettings();
     resetVirtualDeviceSlots();
     resetKeypadConfiguration();
     clearSharedValues();

@@ -2,6 +2,7 @@
 
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/base/PluginSettings.h"
+#include "plugin/base/SettingRanges.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/core/KeyLeds.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
@@ -40,9 +41,9 @@ bool settingCheckbox(const char* label, std::atomic<bool>& setting) {
 }
 
 bool byteSlider(const char* label, std::atomic<int>& setting) {
-    uint8_t value = static_cast<uint8_t>(std::clamp(setting.load(), 0, 255));
-    const uint8_t least = 0;
-    const uint8_t most = 255;
+    uint8_t value = static_cast<uint8_t>(kByteSettingRange.nearest(setting.load()));
+    const auto least = static_cast<uint8_t>(kByteSettingRange.low);
+    const auto most = static_cast<uint8_t>(kByteSettingRange.high);
     if (!ImGui::SliderScalar(label, ImGuiDataType_U8, &value, &least, &most, "")) {
         return false;
     }
@@ -83,8 +84,13 @@ void SettingsWidget::ConfigureContext() {
     sampleFont = addFontFile(SystemFontPath("Roboto-Bold.ttf"), kSamplePixels);
 }
 
+void SettingsWidget::setLoadDelay(int seconds) {
+    GlobalSettings().loadDelay = kLoadDelaySettingRange.nearest(seconds);
+}
+
 void SettingsWidget::setLongPressDelay(uint32_t milliseconds) {
-    GlobalSettings().longPressDelay = static_cast<int>(std::max(milliseconds, kShortestLongPress));
+    const uint32_t highest = static_cast<uint32_t>(kLongPressSettingRange.high);
+    GlobalSettings().longPressDelay = static_cast<int>(std::clamp(milliseconds, kShortestLongPress, highest));
 }
 
 void SettingsWidget::setAssignedId(int device, int id) {
@@ -206,7 +212,7 @@ void SettingsWidget::drawLoadDelay() {
     int delay = GlobalSettings().loadDelay;
     ImGui::SetNextItemWidth(kItemWidth);
     if (ImGui::InputInt("Load Delay (seconds)", &delay, 1, 100)) {
-        GlobalSettings().loadDelay = delay;
+        setLoadDelay(delay);
     }
     helpTip(
         "On rare occasions some aircraft need a delay after loading to create all their custom commands and "

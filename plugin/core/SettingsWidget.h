@@ -13,6 +13,8 @@ class SettingsWidget : public QntImWindow {
     SettingsWidget(int left, int top, int right, int bottom, XPLMWindowDecoration decoration);
 
     // The operations behind the controls, named for tests that drive the window without drawing.
+    // Both kept within the settings' ranges; a long press of less than 100 ms becomes 100.
+    void setLoadDelay(int seconds);
     void setLongPressDelay(uint32_t milliseconds);
     void setAssignedId(int device, int id);
     // No two present devices assigned the same ID.

@@ -33,7 +33,7 @@ class KeyPadConfiguration {
     KeyPadConfiguration& operator=(const KeyPadConfiguration& other);
     ~KeyPadConfiguration();
 
-    // The empty state with 8 new units (the used ones reset in place); the snapshot, both paths
+    // The empty state with 8 new units (the used ones reset in place); the snapshot, the paths
     // and the include pass count stay.
     void reset();
     // reset() for everything but the units, for callers that reset the units they touched in place.
@@ -67,5 +67,6 @@ class KeyPadConfiguration {
     FormulaSet formulas;
     std::string filePath;
     std::string openedPath;
+    std::string unreadFilePath; // the own file, when its last load failed (Save asks first)
     int includePassCount = 0;
 };

@@ -42,7 +42,7 @@ class KeyPadKey {
     // a conditional item.
     void updateDefinedFlag();
 
-    LimitedText<kMaxNameLength> Name;
+    LimitedText<kMaxNameLength, TextLimit::Characters> Name;
     bool defined = false;
     LedTestInputs ledTestInputs; // beside defined: the refresh of an unchanged key reads nothing else
     bool locked = false;

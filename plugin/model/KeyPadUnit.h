@@ -35,7 +35,7 @@ class KeyPadUnit {
     // nothing while the current configuration loads an include file.
     void applyOverlay();
 
-    LimitedText<kMaxNameLength> Name;
+    LimitedText<kMaxNameLength, TextLimit::Characters> Name;
     std::array<std::array<KeyPadKey, kKeyPadKeyCount>, kKeyPadLayerCount> keys;
     bool hardwareUnit = false;
     bool hideFromVirtualUnits = false;

@@ -4,18 +4,21 @@
 #include <cstddef>
 #include <string>
 
-// A text field with a length limit in bytes: whatever is stored is cut to the limit (never
-// inside a UTF-8 sequence), so readers, editors and copies cannot exceed it.
-template <std::size_t MaxBytes> class LimitedText {
+// What a text field's limit counts.
+enum class TextLimit { Bytes, Characters };
+
+// A text field with a length limit, in bytes unless told: whatever is stored is cut to the limit
+// (never inside a UTF-8 sequence), so readers, editors and copies cannot exceed it.
+template <std::size_t Max, TextLimit Unit = TextLimit::Bytes> class LimitedText {
   public:
-    static constexpr std::size_t kMaxBytes = MaxBytes;
+    static constexpr std::size_t kMaxBytes = Max;
 
     LimitedText() = default;
-    LimitedText(const std::string& text) : value(limitText(text, MaxBytes)) {}
+    LimitedText(const std::string& text) : value(limited(text)) {}
     LimitedText(const char* text) : LimitedText(std::string(text ? text : "")) {}
 
     LimitedText& operator=(const std::string& text) {
-        value = limitText(text, MaxBytes);
+        value = limited(text);
         return *this;
     }
     LimitedText& operator=(const char* text) { return *this = std::string(text ? text : ""); }
@@ -34,5 +37,9 @@ template <std::size_t MaxBytes> class LimitedText {
     friend bool operator!=(const LimitedText& a, const char* b) { return a.value != b; }
 
   private:
+    static std::string limited(const std::string& text) {
+        return Unit == TextLimit::Bytes ? limitText(text, Max) : limitCharacters(text, Max);
+    }
+
     std::string value;
 };

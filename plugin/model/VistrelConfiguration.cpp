@@ -1,5 +1,7 @@
 #include "plugin/model/VistrelConfiguration.h"
 
+#include "common/Text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -34,17 +36,6 @@ std::vector<std::string> splitFields(const std::string& line) {
     return fields;
 }
 
-// Characters of a UTF-8 text.
-int characterCount(const std::string& text) {
-    int count = 0;
-    for (char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++count;
-        }
-    }
-    return count;
-}
-
 } // namespace
 
 void VistrelConfiguration::parseLines() {
@@ -71,7 +62,7 @@ void VistrelConfiguration::parseLines() {
 int VistrelConfiguration::longestCategoryLength() const {
     int longest = 0;
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        longest = std::max(longest, characterCount(rows[i][0]));
+        longest = std::max(longest, static_cast<int>(characterCount(rows[i][0])));
     }
     return longest;
 }

@@ -65,6 +65,11 @@ class SDConfiguration {
     std::string readDocument(const nlohmann::json& document, const std::string& path);
     // The aircraft's file, else the plugin's "Tovenal-SD.json", else an empty document.
     bool loadForCurrentAircraft();
+    // A save to the path (the aircraft's own when empty) would replace a file that failed to load
+    // (not JSON, or its reading ended early) with a document that holds nothing, or only what the
+    // failed load left: the user's file, broken but repairable, would be lost. The editor asks.
+    bool wouldOverwriteUnreadFile(const std::string& path);
+    bool isEmpty() const;
     // Writes the document whole to the path (the aircraft's own when empty), or with autoSave a
     // dated copy into the plugin's "AutoSave/" folder. True when a file was written.
     bool save(const std::string& path, bool autoSave);
@@ -98,6 +103,8 @@ class SDConfiguration {
     std::map<std::string, int> prefixesInUse;
     std::string filePath;
     std::string lastSavedText; // the comparison text of the last load or save
+    // The file whose last load failed; "" once a load succeeds or a save replaced it.
+    std::string unreadFilePath;
     int selectedKey = 0;
     int selectedMultiEncoder = 0;
     bool loadedFromDefault = false;
@@ -107,6 +114,8 @@ class SDConfiguration {
   private:
     uint64_t revision = 1;
 
+    // After a failed load: nothing counts as changed, and the file is remembered.
+    void keepUnreadFile(const std::string& path);
     // Every member of the file but the definitions.
     nlohmann::json rootMembersToJson(bool omitDate);
     bool writeFile(const std::string& target);

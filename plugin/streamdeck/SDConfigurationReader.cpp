@@ -1,6 +1,7 @@
 // Reading the Stream Deck configuration file: the record objects and the document. Key parts
 // use the keypad readers at today's keypad format, so nothing in them is upgraded.
 #include "common/Base64.h"
+#include "plugin/base/JsonFileInput.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/base/TextFile.h"
@@ -428,12 +429,15 @@ bool SDConfiguration::load(const std::string& path) {
     std::string errors;
     try {
         errors = readDocument(nlohmann::json::parse(text), usedPath);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         rebuildNameMaps();
-        logMessage("[ERROR] Unexpected error Reading Tovenal Configuration: %s", usedPath.c_str());
+        keepUnreadFile(usedPath);
+        logMessage("[ERROR] Unexpected error Reading Tovenal Configuration: %s%s", usedPath.c_str(),
+                   jsonErrorPlaceNote(error).c_str());
         showCapturedLog(kStreamDeckErrorsTitle);
         return false;
     }
+    unreadFilePath.clear();
     rebuildNameMaps();
     lastSavedText = buildComparisonText(errors.empty());
     if (!errors.empty()) {
@@ -449,6 +453,21 @@ std::string SDConfiguration::readDocument(const nlohmann::json& document, const 
     const ReadingVersionScope keypadFormat(kKeypadJsonVersion);
     noteEdit();
     return DocumentReader(*this, path).read(document);
+}
+
+void SDConfiguration::keepUnreadFile(const std::string& path) {
+    unreadFilePath = path;
+    lastSavedText = comparisonText();
+}
+
+bool SDConfiguration::isEmpty() const {
+    return !hasContent() && expressiveCommands.empty() && comments.empty() && prefix.empty() &&
+           vistrelConfiguration.rawLines.empty();
+}
+
+bool SDConfiguration::wouldOverwriteUnreadFile(const std::string& path) {
+    const std::string target = path.empty() ? getAircraftStreamDeckFilePath() : path;
+    return !unreadFilePath.empty() && target == unreadFilePath && (isEmpty() || !hasUnsavedChanges());
 }
 
 bool SDConfiguration::loadForCurrentAircraft() {

@@ -237,6 +237,9 @@ bool SDConfiguration::writeFile(const std::string& target) {
         return false;
     }
     lastSavedText = std::move(savedComparisonText);
+    if (target == unreadFilePath) {
+        unreadFilePath.clear();
+    }
     return true;
 }
 

@@ -73,6 +73,7 @@ void StreamDeckLink::serve(TcpClient& client, LinkDeframer& deframer, int64_t& l
     while (!stopRequested) {
         if (!client.isOpen()) {
             if (client.open(kConnectTimeoutMs)) {
+                ++connectionCount;
                 socketConnected = true;
                 deframer.reset();
             } else {

@@ -45,6 +45,8 @@ class StreamDeckLink {
     std::unique_ptr<std::thread> thread;
     uint16_t port = kLinkPort;
     std::atomic<bool> socketConnected{false};
+    // Counts the connections made, so that the main thread can tell a new one.
+    std::atomic<uint32_t> connectionCount{0};
 
   private:
     void serve(TcpClient& client, LinkDeframer& deframer, int64_t& lastKeepAlive);

@@ -107,6 +107,14 @@ void StreamDeckManager::handleReceivedText(const std::string& text) {
 }
 
 void StreamDeckManager::onHello() {
+    // The "{Hello}" of a new connection: a companion that came back before the silence limit
+    // cannot release what was held through the old one, and sends all its contexts again after
+    // the "{Welcome}". The second "{Hello}" of one handshake changes nothing.
+    const uint32_t connection = link.connectionCount;
+    if (connection != helloConnection) {
+        helloConnection = connection;
+        forgetAllContexts();
+    }
     connected = true;
     fullRefresh = true;
     sentImages.clear();

@@ -143,6 +143,7 @@ class StreamDeckManager : public ManagerBase {
     int64_t lastHeartbeat = 0;
     int64_t lastReceive = 0;
     bool connected = false;
+    uint32_t helloConnection = 0; // the link connection the last "{Hello}" came on
     std::map<uint32_t, std::string> sentImages;
     std::map<std::string, std::string> layoutCache;
     int64_t lastUpdate = 0;

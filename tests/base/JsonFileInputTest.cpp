@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -70,6 +71,31 @@ TEST_F(JsonFileInputTest, TrailingTextAfterTheDocumentThrows) {
     write(std::string(50000, ' ') + "{\"a\": 1} x");
     TextFileReader file(path);
     EXPECT_THROW(parseJsonFile(file), nlohmann::json::parse_error);
+}
+
+// A log line names where a broken file stops being JSON.
+TEST_F(JsonFileInputTest, AParseErrorNamesItsLineAndColumn) {
+    const struct {
+        const char* text;
+        const char* place;
+    } cases[] = {
+        {"{\n    \"a\": 1,\n    \"b\": tru }", "line 3, column 13"},
+        {"{ not json", "line 1, column 4"},
+        {"", "line 1, column 1"},
+    };
+    for (const auto& c : cases) {
+        write(c.text);
+        TextFileReader file(path);
+        try {
+            parseJsonFile(file);
+            ADD_FAILURE() << c.text;
+        } catch (const std::exception& error) {
+            EXPECT_EQ(jsonErrorPlace(error), c.place) << c.text;
+            EXPECT_EQ(jsonErrorPlaceNote(error), std::string(" (the JSON breaks at ") + c.place + ")");
+        }
+    }
+    EXPECT_EQ(jsonErrorPlace(std::runtime_error("at line 1, column 2")), "") << "only the parser's errors";
+    EXPECT_EQ(jsonErrorPlaceNote(nlohmann::json::type_error::create(302, "x", nullptr)), "");
 }
 
 TEST_F(JsonFileInputTest, AMissingFileIsNotOpen) {

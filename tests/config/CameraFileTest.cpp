@@ -118,11 +118,10 @@ TEST_F(CameraFileTest, TheLinesTravelInTheConfigurationFileAndExportTrimmed) {
     EXPECT_TRUE(sameText(exported(), "Category,Name,View\nCockpit,Pilot,1\nOutside,Wing,0\n" + manyViews));
 }
 
-// Files the configuration must not take: the record stays as it was.
+// Files the configuration must not take: the record stays as it was, and nothing is logged.
 struct RefusedCameraFile {
     const char* name;
     void (*prepare)(const std::string& path);
-    const char* logged; // the log line's opening, "" for none
 };
 
 class RefusedCameraFileTest : public CameraFileTest,
@@ -140,27 +139,29 @@ TEST_P(RefusedCameraFileTest, ChangesNothing) {
     EXPECT_EQ(camera().rawLines, before.rawLines);
     EXPECT_EQ(camera().rows, before.rows);
     EXPECT_EQ(camera().categoryCount, before.categoryCount);
-    if (*GetParam().logged) {
-        EXPECT_TRUE(logHas(GetParam().logged + cameraFile() + " is not UTF-8 text")) << host->logText();
-    } else {
-        EXPECT_EQ(host->logText(), "");
-    }
+    EXPECT_EQ(host->logText(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedCameraFileTest,
-                         ::testing::Values(RefusedCameraFile{"Missing", [](const std::string&) {}, ""},
+                         ::testing::Values(RefusedCameraFile{"Missing", [](const std::string&) {}},
                                            RefusedCameraFile{"AFolder",
                                                              [](const std::string& p) {
                                                                  std::filesystem::create_directories(p);
-                                                             },
-                                                             ""},
-                                           RefusedCameraFile{"NotUtf8",
-                                                             [](const std::string& p) {
-                                                                 std::ofstream(p, std::ios::binary)
-                                                                     << "header\nCaf\xe9,Pilot,1\n";
-                                                             },
-                                                             "[ERROR] The camera file "}),
+                                                             }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Written by the same Windows programs as the legacy key files, and read the same way: a line
+// that is not UTF-8 is Windows-1252.
+TEST_F(CameraFileTest, AWindows1252FileIsReadAsUtf8) {
+    ASSERT_TRUE(loadCameraText("Category,Name,View\r\nCaf\xe9,Pilot \x80,1\r\nCaf\xc3\xa9,Copilot,2\r\n"))
+        << host->logText();
+    EXPECT_EQ(camera().rawLines,
+              (std::vector<std::string>{"Category,Name,View", "Caf\xc3\xa9,Pilot \xe2\x82\xac,1",
+                                        "Caf\xc3\xa9,Copilot,2"}));
+    EXPECT_EQ(camera().categoryCount, 1);
+    EXPECT_EQ(camera().viewIdCount, 2);
+    EXPECT_EQ(host->logText(), "");
+}
 
 TEST_F(CameraFileTest, AnExportThatCannotBeWrittenIsFalseWithThePath) {
     ASSERT_TRUE(loadCameraText("header\nCockpit,Pilot,1\n"));

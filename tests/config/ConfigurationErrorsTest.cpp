@@ -1,5 +1,6 @@
 // The problems a keypad configuration file can hold, each as a small file: the exact lines the
 // load reports and its result.
+#include "plugin/config/ConfigurationSaving.h"
 #include "tests/config/ConfigFixture.h"
 
 #include <regex>
@@ -112,23 +113,27 @@ TEST_F(ConfigurationErrorsTest, WhatWasReadBesideAProblemStays) {
 struct BrokenCase {
     const char* name;
     const char* file;
+    const char* place; // where a text that is no JSON breaks
 };
 
 // Malformed JSON, and a value of the wrong kind where a reader looks into it.
 const BrokenCase kBrokenCases[] = {
-    {"malformed JSON", R"({"Tovenal Configuration": {"UNITS": )"},
-    {"not UTF-8", "{\"Tovenal Configuration\": {\"Configuration Comments\": \"\xff\xfe\"}}"},
-    {"root is a list", R"([1, 2, 3])"},
-    {"configuration is a text", R"({"Tovenal Configuration": "yes"})"},
+    {"malformed JSON", R"({"Tovenal Configuration": {"UNITS": )", " (the JSON breaks at line 1, column 37)"},
+    {"not UTF-8", "{\"Tovenal Configuration\": {\"Configuration Comments\": \"\xff\xfe\"}}",
+     " (the JSON breaks at line 1, column 55)"},
+    {"root is a list", R"([1, 2, 3])", ""},
+    {"configuration is a text", R"({"Tovenal Configuration": "yes"})", ""},
     {"shift layer is a text",
-     R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": "keys"}}}}})"},
+     R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": "keys"}}}}})", ""},
     {"colour is a text",
      R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": {"KEYS": {"0": {
-         "Key Colors": {"0": {"Flashing Color": {"0": "red"}}}}}}}}}}})"},
-    {"include name is a number", R"({"Tovenal Configuration": {"Include Files": {"0": 5}}})"},
-    {"include name missing", R"({"Tovenal Configuration": {"Include Files": {"1": "a.json"}}})"},
+         "Key Colors": {"0": {"Flashing Color": {"0": "red"}}}}}}}}}}})",
+     ""},
+    {"include name is a number", R"({"Tovenal Configuration": {"Include Files": {"0": 5}}})", ""},
+    {"include name missing", R"({"Tovenal Configuration": {"Include Files": {"1": "a.json"}}})", ""},
 };
 
+// After a failed read nothing counts as changed: the file is the user's, broken or not.
 TEST_F(ConfigurationErrorsTest, ABrokenFileEndsTheReadWithOneLine) {
     for (const BrokenCase& c : kBrokenCases) {
         SCOPED_TRACE(c.name);
@@ -136,8 +141,9 @@ TEST_F(ConfigurationErrorsTest, ABrokenFileEndsTheReadWithOneLine) {
         EXPECT_FALSE(loadText(c.file));
         EXPECT_EQ(logLines(),
                   std::vector<std::string>{"[ERROR] Unexpected error Reading Tovenal Configuration: " +
-                                           configuration().filePath});
-        EXPECT_TRUE(configuration().snapshot.empty());
+                                           configuration().filePath + c.place});
+        EXPECT_FALSE(hasUnsavedChanges(configuration()));
+        EXPECT_EQ(configuration().unreadFilePath, configuration().filePath);
     }
 }
 

@@ -141,4 +141,39 @@ TEST_F(EditorFilesTest, AWarningForEachChangedConfigurationAndNoneWithoutChanges
     EXPECT_EQ(warnings[1].rfind("The file " + other + "\n\n", 0), 0u);
 }
 
+// A broken but repairable configuration file survives the editor: no unsaved change is claimed,
+// and Save of the empty configuration asks before it replaces the file.
+TEST_F(EditorFilesTest, ABrokenFileIsKeptByteForByteUntilTheUserAgreesToReplaceIt) {
+    const std::string file = path("test.json");
+    const std::string broken = "{\n    \"Tovenal Configuration\": {\n        \"UNITS\": \n";
+    writeFile("test.json", broken);
+    host->clearLog();
+    EXPECT_FALSE(loadKeyPadConfiguration(configuration()));
+    EXPECT_TRUE(logHas("[ERROR] Unexpected error Reading Tovenal Configuration: " + file +
+                       " (the JSON breaks at line 4, column 1)"))
+        << host->logText();
+    EXPECT_FALSE(hasUnsavedChanges(configuration()));
+    EXPECT_TRUE(unsavedConfigurationWarnings().empty()) << "closing the editor warns of nothing";
+    takeBoxes();
+
+    saveCurrentConfiguration(std::string());
+    std::vector<MessageBoxRequest> asked = takeBoxes();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "Warning");
+    EXPECT_NE(asked[0].text.find(file), std::string::npos) << asked[0].text;
+    ASSERT_NE(asked[0].callback, nullptr) << "Cancel and Ok";
+    EXPECT_EQ(readFile(file), broken) << "nothing written before Ok";
+
+    saveCurrentConfiguration(path("copy.json"));
+    EXPECT_TRUE(takeBoxes().empty()) << "Save As never replaces the broken file";
+    EXPECT_EQ(readFile(file), broken);
+
+    chooseEditorConfiguration(0);
+    asked[0].callback(); // Ok
+    EXPECT_NE(readFile(file), broken);
+    EXPECT_TRUE(loadKeyPadConfiguration(configuration()));
+    saveCurrentConfiguration(std::string());
+    EXPECT_TRUE(takeBoxes().empty()) << "a file that loaded is saved at once";
+}
+
 } // namespace

@@ -244,12 +244,14 @@ struct IncrementCase {
     bool down;
 };
 
+// A configuration file keeps no Up-Down direction: the converted key steps upward first, as it
+// will once its file is read, and the conversion says so.
 TEST_F(LegacyKeyFileTest, IncrementKeywords) {
     const IncrementCase cases[] = {
         {"TRUE", 2, 0, 0, false},
         {"wrap", 2, 0, 0, false},
         {"UP-DOWN", 3, 0, 0, false},
-        {" DOWN-UP ", 3, 0, 0, true},
+        {" DOWN-UP ", 3, 0, 0, false},
         {"Up", 4, 0, 0, false},
         {"DOWN", 5, 0, 0, false},
         {"SET_3", 6, 3, 0, false},
@@ -277,6 +279,31 @@ TEST_F(LegacyKeyFileTest, IncrementKeywords) {
         EXPECT_FLOAT_EQ(dataref.DragFactor, c.drag) << c.keyword;
         EXPECT_EQ(dataref.upDownDirection, c.down) << c.keyword;
     }
+}
+
+TEST_F(LegacyKeyFileTest, ADownUpKeyIsReportedWithItsLineAndFile) {
+    read(kLegacyKeyHeader + keyLine({{4, "1"}, {16, "test/float"}, {20, "UP-DOWN"}}) + "\n" +
+         keyLine({{4, "2"}, {16, "test/float"}, {20, "down-up"}}) + "\n");
+    EXPECT_EQ(problems(), (std::vector<std::string>{
+                              "[WARNING] The increment DOWN-UP is converted to Up-Down, which steps upward "
+                              "first (the JSON file keeps no direction) at line 3 in " +
+                              path("X-Keys_Demo.csv")}));
+}
+
+// Each problem is one log line of its own: no empty line after it, no level inside another.
+TEST_F(LegacyKeyFileTest, EveryProblemIsOneLogLine) {
+    const std::string file = path("X-Keys_Demo.csv");
+    read(kLegacyKeyHeader + keyLine({{4, "1"}, {12, "no/such;sim/autopilot/heading;other/none"}}) + "\n" +
+         keyLine({{4, "2"}, {24, "OK;{60}"}}) + "\n");
+    EXPECT_EQ(
+        logLines(),
+        (std::vector<std::string>{
+            "Reading " + file,
+            "[ERROR] The default command(s) no/such;sim/autopilot/heading;other/none at line 2 in " + file +
+                " has an error: Command Not Found: no/such ",
+            "[ERROR] The default command(s) no/such;sim/autopilot/heading;other/none at line 2 in " + file +
+                " has an error: Command Not Found: other/none ",
+            "[WARNING] The label OK;{60} lost a part: Invalid Custom String Index at line 3 in " + file}));
 }
 
 TEST_F(LegacyKeyFileTest, DecimalNumbersReadWithAPointInAnyLocale) {
@@ -361,6 +388,35 @@ TEST_F(LegacyKeyFileTest, ALongLineChangesOnlyItsOwnKey) {
     EXPECT_EQ(problems(),
               (std::vector<std::string>{"[WARNING] The key name was cut to 99 characters at line 3 in " +
                                         path("X-Keys_Demo.csv")}));
+}
+
+TEST_F(LegacyKeyFileTest, NamesAreCutToTheirNumberOfCharacters) {
+    std::string longName;
+    std::string longUnit;
+    for (int i = 0; i < 120; ++i)
+        longName += "\xC3\xA9";
+    for (int i = 0; i < 250; ++i)
+        longUnit += "\xE2\x82\xAC";
+    read(kLegacyKeyHeader + keyLine({{0, longName}, {4, "1"}, {26, longUnit}}) + "\n");
+    EXPECT_EQ(key(0, 0, 1).Name, longName.substr(0, 99 * 2));
+    EXPECT_EQ(getCurrentUnit(0)->Name, longUnit.substr(0, 199 * 3));
+    const std::string file = path("X-Keys_Demo.csv");
+    EXPECT_EQ(problems(), (std::vector<std::string>{
+                              "[WARNING] The key name was cut to 99 characters at line 2 in " + file,
+                              "[WARNING] The unit name was cut to 199 characters at line 2 in " + file}));
+}
+
+// Spreadsheets save "CSV UTF-8" with a byte-order mark in front of the first line.
+TEST_F(LegacyKeyFileTest, AByteOrderMarkIsSkipped) {
+    EXPECT_EQ(read("\xEF\xBB\xBF-- a comment first: no header\n" + keyLine({{0, "Second"}, {4, "2"}}) + "\n"),
+              1);
+    EXPECT_EQ(key(0, 0, 2).Name, "Second");
+    EXPECT_TRUE(problems().empty()) << host->logText();
+
+    EXPECT_EQ(read("\xEF\xBB\xBF" + kLegacyKeyHeader + keyLine({{0, "After the header"}, {4, "3"}}) + "\n"),
+              1);
+    EXPECT_EQ(key(0, 0, 3).Name, "After the header");
+    EXPECT_TRUE(problems().empty()) << host->logText();
 }
 
 TEST_F(LegacyKeyFileTest, Windows1252TextIsReadAndSavedAsUtf8) {

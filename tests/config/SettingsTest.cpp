@@ -269,24 +269,24 @@ struct SettingsRangeCase {
     const char* warning;
 };
 
-TEST_F(SettingsTest, OutOfRangeValuesAreWarnedAboutAndGetTheirDefaults) {
+TEST_F(SettingsTest, OutOfRangeValuesAreWarnedAboutAndTakeTheNearestBound) {
     const PluginSettings& s = GlobalSettings();
     const SettingsRangeCase cases[] = {
-        {"LOAD_DELAY 2147483647", [&] { return s.loadDelay.load(); }, 0,
-         "LOAD_DELAY 2147483647 is outside 0 to 600"},
-        {"LOAD_DELAY -1", [&] { return s.loadDelay.load(); }, 0, "LOAD_DELAY -1 is outside 0 to 600"},
+        {"LOAD_DELAY 2147483647", [&] { return s.loadDelay.load(); }, 600,
+         "LOAD_DELAY 2147483647 is outside 0 to 600; 600 is used"},
+        {"LOAD_DELAY -1", [&] { return s.loadDelay.load(); }, 0,
+         "LOAD_DELAY -1 is outside 0 to 600; 0 is used"},
         {"LOAD_DELAY 600", [&] { return s.loadDelay.load(); }, 600, nullptr},
-        {"WINDOW_LEFT 2147483647", [&] { return s.windowLeft.load(); }, 50,
+        {"WINDOW_LEFT 2147483647", [&] { return s.windowLeft.load(); }, 65536,
          "WINDOW_LEFT 2147483647 is outside"},
-        {"WINDOW_TOP -2147483648", [&] { return s.windowTop.load(); }, 150,
+        {"WINDOW_TOP -2147483648", [&] { return s.windowTop.load(); }, -65536,
          "WINDOW_TOP -2147483648 is outside"},
         {"WINDOW_OUT_LEFT -65536", [&] { return s.windowOutLeft.load(); }, -65536, nullptr},
         {"LED_BRIGHTNESS 256", [&] { return s.ledBrightness.load(); }, 255,
          "LED_BRIGHTNESS 256 is outside 0 to 255"},
-        {"TEXT_COLOR_RGB 1 -2 3", [&] { return s.textColor[1]; }, 255,
-         "TEXT_COLOR_RGB -2 is outside 0 to 255"},
-        {"VIRTUAL_DEVICE 1 0 0 0 0 0 0 0 0 0 0 0 99999 2 0 0 0", [&] { return s.virtualDevices[1].rows; }, 0,
-         "VIRTUAL_DEVICE 1 rows 99999 is outside 0 to 256"},
+        {"TEXT_COLOR_RGB 1 -2 3", [&] { return s.textColor[1]; }, 0, "TEXT_COLOR_RGB -2 is outside 0 to 255"},
+        {"VIRTUAL_DEVICE 1 0 0 0 0 0 0 0 0 0 0 0 99999 2 0 0 0", [&] { return s.virtualDevices[1].rows; },
+         256, "VIRTUAL_DEVICE 1 rows 99999 is outside 0 to 256"},
     };
     for (const SettingsRangeCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -301,15 +301,16 @@ TEST_F(SettingsTest, OutOfRangeValuesAreWarnedAboutAndGetTheirDefaults) {
             EXPECT_NE(host->logText().find(c.warning), std::string::npos) << host->logText();
         }
     }
-    writeFile(globalSettings(), "LONG_PRESS_DELAY 2147483647\n");
+    writeFile(globalSettings(), "LONG_PRESS_DELAY 99999\nSD_DEF_LIST_SORT_BY 3\n");
     host->clearLog();
     ReadSettings(configurationSettings());
-    EXPECT_EQ(GlobalSettings().longPressDelay, 250);
-    EXPECT_NE(
-        host->logText().find("[WARNING] Settings " + globalSettings() +
-                             ": LONG_PRESS_DELAY 2147483647 is outside 0 to 60000; the default 250 is used"),
-        std::string::npos)
-        << host->logText();
+    EXPECT_EQ(GlobalSettings().longPressDelay, 60000);
+    EXPECT_EQ(GlobalSettings().sdDefListSortBy, 0) << "a sort order outside is the first";
+    for (const char* warning : {": LONG_PRESS_DELAY 99999 is outside 0 to 60000; 60000 is used",
+                                ": SD_DEF_LIST_SORT_BY 3 is outside 0 to 2; 0 is used"}) {
+        EXPECT_NE(host->logText().find("[WARNING] Settings " + globalSettings() + warning), std::string::npos)
+            << host->logText();
+    }
 }
 
 TEST_F(SettingsTest, UnknownSettingsAreWarnedAboutAndNotWrittenBack) {

@@ -205,7 +205,8 @@ const SdEdgeCase kSdEdgeCases[] = {
     {"MissingRootCommentsEndTheLoad",
      R"({"Keys": {"0": {"Key Index": 0, "Key": {"Name": "first", "Comments": ""}}}})", false,
      "[ERROR] Unexpected error Reading Tovenal Configuration: %s", sdCheckKeptBeforeBadComments},
-    {"NotJsonEndsTheLoad", "{ not json", false, "[ERROR] Unexpected error Reading Tovenal Configuration: %s",
+    {"NotJsonEndsTheLoad", "{ not json", false,
+     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (the JSON breaks at line 1, column 4)",
      sdCheckNoKeys},
 };
 

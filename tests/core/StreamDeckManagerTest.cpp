@@ -287,16 +287,37 @@ TEST_F(StreamDeckManagerTest, StoppingRunsTheEndOfABegunCommand) {
     EXPECT_EQ(ends, 1);
 }
 
+// The second "{Hello}" of one handshake comes on the same connection: what is held stays held.
+TEST_F(StreamDeckManagerTest, AHelloOnTheSameConnectionKeepsAHeldPress) {
+    SDEncoder& encoder = manager->getConfiguration().multiEncoders[2].encoders[0];
+    encoder.dialPressCommands.items.emplace_back();
+    encoder.dialPressCommands.items.back().commandSet.commands.emplace_back(continuous, "sd/test/continuous",
+                                                                            kModeContinuous);
+    connect();
+    const size_t start = host->journal().size();
+    receive({sdContextEvent("Dial Down", "d1"), LinkText::Hello});
+    host->runFrames(2);
+    EXPECT_EQ(journalSince(start), std::vector<std::string>{"sd/test/continuous begin"});
+    EXPECT_EQ(contextCount(), 2u);
+    receive({sdContextEvent("Dial Up", "d1")});
+    host->runFrames(2);
+    EXPECT_EQ(journalSince(start),
+              (std::vector<std::string>{"sd/test/continuous begin", "sd/test/continuous end"}));
+}
+
 // A held dial press whose release can no longer come ends its command.
 TEST_F(StreamDeckManagerTest, AHeldDialPressEndsWhenItsContextGoesAway) {
     struct Case {
         const char* name;
         std::string gone;
+        bool newConnection;
     };
     const Case cases[] = {
-        {"hidden", R"({"Message":"Hide Context","Device ID":"D1","Context":"d1"})"},
-        {"renamed", R"({"Message":"Update Key Name","Device ID":"D1","Context":"d1","KeyName":"other"})"},
-        {"silence", ""},
+        {"hidden", R"({"Message":"Hide Context","Device ID":"D1","Context":"d1"})", false},
+        {"renamed", R"({"Message":"Update Key Name","Device ID":"D1","Context":"d1","KeyName":"other"})",
+         false},
+        {"silence", "", false},
+        {"a restarted companion's new connection", LinkText::Hello, true},
     };
     SDEncoder& encoder = manager->getConfiguration().multiEncoders[2].encoders[0];
     encoder.dialPressCommands.items.emplace_back();
@@ -311,6 +332,7 @@ TEST_F(StreamDeckManagerTest, AHeldDialPressEndsWhenItsContextGoesAway) {
             host->advanceClock(10001);
             host->runFrame();
         } else {
+            manager->getLink().connectionCount += c.newConnection ? 1 : 0;
             receive({c.gone});
         }
         host->runFrames(2);

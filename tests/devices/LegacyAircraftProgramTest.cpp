@@ -54,9 +54,10 @@ const std::vector<std::string> kKeyFile = {
     "## gear",                                                                                           // 6
     "Gear,,0,,2,sim/cockpit2/electrical/battery_on[1],,!=0,,,,,sim/flight_controls/landing_gear_down**", // 7
     "",                                                                                                  // 8
-    "New name,,0,,5",      // 9: short line, overrides
-    "Shifted,,0, both ,6", // 10
-    "Bad,,0,,300",         // 11
+    "New name,,0,,5",                                                          // 9: short line, overrides
+    "Shifted,,0, both ,6",                                                     // 10
+    "Bad,,0,,300",                                                             // 11
+    "Airspeed,,0,,7,,,,,,,,,,,,sim/cockpit/autopilot/airspeed,,0,400,DOWN-UP", // 12
 };
 
 const std::vector<std::string> kIncludeFile = {
@@ -98,7 +99,10 @@ const char* const kPass =
     "set sim/cockpit/autopilot/heading_mag 0\n"
     "command QNT/Tovenal/Keypad_9\ncommand QNT/Tovenal/Keypad_0\n"
     "command sim/autopilot/heading_up\n"
-    "get sim/cockpit/autopilot/heading_mag\n";
+    "get sim/cockpit/autopilot/heading_mag\n"
+    "command QNT/Tovenal/Keypad_Clear\nset sim/cockpit/autopilot/airspeed 100\n"
+    "xkeys press 0 7\nframes 1\nxkeys release 0 7\nframes 1\n"
+    "get sim/cockpit/autopilot/airspeed\n";
 
 // The lines each pass prints, in this order.
 const std::vector<std::string> kPassLines = {
@@ -114,6 +118,7 @@ const std::vector<std::string> kPassLines = {
     "sim/cockpit/autopilot/altitude = 5000\n", // 99999 is above MAX
     "sim/cockpit/autopilot/autopilot_mode = 1\n",
     "sim/cockpit/autopilot/heading_mag = 90\n",
+    "sim/cockpit/autopilot/airspeed = 101\n", // the converted DOWN-UP key steps as its JSON file says
 };
 
 class LegacyAircraftProgramTest : public ::testing::Test {
@@ -172,7 +177,10 @@ TEST_F(LegacyAircraftProgramTest, TheLegacyFilesWorkAtOnceAndAfterTheConversion)
         out, 0,
         {"Tovenal: Reading " + aircraft() + "Tovenal_Legacy.csv\n", "Tovenal: Reading " + keyFile + "\n",
          "Tovenal: Reading " + root + "Resources/plugins/Tovenal/include/common.csv\n",
-         "Tovenal: [ERROR] Invalid key number at line 11 in " + keyFile + "\n"});
+         "Tovenal: [ERROR] Invalid key number at line 11 in " + keyFile + "\n",
+         "Tovenal: [WARNING] The increment DOWN-UP is converted to Up-Down, which steps upward first (the "
+         "JSON file keeps no direction) at line 12 in " +
+             keyFile + "\n"});
     const size_t second =
         out.find("QNT/Tovenal/ConfigLoadCounter = ", out.find("QNT/Tovenal/ConfigLoadCounter = ") + 1);
     ASSERT_NE(second, std::string::npos) << out;

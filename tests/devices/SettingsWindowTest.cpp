@@ -2,6 +2,7 @@
 #include "KeypadPluginFixture.h"
 
 #include "plugin/base/PluginSettings.h"
+#include "plugin/config/SettingsFiles.h"
 #include "plugin/core/PluginMenu.h"
 #include "plugin/core/SettingsWidget.h"
 #include "plugin/devices/XKeysDevice.h"
@@ -35,6 +36,31 @@ TEST_F(SettingsWindowTest, ALongPressDelayTypedBelowAHundredBecomesAHundred) {
     for (const auto& [typed, kept] : {std::pair<uint32_t, int>{50, 100}, {100, 100}, {400, 400}}) {
         window->setLongPressDelay(typed);
         EXPECT_EQ(GlobalSettings().longPressDelay, kept) << typed;
+    }
+}
+
+// The window keeps within what the settings files take, so what it saves reads back unchanged.
+TEST_F(SettingsWindowTest, WhatTheWindowSavesReadsBackUnchanged) {
+    struct Case {
+        int loadDelay;
+        uint32_t longPress;
+        int keptDelay;
+        int keptLongPress;
+    };
+    const Case cases[] = {{-1, 250, 0, 250}, {99999, 99999, 600, 60000}, {30, 1500, 30, 1500}};
+    for (const Case& c : cases) {
+        SettingsWidget* window = openSettingsWindow();
+        window->setLoadDelay(c.loadDelay);
+        window->setLongPressDelay(c.longPress);
+        EXPECT_EQ(GlobalSettings().loadDelay, c.keptDelay) << c.loadDelay;
+        EXPECT_EQ(GlobalSettings().longPressDelay, c.keptLongPress) << c.longPress;
+        ASSERT_TRUE(window->save());
+        host->clearLog();
+        ReadSettings(std::string());
+        EXPECT_EQ(GlobalSettings().loadDelay, c.keptDelay) << c.loadDelay;
+        EXPECT_EQ(GlobalSettings().longPressDelay, c.keptLongPress) << c.longPress;
+        EXPECT_EQ(host->logText().find("[WARNING] Settings"), std::string::npos) << host->logText();
+        host->runFrames(2);
     }
 }
 

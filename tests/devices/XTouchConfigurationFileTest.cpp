@@ -3,6 +3,8 @@
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
+#include "plugin/editor/EditorOpeners.h"
+#include "plugin/editor/xtouch/XTouchWidget.h"
 
 #include <nlohmann/json.hpp>
 
@@ -135,16 +137,44 @@ TEST_F(XTouchConfigurationFileTest, BothOlderFormsAreRead) {
 }
 
 TEST_F(XTouchConfigurationFileTest, BadFilesAreReportedAndKeepTheDefaults) {
-    const std::string saved = device().lastSavedText;
     writeFile(aircraftFile(0), "{ not json");
     EXPECT_FALSE(device().reloadConfiguration());
-    EXPECT_TRUE(logged("[ERROR] Unexpected error Reading X-Touch Mini Configuration: " + aircraftFile(0)));
+    EXPECT_TRUE(logged("[ERROR] Unexpected error Reading X-Touch Mini Configuration: " + aircraftFile(0) +
+                       " (the JSON breaks at line 1, column 4)"));
     EXPECT_TRUE(configuration().buttons[8].shortPressCommands.empty()) << "the defaults";
     EXPECT_EQ(configuration().dualEncoders[3].encoders.size(), 2u);
-    EXPECT_TRUE(device().lastSavedText == saved);
+    EXPECT_EQ(device().lastSavedText, configuration().toText()) << "nothing counts as changed";
     writeFile(aircraftFile(0), "{\"SOMETHING ELSE\": {}}\n");
     EXPECT_FALSE(device().reloadConfiguration());
     EXPECT_TRUE(loggedContaining("[ERROR] Unable to find X-TOUCH-MINI CONFIGURATION property"));
+}
+
+// The editor saves every device when it closes: over a broken but repairable file, only once the
+// user agreed.
+TEST_F(XTouchConfigurationFileTest, ABrokenFileIsKeptByteForByteUntilTheUserAgreesToReplaceIt) {
+    std::vector<MessageBoxRequest> boxes;
+    setMessageBoxOpener([&boxes](const MessageBoxRequest& box) { boxes.push_back(box); });
+    const std::string broken = "{\n    \"X-TOUCH-MINI CONFIGURATION\": {\n        \"BUTTONS\": \n";
+    writeFile(aircraftFile(0), broken);
+    EXPECT_FALSE(device().reloadConfiguration());
+
+    showXTouchEditor();
+    host->runFrames(2);
+    XTouchWidget::closeAndDestroy();
+    host->runFrames(2);
+    EXPECT_EQ(fileText(aircraftFile(0)), broken);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Warning");
+    EXPECT_NE(boxes[0].text.find(aircraftFile(0)), std::string::npos) << boxes[0].text;
+    ASSERT_NE(boxes[0].callback, nullptr) << "Cancel and Ok";
+
+    boxes[0].callback(); // Ok
+    EXPECT_NE(fileText(aircraftFile(0)), broken);
+    EXPECT_TRUE(device().reloadConfiguration()) << "the file the user agreed to";
+    boxes.clear();
+    manager().saveAll(false);
+    host->runFrames(2);
+    EXPECT_TRUE(boxes.empty()) << "a file that loaded is saved at once";
 }
 
 TEST_F(XTouchConfigurationFileTest, ANewerFileWarnsOnce) {

@@ -2,6 +2,8 @@
 
 #include "plugin/base/PluginSettings.h"
 
+#include <fstream>
+
 namespace {
 
 using Kinds = std::vector<std::string>;
@@ -274,6 +276,24 @@ TEST_F(XTouchEndToEndTest, DisablingXTouchSupportClosesTheDevicesAndNamesThePort
     host->runFrames(2);
     ASSERT_EQ(manager().deviceCount(), 1) << "switched on again";
     EXPECT_EQ(configuration().dualEncoders[3].encoders.size(), 3u) << "and its file loaded";
+}
+
+// Support switched off in "Tovenal.ini" before X-Plane starts: another program owns the device.
+class XTouchDisabledAtStartTest : public XTouchPluginFixture {
+  protected:
+    void prepare() override {
+        XTouchPluginFixture::prepare();
+        std::ofstream(host->root() + "Resources/plugins/Tovenal/Tovenal.ini") << "DISABLE_XTOUCH 1\n";
+    }
+};
+
+TEST_F(XTouchDisabledAtStartTest, TheDeviceIsNeitherOpenedNorSentAnything) {
+    host->runFrames(5);
+    EXPECT_EQ(manager().deviceCount(), 0);
+    EXPECT_FALSE(xtouches().state(0).inputOpen);
+    EXPECT_FALSE(xtouches().state(0).outputOpen);
+    host->unloadAllPlugins();
+    EXPECT_TRUE(xtouches().received(0).empty()) << "no mode switch, there or back";
 }
 
 // A second port that is no X-Touch Mini, and an X-Touch Mini whose output another program holds.

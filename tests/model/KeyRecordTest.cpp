@@ -149,9 +149,14 @@ TEST_F(KeyRecordTest, TextFieldsKeepTheirLimits) {
     KeyPadKey key;
     key.Name = std::string(120, 'k');
     EXPECT_EQ(key.Name.size(), 99u);
+    std::string accents;
+    for (int i = 0; i < 120; ++i)
+        accents += "\xC3\xA9";
+    key.Name = accents;
+    EXPECT_EQ(key.Name.str(), accents.substr(0, 2 * 99)) << "names count characters, not bytes";
     KeyPadUnit& unit = *getCurrentUnit(0);
-    unit.Name = std::string(198, 'u') + "\xE2\x82\xAC"; // the three-byte euro sign does not fit
-    EXPECT_EQ(unit.Name.str(), std::string(198, 'u'));
+    unit.Name = std::string(198, 'u') + "\xE2\x82\xAC\xE2\x82\xAC"; // the second euro sign is the 200th
+    EXPECT_EQ(unit.Name.str(), std::string(198, 'u') + "\xE2\x82\xAC");
     VirtualDeviceLayout layout;
     layout.Name = std::string(100, 'l');
     EXPECT_EQ(layout.Name.size(), 99u);

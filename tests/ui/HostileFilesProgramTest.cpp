@@ -137,11 +137,10 @@ TEST_F(HostileProgram, SettingsFilesAreNotRewrittenWhenNothingChanged) {
 
 TEST_F(HostileProgram, OutOfRangeAndUnknownSettingsAreWarnedAboutAndTheConfigurationLoads) {
     std::ofstream(aircraftFile("X-Keys_Demo.ini"))
-        << "LOAD_DELAY 2147483647\nWINDOW_LEFT 2147483647\nWINDOW_TOP -2147483648\nNOT_A_SETTING 5\n";
+        << "LOAD_DELAY -2147483648\nWINDOW_LEFT 2147483647\nWINDOW_TOP -2147483648\nNOT_A_SETTING 5\n";
     ASSERT_EQ(run("frames 5\nget QNT/Tovenal/ConfigLoadCounter\n"), 0) << output();
     const std::string prefix = "[WARNING] Settings " + aircraftFile("X-Keys_Demo.ini") + ": ";
-    EXPECT_TRUE(printed(prefix + "LOAD_DELAY 2147483647 is outside 0 to 600; the default 0 is used"))
-        << output();
+    EXPECT_TRUE(printed(prefix + "LOAD_DELAY -2147483648 is outside 0 to 600; 0 is used")) << output();
     EXPECT_TRUE(printed(prefix + "WINDOW_LEFT 2147483647 is outside")) << output();
     EXPECT_TRUE(printed(prefix + "WINDOW_TOP -2147483648 is outside")) << output();
     EXPECT_TRUE(printed(prefix + "unknown setting dropped: NOT_A_SETTING 5")) << output();

@@ -303,6 +303,47 @@ TEST_F(SDEditorWindowTest, AFailedSaveShowsAnErrorWithThePathAndKeepsTheEditUnsa
     }
 }
 
+// A broken but repairable aircraft file survives the editor: opening and closing it is no change,
+// and Save of the empty document asks before it replaces the file.
+TEST_F(SDEditorWindowTest, ABrokenFileIsKeptByteForByteUntilTheUserAgreesToReplaceIt) {
+    const std::string file = getAircraftStreamDeckFilePath();
+    const std::string broken =
+        "{\n    \"Comments\": \"my keys\",\n    \"Keys\": {\n        \"0\": {\"Key Index\": 0,\n"
+        "    }\n}\n";
+    writeTextFileWhole(file, broken);
+    host->clearLog();
+    EXPECT_FALSE(sdDocument().loadForCurrentAircraft());
+    EXPECT_TRUE(logHas("[ERROR] Unexpected error Reading Tovenal Configuration: " + file +
+                       " (the JSON breaks at line 5, column 5)\n"))
+        << host->logText();
+    EXPECT_FALSE(sdDocument().hasUnsavedChanges()) << "nothing was changed";
+
+    sdEditorBoxes.clear();
+    openSDEditor();
+    closeEditor();
+    EXPECT_EQ(warnings(), 0);
+    std::string kept;
+    ASSERT_TRUE(readTextFile(file, kept));
+    EXPECT_EQ(kept, broken);
+
+    SDEditWidget& editor = openSDEditor();
+    EXPECT_FALSE(editor.saveDocument());
+    host->runFrames(2);
+    ASSERT_EQ(sdEditorBoxes.size(), 1u);
+    EXPECT_EQ(sdEditorBoxes[0].title, "Warning");
+    EXPECT_NE(sdEditorBoxes[0].text.find(file), std::string::npos) << sdEditorBoxes[0].text;
+    ASSERT_NE(sdEditorBoxes[0].callback, nullptr) << "Cancel and Ok";
+    ASSERT_TRUE(readTextFile(file, kept));
+    EXPECT_EQ(kept, broken) << "nothing written before Ok";
+
+    SDEditWidget::destroyInstance();
+    sdEditorBoxes[0].callback(); // Ok
+    ASSERT_TRUE(readTextFile(file, kept));
+    EXPECT_NE(kept, broken);
+    EXPECT_TRUE(sdDocument().load(std::string())) << "the file the user agreed to";
+    EXPECT_TRUE(openSDEditor().saveDocument()) << "a file that loaded is saved at once";
+}
+
 TEST_F(SDEditorWindowTest, ReplacingTheDocumentOrHidingClosesThePagesThatPointIntoIt) {
     const std::string appendFile = getAircraftStreamDeckFilePath();
     struct PageCase {

@@ -186,13 +186,13 @@ class StreamDeckScenario : public testing::Test {
 
     // The whole output of the run; the link's periods are short, so a lost companion shows in
     // about a second.
-    std::string run(const std::string& scenario) {
+    std::string run(const std::string& scenario, int silenceMs = 1000) {
         std::ofstream(root + "test.scenario") << scenario;
-        const std::string command = "TOVENAL_SD_HEARTBEAT_MS=200 TOVENAL_SD_SILENCE_MS=1000 "
-                                    "TOVENAL_SD_KEEPALIVE_MS=200 timeout 120 '" +
-                                    std::string(XPSIM_PROGRAM) + "' --root '" + root + "' --plugin '" +
-                                    TOVENAL_XPL + "' --scenario '" + root + "test.scenario' >'" + root +
-                                    "out.txt' 2>&1";
+        const std::string command =
+            "TOVENAL_SD_HEARTBEAT_MS=200 TOVENAL_SD_SILENCE_MS=" + std::to_string(silenceMs) +
+            " TOVENAL_SD_KEEPALIVE_MS=200 timeout 120 '" + std::string(XPSIM_PROGRAM) + "' --root '" + root +
+            "' --plugin '" + TOVENAL_XPL + "' --scenario '" + root + "test.scenario' >'" + root +
+            "out.txt' 2>&1";
         const int raw = std::system(command.c_str());
         status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         return sdReadText(root + "out.txt");
@@ -374,6 +374,24 @@ TEST_F(StreamDeckScenario, ALostCompanionIsLoggedOnceAndEndsAHeldCommand) {
     const size_t end = out.find("command sim/engines/engage_starters end");
     EXPECT_LT(out.find("sim/cockpit/electrical/beacon_lights_on = "), end) << out;
     EXPECT_LT(end, out.find("Tovenal: Tovenal is disabling")) << "not left for the plugin's stop";
+}
+
+// A companion back well within the silence limit cannot release what was held through it: its
+// new connection ends the held command, and the restarted companion works the keys again.
+TEST_F(StreamDeckScenario, ACompanionBackQuicklyEndsAHeldCommandWithItsNewConnection) {
+    const std::string out = run(kSdDeck + "sd press hold\nframes 5\nsd restart\nseconds 1.5\n"
+                                          "get sim/cockpit/electrical/beacon_lights_on\n"
+                                          "sd press single\nframes 3\nsd release single\nframes 3\n",
+                                20000);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("No heartbeat"), std::string::npos) << out;
+    EXPECT_EQ(sdCommands(out), (std::vector<std::string>{"sim/engines/engage_starters begin",
+                                                         "sim/engines/engage_starters end",
+                                                         "sim/lights/beacon_lights_toggle once"}))
+        << out;
+    EXPECT_LT(out.find("command sim/engines/engage_starters end"),
+              out.find("sim/cockpit/electrical/beacon_lights_on = "))
+        << out;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -211,20 +212,24 @@ bool checkStreamDeck(const Args& args, std::string& error) {
         return checkCount(args, 2, 3, "touch CONTEXT [hold]", error) &&
                (args.size() == 2 || args[2] == "hold" || (error = "'" + args[2] + "' is not hold", false));
     }
-    if (what == "titles" || what == "kill") {
-        return checkCount(args, 1, 1, "titles|kill", error);
+    if (what == "titles" || what == "kill" || what == "restart") {
+        return checkCount(args, 1, 1, "titles|kill|restart", error);
     }
     error = "'" + what +
             "' is not connect, appear, disappear, keyname, press, release, dial, turn, touch, "
-            "titles or kill";
+            "titles, kill or restart";
     return false;
 }
 
-bool runConnect(ScenarioContext& context, const Args& args, std::string& error) {
+void sendDeviceDidConnect(const std::string& device) {
     current->app.send(json{
         {"event", "deviceDidConnect"},
-        {"device", args[1]},
+        {"device", device},
         {"deviceInfo", {{"name", "Stream Deck +"}, {"type", 7}, {"size", {{"columns", 4}, {"rows", 2}}}}}});
+}
+
+bool runConnect(ScenarioContext& context, const Args& args, std::string& error) {
+    sendDeviceDidConnect(args[1]);
     const auto end = Clock::now() + kHandshakeLimit;
     while (current->log().find(kWelcomed) == std::string::npos) {
         if (Clock::now() >= end) {
@@ -267,6 +272,36 @@ bool runKill() {
     if (current->companion) {
         kill(current->companion->pid(), SIGKILL);
         current->companion->waitForExit(kExitLimit);
+    }
+    return true;
+}
+
+// A new SD-Tovenal on the same port, as after a crash: the application shows it every device and
+// every context of the action again; what was held on the old one is not held on the new one.
+bool runRestart(std::string& error) {
+    runKill();
+    const char* port = std::getenv("TOVENAL_SD_PORT");
+    try {
+        current->companion = startCompanion(
+            current->folder, current->manifest, current->app.port(), kPluginUuid,
+            {{"TOVENAL_SD_PORT", port != nullptr ? port : "0"}, {"TOVENAL_SD_START_DELAY_MS", "0"}});
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    if (waitForCompanion(*current) == 0) {
+        error = "SD-Tovenal did not register and listen again within 10 s";
+        return false;
+    }
+    std::set<std::string> devices;
+    for (const auto& [name, placement] : current->placements) {
+        devices.insert(placement.device);
+    }
+    for (const std::string& device : devices) {
+        sendDeviceDidConnect(device);
+    }
+    for (const auto& [name, placement] : current->placements) {
+        current->send("willAppear", name);
     }
     return true;
 }
@@ -325,6 +360,9 @@ bool runStreamDeck(ScenarioContext& context, const Args& args, std::string& erro
     if (what == "kill") {
         return needRun(error) && runKill();
     }
+    if (what == "restart") {
+        return needRun(error) && runRestart(error);
+    }
     if (what == "requests") {
         return needRun(error) && runRequests(context, args[1]);
     }
@@ -362,7 +400,9 @@ void addStreamDeckInstructions(InstructionTable& table) {
                        "sd appear DEVICE CONTEXT key|dial COLUMN ROW [KEYNAME]" + indent +
                        "sd disappear CONTEXT, sd keyname CONTEXT NAME, sd press|release CONTEXT," + indent +
                        "sd dial CONTEXT down|up, sd turn CONTEXT TICKS, sd touch CONTEXT [hold], sd kill" +
-                       indent + "sd titles: frames until no request for 250 ms, then per context" + indent +
+                       indent + "sd restart: SD-Tovenal killed and started again on its port, shown its" +
+                       indent + "  devices and contexts again" + indent +
+                       "sd titles: frames until no request for 250 ms, then per context" + indent +
                        "  sd CONTEXT title \"TEXT\" image none|default|md5:HEX layout none|PATH" + indent +
                        "sd requests CONTEXT: sd CONTEXT requests setTitle N setImage N setFeedback N" +
                        indent + "  setFeedbackLayout N showAlert N showOk N",

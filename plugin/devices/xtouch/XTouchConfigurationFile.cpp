@@ -1,4 +1,5 @@
 // Loading, saving, AutoSave copies and import of one device's configuration file. Main thread.
+#include "plugin/base/JsonFileInput.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/base/TextFile.h"
@@ -48,6 +49,17 @@ std::string autoSaveTarget(const std::string& currentFilePath) {
     return newAutoSavePath(folder, currentFilePath);
 }
 
+// The "Ok" of the box a save asked: the devices of the manager running then write the files.
+void writeEmptiedUnreadFiles(bool asDefault) {
+    if (XTouchManager* manager = getXTouchManager()) {
+        for (const std::unique_ptr<XTouchDevice>& device : manager->devices) {
+            if (device->wouldOverwriteUnreadFile(asDefault)) {
+                device->writeConfiguration(false, asDefault);
+            }
+        }
+    }
+}
+
 int deviceCount() {
     const XTouchManager* manager = getXTouchManager();
     return manager != nullptr ? manager->deviceCount() : 1;
@@ -95,9 +107,14 @@ bool XTouchDevice::load(const std::string& path) {
                        withoutFinalLineBreak(messages).c_str());
         }
         lastSavedText = configuration->toText();
+        unreadFilePath.clear();
         return messages.empty();
-    } catch (const std::exception&) {
-        logMessage("[ERROR] Unexpected error Reading X-Touch Mini Configuration: %s", path.c_str());
+    } catch (const std::exception& error) {
+        logMessage("[ERROR] Unexpected error Reading X-Touch Mini Configuration: %s%s", path.c_str(),
+                   jsonErrorPlaceNote(error).c_str());
+        // Nothing counts as changed, and a save asks before it replaces the file.
+        lastSavedText = configuration->toText();
+        unreadFilePath = path;
         return false;
     }
 }
@@ -121,15 +138,32 @@ void XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
             throw std::runtime_error("not written");
         }
         lastSavedText = configuration->toText();
+        if (target == unreadFilePath) {
+            unreadFilePath.clear();
+        }
     } catch (const std::exception&) {
         logMessage("[ERROR] Unexpected error Saving  X-Touch Mini Configuration: %s", target.c_str());
     }
 }
 
 void XTouchDevice::save(bool asDefault) {
-    if (configuration) {
-        writeConfiguration(false, asDefault);
+    if (!configuration) {
+        return;
     }
+    if (wouldOverwriteUnreadFile(asDefault)) {
+        const MessageBoxCallback writeAnyway =
+            asDefault ? +[] { writeEmptiedUnreadFiles(true); } : +[] { writeEmptiedUnreadFiles(false); };
+        askBeforeReplacingUnreadFile(getConfigurationPath("json", asDefault), writeAnyway);
+        return;
+    }
+    writeConfiguration(false, asDefault);
+}
+
+bool XTouchDevice::wouldOverwriteUnreadFile(bool asDefault) const {
+    // What the failed load left is what a fresh configuration holds: unchanged since, it is empty.
+    return configuration && !unreadFilePath.empty() &&
+           getConfigurationPath("json", asDefault) == unreadFilePath &&
+           configuration->toText() == lastSavedText;
 }
 
 bool XTouchDevice::reloadConfiguration() {

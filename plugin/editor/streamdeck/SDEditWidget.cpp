@@ -4,6 +4,7 @@
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
+#include "plugin/config/ConfigurationSaving.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 #include "plugin/ui/FileDialog.h"
 
@@ -23,6 +24,24 @@ const char* const kSDRevertErrorsTitle = "Error(s) in the Tovenal Stream Deck co
 SDEditWidget*& sdEditorInstance() {
     static SDEditWidget* editor = nullptr;
     return editor;
+}
+
+std::string defaultStreamDeckFilePath() {
+    return getPluginDirectory() + "Tovenal-SD.json";
+}
+
+// The document the manager runs, into the aircraft's own file or the default one; an "Error" box
+// names the file when nothing was written. Also the "Ok" of a box, when the window may be gone.
+bool writeManagerDocument(bool asDefault) {
+    SDConfiguration& document = StreamDeckManager::getInstance()->getConfiguration();
+    if (asDefault ? document.saveAsDefault() : document.save(std::string(), false)) {
+        return true;
+    }
+    showMessageBox("Error",
+                   asDefault ? "Unable to save the default Stream Deck configuration to\n%s"
+                             : "Unable to save the Stream Deck configuration to\n%s",
+                   (asDefault ? defaultStreamDeckFilePath() : getAircraftStreamDeckFilePath()).c_str());
+    return false;
 }
 
 } // namespace
@@ -160,21 +179,19 @@ void SDEditWidget::endDocumentUse() {
 }
 
 bool SDEditWidget::saveDocument() {
-    if (document().save(std::string(), false)) {
-        return true;
+    if (document().wouldOverwriteUnreadFile(std::string())) {
+        askBeforeReplacingUnreadFile(getAircraftStreamDeckFilePath(), [] { writeManagerDocument(false); });
+        return false;
     }
-    showMessageBox("Error", "Unable to save the Stream Deck configuration to\n%s",
-                   getAircraftStreamDeckFilePath().c_str());
-    return false;
+    return writeManagerDocument(false);
 }
 
 bool SDEditWidget::saveDocumentAsDefault() {
-    if (document().saveAsDefault()) {
-        return true;
+    if (document().wouldOverwriteUnreadFile(defaultStreamDeckFilePath())) {
+        askBeforeReplacingUnreadFile(defaultStreamDeckFilePath(), [] { writeManagerDocument(true); });
+        return false;
     }
-    showMessageBox("Error", "Unable to save the default Stream Deck configuration to\n%s",
-                   (getPluginDirectory() + "Tovenal-SD.json").c_str());
-    return false;
+    return writeManagerDocument(true);
 }
 
 void SDEditWidget::requestRevert() {

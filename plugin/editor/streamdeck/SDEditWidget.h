@@ -41,7 +41,9 @@ class SDEditWidget : public EditorWindow {
 
     // ---- the window's document actions (W): the File menu and buttons run these; the pages
     // and tests that point into the document end first wherever the document is replaced ----
-    // "Save" or "Save Aircraft File": an "Error" box names the path when nothing was written.
+    // "Save" or "Save Aircraft File": an "Error" box names the path when nothing was written. Over
+    // a file that failed to load, an empty document is written only after the user agreed (false
+    // until then).
     bool saveDocument();
     bool saveDocumentAsDefault();
     // "Revert": asks for confirmation only when the aircraft's own file exists.
