@@ -25,18 +25,9 @@ std::set<std::string> beyond(const std::set<std::string>& needed, const std::set
     return extra;
 }
 
-class Deliverables : public testing::Test {
-  protected:
-    void SetUp() override {
-#ifdef TOVENAL_SANITIZED_BUILD
-        GTEST_SKIP() << "a sanitized build needs the sanitizer's runtime; the release build checks this";
-#endif
-    }
-};
-
 // X-Plane cannot load a plugin whose library is missing, and with it would go every device: the
 // device libraries (hidapi, RtMidi) are opened at run time. FreeType comes with every desktop.
-TEST_F(Deliverables, ThePluginNeedsOnlyTheRuntimesAndFreeType) {
+TEST(Deliverables, ThePluginNeedsOnlyTheRuntimesAndFreeType) {
     std::set<std::string> allowed = kRuntimes;
     allowed.insert("libfreetype.so.6");
     const std::set<std::string> needed = neededLibraries(TOVENAL_XPL);
@@ -46,7 +37,7 @@ TEST_F(Deliverables, ThePluginNeedsOnlyTheRuntimesAndFreeType) {
 }
 
 // fmt is built in: its library's name changes with each release.
-TEST_F(Deliverables, TheCompanionNeedsOnlyTheRuntimes) {
+TEST(Deliverables, TheCompanionNeedsOnlyTheRuntimes) {
     const std::set<std::string> needed = neededLibraries(SD_TOVENAL_PROGRAM);
     ASSERT_TRUE(needed.count("libc.so.6")) << "readelf found no NEEDED entry in " << SD_TOVENAL_PROGRAM;
     EXPECT_EQ(beyond(needed, kRuntimes), std::set<std::string>());
