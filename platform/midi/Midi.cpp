@@ -36,4 +36,8 @@ const char* backendName() {
     return backend().name;
 }
 
+const char* missingSupportNotice() {
+    return backend().missingSupportNotice;
+}
+
 } // namespace midi

@@ -9,7 +9,7 @@
 // opening one port, input messages through a callback on the backend's own thread, sending one
 // message. Every failure is a midi::Error carrying the library's text. The backend is chosen at
 // the first call: the simulated devices of a host that offers them (xpsim, tests), else RtMidi on
-// the ALSA sequencer (no devices without /dev/snd/seq).
+// the ALSA sequencer (no devices without /dev/snd/seq or without the RtMidi library).
 
 namespace midi {
 
@@ -51,11 +51,15 @@ std::unique_ptr<Output> createOutput(const std::string& clientName);
 
 // "simulated", "rtmidi" or "none".
 const char* backendName();
+// The line to log once when MIDI is missing for a reason the user can mend (the library is not
+// installed: which package to install); null otherwise.
+const char* missingSupportNotice();
 
 struct Backend {
     const char* name;
     std::unique_ptr<Input> (*createInput)(const std::string& clientName, unsigned queueLimit);
     std::unique_ptr<Output> (*createOutput)(const std::string& clientName);
+    const char* missingSupportNotice;
 };
 
 } // namespace midi

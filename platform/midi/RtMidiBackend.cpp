@@ -1,125 +1,148 @@
 #include "platform/midi/RtMidiBackend.h"
 
-#include <rtmidi/RtMidi.h>
+#include "platform/midi/RtMidiLibrary.h"
 
 #include <unistd.h>
+
+#include <type_traits>
 
 namespace midi {
 namespace {
 
-// RtMidi calls this instead of throwing once it is set; warnings are not failures.
-struct ErrorCapture {
-    std::string text;
-
-    static void record(RtMidiError::Type type, const std::string& errorText, void* userData) {
-        if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) {
-            static_cast<ErrorCapture*>(userData)->text = errorText;
-        }
-    }
-
-    // Throws what the last call left.
-    void check() {
-        if (!text.empty()) {
-            std::string failure;
-            failure.swap(text);
+// Runs one call of the C interface on a client; throws midi::Error with `failure` when the
+// library reports it failed. RtMidi writes its own text of the failure to standard error.
+template <typename Call> auto checked(RtMidiPtr client, const char* failure, Call&& call) {
+    client->ok = true;
+    if constexpr (std::is_void_v<decltype(call())>) {
+        call();
+        if (!client->ok) {
             throw Error(failure);
         }
-    }
-};
-
-template <typename Call> auto rtMidiCall(ErrorCapture& capture, Call&& call) {
-    try {
-        if constexpr (std::is_void_v<decltype(call())>) {
-            call();
-            capture.check();
-        } else {
-            auto result = call();
-            capture.check();
-            return result;
+    } else {
+        auto result = call();
+        if (!client->ok) {
+            throw Error(failure);
         }
-    } catch (const RtMidiError& e) {
-        throw Error(e.getMessage());
+        return result;
     }
+}
+
+std::string portNameOf(RtMidiPtr client, unsigned port) {
+    const RtMidiLibrary& rt = rtMidiLibrary();
+    int length = 0;
+    constexpr const char* kFailure = "RtMidi could not name the MIDI port";
+    if (checked(client, kFailure, [&] { return rt.portName(client, port, nullptr, &length); }) < 0 ||
+        length <= 0) {
+        throw Error(kFailure);
+    }
+    std::string name(static_cast<size_t>(length), '\0');
+    if (checked(client, kFailure, [&] { return rt.portName(client, port, name.data(), &length); }) < 0) {
+        throw Error(kFailure);
+    }
+    name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
+    return name;
 }
 
 class RtInput : public Input {
   public:
-    RtInput(const std::string& clientName, unsigned queueLimit) {
-        try {
-            midi_ = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, clientName, queueLimit);
-        } catch (const RtMidiError& e) {
-            throw Error(e.getMessage());
+    RtInput(const std::string& clientName, unsigned queueLimit)
+        : rt_(rtMidiLibrary()), client_(rt_.inCreate(RTMIDI_API_LINUX_ALSA, clientName.c_str(), queueLimit)) {
+        if (!client_->ok) {
+            rt_.inFree(client_);
+            throw Error("RtMidi could not create a MIDI input client");
         }
-        midi_->setErrorCallback(&ErrorCapture::record, &capture_);
+    }
+    // The port closed first: that ends RtMidi's input thread, which may still reach the callback.
+    ~RtInput() override {
+        rt_.closePort(client_);
+        if (callbackSet_) {
+            rt_.inCancelCallback(client_);
+        }
+        rt_.inFree(client_);
     }
     unsigned portCount() override {
-        return rtMidiCall(capture_, [&] { return midi_->getPortCount(); });
+        return checked(client_, "RtMidi could not count the MIDI ports",
+                       [&] { return rt_.portCount(client_); });
     }
-    std::string portName(unsigned port) override {
-        return rtMidiCall(capture_, [&] { return midi_->getPortName(port); });
-    }
+    std::string portName(unsigned port) override { return portNameOf(client_, port); }
     void setCallback(InputCallback callback, void* userData) override {
         callback_ = callback;
         userData_ = userData;
-        rtMidiCall(capture_, [&] { midi_->setCallback(&RtInput::deliver, this); });
+        checked(client_, "RtMidi could not set the input callback",
+                [&] { rt_.inSetCallback(client_, &RtInput::deliver, this); });
+        callbackSet_ = true;
     }
     void cancelCallback() override {
-        rtMidiCall(capture_, [&] { midi_->cancelCallback(); });
+        if (callbackSet_) {
+            checked(client_, "RtMidi could not cancel the input callback",
+                    [&] { rt_.inCancelCallback(client_); });
+            callbackSet_ = false;
+        }
     }
     void openPort(unsigned port, const std::string& name) override {
-        rtMidiCall(capture_, [&] { midi_->openPort(port, name); });
+        checked(client_, "RtMidi could not open the MIDI input port",
+                [&] { rt_.openPort(client_, port, name.c_str()); });
     }
     void ignoreTypes(bool sysex, bool timing, bool activeSensing) override {
-        midi_->ignoreTypes(sysex, timing, activeSensing);
+        rt_.inIgnoreTypes(client_, sysex, timing, activeSensing);
     }
     void closePort() override {
-        rtMidiCall(capture_, [&] { midi_->closePort(); });
+        checked(client_, "RtMidi could not close the MIDI input port", [&] { rt_.closePort(client_); });
     }
 
   private:
-    static void deliver(double timeStamp, std::vector<unsigned char>* message, void* self) {
-        const auto* input = static_cast<RtInput*>(self);
-        input->callback_(timeStamp, message, input->userData_);
+    // On RtMidi's input thread; the message buffer is that thread's alone.
+    static void deliver(double timeStamp, const unsigned char* bytes, size_t size, void* self) {
+        auto* input = static_cast<RtInput*>(self);
+        input->message_.assign(bytes, bytes + size);
+        input->callback_(timeStamp, &input->message_, input->userData_);
     }
 
-    ErrorCapture capture_;
-    std::unique_ptr<RtMidiIn> midi_;
+    const RtMidiLibrary& rt_;
+    RtMidiInPtr client_;
+    bool callbackSet_ = false;
     InputCallback callback_ = nullptr;
     void* userData_ = nullptr;
+    Message message_;
 };
 
 class RtOutput : public Output {
   public:
-    explicit RtOutput(const std::string& clientName) {
-        try {
-            midi_ = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, clientName);
-        } catch (const RtMidiError& e) {
-            throw Error(e.getMessage());
+    explicit RtOutput(const std::string& clientName)
+        : rt_(rtMidiLibrary()), client_(rt_.outCreate(RTMIDI_API_LINUX_ALSA, clientName.c_str())) {
+        if (!client_->ok) {
+            rt_.outFree(client_);
+            throw Error("RtMidi could not create a MIDI output client");
         }
-        midi_->setErrorCallback(&ErrorCapture::record, &capture_);
     }
+    ~RtOutput() override { rt_.outFree(client_); }
     unsigned portCount() override {
-        return rtMidiCall(capture_, [&] { return midi_->getPortCount(); });
+        return checked(client_, "RtMidi could not count the MIDI ports",
+                       [&] { return rt_.portCount(client_); });
     }
-    std::string portName(unsigned port) override {
-        return rtMidiCall(capture_, [&] { return midi_->getPortName(port); });
-    }
+    std::string portName(unsigned port) override { return portNameOf(client_, port); }
     void openPort(unsigned port, const std::string& name) override {
-        rtMidiCall(capture_, [&] { midi_->openPort(port, name); });
+        checked(client_, "RtMidi could not open the MIDI output port",
+                [&] { rt_.openPort(client_, port, name.c_str()); });
     }
     void closePort() override {
-        rtMidiCall(capture_, [&] { midi_->closePort(); });
+        checked(client_, "RtMidi could not close the MIDI output port", [&] { rt_.closePort(client_); });
     }
     void send(const Message& message) override {
-        rtMidiCall(capture_, [&] { midi_->sendMessage(message.data(), message.size()); });
+        constexpr const char* kFailure = "RtMidi could not send the MIDI message";
+        if (checked(client_, kFailure, [&] {
+                return rt_.outSendMessage(client_, message.data(), static_cast<int>(message.size()));
+            }) < 0) {
+            throw Error(kFailure);
+        }
     }
 
   private:
-    ErrorCapture capture_;
-    std::unique_ptr<RtMidiOut> midi_;
+    const RtMidiLibrary& rt_;
+    RtMidiOutPtr client_;
 };
 
-// Without the sequencer: clients that list no ports, so nothing can be opened.
+// Without the sequencer or the library: clients that list no ports, so nothing can be opened.
 class NoInput : public Input {
   public:
     unsigned portCount() override { return 0; }
@@ -144,6 +167,14 @@ bool hasSequencer() {
     return access("/dev/snd/seq", R_OK | W_OK) == 0;
 }
 
+std::unique_ptr<Input> createNoInput(const std::string&, unsigned) {
+    return std::make_unique<NoInput>();
+}
+
+std::unique_ptr<Output> createNoOutput(const std::string&) {
+    return std::make_unique<NoOutput>();
+}
+
 const Backend kRtMidiBackend = {
     "rtmidi",
     [](const std::string& clientName, unsigned queueLimit) -> std::unique_ptr<Input> {
@@ -152,17 +183,19 @@ const Backend kRtMidiBackend = {
     [](const std::string& clientName) -> std::unique_ptr<Output> {
         return std::make_unique<RtOutput>(clientName);
     },
+    nullptr,
 };
 
-const Backend kNoBackend = {
-    "none",
-    [](const std::string&, unsigned) -> std::unique_ptr<Input> { return std::make_unique<NoInput>(); },
-    [](const std::string&) -> std::unique_ptr<Output> { return std::make_unique<NoOutput>(); },
-};
+const Backend kNoBackend = {"none", createNoInput, createNoOutput, nullptr};
+
+const Backend kNoLibraryBackend = {"none", createNoInput, createNoOutput, kNoRtMidiNotice};
 
 } // namespace
 
 const Backend& rtMidiBackend() {
+    if (!rtMidiLibrary().usable) {
+        return kNoLibraryBackend;
+    }
     return hasSequencer() ? kRtMidiBackend : kNoBackend;
 }
 

@@ -3,9 +3,10 @@
 
 namespace midi {
 
-// Real devices through RtMidi on the ALSA sequencer. Without /dev/snd/seq it is the "none"
-// backend: clients without ports. Errors RtMidi reports through its error callback, a failed send
-// among them, become midi::Error.
+// Real devices through RtMidi's C interface on the ALSA sequencer, the library loaded at the first
+// call. Without /dev/snd/seq or without the library it is the "none" backend: clients without
+// ports (without the library, with a notice of what to install). A call RtMidi reports failed, a
+// failed send among them, becomes midi::Error.
 const Backend& rtMidiBackend();
 
 } // namespace midi

@@ -1,6 +1,7 @@
 #include "platform/midi/SimulatedXTouch.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace midi {
 namespace {
@@ -488,6 +489,8 @@ void SimulatedXTouchMinis::deliverMessages() {
 
 namespace {
 
+std::atomic<bool> simulatedWithdrawn{false};
+
 const midi::Backend kSimulatedBackend = {
     "simulated",
     [](const std::string& clientName, unsigned queueLimit) {
@@ -496,11 +499,20 @@ const midi::Backend kSimulatedBackend = {
     [](const std::string& clientName) {
         return midi::SimulatedXTouchMinis::instance().createOutput(clientName);
     },
+    nullptr,
 };
 
 } // namespace
 
+namespace midi {
+
+void withdrawSimulatedXTouchMinis() {
+    simulatedWithdrawn = true;
+}
+
+} // namespace midi
+
 // Linking the simulated devices into the host process makes them the plugin's MIDI devices.
 extern "C" __attribute__((visibility("default"))) const midi::Backend* tovenalHostMidi() {
-    return &kSimulatedBackend;
+    return simulatedWithdrawn ? nullptr : &kSimulatedBackend;
 }

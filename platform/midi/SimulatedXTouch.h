@@ -130,4 +130,8 @@ class SimulatedXTouchMinis {
     std::mutex callbackMutex_;
 };
 
+// From now on the host offers no simulated devices: a plugin that has not chosen its MIDI backend
+// yet reaches MIDI as it does in X-Plane, through RtMidi.
+void withdrawSimulatedXTouchMinis();
+
 } // namespace midi

@@ -1,5 +1,6 @@
 #include "platform/piehid/HidapiBackend.h"
 
+#include "platform/RunTimeLibrary.h"
 #include "platform/piehid/DeviceRecord.h"
 #include "platform/piehid/ReportDescriptor.h"
 
@@ -35,22 +36,19 @@ struct HidapiLibrary {
     bool usable = false;
 };
 
-template <typename Function> bool lookUp(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 HidapiLibrary loadLibrary() {
     HidapiLibrary hid;
     void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         return hid;
     }
-    const bool complete =
-        lookUp(library, "hid_init", hid.init) && lookUp(library, "hid_enumerate", hid.enumerate) &&
-        lookUp(library, "hid_free_enumeration", hid.freeEnumeration) &&
-        lookUp(library, "hid_open_path", hid.openPath) && lookUp(library, "hid_close", hid.close) &&
-        lookUp(library, "hid_read_timeout", hid.readTimeout) && lookUp(library, "hid_write", hid.write);
+    const bool complete = lookUpFunction(library, "hid_init", hid.init) &&
+                          lookUpFunction(library, "hid_enumerate", hid.enumerate) &&
+                          lookUpFunction(library, "hid_free_enumeration", hid.freeEnumeration) &&
+                          lookUpFunction(library, "hid_open_path", hid.openPath) &&
+                          lookUpFunction(library, "hid_close", hid.close) &&
+                          lookUpFunction(library, "hid_read_timeout", hid.readTimeout) &&
+                          lookUpFunction(library, "hid_write", hid.write);
     hid.usable = complete && hid.init() == 0;
     return hid;
 }

@@ -21,6 +21,20 @@ std::string textMember(const json& object, const char* name) {
     const auto found = object.find(name);
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
+
+// A Linux host starts only a plugin whose "OS" list names the "linux" platform.
+bool namesLinux(const json& manifest) {
+    const auto platforms = manifest.find("OS");
+    if (platforms == manifest.end() || !platforms->is_array()) {
+        return false;
+    }
+    for (const json& platform : *platforms) {
+        if (platform.is_object() && textMember(platform, "Platform") == "linux") {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 bool readCompanionManifest(const std::string& folder, CompanionManifest& manifest, std::string& error) {
@@ -34,13 +48,20 @@ bool readCompanionManifest(const std::string& folder, CompanionManifest& manifes
         error = folder + "/manifest.json is not a JSON object";
         return false;
     }
-    manifest.codePath = textMember(value, "CodePath");
+    if (!namesLinux(value)) {
+        error = folder + "/manifest.json has no \"linux\" platform in its OS list: a Linux host refuses it";
+        return false;
+    }
+    manifest.codePath = textMember(value, "CodePathLin");
+    if (manifest.codePath.empty()) {
+        manifest.codePath = textMember(value, "CodePath");
+    }
     const auto actions = value.find("Actions");
     if (actions != value.end() && actions->is_array() && !actions->empty() && actions->front().is_object()) {
         manifest.actionUuid = textMember(actions->front(), "UUID");
     }
     if (manifest.codePath.empty() || manifest.actionUuid.empty()) {
-        error = folder + "/manifest.json names no CodePath or no action UUID";
+        error = folder + "/manifest.json names no CodePathLin or CodePath, or no action UUID";
         return false;
     }
     return true;

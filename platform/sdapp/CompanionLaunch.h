@@ -6,14 +6,16 @@
 #include <utility>
 #include <vector>
 
-// What the Stream Deck application takes from a plugin folder's manifest.json: the program to
-// start (CodePath, inside the folder) and the UUID of its first action, which every event names.
+// What a Linux Stream Deck host takes from a plugin folder's manifest.json: the program to start
+// (CodePathLin, else CodePath, inside the folder) and the UUID of its first action, which every
+// event names.
 struct CompanionManifest {
     std::string codePath;
     std::string actionUuid;
 };
 
-// False with the reason when the manifest is missing or lacks either member.
+// False with the reason when the manifest is missing, lacks either member, or (as a Linux host
+// refuses it) has no "linux" platform in its "OS" list.
 bool readCompanionManifest(const std::string& folder, CompanionManifest& manifest, std::string& error);
 
 // Starts the folder's program in the folder, as the application does, with its four argument

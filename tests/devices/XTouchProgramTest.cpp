@@ -64,6 +64,33 @@ TEST(XTouchProgramTest, TheSampleFileDrivesTheSimulatedDevice) {
     EXPECT_EQ(out.find("[ERROR]"), std::string::npos) << out;
 }
 
+// MIDI as in X-Plane, where no RtMidi library can be found: the plugin still starts and runs its
+// X-keys, finds no MIDI devices and says once what to install.
+TEST(XTouchProgramTest, WithoutTheRtMidiLibraryThePluginRunsAndSaysWhatToInstall) {
+    setenv("TOVENAL_RTMIDI_LIBRARY", "/nonexistent/librtmidi.so.7", 1);
+    const std::string out = runXTouchScenario("xkeys add XK-80\n"
+                                              "frames 3\n"
+                                              "xkeys press 0 0\n"
+                                              "frames 1\n"
+                                              "xkeys release 0 0\n"
+                                              "frames 1\n",
+                                              "--real-midi");
+    unsetenv("TOVENAL_RTMIDI_LIBRARY");
+    for (const char* line : {"Tovenal: Initialization complete", "Tovenal: Found X-Keys Device: XK-80",
+                             "xkeys 0 XK-80 key 0 pressed\ncommand sim/electrical/battery_1_toggle once\n"}) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\nin\n" << out;
+    }
+    const std::string notice =
+        "Tovenal: No MIDI support: the RtMidi library (librtmidi.so.7 or librtmidi.so.6) "
+        "is not installed; install the package librtmidi7 (or librtmidi6) to use an "
+        "X-Touch Mini\n";
+    const size_t first = out.find(notice);
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(notice, first + 1), std::string::npos) << "logged once";
+    EXPECT_EQ(out.find("Adding MIDI device"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[ERROR]"), std::string::npos) << out;
+}
+
 // The demo of ./tovenal run turns a knob, presses a button and shows the device.
 TEST(XTouchProgramTest, TheDemoWorksTheXTouchMini) {
     const DemoRun demo;

@@ -147,6 +147,27 @@ TEST_F(ImgWindowTest, LeavingTheFieldReleasesTheFocusAndEveryKey) {
     EXPECT_FALSE(probe->last().anyKey);
 }
 
+// Both Enter keys end the field's editing and keep its text. The virtual keys are X-Plane's own
+// numbers, not our header's: a wrong value there leaves that key dead in the real simulator.
+TEST_F(ImgWindowTest, EnterAndTheKeypadsEnterEndTheField) {
+    const struct {
+        const char* name;
+        char virtualKey;
+    } enterKeys[] = {{"Return", static_cast<char>(0x0D)}, {"keypad Enter", static_cast<char>(0xBC)}};
+    for (const auto& enter : enterKeys) {
+        std::memset(probe->field, 0, sizeof probe->field);
+        focusTheField();
+        pressKey('x', xplm_DownFlag, XPLM_VK_X);
+        host->runFrame();
+        pressKey(XPLM_KEY_RETURN, xplm_DownFlag, enter.virtualKey);
+        host->runFrames(2);
+        EXPECT_FALSE(probe->last().fieldActive) << enter.name;
+        EXPECT_EQ(probe->last().text, "x") << enter.name;
+        host->runFrame();
+        EXPECT_FALSE(probe->last().anyKey) << enter.name << ": leaving the field releases the key";
+    }
+}
+
 TEST_F(ImgWindowTest, LosingTheFocusToAnotherWindowClearsTheKeyState) {
     focusTheField();
     pressKey('a', xplm_DownFlag | xplm_ControlFlag, XPLM_VK_A); // held, with control

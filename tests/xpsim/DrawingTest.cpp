@@ -263,6 +263,7 @@ TEST(KeyNames, CharactersAndNamesGiveXPlanesKeys) {
         {"alt+ctrl+Q", 'Q', xplm_ShiftFlag | xplm_ControlFlag | xplm_OptionAltFlag, XPLM_VK_Q},
         {"F12", 0, 0, XPLM_VK_F12},
         {"space", ' ', 0, XPLM_VK_SPACE},
+        {"NUMPAD_ENT", XPLM_KEY_RETURN, 0, 0xBC}, // X-Plane's keypad Enter, by its number
     };
     for (const auto& c : cases) {
         xpsim::KeyStroke stroke;

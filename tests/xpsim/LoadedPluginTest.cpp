@@ -61,6 +61,26 @@ TEST(LoadedPlugin, MissingOrBrokenFilesAreErrors) {
     EXPECT_TRUE(host.pluginIds().empty());
 }
 
+// A plugin folder as a user copies it into Resources/plugins: the library in lin_x64/, its files
+// beside it.
+TEST(LoadedPlugin, APluginInXPlanesLayoutBringsItsFolder) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("xpsim-plugin-folder-" + std::to_string(getpid())) / "TestPlugin";
+    std::filesystem::create_directories(folder / "lin_x64");
+    std::filesystem::create_directories(folder / "fonts");
+    std::filesystem::copy_file(XPSIM_TEST_PLUGIN, folder / "lin_x64" / "TestPlugin.xpl");
+    std::ofstream(folder / "fonts" / "a.ttf") << "font";
+    {
+        xpsim::Host host;
+        host.loadPlugin((folder / "lin_x64" / "TestPlugin.xpl").string());
+        const std::string installed = host.root() + "Resources/plugins/TestPlugin/";
+        EXPECT_EQ(readFile(installed + "fonts/a.ttf"), "font");
+        EXPECT_TRUE(std::filesystem::is_regular_file(installed + "lin_x64/TestPlugin.xpl"));
+        EXPECT_EQ(host.logLines().front(), "TestPlugin: started");
+    }
+    std::filesystem::remove_all(folder.parent_path());
+}
+
 TEST(XpsimProgram, RunsAScenario) {
     const std::string scenario = "# frames count in the plugin's own dataref\n"
                                  "frames 3\n"

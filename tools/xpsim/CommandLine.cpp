@@ -22,6 +22,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result,
             result.keepRunning = true;
             continue;
         }
+        if (option == "--real-midi") {
+            result.realMidi = true;
+            continue;
+        }
         if (option == "--echo-log") {
             result.echoLog = true;
             continue;
@@ -66,7 +70,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result,
 std::string usageText() {
     std::string text =
         "usage: xpsim --plugin PATH [--root DIR] [--aircraft PATH_IN_ROOT] [--scenario FILE] [--fps N]\n"
-        "             [--screenshot DIR] [--companion DIR] [--real-time] [--keep-running] [--echo-log]\n"
+        "             [--screenshot DIR] [--companion DIR] [--real-time] [--keep-running] [--real-midi]\n"
+        "             [--echo-log]\n"
         "\n"
         "Runs an X-Plane plugin in the simulated X-Plane. The plugin is installed as\n"
         "Resources/plugins/<name>/lin_x64/<name>.xpl in the X-Plane folder, started, enabled and told\n"
@@ -88,6 +93,9 @@ std::string usageText() {
         "  --real-time              frames follow the wall clock, and so does the plugin's clock\n"
         "  --keep-running           after the scenario, go on running frames at the frame rate until\n"
         "                           interrupted (Ctrl+C); the plugin is then stopped as usual\n"
+        "  --real-midi              the plugin reaches MIDI as in X-Plane, through the RtMidi library on\n"
+        "                           the ALSA sequencer, instead of the simulated X-Touch Minis (devices an\n"
+        "                           xtouch instruction adds stay unseen by the plugin)\n"
         "  --echo-log               print X-Plane's log lines as the plugin writes them (the default)\n"
         "  --help                   this text\n"
         "\n"

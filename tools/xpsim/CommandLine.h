@@ -15,6 +15,7 @@ struct CommandLine {
     bool realTime = false;
     bool keepRunning = false; // after the scenario, run frames until interrupted
     bool echoLog = true;
+    bool realMidi = false; // MIDI through RtMidi as in X-Plane, not the simulated X-Touch Minis
     bool help = false;
 };
 

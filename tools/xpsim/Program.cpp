@@ -5,6 +5,8 @@
 #include "xpsim/Screenshots.h"
 #include "xpsim/StreamDeckInstructions.h"
 
+#include "platform/midi/SimulatedXTouch.h"
+
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -70,6 +72,9 @@ int runPlugin(const CommandLine& options, const std::vector<ScenarioLine>& lines
         err << "[ERROR] " << error << std::endl;
         stopStreamDeck();
         return 1;
+    }
+    if (options.realMidi) {
+        midi::withdrawSimulatedXTouchMinis();
     }
     host.loadPlugin(options.plugin);
     host.planeLoaded();

@@ -143,8 +143,8 @@ typedef int XPLMKeyFlags;
 #define XPLM_VK_SLASH 0xB8
 #define XPLM_VK_PERIOD 0xB9
 #define XPLM_VK_BACKQUOTE 0xBA
-#define XPLM_VK_NUMPAD_ENT 0xBB
-#define XPLM_VK_ENTER 0xBC
+#define XPLM_VK_ENTER 0xBB
+#define XPLM_VK_NUMPAD_ENT 0xBC
 #define XPLM_VK_NUMPAD_EQ 0xBD
 
 #ifdef __cplusplus

@@ -123,6 +123,31 @@ void Host::install(const std::string& source, const std::string& target) const {
     }
 }
 
+// A plugin in X-Plane's layout brings the rest of its folder (fonts, ...), as a user copies it;
+// the library itself is installed on its own, as any other.
+void Host::installFolderOf(const std::string& source, const std::string& target) const {
+    const fs::path library = fs::absolute(source).lexically_normal();
+    if (library.parent_path().filename() != "lin_x64") {
+        return;
+    }
+    const fs::path sourceFolder = library.parent_path().parent_path();
+    const fs::path targetFolder = fs::path(target).parent_path().parent_path();
+    if (sourceFolder == targetFolder) {
+        return;
+    }
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(sourceFolder, error)) {
+        if (entry.path().filename() != "lin_x64") {
+            fs::copy(entry.path(), targetFolder / entry.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+        }
+        if (error) {
+            throw std::runtime_error("cannot install " + entry.path().string() + " in " +
+                                     targetFolder.string() + ": " + error.message());
+        }
+    }
+}
+
 XPLMPluginID Host::startPlugin(Plugin& plugin) {
     if (!sim().plugins.start(plugin)) {
         const std::string path = plugin.path;
@@ -149,6 +174,7 @@ XPLMPluginID Host::loadPlugin(const std::string& xplPath) {
         throw std::runtime_error("the plugin " + path + " is already loaded");
     }
     install(xplPath, path);
+    installFolderOf(xplPath, path);
     PluginEntryPoints entry;
     std::string error;
     void* library = openPluginLibrary(path, entry, error);

@@ -40,6 +40,9 @@ XTouchManager::~XTouchManager() {
 
 void XTouchManager::openDevices() {
     openedWithSupportDisabled = GlobalSettings().disableXTouch;
+    if (const char* notice = midi::missingSupportNotice()) {
+        logMessage("%s", notice);
+    }
     try {
         std::unique_ptr<midi::Input> probe = midi::createInput("RtMidi Input Client", 100);
         const unsigned count = probe->portCount();

@@ -54,7 +54,8 @@ class Host {
     void setAircraft(const std::string& pathInRoot);
 
     // Plugins. loadPlugin installs the .xpl as Resources/plugins/<name>/lin_x64/<name>.xpl in
-    // the root (unless it already lies under Resources/plugins), opens it, starts and enables
+    // the root (unless it already lies under Resources/plugins), with the rest of its folder when
+    // it comes in X-Plane's layout (<folder>/lin_x64/<name>.xpl), opens it, starts and enables
     // it. addPlugin does the same for entry points linked into the test, the plugin pretending
     // to live at pretendPath (relative paths are taken inside the root). Both throw
     // std::runtime_error when the plugin cannot be loaded or refuses to start; one that refuses
@@ -87,7 +88,7 @@ class Host {
     // Frames and the clock. A frame advances the simulated clock by one frame time, gives held
     // commands their continue phase and calls the flight loops that are due.
     void runFrame();
-    void runFrames(int count); // with drawing, only the last fills the screen's pixels
+    void runFrames(int count);       // with drawing, only the last fills the screen's pixels
     void runSeconds(double seconds); // as many frames as the frame rate gives
     void setFrameRate(double framesPerSecond);
     double frameRate() const { return framesPerSecond_; }
@@ -200,6 +201,7 @@ class Host {
     XPLMPluginID startPlugin(Plugin& plugin);
     std::string installedPath(const std::string& xplPath) const;
     void install(const std::string& source, const std::string& target) const;
+    void installFolderOf(const std::string& source, const std::string& target) const;
     DataRef* dataref(const std::string& name);
     bool sendKey(char key, XPLMKeyFlags modifiers, char virtualKey);
 

@@ -1,0 +1,35 @@
+#pragma once
+#include <rtmidi/rtmidi_c.h>
+
+// RtMidi's C interface, looked up in the library at run time, so the plugin loads without it:
+// librtmidi.so.7 (RtMidi 6), else librtmidi.so.6 (RtMidi 5); TOVENAL_RTMIDI_LIBRARY names another
+// file to load instead. Both versions have the same calls and wrapper record; a failed call clears
+// the wrapper's `ok` and leaves it so (the library never sets it again), and its `msg` points into
+// a freed exception, so only `ok` may be read.
+
+namespace midi {
+
+struct RtMidiLibrary {
+    decltype(&rtmidi_in_create) inCreate = nullptr;
+    decltype(&rtmidi_in_free) inFree = nullptr;
+    decltype(&rtmidi_in_set_callback) inSetCallback = nullptr;
+    decltype(&rtmidi_in_cancel_callback) inCancelCallback = nullptr;
+    decltype(&rtmidi_in_ignore_types) inIgnoreTypes = nullptr;
+    decltype(&rtmidi_out_create) outCreate = nullptr;
+    decltype(&rtmidi_out_free) outFree = nullptr;
+    decltype(&rtmidi_out_send_message) outSendMessage = nullptr;
+    decltype(&rtmidi_get_port_count) portCount = nullptr;
+    decltype(&rtmidi_get_port_name) portName = nullptr;
+    decltype(&rtmidi_open_port) openPort = nullptr;
+    decltype(&rtmidi_close_port) closePort = nullptr;
+    bool usable = false;
+    const char* fileName = nullptr; // the file loaded, null when none was usable
+};
+
+// Loaded at the first call.
+const RtMidiLibrary& rtMidiLibrary();
+
+// The line to log when no RtMidi library could be loaded: what to install.
+extern const char* const kNoRtMidiNotice;
+
+} // namespace midi

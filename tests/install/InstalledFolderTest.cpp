@@ -1,0 +1,63 @@
+// The folders under build/install/: the plugin's as X-Plane expects it in Resources/plugins/, and
+// the companion's Stream Deck plugin folder.
+#include "ElfFacts.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPluginFolder = std::string(TOVENAL_INSTALL_FOLDER) + "/Tovenal/";
+const std::string kInstalledPlugin = kPluginFolder + "lin_x64/Tovenal.xpl";
+
+TEST(InstalledFolder, HoldsThePluginWithoutDebugSectionsItsFontsAndTheCompanion) {
+    ASSERT_TRUE(fs::is_regular_file(kInstalledPlugin));
+    EXPECT_TRUE(hasSection(TOVENAL_XPL, ".debug_line")) << "the build's own plugin keeps its line tables";
+    EXPECT_FALSE(hasSection(kInstalledPlugin, ".debug_line"));
+    EXPECT_LT(fs::file_size(kInstalledPlugin), fs::file_size(TOVENAL_XPL));
+    for (const char* font : {"icon.ttf", "icon-LICENSE.txt", "DSEG7Classic-Bold.ttf",
+                             "DSEG14Classic-Bold.ttf", "DSEG-LICENSE.txt"}) {
+        EXPECT_TRUE(fs::is_regular_file(kPluginFolder + "fonts/" + font)) << font;
+    }
+    const std::string companion = std::string(TOVENAL_INSTALL_FOLDER) + "/org.tovenal.streamdeck.sdPlugin/";
+    for (const char* file : {"SD-Tovenal", "manifest.json", "inspector.html", "Tovenal-Layout.json"}) {
+        EXPECT_TRUE(fs::is_regular_file(companion + file)) << file;
+    }
+    EXPECT_EQ(access((companion + "SD-Tovenal").c_str(), X_OK), 0);
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// xpsim takes the folder as a user copies it into Resources/plugins/; the sample's keypad window
+// draws with the DSEG fonts from the folder's fonts/.
+TEST(InstalledFolder, XpsimRunsThePluginFromIt) {
+    const std::string base = testing::TempDir() + "installed_folder_" + std::to_string(getpid());
+    std::ofstream(base + ".scenario") << "frames 3\nscreenshot-window \"Demo Keypad\" " << base << ".png\n";
+    const std::string command = std::string(XPSIM_PROGRAM) + " --plugin " + kInstalledPlugin +
+                                " --scenario " + base + ".scenario >" + base + ".out 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string out = readWhole(base + ".out");
+    for (const char* suffix : {".scenario", ".out", ".png"}) {
+        std::remove((base + suffix).c_str());
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_NE(out.find("Tovenal: Initialization complete"), std::string::npos) << out;
+    EXPECT_NE(out.find("screenshot "), std::string::npos) << out;
+    EXPECT_EQ(out.find("DSEG"), std::string::npos) << "a DSEG font was missing:\n" << out;
+}
+
+} // namespace
