@@ -61,6 +61,7 @@ void resetKeypadConfiguration() {
 
 int startPlugin(char* name, char* signature, char* description) {
     recordMainThread();
+    openLog();
     std::snprintf(name, kInfoBufferSize, "%s", kPluginName);
     std::snprintf(signature, kInfoBufferSize, "%s", kPluginSignature);
     std::snprintf(description, kInfoBufferSize, "%s", kPluginDescription);
@@ -132,6 +133,7 @@ void stopPlugin() {
     destroyNumericWindow();
     ImgWindow::DestroyAllWindows();
     destroyMessageBoxQueue(); // a box asked for after Disable
+    closeLog();               // the threads that log have ended
 }
 
 } // namespace
