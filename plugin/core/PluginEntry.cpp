@@ -126,6 +126,7 @@ void stopPlugin() {
     deleteXTouchManager();
     unregisterLegacySlotCommands();
     unregisterPluginDatarefs();
+    destroyPluginMenu();
     closeXKeysDevices();
     CommandDatarefCatalog::destroyInstance();
     StreamDeckManager::destroyInstance();
