@@ -314,15 +314,17 @@ InstructionTable makeTable() {
                                   "save the front-most window with that title, as last drawn, as PNG",
                                   nullptr,
                                   runWindowScreenshot};
-    table["reload-plugins"] = {0,
-                               0,
-                               "reload-plugins",
-                               "Developer > Reload plugins: disable and stop every plugin, close its "
-                               "library, open, start and enable it again, send message 102 0; print "
-                               "left NAME WHAT for what a plugin still had registered after its stop, "
-                               "then reloaded NAME mapped|unmapped (whether its library stayed loaded)",
-                               nullptr,
-                               runReloadPlugins};
+    table["reload-plugins"] = {
+        0,
+        0,
+        "reload-plugins",
+        "X-Plane's Developer > Reload plugins: disable and stop every plugin,\n"
+        "                             close its library, open, start and enable it again, then\n"
+        "                             message 102 0; prints left NAME WHAT for what a plugin still\n"
+        "                             had registered after its stop, then reloaded NAME\n"
+        "                             mapped|unmapped (whether its library stayed loaded)",
+        nullptr,
+        runReloadPlugins};
     addXKeysInstructions(table);
     addMenuInstructions(table);
     addWindowInstructions(table);
