@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -54,14 +55,14 @@ constexpr int kGlyphCount = bitmapfont::kLastCharacter - bitmapfont::kFirstChara
 
 const std::vector<GLubyte>& glyphBitmap(const ScaledFont& font, int character) {
     using Bitmaps = std::array<std::vector<GLubyte>, kGlyphCount>;
-    static const Bitmaps* cache[3] = {nullptr, nullptr, nullptr};
-    const Bitmaps*& bitmaps = cache[font.scale];
+    static std::unique_ptr<const Bitmaps> cache[3];
+    std::unique_ptr<const Bitmaps>& bitmaps = cache[font.scale];
     if (bitmaps == nullptr) {
-        auto* made = new Bitmaps();
+        auto made = std::make_unique<Bitmaps>();
         for (int i = 0; i < kGlyphCount; ++i) {
             (*made)[i] = scaledBitmap(bitmapfont::glyphRows(bitmapfont::kFirstCharacter + i), font.scale);
         }
-        bitmaps = made;
+        bitmaps = std::move(made);
     }
     return (*bitmaps)[character - bitmapfont::kFirstCharacter];
 }

@@ -18,8 +18,8 @@ struct Children {
 };
 
 Children& children() {
-    static Children* instance = new Children();
-    return *instance;
+    static Children instance;
+    return instance;
 }
 
 bool hasEnded(pid_t pid) {

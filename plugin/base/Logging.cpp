@@ -1,5 +1,9 @@
 #include "plugin/base/Logging.h"
 
+#include "plugin/base/LogLineQueue.h"
+#include "plugin/base/MainThread.h"
+#include "plugin/base/NeverDestroyed.h"
+
 #include "XPLMUtilities.h"
 
 #include <algorithm>
@@ -13,7 +17,7 @@ constexpr size_t kLogNameSize = 2000;
 constexpr size_t kFormatSize = 2000;
 constexpr size_t kLineSize = 1000000;
 
-// Lives for the whole process: device threads may log while the plugin is stopping.
+// Lives for the whole process: code may log during the stop and while the process exits.
 struct LogState {
     std::mutex mutex;
     char logName[kLogNameSize] = "";
@@ -21,11 +25,12 @@ struct LogState {
     bool logWindowOpen = false;
     std::vector<std::string> capturedLines;
     LogWindowOpener logWindowOpener;
+    LogLineQueue offThreadLines; // its own lock
 };
 
 LogState& state() {
-    static LogState* instance = new LogState();
-    return *instance;
+    static NeverDestroyed<LogState> instance;
+    return instance.get();
 }
 
 bool isReportLine(const char* text) {
@@ -103,7 +108,42 @@ std::string buildLineFormat(const char* format) {
     return lineFormat;
 }
 
+// Lines off the main thread wait for it. Before any start recorded the main thread (code run
+// outside the plugin's life) every thread writes at once.
+void writeLine(const char* line) {
+    LogLineQueue& queue = state().offThreadLines;
+    if (!isMainThread() && isMainThreadRecorded()) {
+        queue.push(line);
+        return;
+    }
+    writeQueuedLogLines();
+    if (queue.isOpen()) {
+        XPLMDebugString(line);
+    }
+}
+
 } // namespace
+
+void openLog() {
+    state().offThreadLines.open();
+}
+
+void closeLog() {
+    LogState& s = state();
+    for (const std::string& line : s.offThreadLines.close()) {
+        XPLMDebugString(line.c_str());
+    }
+    std::lock_guard<std::mutex> lock(s.mutex);
+    std::vector<std::string>().swap(s.capturedLines);
+    s.captureMode = 0;
+    s.logWindowOpener = nullptr;
+}
+
+void writeQueuedLogLines() {
+    for (const std::string& line : state().offThreadLines.takeAll()) {
+        XPLMDebugString(line.c_str());
+    }
+}
 
 void setLogName(const char* name) {
     LogState& s = state();
@@ -135,7 +175,7 @@ void logMessageV(const char* format, va_list args) {
         return;
     }
     const char* line = longLine.empty() ? shortLine : longLine.data();
-    XPLMDebugString(line);
+    writeLine(line);
     captureLogLine(line);
 }
 

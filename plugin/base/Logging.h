@@ -5,9 +5,19 @@
 #include <vector>
 
 // The plugin's only reporting channel: X-Plane's log, plus the capture of "[ERROR]" and
-// "[WARNING]" lines while a configuration loads. Safe to call from any thread.
+// "[WARNING]" lines while a configuration loads. Safe to call from any thread: only the main
+// thread calls X-Plane, so a line logged on another thread is queued and written by the next
+// frame; a line of the main thread first writes the ones queued before it, so lines keep their
+// order.
 
 void setLogName(const char* name);
+
+// Plugin start: lines reach X-Plane's log again. Plugin stop, once its threads have ended: the
+// lines still queued are written, and every later line, from any thread, is dropped.
+void openLog();
+void closeLog();
+// Main thread, every frame: writes the lines other threads logged since the last frame.
+void writeQueuedLogLines();
 
 // One log line: "<logName>: <formatted text>\n". Texts from files or users go through logText
 // (or "%s"), never as the format.

@@ -17,3 +17,7 @@ void recordMainThread() {
 bool isMainThread() {
     return mainThreadId().load() == std::this_thread::get_id();
 }
+
+bool isMainThreadRecorded() {
+    return mainThreadId().load() != std::thread::id();
+}

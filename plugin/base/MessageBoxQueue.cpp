@@ -5,8 +5,8 @@ void MessageBoxQueue::push(MessageBoxRequest request) {
     requests_.push_back(std::move(request));
 }
 
-std::deque<MessageBoxRequest> MessageBoxQueue::takeAll() {
-    std::deque<MessageBoxRequest> taken;
+std::vector<MessageBoxRequest> MessageBoxQueue::takeAll() {
+    std::vector<MessageBoxRequest> taken;
     std::lock_guard<std::mutex> lock(mutex_);
     taken.swap(requests_);
     return taken;
@@ -14,7 +14,7 @@ std::deque<MessageBoxRequest> MessageBoxQueue::takeAll() {
 
 void MessageBoxQueue::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
-    requests_.clear();
+    std::vector<MessageBoxRequest>().swap(requests_);
 }
 
 bool MessageBoxQueue::empty() const {

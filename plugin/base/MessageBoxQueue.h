@@ -1,9 +1,10 @@
 #pragma once
-#include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
-// Message boxes asked for from any thread, opened later by a flight loop on the main thread.
+// Message boxes asked for from any thread, opened later by a flight loop on the main thread. An
+// empty queue holds no memory.
 
 using MessageBoxCallback = void (*)();
 
@@ -17,11 +18,11 @@ class MessageBoxQueue {
   public:
     void push(MessageBoxRequest request);
     // Takes every queued request, oldest first.
-    std::deque<MessageBoxRequest> takeAll();
+    std::vector<MessageBoxRequest> takeAll();
     void clear();
     bool empty() const;
 
   private:
     mutable std::mutex mutex_;
-    std::deque<MessageBoxRequest> requests_;
+    std::vector<MessageBoxRequest> requests_;
 };

@@ -2,6 +2,7 @@
 
 #include "plugin/base/CallbackGuard.h"
 #include "plugin/base/MainThread.h"
+#include "plugin/base/NeverDestroyed.h"
 
 #include "XPLMProcessing.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 constexpr size_t kMessageTextSize = 500000;
 
-// Lives for the whole process: device threads may queue boxes while the plugin stops.
+// Lives for the whole process: boxes may be asked for during the stop and while the process exits.
 struct MessageBoxState {
     MessageBoxQueue queue;
     std::mutex openerMutex;
@@ -23,8 +24,8 @@ struct MessageBoxState {
 };
 
 MessageBoxState& messageBoxState() {
-    static MessageBoxState* instance = new MessageBoxState();
-    return *instance;
+    static NeverDestroyed<MessageBoxState> instance;
+    return instance.get();
 }
 
 } // namespace

@@ -149,6 +149,7 @@ void reapProgramsWhenDue(int64_t now) {
 void runFrame() {
     FrameLoopState& s = state();
     const FrameRunningScope running;
+    writeQueuedLogLines();
     pumpSpeechQueue();
     if (hasPendingMessageBoxes()) {
         ensureMessageBoxFlightLoop();

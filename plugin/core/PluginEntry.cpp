@@ -62,6 +62,7 @@ void resetKeypadConfiguration() {
 
 int startPlugin(char* name, char* signature, char* description) {
     recordMainThread();
+    openLog();
     std::snprintf(name, kInfoBufferSize, "%s", kPluginName);
     std::snprintf(signature, kInfoBufferSize, "%s", kPluginSignature);
     std::snprintf(description, kInfoBufferSize, "%s", kPluginDescription);
@@ -129,6 +130,7 @@ void stopPlugin() {
     deleteXTouchManager();
     unregisterLegacySlotCommands();
     unregisterPluginDatarefs();
+    destroyPluginMenu();
     closeXKeysDevices();
     CommandDatarefCatalog::destroyInstance();
     StreamDeckManager::destroyInstance();
@@ -136,6 +138,7 @@ void stopPlugin() {
     destroyNumericWindow();
     ImgWindow::DestroyAllWindows();
     destroyMessageBoxQueue(); // a box asked for after Disable
+    closeLog();               // the threads that log have ended
 }
 
 } // namespace

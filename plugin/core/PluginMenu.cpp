@@ -39,6 +39,17 @@ const char* const kReloadImagesNote =
     "depending on the number of files you have in the images folder.\n\nAre you sure you want to update the "
     "image cache?";
 
+// Our item in X-Plane's Plugins menu and the submenu hanging off it, while they exist.
+struct PluginMenuPlace {
+    int item = -1;
+    XPLMMenuID menu = nullptr;
+};
+
+PluginMenuPlace& menuPlace() {
+    static PluginMenuPlace place;
+    return place;
+}
+
 void handlePluginMenu(void*, void* itemRef) {
     guardVoidCallback("Plugin menu", [&] {
         const ImGuiContextScope keepContext;
@@ -49,13 +60,25 @@ void handlePluginMenu(void*, void* itemRef) {
 } // namespace
 
 void createPluginMenu() {
-    const int item = XPLMAppendMenuItem(XPLMFindPluginsMenu(), "Tovenal", nullptr, 1);
-    XPLMMenuID menu =
-        XPLMCreateMenu("Menu Navigation", XPLMFindPluginsMenu(), item, handlePluginMenu, nullptr);
+    PluginMenuPlace& place = menuPlace();
+    place.item = XPLMAppendMenuItem(XPLMFindPluginsMenu(), "Tovenal", nullptr, 1);
+    place.menu =
+        XPLMCreateMenu("Menu Navigation", XPLMFindPluginsMenu(), place.item, handlePluginMenu, nullptr);
     for (intptr_t i = 0; i < static_cast<intptr_t>(sizeof kItemTexts / sizeof kItemTexts[0]); ++i) {
-        XPLMAppendMenuItem(menu, kItemTexts[i], reinterpret_cast<void*>(i), 1);
+        XPLMAppendMenuItem(place.menu, kItemTexts[i], reinterpret_cast<void*>(i), 1);
     }
     setNumericWindowText("");
+}
+
+void destroyPluginMenu() {
+    PluginMenuPlace& place = menuPlace();
+    if (place.menu != nullptr) {
+        XPLMDestroyMenu(place.menu);
+    }
+    if (place.item >= 0) {
+        XPLMRemoveMenuItem(XPLMFindPluginsMenu(), place.item);
+    }
+    place = PluginMenuPlace{};
 }
 
 void runPluginMenuItem(int item) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // Plugins > Tovenal: the submenu that opens the plugin's windows and runs its maintenance actions.
-// Built once at start (with the numeric window's text emptied); it lives as long as the plugin.
+// Built at start (with the numeric window's text emptied) and taken away at stop.
 void createPluginMenu();
+void destroyPluginMenu();
 // Item refcons in menu order.
 enum PluginMenuItem {
     kMenuOpenVirtualDevices = 0,

@@ -1,6 +1,7 @@
 #include "plugin/model/FormulaDatarefUsage.h"
 
 #include "common/Text.h"
+#include "plugin/base/NeverDestroyed.h"
 #include "plugin/model/KeyPadConfiguration.h"
 
 #include <cstdio>
@@ -14,14 +15,15 @@ struct UsageList {
     const KeyPadConfiguration* owner = nullptr; // null: a single key, owner not known
 };
 
-// Never destroyed: a configuration destroyed at process exit may still ask to empty it.
+// Never destroyed: a configuration destroyed at process exit may still ask to empty it. Emptied,
+// it holds no memory.
 UsageList& usage() {
-    static UsageList* list = new UsageList;
-    return *list;
+    static NeverDestroyed<UsageList> list;
+    return list.get();
 }
 
 void restart(const KeyPadConfiguration* owner) {
-    usage().entries.clear();
+    std::vector<DatarefUsage>().swap(usage().entries);
     usage().owner = owner;
 }
 

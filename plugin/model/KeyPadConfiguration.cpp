@@ -1,5 +1,6 @@
 #include "plugin/model/KeyPadConfiguration.h"
 
+#include "plugin/base/NeverDestroyed.h"
 #include "plugin/model/FormulaDatarefUsage.h"
 
 #include <cstdio>
@@ -78,9 +79,9 @@ KeyPadUnit& KeyPadConfiguration::unit(int index) {
 }
 
 const KeyPadUnit& KeyPadConfiguration::unit(int index) const {
-    static const KeyPadUnit* const neverUsed = new KeyPadUnit(); // kept to the end, like the units' owners
+    static const NeverDestroyed<KeyPadUnit> neverUsed; // kept to the end, like the units' owners
     const auto& u = units[static_cast<size_t>(index)];
-    return u ? *u : *neverUsed;
+    return u ? *u : neverUsed.get();
 }
 
 void KeyPadConfiguration::resetAllButUnits() {

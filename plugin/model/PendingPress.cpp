@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "plugin/base/Logging.h"
+#include "plugin/base/NeverDestroyed.h"
 #include "plugin/base/PluginSettings.h"
 
 #include <algorithm>
@@ -15,8 +16,8 @@ constexpr int64_t kRepeatPeriodMs = 500;
 
 // Main thread only. Never destroyed, so records destroyed late still find it.
 std::list<PendingPress*>& activePresses() {
-    static auto* presses = new std::list<PendingPress*>();
-    return *presses;
+    static NeverDestroyed<std::list<PendingPress*>> presses;
+    return presses.get();
 }
 
 bool isListed(const PendingPress* press) {

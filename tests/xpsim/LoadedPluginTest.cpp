@@ -48,6 +48,29 @@ TEST(LoadedPlugin, RunsInThisProcess) {
     EXPECT_EQ(lines.back(), "TestPlugin: stopped");
 }
 
+TEST(LoadedPlugin, ReloadPluginsUnloadsTheLibraryAndStartsItAgain) {
+    xpsim::Host host;
+    const XPLMPluginID id = host.loadPlugin(XPSIM_TEST_PLUGIN);
+    host.runFrames(5);
+    host.clearLog();
+    const std::vector<xpsim::PluginReload> reloads = host.reloadPlugins();
+    ASSERT_EQ(reloads.size(), 1u);
+    EXPECT_EQ(reloads[0].name, "TestPlugin");
+    EXPECT_FALSE(reloads[0].mapped);
+    EXPECT_TRUE(reloads[0].leftovers.empty());
+    EXPECT_EQ(host.pluginIds(), std::vector<XPLMPluginID>{id});
+    const auto lines = host.logLines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "TestPlugin: disabled");
+    EXPECT_EQ(lines[1], "TestPlugin: stopped");
+    EXPECT_EQ(lines[2], "TestPlugin: started");
+    EXPECT_EQ(lines.back(), "TestPlugin: message 102 param 0");
+    host.runFrames(3);
+    EXPECT_EQ(host.getDataRef("xpsimtest/counter"), 3.0);
+    EXPECT_TRUE(host.commandOnce("xpsimtest/fire"));
+    EXPECT_EQ(host.spokenTexts(), std::vector<std::string>{"Beacon toggled"});
+}
+
 TEST(LoadedPlugin, MissingOrBrokenFilesAreErrors) {
     xpsim::Host host;
     EXPECT_THROW(host.loadPlugin("/no/such/plugin.xpl"), std::runtime_error);

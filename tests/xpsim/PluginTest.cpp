@@ -1,7 +1,9 @@
 #include "ScriptedPlugin.h"
 
 #include "XPLMDataAccess.h"
+#include "XPLMDisplay.h"
 #include "XPLMGraphics.h"
+#include "XPLMMenus.h"
 #include "XPLMNavigation.h"
 #include "XPLMPlanes.h"
 #include "XPLMProcessing.h"
@@ -195,6 +197,88 @@ TEST_F(Plugins, FeaturesLogAndSpeechAreRecorded) {
     EXPECT_TRUE(host.featureEnabled("XPLM_USE_NATIVE_PATHS", id));
     EXPECT_EQ(host.logLines(), (std::vector<std::string>{"first line", "second line"}));
     EXPECT_EQ(host.spokenTexts(), std::vector<std::string>{"hello"});
+}
+
+float idleLoop(float, float, int, void*) {
+    return -1.0f;
+}
+int passCommand(XPLMCommandRef, XPLMCommandPhase, void*) {
+    return 1;
+}
+int readNothing(void*) {
+    return 0;
+}
+void pickNothing(void*, void*) {}
+
+// A flight loop, a command handler, a dataref, an item in X-Plane's Plugins menu with a menu of
+// its own and a window, all named after the text.
+void registerOneOfEach(const std::string& name) {
+    XPLMRegisterFlightLoopCallback(idleLoop, -1.0f, nullptr);
+    XPLMRegisterCommandHandler(XPLMCreateCommand(("xpsimtest/" + name).c_str(), ""), passCommand, 1, nullptr);
+    XPLMRegisterDataAccessor(("xpsimtest/" + name).c_str(), xplmType_Int, 0, readNothing, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr);
+    const int item = XPLMAppendMenuItem(XPLMFindPluginsMenu(), name.c_str(), nullptr, 1);
+    XPLMCreateMenu(name.c_str(), XPLMFindPluginsMenu(), item, pickNothing, nullptr);
+}
+
+TEST_F(Plugins, ASecondRegistrationOfTheSameThingIsLoggedAndKept) {
+    xpsim::Host host;
+    PluginScript script = recordingScript("t");
+    script.start = [] {
+        registerOneOfEach("twice");
+        registerOneOfEach("twice");
+        // Not the same: the handler after the command, the same handler on another command.
+        XPLMRegisterCommandHandler(XPLMFindCommand("xpsimtest/twice"), passCommand, 0, nullptr);
+        XPLMRegisterCommandHandler(XPLMCreateCommand("xpsimtest/other", ""), passCommand, 1, nullptr);
+    };
+    host.addPlugin(scriptedPlugin<0>(script), "Resources/plugins/t/t.xpl");
+    const std::vector<std::string> expected = {
+        "t registered a flight loop a second time",
+        "t registered a handler of the command xpsimtest/twice a second time",
+        "t registered the dataref xpsimtest/twice a second time",
+        "t registered the menu item Plugins/twice a second time",
+        "t registered the menu twice a second time",
+    };
+    EXPECT_EQ(host.duplicateRegistrations(), expected);
+    std::vector<std::string> logged;
+    for (const std::string& line : host.logLines()) {
+        logged.push_back(line.substr(std::string("[xpsim] ").size()));
+    }
+    EXPECT_EQ(logged, expected);
+}
+
+TEST_F(Plugins, ReloadPluginsStopsAndStartsEveryPluginAndListsWhatItLeft) {
+    xpsim::Host host;
+    PluginScript leaves = recordingScript("a");
+    leaves.start = [] {
+        events.push_back("a start as " + std::to_string(XPLMGetMyID()));
+        registerOneOfEach("left");
+        XPLMCreateWindow_t window{};
+        window.structSize = sizeof window;
+        window.right = window.top = 100;
+        XPLMSetWindowTitle(XPLMCreateWindowEx(&window), "Left");
+    };
+    const auto a = host.addPlugin(scriptedPlugin<0>(leaves), "Resources/plugins/a/64/a.xpl");
+    const auto b = host.addPlugin(scriptedPlugin<1>(recordingScript("b")), "Resources/plugins/b/64/b.xpl");
+    events.clear();
+
+    const std::vector<xpsim::PluginReload> reloads = host.reloadPlugins();
+    EXPECT_EQ(events, (std::vector<std::string>{"b disable", "a disable", "b stop", "a stop", "a start as 1",
+                                                "a enable", "b start as 2", "b enable",
+                                                "a message 102 from 0 param 0 as 1",
+                                                "b message 102 from 0 param 0 as 2"}));
+    ASSERT_EQ(reloads.size(), 2u);
+    EXPECT_EQ(reloads[0].name, "a");
+    EXPECT_EQ(reloads[0].leftovers,
+              (std::vector<std::string>{"flight loop", "command handler xpsimtest/left", "dataref xpsimtest/left",
+                                        "window Left", "menu item Plugins/left", "menu left"}));
+    EXPECT_TRUE(reloads[0].mapped) << "linked into the test";
+    EXPECT_EQ(reloads[1].name, "b");
+    EXPECT_TRUE(reloads[1].leftovers.empty());
+    EXPECT_TRUE(host.duplicateRegistrations().empty()) << "what a left was forgotten before its new start";
+    EXPECT_EQ(host.pluginIds(), (std::vector<XPLMPluginID>{a, b}));
+    EXPECT_TRUE(host.isPluginEnabled(a) && host.isPluginEnabled(b));
 }
 
 TEST(Navigation, FindsNearestByTypeAndIdentifier) {

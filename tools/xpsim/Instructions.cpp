@@ -251,6 +251,16 @@ bool runWindowScreenshot(ScenarioContext& context, const Args& args, std::string
     return true;
 }
 
+bool runReloadPlugins(ScenarioContext& context, const Args&, std::string&) {
+    for (const xpsim::PluginReload& reload : context.host.reloadPlugins()) {
+        for (const std::string& leftover : reload.leftovers) {
+            context.out << "left " << reload.name << " " << leftover << std::endl;
+        }
+        context.out << "reloaded " << reload.name << (reload.mapped ? " mapped" : " unmapped") << std::endl;
+    }
+    return true;
+}
+
 InstructionTable makeTable() {
     InstructionTable table;
     table["frames"] = {1, 1, "frames N", "run N frames", checkCount, runFramesInstruction};
@@ -304,6 +314,17 @@ InstructionTable makeTable() {
                                   "save the front-most window with that title, as last drawn, as PNG",
                                   nullptr,
                                   runWindowScreenshot};
+    table["reload-plugins"] = {
+        0,
+        0,
+        "reload-plugins",
+        "X-Plane's Developer > Reload plugins: disable and stop every plugin,\n"
+        "                             close its library, open, start and enable it again, then\n"
+        "                             message 102 0; prints left NAME WHAT for what a plugin still\n"
+        "                             had registered after its stop, then reloaded NAME\n"
+        "                             mapped|unmapped (whether its library stayed loaded)",
+        nullptr,
+        runReloadPlugins};
     addXKeysInstructions(table);
     addMenuInstructions(table);
     addWindowInstructions(table);

@@ -73,6 +73,24 @@ void CommandRegistry::removeHandlersOf(XPLMPluginID plugin) {
     }
 }
 
+bool CommandRegistry::hasHandler(const Command& command, XPLMCommandCallback_f callback, bool before,
+                                 XPLMPluginID plugin) const {
+    return std::any_of(command.handlers.begin(), command.handlers.end(), [&](const auto& h) {
+        return h->plugin == plugin && h->callback == callback && h->before == before;
+    });
+}
+
+std::vector<std::string> CommandRegistry::namesHandledBy(XPLMPluginID plugin) const {
+    std::vector<std::string> names;
+    for (const auto& [name, command] : byName_) {
+        if (std::any_of(command->handlers.begin(), command->handlers.end(),
+                        [plugin](const auto& h) { return h->plugin == plugin; })) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
 bool CommandRegistry::runHandlers(Command& command, XPLMCommandPhase phase, bool before,
                                   const std::vector<std::shared_ptr<CommandHandler>>& handlers) {
     for (const auto& handler : handlers) {

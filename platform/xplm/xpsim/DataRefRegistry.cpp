@@ -83,6 +83,16 @@ void DataRefRegistry::unregisterAllOf(XPLMPluginID owner) {
     }
 }
 
+std::vector<std::string> DataRefRegistry::namesServedBy(XPLMPluginID owner) const {
+    std::vector<std::string> result;
+    for (const auto& [name, ref] : byName_) {
+        if (ref->generation == generation_ && ref->served && ref->owner == owner && !ref->isSimulators()) {
+            result.push_back(name);
+        }
+    }
+    return result;
+}
+
 std::vector<std::string> DataRefRegistry::names(bool goodOnly) const {
     std::vector<std::string> result;
     for (const auto& [name, ref] : byName_) {

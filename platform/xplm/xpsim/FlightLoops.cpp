@@ -123,6 +123,16 @@ void FlightLoops::removeAllOf(XPLMPluginID plugin) {
     }
 }
 
+std::vector<const FlightLoop*> FlightLoops::allOf(XPLMPluginID plugin) const {
+    std::vector<const FlightLoop*> owned;
+    for (const auto& loop : loops_) {
+        if (loop->plugin == plugin && !loop->destroyed) {
+            owned.push_back(loop.get());
+        }
+    }
+    return owned;
+}
+
 size_t FlightLoops::count() const {
     return static_cast<size_t>(
         std::count_if(loops_.begin(), loops_.end(), [](const auto& loop) { return !loop->destroyed; }));

@@ -253,6 +253,47 @@ void Host::unloadAllPlugins() {
     }
 }
 
+std::vector<PluginReload> Host::reloadPlugins() {
+    std::vector<Plugin*> reloaded;
+    for (Plugin* plugin : sim().plugins.all()) {
+        if (plugin->entry.start != nullptr) {
+            reloaded.push_back(plugin);
+        }
+    }
+    for (auto it = reloaded.rbegin(); it != reloaded.rend(); ++it) {
+        sim().plugins.disable(**it);
+    }
+    std::vector<PluginReload> reports(reloaded.size());
+    std::vector<bool> linked(reloaded.size());
+    for (size_t i = reloaded.size(); i-- > 0;) {
+        Plugin& plugin = *reloaded[i];
+        sim().plugins.stop(plugin);
+        reports[i].name = plugin.name;
+        reports[i].leftovers = sim().registrationsOf(plugin.id);
+        sim().forgetRegistrationsOf(plugin.id);
+        linked[i] = plugin.library == nullptr;
+        closePluginLibrary(plugin.library);
+        plugin.library = nullptr;
+        reports[i].mapped = linked[i] || isLibraryMapped(plugin.path);
+    }
+    for (size_t i = 0; i < reloaded.size(); ++i) {
+        Plugin& plugin = *reloaded[i];
+        if (std::string error;
+            !linked[i] && (plugin.library = openPluginLibrary(plugin.path, plugin.entry, error)) == nullptr) {
+            const std::string path = plugin.path;
+            sim().plugins.remove(plugin.id);
+            throw std::runtime_error("cannot load the plugin " + path + " again: " + error);
+        }
+        startPlugin(plugin);
+    }
+    planeLoaded();
+    return reports;
+}
+
+const std::vector<std::string>& Host::duplicateRegistrations() const {
+    return sim().duplicates;
+}
+
 bool Host::isPluginEnabled(XPLMPluginID id) const {
     const Plugin* plugin = sim().plugins.find(id);
     return plugin != nullptr && plugin->enabled;

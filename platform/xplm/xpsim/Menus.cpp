@@ -170,6 +170,34 @@ void Menus::removeAllOf(XPLMPluginID plugin) {
     }
 }
 
+std::vector<std::string> Menus::describeAllOf(XPLMPluginID plugin) const {
+    std::vector<std::string> names;
+    for (const auto& menu : menus_) {
+        if (menu->owner == plugin) {
+            names.push_back("menu " + menu->name);
+            continue;
+        }
+        for (const MenuItem& entry : menu->items) {
+            if (entry.owner == plugin) {
+                names.push_back("menu item " + menu->name + "/" + entry.name);
+            }
+        }
+    }
+    return names;
+}
+
+bool Menus::hasMenu(const std::string& name, const Menu* parent, XPLMPluginID owner) const {
+    return std::any_of(menus_.begin(), menus_.end(), [&](const auto& m) {
+        return m->owner == owner && m->parent == parent && m->name == name;
+    });
+}
+
+bool Menus::hasItem(const Menu& menu, const std::string& name, XPLMPluginID owner) {
+    return std::any_of(menu.items.begin(), menu.items.end(), [&](const MenuItem& entry) {
+        return entry.owner == owner && !entry.separator && entry.name == name;
+    });
+}
+
 void Menus::clear() {
     menus_.clear();
     handles_.clear();

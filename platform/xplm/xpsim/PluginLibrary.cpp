@@ -40,4 +40,13 @@ void closePluginLibrary(void* library) {
     }
 }
 
+bool isLibraryMapped(const std::string& path) {
+    void* library = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr) {
+        return false;
+    }
+    dlclose(library);
+    return true;
+}
+
 } // namespace xpsim

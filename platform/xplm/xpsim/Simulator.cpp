@@ -4,6 +4,8 @@
 #include "xpsim/CurrentPlugin.h"
 #include "xpsim/SimulatorFiles.h"
 
+#include <filesystem>
+
 namespace xpsim {
 
 Simulator& Simulator::instance() {
@@ -26,6 +28,7 @@ void Simulator::reset() {
     log.setEcho(false);
     log.setLineListener(nullptr);
     spoken.clear();
+    duplicates.clear();
     speechListener = nullptr;
     features.clear();
     aircraft.clear();
@@ -58,6 +61,36 @@ void Simulator::forgetRegistrationsOf(XPLMPluginID plugin) {
     datarefs.unregisterAllOf(plugin);
     windows.removeAllOf(plugin);
     menus.removeAllOf(plugin);
+}
+
+std::vector<std::string> Simulator::registrationsOf(XPLMPluginID plugin) const {
+    std::vector<std::string> found(loops.allOf(plugin).size(), "flight loop");
+    for (const std::string& name : commands.namesHandledBy(plugin)) {
+        found.push_back("command handler " + name);
+    }
+    for (const std::string& name : datarefs.namesServedBy(plugin)) {
+        found.push_back("dataref " + name);
+    }
+    for (const std::string& title : windows.titlesOf(plugin)) {
+        found.push_back("window " + title);
+    }
+    for (const std::string& menu : menus.describeAllOf(plugin)) {
+        found.push_back(menu);
+    }
+    return found;
+}
+
+std::string Simulator::pluginLabel(XPLMPluginID plugin) const {
+    const Plugin* record = plugins.find(plugin);
+    if (record == nullptr) {
+        return "plugin " + std::to_string(plugin);
+    }
+    return record->name.empty() ? std::filesystem::path(record->path).stem().string() : record->name;
+}
+
+void Simulator::reportDuplicate(XPLMPluginID plugin, const std::string& what) {
+    duplicates.push_back(pluginLabel(plugin) + " registered " + what + " a second time");
+    log.write("[xpsim] " + duplicates.back() + "\n");
 }
 
 void Simulator::sendMessage(XPLMPluginID from, XPLMPluginID to, int message, void* param) {

@@ -175,6 +175,16 @@ void Windows::removeAllOf(XPLMPluginID plugin) {
     }
 }
 
+std::vector<std::string> Windows::titlesOf(XPLMPluginID plugin) const {
+    std::vector<std::string> titles;
+    for (const auto& w : windows_) {
+        if (w->owner == plugin && !w->destroyed) {
+            titles.push_back(w->title);
+        }
+    }
+    return titles;
+}
+
 void Windows::clear() {
     windows_.clear();
     handles_.clear();

@@ -4,6 +4,8 @@
 #include "xpsim/CurrentPlugin.h"
 #include "xpsim/Simulator.h"
 
+#include <string>
+
 using xpsim::sim;
 using xpsim::Writer;
 
@@ -111,8 +113,12 @@ XPLM_API XPLMDataRef XPLMRegisterDataAccessor(
         inReadInt,     inWriteInt,     inReadFloat,     inWriteFloat,     inReadDouble,
         inWriteDouble, inReadIntArray, inWriteIntArray, inReadFloatArray, inWriteFloatArray,
         inReadData,    inWriteData,    inReadRefcon,    inWriteRefcon};
-    return sim().datarefs.registerAccessor(inDataName, inDataType, inIsWritable != 0, accessor,
-                                           xpsim::CurrentPlugin::id());
+    const XPLMPluginID plugin = xpsim::CurrentPlugin::id();
+    if (const auto* existing = sim().datarefs.find(inDataName);
+        existing != nullptr && existing->served && existing->owner == plugin) {
+        sim().reportDuplicate(plugin, std::string("the dataref ") + inDataName);
+    }
+    return sim().datarefs.registerAccessor(inDataName, inDataType, inIsWritable != 0, accessor, plugin);
 }
 
 XPLM_API void XPLMUnregisterDataAccessor(XPLMDataRef inDataRef) {

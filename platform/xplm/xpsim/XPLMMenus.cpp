@@ -4,6 +4,8 @@
 #include "xpsim/CurrentPlugin.h"
 #include "xpsim/Simulator.h"
 
+#include <string>
+
 using xpsim::sim;
 
 namespace {
@@ -22,6 +24,9 @@ int appendItem(XPLMMenuID id, xpsim::MenuItem entry) {
         return -1;
     }
     entry.owner = xpsim::CurrentPlugin::id();
+    if (m->owner != entry.owner && !entry.separator && xpsim::Menus::hasItem(*m, entry.name, entry.owner)) {
+        sim().reportDuplicate(entry.owner, "the menu item " + m->name + "/" + entry.name);
+    }
     return sim().menus.append(*m, entry);
 }
 } // namespace
@@ -40,8 +45,12 @@ XPLM_API XPLMMenuID XPLMCreateMenu(const char* inName, XPLMMenuID inParentMenu, 
     if (inParentMenu != nullptr && parent == nullptr) {
         return nullptr;
     }
-    return sim().menus.create(inName != nullptr ? inName : "", parent, inParentItem, inHandler, inMenuRef,
-                              xpsim::CurrentPlugin::id());
+    const std::string name = inName != nullptr ? inName : "";
+    const XPLMPluginID plugin = xpsim::CurrentPlugin::id();
+    if (sim().menus.hasMenu(name, parent, plugin)) {
+        sim().reportDuplicate(plugin, "the menu " + name);
+    }
+    return sim().menus.create(name, parent, inParentItem, inHandler, inMenuRef, plugin);
 }
 
 XPLM_API void XPLMDestroyMenu(XPLMMenuID inMenuID) {

@@ -8,6 +8,15 @@
 using xpsim::sim;
 
 namespace {
+void noteDuplicate(XPLMFlightLoop_f callback, void* refcon, XPLMPluginID plugin) {
+    for (const xpsim::FlightLoop* loop : sim().loops.allOf(plugin)) {
+        if (loop->callback == callback && loop->refcon == refcon) {
+            sim().reportDuplicate(plugin, "a flight loop");
+            return;
+        }
+    }
+}
+
 void schedule(xpsim::FlightLoop& loop, float interval, bool relativeToNow) {
     sim().loops.schedule(loop, interval, relativeToNow, sim().frame, xpsim::simClock().seconds());
 }
@@ -21,6 +30,7 @@ XPLM_API void XPLMRegisterFlightLoopCallback(XPLMFlightLoop_f inFlightLoop, floa
                                              void* inRefcon) {
     XPLMCreateFlightLoop_t params{sizeof(XPLMCreateFlightLoop_t), xplm_FlightLoop_Phase_AfterFlightModel,
                                   inFlightLoop, inRefcon};
+    noteDuplicate(inFlightLoop, inRefcon, xpsim::CurrentPlugin::id());
     if (auto* loop = sim().loops.create(params, xpsim::CurrentPlugin::id(), true)) {
         schedule(*loop, inInterval, true);
     }
@@ -43,6 +53,7 @@ XPLM_API XPLMFlightLoopID XPLMCreateFlightLoop(XPLMCreateFlightLoop_t* inParams)
     if (inParams == nullptr || inParams->structSize < static_cast<int>(sizeof(XPLMCreateFlightLoop_t))) {
         return nullptr;
     }
+    noteDuplicate(inParams->callbackFunc, inParams->refcon, xpsim::CurrentPlugin::id());
     return sim().loops.create(*inParams, xpsim::CurrentPlugin::id(), false);
 }
 

@@ -126,7 +126,11 @@ XPLM_API void XPLMCommandOnce(XPLMCommandRef inCommand) {
 XPLM_API void XPLMRegisterCommandHandler(XPLMCommandRef inComand, XPLMCommandCallback_f inHandler,
                                          int inBefore, void* inRefcon) {
     if (auto* command = sim().commands.fromHandle(inComand)) {
-        sim().commands.addHandler(*command, inHandler, inBefore != 0, inRefcon, xpsim::CurrentPlugin::id());
+        const XPLMPluginID plugin = xpsim::CurrentPlugin::id();
+        if (sim().commands.hasHandler(*command, inHandler, inBefore != 0, plugin)) {
+            sim().reportDuplicate(plugin, "a handler of the command " + command->name);
+        }
+        sim().commands.addHandler(*command, inHandler, inBefore != 0, inRefcon, plugin);
     }
 }
 

@@ -51,6 +51,11 @@ class CommandRegistry {
                     XPLMPluginID plugin);
     void removeHandler(Command& command, XPLMCommandCallback_f callback, bool before, void* refcon);
     void removeHandlersOf(XPLMPluginID plugin);
+    // Whether the plugin already has this callback on the command, before or after as given.
+    bool hasHandler(const Command& command, XPLMCommandCallback_f callback, bool before,
+                    XPLMPluginID plugin) const;
+    // The commands the plugin handles, by name, once each.
+    std::vector<std::string> namesHandledBy(XPLMPluginID plugin) const;
 
     // Invocations; the journal records those a plugin makes.
     void begin(Command& command);

@@ -25,6 +25,8 @@ class DataRefRegistry {
                               const DataRefAccessor& accessor, XPLMPluginID owner);
     void unregisterAccessor(DataRef& ref);
     void unregisterAllOf(XPLMPluginID owner);
+    // The names whose accessors the plugin registered and still serves.
+    std::vector<std::string> namesServedBy(XPLMPluginID owner) const;
     std::vector<std::string> names(bool goodOnly = true) const;
     void clear();
 

@@ -39,6 +39,8 @@ class FlightLoops {
     void schedule(FlightLoop& loop, float interval, bool relativeToNow, int64_t frame, double now);
     void runFrame(int64_t frame, double now, double frameSeconds);
     void removeAllOf(XPLMPluginID plugin);
+    // The plugin's loops not destroyed, in creation order.
+    std::vector<const FlightLoop*> allOf(XPLMPluginID plugin) const;
     size_t count() const; // loops not destroyed
     void clear();
 

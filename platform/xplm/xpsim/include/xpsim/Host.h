@@ -25,6 +25,13 @@
 
 namespace xpsim {
 
+// What a reload did to one plugin.
+struct PluginReload {
+    std::string name;
+    bool mapped = false;                // its library stayed in the process between close and open
+    std::vector<std::string> leftovers; // what it still had registered after its stop (forgotten)
+};
+
 struct HostOptions {
     std::string root; // an X-Plane folder used in place; empty: a temporary copy of samples
     std::string samples = defaultSamplesFolder();
@@ -69,6 +76,15 @@ class Host {
     void disablePlugin(XPLMPluginID id);
     void unloadPlugin(XPLMPluginID id); // disable, stop, forget its registrations, close its library
     void unloadAllPlugins();            // all disabled first, then all stopped, last loaded first
+    // X-Plane's Developer > Reload plugins: every plugin disabled, then stopped, last loaded
+    // first; what each left registered is noted and forgotten and its library closed; then each,
+    // in load order, opened again from its path, started and enabled (keeping its id), and
+    // told that the user's aircraft is loaded. Plugins linked into the test are stopped and
+    // started again; the simulator's own (the dataref browser) stay as they are. Throws
+    // std::runtime_error when a plugin cannot be opened again or refuses to start.
+    std::vector<PluginReload> reloadPlugins();
+    // Every "PLUGIN registered WHAT a second time" so far (also in the log, see Simulator.h).
+    const std::vector<std::string>& duplicateRegistrations() const;
     bool isPluginEnabled(XPLMPluginID id) const;
     std::vector<XPLMPluginID> pluginIds() const;
     XPLMPluginID findPlugin(const std::string& signature) const;

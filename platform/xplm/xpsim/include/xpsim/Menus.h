@@ -55,6 +55,13 @@ class Menus {
     bool findItem(const std::vector<std::string>& path, Menu*& menu, int& index) const;
 
     void removeAllOf(XPLMPluginID plugin);
+    // The plugin's menus ("menu NAME") and the items it put into menus it does not own
+    // ("menu item MENU/NAME").
+    std::vector<std::string> describeAllOf(XPLMPluginID plugin) const;
+    // A menu of the plugin's with that name hanging off that parent (none: the menu bar).
+    bool hasMenu(const std::string& name, const Menu* parent, XPLMPluginID owner) const;
+    // An item of the plugin's with that name in the menu.
+    static bool hasItem(const Menu& menu, const std::string& name, XPLMPluginID owner);
     void clear();
 
   private:

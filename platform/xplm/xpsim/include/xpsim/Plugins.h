@@ -61,5 +61,7 @@ class Plugins {
 // answers null and says why.
 void* openPluginLibrary(const std::string& path, PluginEntryPoints& entry, std::string& error);
 void closePluginLibrary(void* library);
+// Whether a library of that path is in the process, e.g. still there after its last close.
+bool isLibraryMapped(const std::string& path);
 
 } // namespace xpsim

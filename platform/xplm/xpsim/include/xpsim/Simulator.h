@@ -33,6 +33,15 @@ class Simulator {
 
     // Drops what a stopped plugin left registered: loops, handlers, accessors, windows, menus.
     void forgetRegistrationsOf(XPLMPluginID plugin);
+    // What the plugin has registered, one description each: "flight loop", "command handler
+    // NAME", "dataref NAME", "window TITLE", "menu NAME", "menu item MENU/NAME".
+    std::vector<std::string> registrationsOf(XPLMPluginID plugin) const;
+    // A registration the plugin already holds, made again (a command handler, a dataref
+    // accessor, a flight loop, a menu): logged as "[xpsim] PLUGIN registered WHAT a second
+    // time" and kept in duplicates.
+    void reportDuplicate(XPLMPluginID plugin, const std::string& what);
+    // The plugin's name, or its file's name while it has none (during its start).
+    std::string pluginLabel(XPLMPluginID plugin) const;
     void sendMessage(XPLMPluginID from, XPLMPluginID to, int message, void* param);
     void clickMenuItem(Menu& menu, int index);
 
@@ -48,6 +57,7 @@ class Simulator {
     LocalFrame localFrame;
     LogBook log;
     std::vector<std::string> spoken;
+    std::vector<std::string> duplicates;                    // "PLUGIN registered WHAT a second time"
     std::function<void(const std::string&)> speechListener; // told each text as it is spoken
     std::map<XPLMPluginID, std::map<std::string, bool>> features;
     std::string aircraft; // the user's aircraft file, relative to the root

@@ -64,6 +64,8 @@ class Windows {
     void draw(Window& window);
 
     void removeAllOf(XPLMPluginID plugin);
+    // The titles of the plugin's windows, back to front.
+    std::vector<std::string> titlesOf(XPLMPluginID plugin) const;
     void clear();
 
   private:
