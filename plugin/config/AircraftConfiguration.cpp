@@ -12,7 +12,6 @@
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <cstdio>
-#include <fstream>
 #include <utility>
 
 bool keypadEditorUsed = false;
@@ -140,7 +139,7 @@ void formatAircraftConfigurationPath(char* buffer, int kind) {
 }
 
 bool legacyKeyFileExists() {
-    return std::ifstream(getAircraftConfigurationPath(kLegacyKeyDefinitionFile)).good();
+    return fileExists(getAircraftConfigurationPath(kLegacyKeyDefinitionFile));
 }
 
 int loadAircraftConfiguration(const std::string& legacyPath, bool resetConfiguration) {
