@@ -75,17 +75,6 @@ bool hasKeysWithContent(KeyPadConfiguration& configuration) {
     return false;
 }
 
-std::string autoSaveFolder(std::string& error) {
-    const std::string folder = getPluginDirectory() + "AutoSave/";
-    std::error_code failure;
-    std::filesystem::create_directories(folder, failure);
-    if (failure) {
-        error = "[ERROR] Unable to create the AutoSave folder: " + folder;
-        logText(error);
-    }
-    return folder;
-}
-
 // "" when nothing needed writing or the copy was written; written tells which.
 std::string writeAutoSaveCopy(KeyPadConfiguration& configuration, bool& written) {
     written = false;
@@ -93,8 +82,8 @@ std::string writeAutoSaveCopy(KeyPadConfiguration& configuration, bool& written)
         return std::string();
     }
     std::string error;
-    const std::string folder = autoSaveFolder(error);
-    if (!error.empty()) {
+    const std::string folder = createdAutoSaveFolder(error);
+    if (folder.empty()) {
         return error;
     }
     const std::string path = newAutoSavePath(folder, configuration.openedPath);
@@ -141,6 +130,22 @@ void saveCurrentConfiguration(const std::string& path) {
     if (!error.empty()) {
         showMessageBox("Error Saving Configuration", "%s", error.c_str());
     }
+}
+
+std::string createdAutoSaveFolder(std::string& error) {
+    const std::string folder = getPluginDirectory() + "AutoSave";
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure) {
+        error = "[ERROR] Unable to create the AutoSave folder: " + folder + "/";
+        logText(error);
+        return std::string();
+    }
+    if (!ownFolderStaysInside(folder, getXPlaneDirectory())) {
+        error = "[ERROR] Not written: " + folder + " is a link to a folder outside the X-Plane folder";
+        return std::string();
+    }
+    return folder + "/";
 }
 
 std::string autoSaveFileName(const std::string& timeStamp, const std::string& openedPath) {
