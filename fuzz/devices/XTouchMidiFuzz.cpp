@@ -1,6 +1,7 @@
 // Raw MIDI messages of any bytes and length through the input callback of an opened X-Touch Mini
-// with the edge-case configuration, then the per-frame update: nothing crashes, LED states stay
-// 0 to 2 and the layer 0 or 1. Input: a length byte, then that many message bytes, repeated.
+// with the edge-case configuration, then the per-frame update and the commands it queued: nothing
+// crashes, LED states stay 0 to 2 and the layer 0 or 1. Input: a length byte, then that many
+// message bytes, repeated.
 #include "platform/midi/SimulatedXTouch.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
 #include "xpsim/Host.h"
@@ -30,6 +31,18 @@ XTouchFuzzWorld& world() {
     return made;
 }
 
+// One message can queue dozens of commands and a frame runs one: left to later inputs the queue
+// only grows. Each runs as its frame would run it; an end waiting for its hold time runs at once.
+void drainCommandQueue(XTouchManager& manager) {
+    while (!manager.commandQueue.empty()) {
+        const std::size_t before = manager.commandQueue.size();
+        manager.processCommandRequest();
+        if (manager.commandQueue.size() == before) {
+            manager.commandQueue.front().notBefore = 0;
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += taken;
     }
     w.manager->update();
+    drainCommandQueue(*w.manager);
     w.host->runFrame();
     for (const auto& state : device.ledStates) {
         if (state < 0 || state > 2) {

@@ -190,6 +190,14 @@ bool writeOwnTextFileWhole(const std::string& path, const std::string& text,
     return writeTextFileWhole(path, text);
 }
 
+bool ownFolderStaysInside(const std::string& folder, const std::string& allowedFolder) {
+    if (!linkStaysInside(folder, allowedFolder)) {
+        logMessage("[ERROR] Not written: %s is a link to a folder outside the X-Plane folder", folder.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool readTextFile(const std::string& path, std::string& text) {
     const FileDescriptor file(openForReading(path));
     size_t size = 0;

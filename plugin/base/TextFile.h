@@ -12,6 +12,10 @@ bool writeTextFileWhole(const std::string& path, const std::string& text);
 bool writeOwnTextFileWhole(const std::string& path, const std::string& text,
                            const std::string& allowedFolder);
 
+// The same rule for a folder the plugin makes and fills on its own (AutoSave), named without a
+// closing "/": false, with an "[ERROR] " line naming the folder, when it is a link leading outside.
+bool ownFolderStaysInside(const std::string& folder, const std::string& allowedFolder);
+
 // No configuration comes near this; a device or an endless file stops here.
 constexpr std::size_t kLargestTextFile = std::size_t{256} * 1024 * 1024;
 

@@ -2,6 +2,7 @@
 
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
+#include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/config/ConfigLoadCounter.h"
 #include "plugin/config/ConfigurationFiles.h"
@@ -12,7 +13,8 @@
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 bool keypadEditorUsed = false;
@@ -74,9 +76,20 @@ void addLegacyVirtualDeviceLayouts(KeyPadConfiguration& configuration) {
     }
 }
 
+// Something is there (a file, a folder, a pipe), though perhaps nothing to read.
+bool pathTaken(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
 LoadOutcome convertLegacyFiles(KeyPadConfiguration& configuration, const std::string& legacyPath) {
     const std::string source = cutToPathBuffer(
         legacyPath.empty() ? getAircraftConfigurationPath(kLegacyKeyDefinitionFile) : legacyPath);
+    // Converted from nothing, the saved JSON file would hide the legacy file for good: no save, and
+    // the next load tries again. The check logs why it cannot be read.
+    if (pathTaken(source) && !isReadableTextFile(source)) {
+        return LoadOutcome{true, 0};
+    }
     LoadOutcome outcome;
     const int keys = readLegacyKeyDefinitions(configuration, source);
     outcome.failed = keys == -1;
@@ -140,7 +153,7 @@ void formatAircraftConfigurationPath(char* buffer, int kind) {
 }
 
 bool legacyKeyFileExists() {
-    return std::ifstream(getAircraftConfigurationPath(kLegacyKeyDefinitionFile)).good();
+    return fileExists(getAircraftConfigurationPath(kLegacyKeyDefinitionFile));
 }
 
 int loadAircraftConfiguration(const std::string& legacyPath, bool resetConfiguration) {

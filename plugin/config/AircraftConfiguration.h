@@ -17,7 +17,7 @@ enum AircraftFileKind {
 std::string getAircraftConfigurationPath(int kind);
 // The same into a path buffer of kPathBufferSize bytes.
 void formatAircraftConfigurationPath(char* buffer, int kind);
-// The aircraft's legacy key-definition file can be opened for reading.
+// The aircraft has a legacy key-definition file, readable or not; it is looked up, never opened.
 bool legacyKeyFileExists();
 
 // Loads configuration 0 for the aircraft (its paths already set to the aircraft's JSON file):

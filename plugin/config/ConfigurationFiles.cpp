@@ -2,7 +2,7 @@
 
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
-#include "plugin/base/TextFile.h"
+#include "plugin/base/TextFileReader.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/config/ConfigurationServices.h"
 #include "plugin/config/ImageStore.h"
@@ -12,9 +12,9 @@
 #include "plugin/model/FormulaDatarefUsage.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
-#include <memory>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -26,12 +26,30 @@ LegacyKeyDefinitionReader& legacyReader() {
     return reader;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// The start of a file, enough for the lines the type is told by; "" when it cannot be read.
+std::string fileHead(const std::string& path) {
+    TextFileReader file(path);
+    std::string head;
+    while (head.size() < 2 * kLineBufferSize) {
+        const std::string_view piece = file.nextPiece();
+        if (piece.empty()) {
+            break;
+        }
+        head.append(piece);
+    }
+    return head;
+}
 
-bool readLine(std::FILE* file, char (&line)[kLineBufferSize]) {
-    return std::fgets(line, kLineBufferSize, file) != nullptr;
+// The next line of the head from `at` with its line feed, cut as a line buffer would cut it.
+bool readLine(const std::string& head, std::size_t& at, std::string& line) {
+    if (at >= head.size()) {
+        return false;
+    }
+    const std::size_t end = head.find('\n', at);
+    const std::size_t length = end == std::string::npos ? head.size() - at : end + 1 - at;
+    line = head.substr(at, std::min(length, static_cast<std::size_t>(kLineBufferSize - 1)));
+    at += line.size();
+    return true;
 }
 
 KeyPadConfigurationManager& manager() {
@@ -65,22 +83,18 @@ ConfigurationFileType sniffConfigurationFileType(const std::string& path) {
     if (!fileExists(path)) {
         return kMissingFileType;
     }
-    if (!isReadableTextFile(path)) {
+    const std::string head = fileHead(path);
+    std::size_t at = 0;
+    std::string line;
+    if (!readLine(head, at, line)) {
         return kOtherFileType;
     }
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        return kMissingFileType;
-    }
-    char line[kLineBufferSize] = "";
-    if (!readLine(file.get(), line)) {
-        return kOtherFileType;
-    }
-    if (std::strstr(line, "Bank 1 Blink") != nullptr) {
+    // Up to the first NUL, as the C string of a line buffer.
+    if (std::strstr(line.c_str(), "Bank 1 Blink") != nullptr) {
         return kLegacyCsvFileType;
     }
-    if (std::strchr(line, '{') != nullptr && readLine(file.get(), line) &&
-        std::strstr(line, "Tovenal Configuration") != nullptr) {
+    if (std::strchr(line.c_str(), '{') != nullptr && readLine(head, at, line) &&
+        std::strstr(line.c_str(), "Tovenal Configuration") != nullptr) {
         return kJsonFileType;
     }
     return kOtherFileType;

@@ -78,17 +78,6 @@ bool hasKeysWithContent(KeyPadConfiguration& configuration) {
     return false;
 }
 
-std::string autoSaveFolder(std::string& error) {
-    const std::string folder = getPluginDirectory() + "AutoSave/";
-    std::error_code failure;
-    std::filesystem::create_directories(folder, failure);
-    if (failure) {
-        error = "[ERROR] Unable to create the AutoSave folder: " + folder;
-        logText(error);
-    }
-    return folder;
-}
-
 // "" when nothing needed writing or the copy was written; written tells which.
 std::string writeAutoSaveCopy(KeyPadConfiguration& configuration, bool& written) {
     written = false;
@@ -96,8 +85,8 @@ std::string writeAutoSaveCopy(KeyPadConfiguration& configuration, bool& written)
         return std::string();
     }
     std::string error;
-    const std::string folder = autoSaveFolder(error);
-    if (!error.empty()) {
+    const std::string folder = createdAutoSaveFolder(error);
+    if (folder.empty()) {
         return error;
     }
     const std::string path = newAutoSavePath(folder, configuration.openedPath);
@@ -173,6 +162,22 @@ bool wouldOverwriteUnreadFile(KeyPadConfiguration& configuration) {
                        configuration.configurationComments.empty();
     return !configuration.unreadFilePath.empty() && configuration.filePath == configuration.unreadFilePath &&
            (empty || !hasUnsavedChanges(configuration));
+}
+
+std::string createdAutoSaveFolder(std::string& error) {
+    const std::string folder = getPluginDirectory() + "AutoSave";
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure) {
+        error = "[ERROR] Unable to create the AutoSave folder: " + folder + "/";
+        logText(error);
+        return std::string();
+    }
+    if (!ownFolderStaysInside(folder, getXPlaneDirectory())) {
+        error = "[ERROR] Not written: " + folder + " is a link to a folder outside the X-Plane folder";
+        return std::string();
+    }
+    return folder + "/";
 }
 
 std::string autoSaveFileName(const std::string& timeStamp, const std::string& openedPath) {

@@ -22,6 +22,9 @@ std::string saveConvertedConfiguration(KeyPadConfiguration& configuration);
 // Configuration". Save As from configuration 0 saves a new copy of it, which becomes current.
 void saveCurrentConfiguration(const std::string& path);
 
+// The plugin's AutoSave folder, made when missing; "" when it cannot be made or is a link leading
+// outside X-Plane's folder, with the "[ERROR] " line, logged, in error.
+std::string createdAutoSaveFolder(std::string& error);
 // The AutoSave copy's file name: the time stamp, "_" and the opened path (at most 1999 bytes)
 // with every ':', '\' and '/' turned into '_'.
 std::string autoSaveFileName(const std::string& timeStamp, const std::string& openedPath);

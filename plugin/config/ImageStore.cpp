@@ -233,7 +233,7 @@ bool readImageFile(ImageReference& image, const std::string& filePath, bool with
     image.fileSize = static_cast<int>(bytes.size());
     image.Base64 = base64Encode(bytes);
     if (withTexture) {
-        loadImageTexture(image);
+        loadImageTexture(image, filePath);
     }
     const std::string folder = imagesFolder();
     if (filePath.size() > folder.size() && filePath.compare(0, folder.size(), folder) == 0) {

@@ -1,6 +1,7 @@
 #include "plugin/config/ImageTextures.h"
 
 #include "common/Base64.h"
+#include "plugin/base/Logging.h"
 
 #include "XPLMGraphics.h"
 
@@ -33,12 +34,35 @@ int uploadTexture(const unsigned char* pixels, int width, int height) {
     return texture;
 }
 
+// The size the image's header states, checked before decoding: a small file can state a size
+// whose pixels would take gigabytes.
+bool hasKeyImageSize(const std::string& bytes, const std::string& shownName) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                              &width, &height, &channels) == 0) {
+        return false;
+    }
+    if (width > kLargestImageSide || height > kLargestImageSide) {
+        logMessage("[ERROR] The image %s is %d x %d pixels, larger than %d x %d: not shown", shownName.c_str(),
+                   width, height, kLargestImageSide, kLargestImageSide);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void loadImageTexture(ImageReference& reference) {
+    loadImageTexture(reference, reference.Name.empty() ? reference.Path : reference.Name);
+}
+
+void loadImageTexture(ImageReference& reference, const std::string& shownName) {
     reference.textureId = 0;
     std::string bytes;
-    if (!base64Decode(reference.Base64, bytes).empty() || bytes.empty() || bytes.size() > INT_MAX) {
+    if (!base64Decode(reference.Base64, bytes).empty() || bytes.empty() || bytes.size() > INT_MAX ||
+        !hasKeyImageSize(bytes, shownName)) {
         return;
     }
     int width = 0;

@@ -14,14 +14,19 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 } // namespace
 
 bool LegacyCsvFile::open(const std::string& path) {
-    number = 0;
     std::string text;
     if (!readTextFile(path, text)) {
+        number = 0;
         return false;
     }
+    openText(std::move(text));
+    return true;
+}
+
+void LegacyCsvFile::openText(std::string text) {
+    number = 0;
     in.str(std::move(text));
     in.clear();
-    return true;
 }
 
 bool LegacyCsvFile::nextLine(std::string& line) {

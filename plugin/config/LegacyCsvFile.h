@@ -11,6 +11,8 @@ class LegacyCsvFile {
   public:
     // False when the file cannot be read as a text file (readTextFile's rules and log lines).
     bool open(const std::string& path);
+    // The text of a file read elsewhere, read as the file would be.
+    void openText(std::string text);
     // False at the end of the file.
     bool nextLine(std::string& line);
     int lineNumber() const { return number; }

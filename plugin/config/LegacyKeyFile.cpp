@@ -130,6 +130,13 @@ class KeyFileReader {
         return failed ? -1 : keyCount;
     }
 
+    int readMainText(std::string text, const std::string& path) {
+        LegacyCsvFile file;
+        file.openText(std::move(text));
+        readOpenedFile(file, path);
+        return failed ? -1 : keyCount;
+    }
+
   private:
     void readFile(const std::string& path, bool include) {
         LegacyCsvFile file;
@@ -142,6 +149,10 @@ class KeyFileReader {
             }
             return;
         }
+        readOpenedFile(file, path);
+    }
+
+    void readOpenedFile(LegacyCsvFile& file, const std::string& path) {
         logMessage("Reading %s", path.c_str());
         std::string line;
         while (file.nextLine(line)) {
@@ -429,6 +440,10 @@ class KeyFileReader {
 
 int loadLegacyXKeysCsv(KeyPadConfiguration& configuration, const std::string& path) {
     return KeyFileReader(configuration).readMainFile(path);
+}
+
+int loadLegacyXKeysCsvText(KeyPadConfiguration& configuration, std::string text, const std::string& path) {
+    return KeyFileReader(configuration).readMainText(std::move(text), path);
 }
 
 std::string bindLegacyNumericList(NumericDataref& dataref, const std::string& text) {

@@ -12,6 +12,8 @@
 // Reads the file into the configuration's keys; a key line replaces its whole key, other keys
 // stay. Returns -1 when an "[ERROR] " line was logged, else the number of keys named.
 int loadLegacyXKeysCsv(KeyPadConfiguration& configuration, const std::string& path);
+// The same for the text of a file at path, read elsewhere (its include lines still read files).
+int loadLegacyXKeysCsvText(KeyPadConfiguration& configuration, std::string text, const std::string& path);
 
 // "master;slave;...": binds the master (its Increment Mode None) and appends each slave, which
 // must be writable. On an error the numeric dataref is reset and the error text returned.

@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -330,15 +332,35 @@ void readGlobalFile(bool logProblems) {
     }
 }
 
+// The settings files whose last write failed. Settings are written at every configuration switch
+// and include read: a full disk would repeat the same line many times a minute.
+std::set<std::string>& unwrittenSettingsFiles() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+// One line per file until it is written again. A configuration without a settings path has no
+// file to fail: its line stays as it always was.
+void reportUnwrittenSettingsFile(const std::string& path) {
+    if (path.empty()) {
+        logMessage("Unable to create ");
+    } else if (unwrittenSettingsFiles().insert(path).second) {
+        logMessage("[ERROR] Unable to create %s", path.c_str());
+    }
+}
+
 // A file that already holds the text is left alone: rewriting it with fsync on every include read
 // froze the simulator.
 bool writeSettingsFile(const std::string& path, const std::string& text) {
     std::string existing;
     std::error_code error;
-    if (std::filesystem::is_regular_file(path, error) && readTextFile(path, existing) && existing == text) {
-        return true;
+    const bool written =
+        (std::filesystem::is_regular_file(path, error) && readTextFile(path, existing) && existing == text) ||
+        writeOwnTextFileWhole(path, text, getXPlaneDirectory());
+    if (written) {
+        unwrittenSettingsFiles().erase(path);
     }
-    return writeOwnTextFileWhole(path, text, getXPlaneDirectory());
+    return written;
 }
 
 std::string line(const char* key, int value) {
@@ -480,7 +502,7 @@ void WriteSettings(const std::string& path) {
     }
     const std::string configurationPath = lastSettingsPath();
     if (!writeSettingsFile(configurationPath, configurationFileText())) {
-        logMessage("Unable to create %s", configurationPath.c_str());
+        reportUnwrittenSettingsFile(configurationPath);
         // A configuration without a file name (New, or no extension) has no settings file of its
         // own; the global settings are still written.
         if (!configurationPath.empty()) {
@@ -489,6 +511,6 @@ void WriteSettings(const std::string& path) {
     }
     const std::string globalPath = globalSettingsPath();
     if (!writeSettingsFile(globalPath, globalFileText())) {
-        logMessage("Unable to create %s", globalPath.c_str());
+        reportUnwrittenSettingsFile(globalPath);
     }
 }

@@ -1,6 +1,7 @@
 #include "plugin/core/LegacyNumericSlots.h"
 
 #include "plugin/base/CallbackGuard.h"
+#include "plugin/base/FiniteValue.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/base/NumericCast.h"
@@ -314,6 +315,9 @@ void writeLegacyDataref(LegacyDataref& dataref) {
 }
 
 void setLegacyDatarefFloat(LegacyDataref& dataref, float value) {
+    if (dataref.handle == nullptr || !isWritableDatarefValue(value, dataref.name)) {
+        return;
+    }
     dataref.floatValue = value;
     dataref.intValue = saturatingInt(value);
     writeLegacyDataref(dataref);

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "plugin/base/CallbackGuard.h"
 #include "plugin/base/PluginSettings.h"
+#include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/core/NumericEntry.h"
 
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 
 namespace {
 
@@ -393,27 +395,26 @@ float readPixelMultiplier() {
     XPLMGetPrefsPath(prefs);
     XPLMExtractFileAndPath(prefs);
     const std::string path = std::string(prefs) + "/Miscellaneous.prf";
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) {
+    std::string text;
+    if (!readTextFile(path, text)) {
         return 1.0f;
     }
-    float multiplier = 1.0f;
-    char line[kTextSize];
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        line[std::strcspn(line, "\r\n")] = '\0';
-        if (std::strstr(line, "pixel_multiplier") == nullptr) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        line.erase(std::min(line.find('\r'), line.size()));
+        if (std::strstr(line.c_str(), "pixel_multiplier") == nullptr) {
             continue;
         }
         char word[kTextSize];
         float value = 0.0f;
         // A multiplier of 0, below 0 or not a number would make the window's width meaningless.
-        if (std::sscanf(line, "%1999s%f", word, &value) == 2 && std::isfinite(value) && value > 0.0f) {
-            multiplier = value;
+        if (std::sscanf(line.c_str(), "%1999s%f", word, &value) == 2 && std::isfinite(value) && value > 0.0f) {
+            return value;
         }
         break;
     }
-    std::fclose(file);
-    return multiplier;
+    return 1.0f;
 }
 
 XPLMWindowID numericWindowId() {

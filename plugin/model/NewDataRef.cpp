@@ -1,6 +1,7 @@
 #include "plugin/model/NewDataRef.h"
 
 #include "common/Text.h"
+#include "plugin/base/FiniteValue.h"
 #include "plugin/base/NumericCast.h"
 #include "plugin/base/SafeFormat.h"
 #include "plugin/model/DatarefReadScope.h"
@@ -278,7 +279,7 @@ void NewDataRef::setInt(int value) {
 
 void NewDataRef::setFloat(float value) {
     forgetDatarefReads();
-    if (!handle || !isWritable())
+    if (!handle || !isWritable() || !isWritableDatarefValue(value, name))
         return;
     if (typeBits & TypeFloat) {
         XPLMSetDataf(handle, value);

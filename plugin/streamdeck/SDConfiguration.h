@@ -118,7 +118,8 @@ class SDConfiguration {
     void keepUnreadFile(const std::string& path);
     // Every member of the file but the definitions.
     nlohmann::json rootMembersToJson(bool omitDate);
-    bool writeFile(const std::string& target);
+    // ownWrite: a write the plugin makes on its own (an AutoSave copy), kept inside X-Plane's folder.
+    bool writeFile(const std::string& target, bool ownWrite = false);
     bool writeAutoSaveCopy();
     void appendKey(const SDKeyDefinition& key, std::string& results);
     void appendMultiEncoder(const SDMultiEncoder& multiEncoder, std::string& results);

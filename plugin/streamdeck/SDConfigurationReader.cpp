@@ -225,10 +225,11 @@ class DocumentReader {
         if (const nlohmann::json* commands = json_fields::readObject(document, "Expressive Commands"))
             readListSkippingGaps(*commands, "Expressive Commands", errors,
                                  [this](const nlohmann::json& value) { readExpressiveCommand(value); });
-        if (const nlohmann::json* keys = json_fields::readObject(document, "Keys"))
+        // Lists of another kind end the read, as in keypad files, rather than load empty unnoticed.
+        if (const nlohmann::json* keys = json_fields::indexedObject(document, "Keys"))
             readListSkippingGaps(*keys, "Keys", errors,
                                  [this](const nlohmann::json& entry) { readKey(entry); });
-        if (const nlohmann::json* list = json_fields::readObject(document, "MultiEncoders"))
+        if (const nlohmann::json* list = json_fields::indexedObject(document, "MultiEncoders"))
             readListSkippingGaps(*list, "MultiEncoders", errors,
                                  [this](const nlohmann::json& entry) { readMultiEncoder(entry); });
         configuration.comments = requiredText(document, "Comments");
@@ -420,8 +421,13 @@ bool SDConfiguration::load(const std::string& path) {
     filePath = usedPath;
     const LogCaptureScope capture;
     std::string text;
-    if (!fileExists(usedPath) || !readTextFile(usedPath, text)) {
+    if (!fileExists(usedPath)) {
         logMessage("[ERROR] Tovenal Stream Deck Configuration: %s does not exist", usedPath.c_str());
+        showCapturedLog(kMissingFileTitle);
+        return false;
+    }
+    // The read logged why it refused the file.
+    if (!readTextFile(usedPath, text)) {
         showCapturedLog(kMissingFileTitle);
         return false;
     }

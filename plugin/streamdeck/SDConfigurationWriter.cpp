@@ -17,7 +17,6 @@
 #include "plugin/streamdeck/SDConfiguration.h"
 
 #include <exception>
-#include <filesystem>
 #include <system_error>
 
 namespace {
@@ -96,17 +95,6 @@ void appendDefinitionTexts(std::vector<Definition>& definitions, const char* lab
             definition.updateFingerprint();
         }
     }
-}
-
-std::string createdAutoSaveFolder() {
-    const std::string folder = getPluginDirectory() + "AutoSave/";
-    std::error_code failure;
-    std::filesystem::create_directories(folder, failure);
-    if (failure) {
-        logText("[ERROR] Unable to create the AutoSave folder: " + folder);
-        return std::string();
-    }
-    return folder;
 }
 
 } // namespace
@@ -221,7 +209,7 @@ bool SDConfiguration::saveAsDefault() {
     return save(getPluginDirectory() + "Tovenal-SD.json", false);
 }
 
-bool SDConfiguration::writeFile(const std::string& target) {
+bool SDConfiguration::writeFile(const std::string& target, bool ownWrite) {
     std::string fileText;
     std::string savedComparisonText;
     try {
@@ -232,7 +220,9 @@ bool SDConfiguration::writeFile(const std::string& target) {
         logText("[ERROR] Unexpected error Saving  Tovenal Stream Deck Configuration: " + target);
         return false;
     }
-    if (!writeTextFileWhole(target, fileText)) {
+    const bool written = ownWrite ? writeOwnTextFileWhole(target, fileText, getXPlaneDirectory())
+                                  : writeTextFileWhole(target, fileText);
+    if (!written) {
         logText("[ERROR] Unable to write Tovenal Stream Deck Configuration: " + target);
         return false;
     }
@@ -247,9 +237,10 @@ bool SDConfiguration::writeAutoSaveCopy() {
     if (aircraftFilePath.empty() || !hasContent()) {
         return false;
     }
-    const std::string folder = createdAutoSaveFolder();
+    std::string error;
+    const std::string folder = createdAutoSaveFolder(error);
     if (folder.empty()) {
         return false;
     }
-    return writeFile(newAutoSavePath(folder, aircraftFilePath));
+    return writeFile(newAutoSavePath(folder, aircraftFilePath), true);
 }

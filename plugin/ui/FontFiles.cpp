@@ -1,28 +1,22 @@
 #include "plugin/ui/FontFiles.h"
 
 #include "plugin/base/Logging.h"
+#include "plugin/base/TextFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 namespace {
 
-bool readWholeFile(const std::string& path, std::vector<char>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad() && !bytes.empty();
+// The safe read's size limit keeps the font within the atlas's int.
+bool readWholeFile(const std::string& path, std::string& bytes) {
+    return readTextFile(path, bytes) && !bytes.empty();
 }
 
 } // namespace
 
 ImFont* addFontFile(const std::string& path, float sizePixels) {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    std::vector<char> bytes;
+    std::string bytes;
     if (!readWholeFile(path, bytes)) {
         logMessage("[WARNING] Cannot read the font %s; using the default font", path.c_str());
         return atlas->AddFontDefault();

@@ -1,5 +1,7 @@
 #include "plugin/ui/MonitorLayout.h"
 
+#include "plugin/base/TextFile.h"
+
 #include "XPLMDisplay.h"
 #include "XPLMUtilities.h"
 
@@ -9,9 +11,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -122,10 +124,11 @@ const MainMonitorLayout& ReadMonitorLayout() {
     }
     cachedStamp = stamp;
     cached = MainMonitorLayout{};
-    std::ifstream in(path);
-    if (!stamp.written || !in) {
+    std::string text;
+    if (!stamp.written || !readTextFile(path, text)) {
         return cached;
     }
+    std::istringstream in(std::move(text));
     const NormalVisualsMonitor chosen = findNormalVisualsMonitor(in);
     if (chosen.monitor < 0) {
         return cached;

@@ -93,6 +93,27 @@ TEST_F(DottedAircraftTest, TheNameBeforeTheFirstDotNamesEveryAircraftFile) {
     EXPECT_EQ(getCurrentUnit(0)->Name, "Aircraft A");
 }
 
+// A pipe in place of the legacy key file beside the aircraft's JSON file: opened with a blocking
+// stream it would hold X-Plane at the first load for good.
+class LegacyKeyPipeTest : public AircraftLoadPluginTest {
+  protected:
+    // Without its own keypad list the aircraft's legacy key file is looked for.
+    void prepare() override {
+        std::filesystem::remove(aircraftFolder() + "Tovenal_Demo.csv");
+        ASSERT_EQ(mkfifo((aircraftFolder() + "X-Keys_Demo.csv").c_str(), 0644), 0);
+    }
+};
+
+TEST_F(LegacyKeyPipeTest, ThePipeBesideTheJsonFileLeavesTheLoadToEnd) {
+    const std::string json = readFile(aircraftFile());
+    host->runFrames(3);
+    EXPECT_EQ(getCurrentUnit(0)->Name, "Demo Panel");
+    EXPECT_EQ(readFile(aircraftFile()), json);
+    struct stat pipe {};
+    ASSERT_EQ(lstat((aircraftFolder() + "X-Keys_Demo.csv").c_str(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
+}
+
 // ---- Called directly ----
 
 class AircraftLoadTest : public FileOperationsFixture {
@@ -184,6 +205,30 @@ TEST_F(LegacyConversionTest, AGivenLegacyPathIsReadAndAFailedReadStillSavesTheAi
     EXPECT_EQ(readPaths, std::vector<std::string>{"/elsewhere/keys.csv"});
     EXPECT_TRUE(fileExists(aircraftFile()));
     EXPECT_TRUE(manager->getMainConfiguration().virtualDeviceLayouts.empty());
+}
+
+// A legacy key file that is there but cannot be read is no conversion of nothing: its JSON file
+// would hide it for good.
+TEST_F(LegacyConversionTest, AnUnreadableLegacyKeyFileIsNotConvertedAndIsTriedAgainAtTheNextLoad) {
+    const std::string legacy = path("X-Keys_Demo.csv");
+    const std::function<void()> makes[] = {
+        [&] { ASSERT_EQ(mkfifo(legacy.c_str(), 0644), 0); },
+        [&] { std::filesystem::create_directory(legacy); },
+    };
+    for (const auto& make : makes) {
+        make();
+        host->clearLog();
+        EXPECT_EQ(loadAircraftConfiguration(std::string(), true), -1);
+        EXPECT_TRUE(logHas("[ERROR] Not a regular file, not read: " + legacy)) << host->logText();
+        EXPECT_TRUE(readPaths.empty()) << "nothing converted";
+        EXPECT_FALSE(std::filesystem::exists(aircraftFile()));
+        std::filesystem::remove(legacy);
+    }
+
+    writeFile("X-Keys_Demo.csv", "Label,Bank 1 Blink\n");
+    EXPECT_EQ(loadAircraftConfiguration(std::string(), true), 12);
+    EXPECT_EQ(readPaths, std::vector<std::string>{legacy});
+    EXPECT_NE(readFile(aircraftFile()).find("legacy key"), std::string::npos);
 }
 
 } // namespace

@@ -3,12 +3,17 @@
 #include "plugin/config/ImageStore.h"
 #include "common/Base64.h"
 #include "common/Md5.h"
+#include "plugin/streamdeck/SDConfiguration.h"
 #include "tests/config/FileOperationsFixture.h"
+
+#include <cstdint>
 
 #include <GL/gl.h>
 #include <stb/stb_image_write.h>
 
 namespace {
+
+using nlohmann::json;
 
 void appendBytes(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data),
@@ -27,6 +32,16 @@ std::string pictureBytes(unsigned char red, unsigned char green, unsigned char b
         stbi_write_jpg_to_func(appendBytes, &bytes, kWidth, kHeight, 4, pixels.data(), 90);
     else
         stbi_write_png_to_func(appendBytes, &bytes, kWidth, kHeight, 4, pixels.data(), kWidth * 4);
+    return bytes;
+}
+
+// The small picture with a header that states another size (the checksum is not looked at).
+std::string pictureStating(std::uint32_t width, std::uint32_t height) {
+    std::string bytes = pictureBytes(255, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        bytes[static_cast<std::size_t>(16 + i)] = static_cast<char>(width >> (24 - 8 * i));
+        bytes[static_cast<std::size_t>(20 + i)] = static_cast<char>(height >> (24 - 8 * i));
+    }
     return bytes;
 }
 
@@ -200,6 +215,43 @@ TEST_F(ImageStoreTest, ASavedConfigurationLoadsItsImagesOnceAndBindsItsKeys) {
     EXPECT_EQ(flashing.imageReference.textureId, texture);
     EXPECT_EQ(flashing.flashingImageReference.textureId, texture);
     EXPECT_TRUE(flashing.flashingImageReference.Base64.empty());
+}
+
+// A file of a few bytes can state a size whose pixels take gigabytes: it is refused before its
+// pixels are decoded, from a keypad file, the images folder and a Stream Deck file alike.
+TEST_F(ImageStoreTest, ImagesStatingMoreThan4096PixelsASideAreRefusedBeforeDecoding) {
+    const struct {
+        std::uint32_t width;
+        std::uint32_t height;
+    } kSizes[] = {{16384, 16384}, {4097, 3}, {2, 4097}};
+    for (const auto& size : kSizes) {
+        const std::string stated = std::to_string(size.width) + " x " + std::to_string(size.height);
+        SCOPED_TRACE(stated);
+        const std::string bytes = pictureStating(size.width, size.height);
+        const std::string refused = " is " + stated + " pixels, larger than 4096 x 4096: not shown";
+        host->clearLog();
+
+        json keypad = namedKeysDocument("Main", {"key 0"});
+        keypad["Tovenal Configuration"]["Images"]["0"] = {{"Name", "keypad.png"}, {"Base64", base64Encode(bytes)}};
+        loadDocument(keypad);
+        EXPECT_TRUE(logHas("[ERROR] The image keypad.png" + refused)) << host->logText();
+
+        const std::string file = writeImage("Big/file.png", bytes);
+        scanImageFolder(*manager);
+        EXPECT_TRUE(logHas("[ERROR] The image " + file + refused)) << host->logText();
+        EXPECT_EQ(manager->imageFilesByPath.at("Big/file.png")->textureId, 0);
+
+        SDConfiguration streamDeck;
+        writeFile("sd.json", json{{"Comments", ""},
+                                  {"Images", {{"0", {{"Name", "deck.png"}, {"Base64", base64Encode(bytes)}}}}}}
+                                 .dump());
+        streamDeck.load(path("sd.json"));
+        EXPECT_TRUE(logHas("[ERROR] The image deck.png" + refused)) << host->logText();
+
+        for (const auto& cached : manager->cachedImages)
+            EXPECT_EQ(cached.second.textureId, 0) << cached.first;
+        releaseImageStore(*manager);
+    }
 }
 
 // Textures really made and deleted: the simulator draws with an offscreen GL context.

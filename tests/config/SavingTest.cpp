@@ -5,7 +5,10 @@
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationFiles.h"
 #include "plugin/config/SettingsFiles.h"
+#include "plugin/streamdeck/SDConfiguration.h"
 #include "tests/config/FileOperationsFixture.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -293,6 +296,38 @@ TEST_F(SavingTest, AnAutoSaveFolderThatCannotBeMadeIsReported) {
     const std::string error = autoSaveConfiguration(configuration());
     EXPECT_EQ(error, "[ERROR] Unable to create the AutoSave folder: " + autoSaveFolder());
     EXPECT_TRUE(logHas(error));
+}
+
+// The plugin fills its AutoSave folder on its own: as a link it may lead within X-Plane's folder,
+// never outside it (the folder's files there keep their bytes), for keypad and Stream Deck copies.
+TEST_F(SavingTest, AnAutoSaveFolderLinkedOutsideTheXPlaneFolderGetsNoCopies) {
+    const std::string outside = ::testing::TempDir() + "autosave_outside_" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside + "keep.txt") << "the user's own\n";
+    std::filesystem::remove_all(autoSaveFolder());
+    std::filesystem::create_directory_symlink(outside, pluginFolder() + "AutoSave");
+    loadTwoKeys();
+    SDConfiguration streamDeck;
+    streamDeck.aircraftFilePath = path("Tovenal-SD_Demo.json");
+    streamDeck.multiEncoders[0].name = "dial";
+    host->clearLog();
+
+    const std::string refused =
+        "[ERROR] Not written: " + pluginFolder() + "AutoSave is a link to a folder outside the X-Plane folder";
+    EXPECT_EQ(autoSaveConfiguration(configuration()), refused);
+    EXPECT_FALSE(streamDeck.save("", true));
+    EXPECT_EQ(logLines(), (std::vector<std::string>{refused, refused}));
+    EXPECT_EQ(folderEntries(outside), std::set<std::string>{"keep.txt"});
+    EXPECT_EQ(readFile(outside + "keep.txt"), "the user's own\n");
+    std::filesystem::remove_all(outside);
+
+    // Linked within X-Plane's folder, the copies go where the link leads.
+    std::filesystem::remove(pluginFolder() + "AutoSave");
+    std::filesystem::create_directories(pluginFolder() + "Copies");
+    std::filesystem::create_directory_symlink(pluginFolder() + "Copies", pluginFolder() + "AutoSave");
+    EXPECT_EQ(autoSaveConfiguration(configuration()), "");
+    EXPECT_TRUE(streamDeck.save("", true)) << host->logText();
+    EXPECT_EQ(folderEntries(pluginFolder() + "Copies").size(), 2u);
 }
 
 // The unsaved-change check: the box tells where the changes went only when they went there.

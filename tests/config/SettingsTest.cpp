@@ -5,6 +5,7 @@
 #include "plugin/devices/virtual/VirtualDeviceSlots.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -204,9 +205,37 @@ TEST_F(SettingsTest, AFileThatCannotBeCreatedStopsTheWrite) {
     std::filesystem::remove(globalSettings());
     host->clearLog();
     ReadSettings("/no/such/folder/file.ini");
-    EXPECT_TRUE(logHasLine("Tovenal: Unable to create /no/such/folder/file.ini")) << host->logText();
+    EXPECT_TRUE(logHasLine("Tovenal: [ERROR] Unable to create /no/such/folder/file.ini")) << host->logText();
     EXPECT_FALSE(std::filesystem::exists(globalSettings()));
     EXPECT_EQ(GlobalSettings().loadDelay, 0);
+}
+
+// Settings are written at every switch and include read: a file that keeps failing (a full disk,
+// a folder gone) is reported once, and again only after it was written in between.
+TEST_F(SettingsTest, AFileThatKeepsFailingIsReportedOncePerFailure) {
+    const std::string folder = aircraftFolder() + "gone/";
+    const std::string file = folder + "X-Keys_Gone.ini";
+    const std::string line = "Tovenal: [ERROR] Unable to create " + file;
+    auto reports = [&] {
+        const std::vector<std::string> lines = host->logLines();
+        return std::count(lines.begin(), lines.end(), line);
+    };
+    host->clearLog();
+    for (int i = 0; i < 20; ++i) {
+        GlobalSettings().loadDelay = i % 3;
+        WriteSettings(file);
+    }
+    EXPECT_EQ(reports(), 1) << host->logText();
+
+    std::filesystem::create_directories(folder);
+    WriteSettings(file);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    std::filesystem::remove_all(folder);
+    for (int i = 0; i < 3; ++i) {
+        GlobalSettings().loadDelay = i;
+        WriteSettings(file);
+    }
+    EXPECT_EQ(reports(), 2) << host->logText();
 }
 
 struct SettingsPathCase {

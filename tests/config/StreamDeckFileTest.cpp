@@ -3,6 +3,8 @@
 #include "tests/config/FullStreamDeckConfiguration.h"
 #include "tests/config/StreamDeckFixture.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using nlohmann::json;
@@ -205,6 +207,10 @@ const SdEdgeCase kSdEdgeCases[] = {
     {"MissingRootCommentsEndTheLoad",
      R"({"Keys": {"0": {"Key Index": 0, "Key": {"Name": "first", "Comments": ""}}}})", false,
      "[ERROR] Unexpected error Reading Tovenal Configuration: %s", sdCheckKeptBeforeBadComments},
+    {"KeysThatAreAnArrayEndTheLoad", R"({"Comments": "", "Keys": [{"Key Index": 0}]})", false,
+     "[ERROR] Unexpected error Reading Tovenal Configuration: %s", sdCheckNoKeys},
+    {"EncodersThatAreTextEndTheLoad", R"({"Comments": "", "MultiEncoders": "dials"})", false,
+     "[ERROR] Unexpected error Reading Tovenal Configuration: %s", sdCheckNothing},
     {"NotJsonEndsTheLoad", "{ not json", false,
      "[ERROR] Unexpected error Reading Tovenal Configuration: %s (the JSON breaks at line 1, column 4)",
      sdCheckNoKeys},
@@ -243,6 +249,18 @@ TEST_F(StreamDeckFileTest, AMissingFileLeavesTheDocumentAndSaysSo) {
               std::vector<std::string>{"Error(s) in the Tovenal Stream Deck configuration files"});
     EXPECT_EQ(document->keys[0].name, "kept");
     EXPECT_EQ(document->filePath, path("missing.json"));
+}
+
+// Refused by the read, which names the path and why; it exists, so it is not called missing.
+TEST_F(StreamDeckFileTest, APipeInPlaceOfTheFileIsRefusedWithOneLine) {
+    document->keys[0].name = "kept";
+    ASSERT_EQ(mkfifo(path("pipe.json").c_str(), 0644), 0);
+    host->clearLog();
+    EXPECT_FALSE(document->load(path("pipe.json")));
+    EXPECT_EQ(logLines(), std::vector<std::string>{"[ERROR] Not a regular file, not read: " + path("pipe.json")});
+    EXPECT_EQ(logWindows,
+              std::vector<std::string>{"Error(s) in the Tovenal Stream Deck configuration files"});
+    EXPECT_EQ(document->keys[0].name, "kept");
 }
 
 TEST_F(StreamDeckFileTest, ALoadLeavesTheLogCaptureAsItFoundIt) {

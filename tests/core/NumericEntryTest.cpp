@@ -344,6 +344,21 @@ TEST_F(NumericEntryTest, TypedSlotValueIsMultipliedAndReachesBoundSlavesOnly) {
     EXPECT_EQ(host->getDataRef(kHeading), 150.0);
 }
 
+// A multiplier and limits near the largest double pass the limit check as infinities.
+TEST_F(NumericEntryTest, ASlotValueThatOverflowsToInfinityIsNotWritten) {
+    LegacyNumericSlot& record = slot(2, kAltitude);
+    record.Multiply = "1e308";
+    record.MIN = "-1e308";
+    record.MAX = "1e308";
+    host->setDataRef(kAltitude, 5000.0);
+    host->clearLog();
+    writeLegacySlot(2, "10");
+    EXPECT_EQ(host->getDataRef(kAltitude), 5000.0);
+    EXPECT_TRUE(logHasLine(std::string("Tovenal: [WARNING] inf is not a number a dataref can take, not written to ") +
+                           kAltitude))
+        << host->logText();
+}
+
 TEST_F(NumericEntryTest, EmptyBufferStepsTheSlotByItsMode) {
     LegacyNumericSlot& record = slot(9, kAutopilotMode);
     record.MIN = "0";

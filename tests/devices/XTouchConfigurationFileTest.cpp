@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -233,6 +234,31 @@ TEST_F(XTouchConfigurationFileTest, AnAutoSaveCopyGoesToADatedFileInACreatedFold
     EXPECT_EQ(json::parse(fileText(folder + names[0])).at("X-TOUCH-MINI CONFIGURATION").at("BUTTONS").size(),
               48u);
     EXPECT_FALSE(xtouchEditorUsed);
+}
+
+// The plugin fills its AutoSave folder on its own: as a link to a folder outside X-Plane's folder
+// it gets no copy, and what is there keeps its bytes.
+TEST_F(XTouchConfigurationFileTest, AnAutoSaveFolderLinkedOutsideTheXPlaneFolderGetsNoCopy) {
+    const std::string outside = testing::TempDir() + "xtouch_autosave_outside_" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(outside);
+    writeFile(outside + "keep.txt", "the user's own\n");
+    const std::string link = getPluginDirectory() + "AutoSave";
+    std::filesystem::remove_all(link);
+    std::filesystem::create_directory_symlink(outside, link);
+    host->clearLog();
+    device().autoSaveOnUnload();
+    EXPECT_NE(host->logText().find("[ERROR] Not written: " + link +
+                                   " is a link to a folder outside the X-Plane folder\n"),
+              std::string::npos)
+        << host->logText();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(outside)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"keep.txt"});
+    EXPECT_EQ(fileText(outside + "keep.txt"), "the user's own\n");
+    std::filesystem::remove(link);
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(XTouchConfigurationFileTest, AnImportCanBeUndoneOnce) {

@@ -4,6 +4,7 @@
 #include "tests/model/SimulatorFixture.h"
 
 #include <climits>
+#include <limits>
 #include <string>
 
 namespace {
@@ -159,6 +160,32 @@ TEST_F(DatarefTest, WritesByTypeAndSkipsReadOnly) {
     readOnly.setFloat(9);
     readOnly.setInt(9);
     EXPECT_EQ(host.getDataRef("test/readonly"), 4);
+}
+
+// Every numeric write of the key model (numeric entry, expressive and formula results, X-Touch and
+// Stream Deck dial steps, value drags) ends in setFloat: NaN and the infinities stop there.
+TEST_F(DatarefTest, NonFiniteValuesAreNeverWrittenAndNamedInAWarning) {
+    const struct {
+        const char* name;
+        float value;
+        const char* shown;
+    } kCases[] = {{"test/dual", std::numeric_limits<float>::infinity(), "inf"},
+                  {"test/int", -std::numeric_limits<float>::infinity(), "-inf"},
+                  {"test/floats[2]", std::numeric_limits<float>::quiet_NaN(), "nan"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        NewDataRef dataref;
+        dataref.bindByName(c.name);
+        dataref.setFloat(3.0f);
+        host.clearLog();
+        dataref.setFloat(c.value);
+        EXPECT_EQ(dataref.getFloat(), 3.0f);
+        EXPECT_NE(host.logText().find(std::string("[WARNING] ") + c.shown +
+                                      " is not a number a dataref can take, not written to " +
+                                      dataref.getName()),
+                  std::string::npos)
+            << host.logText();
+    }
 }
 
 TEST_F(DatarefTest, TypePredicates) {

@@ -1,10 +1,10 @@
 #include "plugin/devices/virtual/VirtualKeyFonts.h"
 
 #include "plugin/base/Logging.h"
+#include "plugin/base/TextFileReader.h"
 #include "plugin/ui/FontFiles.h"
 #include "plugin/ui/QntImWindow.h"
 
-#include <fstream>
 #include <set>
 
 namespace {
@@ -29,8 +29,8 @@ std::string familyPath(const FontFamily& family) {
 }
 
 bool readable(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return in.good() && in.peek() != std::ifstream::traits_type::eof();
+    TextFileReader file(path);
+    return file.isOpen() && !file.nextPiece().empty();
 }
 
 class FontLoader {
@@ -38,7 +38,8 @@ class FontLoader {
     explicit FontLoader(VirtualKeyFonts& fonts) : fonts(fonts) {}
 
     ImFont* load(const std::string& path, float size) {
-        if (readable(path)) {
+        // A file found unreadable once is not tried (and logged) again for each size.
+        if (missing.count(path) == 0 && readable(path)) {
             return addFontFile(path, size);
         }
         if (missing.insert(path).second) {

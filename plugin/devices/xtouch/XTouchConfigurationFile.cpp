@@ -12,7 +12,6 @@
 #include "plugin/devices/xtouch/XTouchServices.h"
 #include "plugin/model/JsonFields.h"
 
-#include <filesystem>
 
 namespace {
 
@@ -42,11 +41,11 @@ void warnWhenNewer(const nlohmann::json& content, const std::string& path) {
     }
 }
 
+// "" when there is no AutoSave folder to write into (logged).
 std::string autoSaveTarget(const std::string& currentFilePath) {
-    const std::string folder = getPluginDirectory() + "AutoSave/";
-    std::error_code failure;
-    std::filesystem::create_directories(folder, failure);
-    return newAutoSavePath(folder, currentFilePath);
+    std::string error;
+    const std::string folder = createdAutoSaveFolder(error);
+    return folder.empty() ? std::string() : newAutoSavePath(folder, currentFilePath);
 }
 
 // The "Ok" of the box a save asked: the devices of the manager running then write the files.
@@ -127,6 +126,9 @@ void XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
     std::string target = path;
     if (autoSaveCopy && !currentFilePath.empty()) {
         target = autoSaveTarget(currentFilePath);
+        if (target.empty()) {
+            return;
+        }
     } else {
         currentFilePath = path;
     }
@@ -134,7 +136,11 @@ void XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
         nlohmann::json root;
         root[kRootMember] = configuration->toJson();
         root[kRootMember][kVersionMember] = VersionInfo().toJson();
-        if (!writeTextFileWhole(target, root.dump(4) + "\n")) {
+        // A write at unload is the plugin's own: it stays inside X-Plane's folder.
+        const std::string text = root.dump(4) + "\n";
+        const bool written = autoSaveCopy ? writeOwnTextFileWhole(target, text, getXPlaneDirectory())
+                                      : writeTextFileWhole(target, text);
+        if (!written) {
             throw std::runtime_error("not written");
         }
         lastSavedText = configuration->toText();
