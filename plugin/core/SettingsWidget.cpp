@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kWidth = 700;
-constexpr int kHeight = 500;
+constexpr int kSettingsWindowWidth = 700;
+constexpr int kSettingsWindowHeight = 500;
 constexpr float kItemWidth = 100.0f;
 constexpr float kRegularPixels = 14.0f;
 constexpr float kSamplePixels = 30.0f;
@@ -382,7 +382,7 @@ SettingsWidget* openSettingsWindow() {
     int top = 0;
     int right = 0;
     int bottom = 0;
-    QntImWindow::NewWindowRect(kWidth, kHeight, left, top, right, bottom);
+    QntImWindow::NewWindowRect(kSettingsWindowWidth, kSettingsWindowHeight, left, top, right, bottom);
     auto* window = new SettingsWidget(left, top, right, bottom, xplm_WindowDecorationRoundRectangle);
     window->InitContext();
     window->CenterOnMainMonitor();
