@@ -81,14 +81,23 @@ void BM_XTouchReadsAndExpressionsAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_XTouchReadsAndExpressionsAlone);
 
-// Reports the ratio as "update_over_bare".
+// Reports the ratio as "update_over_bare". With the argument 1 every dataref changes before each
+// frame, so no button keeps its state.
 void BM_XTouchUpdateOverBareWork(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     XTouchManager& manager = *bench().manager;
     XTouchConfiguration& configuration = *manager.devices.at(0)->configuration;
+    const bool changing = state.range(0) != 0;
     Clock::duration updating{};
     Clock::duration bare{};
+    double value = 0.0;
     for (auto _ : state) {
+        if (changing) {
+            value = value == 0.0 ? 1.0 : 0.0;
+            for (const char* name : kXTouchBenchDatarefs) {
+                bench().host->setDataRef(name, value);
+            }
+        }
         const Clock::time_point start = Clock::now();
         manager.update();
         const Clock::time_point updated = Clock::now();
@@ -99,6 +108,6 @@ void BM_XTouchUpdateOverBareWork(benchmark::State& state) {
     state.counters["update_over_bare"] =
         static_cast<double>(updating.count()) / static_cast<double>(bare.count());
 }
-BENCHMARK(BM_XTouchUpdateOverBareWork);
+BENCHMARK(BM_XTouchUpdateOverBareWork)->ArgName("changing")->Arg(0)->Arg(1);
 
 } // namespace
