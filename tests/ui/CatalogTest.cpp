@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -103,6 +104,25 @@ TEST_F(CatalogTest, MissingListFilesLeaveTheListsEmptyWithoutAMessage) {
     EXPECT_TRUE(catalog().datarefs.empty());
     EXPECT_EQ(host->logText().find("[ERROR]"), std::string::npos);
     EXPECT_EQ(host->logText().find("[WARNING]"), std::string::npos);
+}
+
+// A list file that is a pipe with no writer would block X-Plane for good on a plain stream.
+TEST_F(CatalogTest, PipesInPlaceOfTheListFilesAreRefusedWithoutBlocking) {
+    const std::string commands = host->root() + "Resources/plugins/Commands.txt";
+    const std::string datarefs = host->root() + "Resources/plugins/DataRefs.txt";
+    const std::string lastRun = host->root() + "Output/preferences/drt_last_run_commandrefs.txt";
+    for (const std::string& path : {commands, datarefs}) {
+        std::filesystem::remove(path);
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+    }
+    catalog();
+    EXPECT_TRUE(catalog().commands.empty());
+    EXPECT_TRUE(logHas("[ERROR] Not a regular file, not read: " + commands));
+    EXPECT_TRUE(logHas("[ERROR] Not a regular file, not read: " + datarefs));
+
+    ASSERT_EQ(mkfifo(lastRun.c_str(), 0644), 0);
+    catalog().rebuildLists();
+    EXPECT_TRUE(logHas("[ERROR] Not a regular file, not read: " + lastRun));
 }
 
 TEST_F(CatalogTest, TrackingHoldsAcrossARebuildUntilTheLastHolderStops) {

@@ -3,12 +3,13 @@
 #include "common/Clock.h"
 #include "plugin/base/CallbackGuard.h"
 #include "plugin/base/Logging.h"
+#include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/editor/common/CatalogFiles.h"
 
 #include "XPLMDataAccess.h"
 
-#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -57,8 +58,15 @@ std::vector<std::string> askBrowser(int32_t kind) {
     return names;
 }
 
+// Through the safe read: a pipe or a device in place of a list never blocks X-Plane.
+std::istringstream readListFile(const std::string& path) {
+    std::string text;
+    readTextFile(path, text);
+    return std::istringstream(std::move(text));
+}
+
 template <typename EachName> void readNameFile(const std::string& path, EachName&& each) {
-    std::ifstream in(path, std::ios::binary);
+    std::istringstream in = readListFile(path);
     std::string line;
     while (std::getline(in, line)) {
         const std::string name = catalogLineName(line);
@@ -132,7 +140,7 @@ void CommandDatarefCatalog::loadDataRefsFile() {
     }
     int version = 0;
     XPLMGetVersions(&version, nullptr, nullptr);
-    std::ifstream in(xplanePluginsFolder() + "DataRefs.txt", std::ios::binary);
+    std::istringstream in = readListFile(xplanePluginsFolder() + "DataRefs.txt");
     readDataRefsList(in, version, deprecatedDatarefs);
 }
 
