@@ -7,7 +7,6 @@
 #include "XPLMUtilities.h"
 
 #include <filesystem>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -336,7 +335,7 @@ TEST_F(CatalogListsTest, TheBrowsersNamesComeFirstAndTheFilesFillInWithoutRepeat
                                     "test/a/array[0] TEST/A/ARRAY", "test/a/first TEST/A/FIRST"}));
 }
 
-TEST(CatalogFiles, ListLinesAreCutAtTheirFirstSeparatorAndReadWholeAtAnyLength) {
+TEST(CatalogFiles, ListLinesAreCutAtTheirFirstSeparatorAndTheDataRefsListKeepsTheLastLineOfAName) {
     const struct {
         const char* line;
         const char* name;
@@ -348,16 +347,23 @@ TEST(CatalogFiles, ListLinesAreCutAtTheirFirstSeparatorAndReadWholeAtAnyLength) 
     for (const auto& c : cases) {
         EXPECT_EQ(catalogLineName(c.line), c.name) << c.line;
     }
-    std::map<std::string, bool> deprecated;
-    const std::string longLine = "sim/long\tint\ty\t" + std::string(5000, 'x') + " DEPRECATED - DO NOT USE\n";
-    std::istringstream text(longLine + "sim/new\tint\ty\n" + "no name here\n" +
-                            "sim/new\tREPLACED - Use the replacement\n");
-    readDataRefsList(text, 12100, deprecated);
-    EXPECT_EQ(deprecated, (std::map<std::string, bool>{{"sim/long", true}, {"sim/new", true}}));
-    std::istringstream eleven(longLine);
-    deprecated.clear();
-    readDataRefsList(eleven, 11550, deprecated);
-    EXPECT_EQ(deprecated, (std::map<std::string, bool>{{"sim/long", false}}));
+    const std::string longLine = "sim/long\tint\ty\t" + std::string(5000, 'x') + " DEPRECATED - DO NOT USE";
+    const auto read = [&](int version) {
+        DataRefsList list;
+        for (const std::string& line : {longLine, std::string("sim/new\tint\ty"), std::string("no name here"),
+                                        std::string("sim/a b\tint"), std::string("sim/new\tREPLACED - Use the replacement\r"),
+                                        std::string("sim/old\tDEPRECATED - DO NOT USE"), std::string("sim/old\tint")}) {
+            list.addLine(line, version);
+        }
+        list.finish();
+        std::vector<std::string> entries;
+        for (const DataRefsList::Entry& entry : list.entries()) {
+            entries.push_back(entry.name + (entry.deprecated ? " deprecated" : ""));
+        }
+        return entries;
+    };
+    EXPECT_EQ(read(12100), (std::vector<std::string>{"sim/a", "sim/long deprecated", "sim/new deprecated", "sim/old"}));
+    EXPECT_EQ(read(11550), (std::vector<std::string>{"sim/a", "sim/long", "sim/new", "sim/old"}));
 }
 
 } // namespace
