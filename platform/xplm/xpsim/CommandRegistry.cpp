@@ -6,9 +6,9 @@
 
 namespace xpsim {
 
-Command* CommandRegistry::find(std::string_view name) const {
-    const auto it = byHashedName_.find(name);
-    return it == byHashedName_.end() ? nullptr : it->second;
+Command* CommandRegistry::find(const std::string& name) const {
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
 }
 
 Command* CommandRegistry::fromHandle(const void* handle) const {
@@ -23,15 +23,13 @@ Command* CommandRegistry::create(const std::string& name, const std::string& des
     if (name.empty()) {
         return nullptr;
     }
-    const auto [it, added] = byName_.try_emplace(name);
-    auto& slot = it->second;
-    if (added) {
+    auto& slot = byName_[name];
+    if (!slot) {
         slot = std::make_unique<Command>();
         slot->name = name;
         slot->description = description;
         slot->creator = creator;
         handles_.insert(slot.get());
-        byHashedName_.emplace(it->first, slot.get());
     }
     return slot.get();
 }
@@ -154,7 +152,6 @@ std::vector<std::string> CommandRegistry::names() const {
 }
 
 void CommandRegistry::clear() {
-    byHashedName_.clear();
     byName_.clear();
     handles_.clear();
     journal_.clear();

@@ -4,12 +4,12 @@
 
 namespace xpsim {
 
-DataRef* DataRefRegistry::find(std::string_view name) const {
-    const auto it = byHashedName_.find(name);
-    if (it == byHashedName_.end() || it->second->generation != generation_) {
+DataRef* DataRefRegistry::find(const std::string& name) const {
+    const auto it = byName_.find(name);
+    if (it == byName_.end() || it->second->generation != generation_) {
         return nullptr;
     }
-    return it->second;
+    return it->second.get();
 }
 
 DataRef* DataRefRegistry::fromHandle(const void* handle) const {
@@ -20,13 +20,11 @@ DataRef* DataRefRegistry::fromHandle(const void* handle) const {
 }
 
 DataRef& DataRefRegistry::entry(const std::string& name) {
-    const auto [it, added] = byName_.try_emplace(name);
-    auto& slot = it->second;
-    if (added) {
+    auto& slot = byName_[name];
+    if (!slot) {
         slot = std::make_unique<DataRef>();
         slot->name = name;
         handles_.insert(slot.get());
-        byHashedName_.emplace(it->first, slot.get());
     }
     slot->generation = generation_;
     return *slot;

@@ -5,8 +5,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -45,7 +43,7 @@ struct SimulatorRun {
 // Commands by name, their handler chains and the journal.
 class CommandRegistry {
   public:
-    Command* find(std::string_view name) const;
+    Command* find(const std::string& name) const;
     Command* fromHandle(const void* handle) const;
     Command* create(const std::string& name, const std::string& description, XPLMPluginID creator);
 
@@ -79,8 +77,6 @@ class CommandRegistry {
                      const std::vector<std::shared_ptr<CommandHandler>>& handlers);
 
     std::map<std::string, std::unique_ptr<Command>> byName_;
-    // The same entries hashed, keyed by views of byName_'s keys (see DataRefRegistry).
-    std::unordered_map<std::string_view, Command*> byHashedName_;
     std::unordered_set<const void*> handles_;
     std::vector<JournalEntry> journal_;
     std::vector<SimulatorRun> runs_;

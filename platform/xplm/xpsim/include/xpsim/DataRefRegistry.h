@@ -4,8 +4,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -19,7 +17,7 @@ struct DataRefDefinition;
 // handle kept from an earlier simulator works again once the name is defined anew.
 class DataRefRegistry {
   public:
-    DataRef* find(std::string_view name) const;
+    DataRef* find(const std::string& name) const;
     DataRef* fromHandle(const void* handle) const; // null for anything that is not a handle
     DataRef* defineSimulators(const DataRefDefinition& definition);
     // Null when the name is already served by X-Plane or another registered accessor.
@@ -34,9 +32,6 @@ class DataRefRegistry {
     DataRef& entry(const std::string& name);
 
     std::map<std::string, std::unique_ptr<DataRef>> byName_;
-    // The same entries hashed, keyed by views of byName_'s keys: a plugin looks names up by the
-    // hundred thousand, as quickly as in X-Plane.
-    std::unordered_map<std::string_view, DataRef*> byHashedName_;
     std::unordered_set<const void*> handles_;
     unsigned generation_ = 0;
 };
