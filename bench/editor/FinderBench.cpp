@@ -1,8 +1,13 @@
-// The finder over 50,000 datarefs and 50,000 commands in the simulated X-Plane. A keystroke: the
+// The finder over 100,000 datarefs and 100,000 commands in the simulated X-Plane. A keystroke: the
 // filter grows by one letter and a headless frame of the panel works out the shown rows again. An
 // unchanged frame: the same filter drawn again. Beside them, the bare case-insensitive substring
 // scan of the same upper-case names. Goal: a keystroke within 1.5x the scan, an unchanged frame
 // under 0.25x.
+//
+// The catalog behind it: a rebuild (as opening an editor or a finder makes) and a first build
+// (which also reads DataRefs.txt), each in turn with a bare read and split of the same two files
+// into their names, reported as "rebuild_over_bare" and "build_over_bare". Goal: within 3x.
+#include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/editor/common/CommandDatarefCatalog.h"
 #include "plugin/editor/common/KeyPadUtilities.h"
@@ -13,14 +18,18 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-constexpr int kNames = 50000;
+constexpr int kNames = 100000;
 // Typed in lower case; every tenth name holds the longer one.
 const char* const kFilterBefore = "item_1";
 const char* const kFilterAfter = "item_12";
@@ -132,6 +141,7 @@ void BM_DatarefUnchangedFrame(benchmark::State& state) {
 }
 
 void BM_DatarefBareScan(benchmark::State& state) {
+    fixture();
     const auto& datarefs = CommandDatarefCatalog::getInstance()->datarefs;
     for (auto _ : state) {
         const std::string upperFilter = toUpperString(kFilterAfter);
@@ -152,6 +162,7 @@ void BM_CommandUnchangedFrame(benchmark::State& state) {
 }
 
 void BM_CommandBareScan(benchmark::State& state) {
+    fixture();
     const auto& commands = CommandDatarefCatalog::getInstance()->commands;
     for (auto _ : state) {
         const std::string upperFilter = toUpperString(kFilterAfter);
@@ -163,6 +174,71 @@ void BM_CommandBareScan(benchmark::State& state) {
     }
 }
 
+// The names of a list file, each line cut at its first tab or blank, as views into the text.
+size_t readAndSplit(const std::string& path, std::string& text, std::vector<std::string_view>& names) {
+    if (!readTextFile(path, text)) {
+        return 0;
+    }
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const size_t lineEnd = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, lineEnd);
+        names.push_back(line.substr(0, line.find_first_of("\t ")));
+        rest.remove_prefix(std::min(lineEnd + 1, rest.size()));
+    }
+    return names.size();
+}
+
+size_t bareReadAndSplit(const std::string& root) {
+    std::string text;
+    std::vector<std::string_view> names;
+    size_t count = readAndSplit(root + "/Resources/plugins/Commands.txt", text, names);
+    names.clear();
+    count += readAndSplit(root + "/Resources/plugins/DataRefs.txt", text, names);
+    benchmark::DoNotOptimize(names.data());
+    return count;
+}
+
+void BM_BareReadAndSplit(benchmark::State& state) {
+    const std::string root = fixture().root;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bareReadAndSplit(root));
+    }
+}
+
+// The bare read and split and `build` in turn; reports their ratio as `ratioName`.
+template <typename Build> void measureOverBare(benchmark::State& state, const char* ratioName, Build build) {
+    using Clock = std::chrono::steady_clock;
+    const std::string root = fixture().root;
+    Clock::duration bare{};
+    Clock::duration building{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(bareReadAndSplit(root));
+        const Clock::time_point read = Clock::now();
+        build();
+        building += Clock::now() - read;
+        bare += read - start;
+    }
+    const CommandDatarefCatalog& catalog = *CommandDatarefCatalog::getInstance();
+    state.counters["commands"] = static_cast<double>(catalog.commands.size());
+    state.counters["datarefs"] = static_cast<double>(catalog.datarefs.size());
+    state.counters[ratioName] = static_cast<double>(building.count()) / static_cast<double>(bare.count());
+}
+
+void BM_CatalogRebuild(benchmark::State& state) {
+    fixture();
+    measureOverBare(state, "rebuild_over_bare", [] { CommandDatarefCatalog::getInstance()->rebuildLists(); });
+}
+
+void BM_CatalogFirstBuild(benchmark::State& state) {
+    fixture();
+    measureOverBare(state, "build_over_bare", [] {
+        CommandDatarefCatalog::destroyInstance();
+        CommandDatarefCatalog::getInstance();
+    });
+}
+
 } // namespace
 
 BENCHMARK(BM_DatarefKeystroke)->Unit(benchmark::kMicrosecond);
@@ -171,3 +247,6 @@ BENCHMARK(BM_DatarefBareScan)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommandKeystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommandUnchangedFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommandBareScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareReadAndSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogFirstBuild)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
 // A Stream Deck key press from the fake Stream Deck application through the real SD-Tovenal to the
 // plugin in the simulated X-Plane, until the key's command reaches XPLMCommandOnce, with frames run
 // back to back. Beside it: the same Key Down's trip through SD-Tovenal to a bare link peer, and
-// one frame pass of the plugin with the deck connected. The goal: the press takes at most one
-// frame pass longer than the bare trip.
+// one frame pass of the plugin with the deck connected. The goal: the median press within twice
+// the median bare trip of the same run, which the press reports as "press_over_bare".
 #include "XPLMPlugin.h"
 #include "XPLMUtilities.h"
 #include "platform/sdapp/CompanionLaunch.h"
@@ -151,94 +151,140 @@ double microsecondsSince(std::chrono::steady_clock::time_point start) {
 
 // The mean time counts the rare trip that waits milliseconds for the scheduler; the median shows
 // the usual one.
-void reportMedian(benchmark::State& state, std::vector<double>& microseconds) {
+double median(std::vector<double>& microseconds) {
     if (microseconds.empty()) {
-        return;
+        return 0.0;
     }
     const auto middle = microseconds.begin() + static_cast<std::ptrdiff_t>(microseconds.size() / 2);
     std::nth_element(microseconds.begin(), middle, microseconds.end());
-    state.counters["median_us"] = *middle;
+    return *middle;
 }
 
-std::unique_ptr<BareRoad>& bareRoad() {
-    static std::unique_ptr<BareRoad> road;
-    if (!road) {
-        road = std::make_unique<BareRoad>();
+void reportMedian(benchmark::State& state, std::vector<double>& microseconds) {
+    if (!microseconds.empty()) {
+        state.counters["median_us"] = median(microseconds);
     }
-    return road;
 }
 
-std::unique_ptr<PluginRoad>& pluginRoad() {
-    static std::unique_ptr<PluginRoad> road;
-    if (!road) {
-        road = std::make_unique<PluginRoad>();
+// Made on first use; main takes them down while the simulated X-Plane they lean on still lives.
+std::unique_ptr<BareRoad> bareRoadInUse;
+std::unique_ptr<PluginRoad> pluginRoadInUse;
+
+BareRoad& bareRoad() {
+    if (!bareRoadInUse) {
+        bareRoadInUse = std::make_unique<BareRoad>();
     }
-    return road;
+    return *bareRoadInUse;
 }
+
+PluginRoad& pluginRoad() {
+    if (!pluginRoadInUse) {
+        pluginRoadInUse = std::make_unique<PluginRoad>();
+    }
+    return *pluginRoadInUse;
+}
+
+// A Key Down until the bare peer has it, in microseconds; false when it never came.
+bool timeBareTrip(BareRoad& road, const json& keyDown, std::vector<double>& microseconds) {
+    const auto start = std::chrono::steady_clock::now();
+    road.companion.app.send(keyDown);
+    if (!road.peer.waitForText(messageKindIs("Key Down"), 5s)) {
+        return false;
+    }
+    microseconds.push_back(microsecondsSince(start));
+    return true;
+}
+
+// A Key Down until its command ran, frames back to back; false when it never ran.
+bool timePress(PluginRoad& road, const json& keyDown, std::vector<double>& microseconds, int64_t& frames) {
+    const size_t before = road.host->journal().size();
+    const auto start = std::chrono::steady_clock::now();
+    road.companion.app.send(keyDown);
+    const auto end = start + 5s;
+    while (road.host->journal().size() == before && std::chrono::steady_clock::now() < end) {
+        road.host->runFrame();
+        ++frames;
+    }
+    microseconds.push_back(microsecondsSince(start));
+    return road.host->journal().size() != before;
+}
+
+// The Key Up, and frames until nothing is pressed: the next press starts on a quiet road, as the
+// bare trip's does.
+void releaseAndSettle(PluginRoad& road, const json& keyUp) {
+    road.companion.app.send(keyUp);
+    const auto released = std::chrono::steady_clock::now() + 5s;
+    while (countPendingPresses() != 0 && std::chrono::steady_clock::now() < released) {
+        road.host->runFrame();
+    }
+    if (road.host->journal().size() > 4096) {
+        road.host->clearJournal();
+    }
+}
+
+// Every bare trip of this run, for the press to compare itself with.
+std::vector<double> bareTripsOfTheRun;
 
 void BM_KeyDownToABareLinkPeer(benchmark::State& state) {
-    BareRoad& road = *bareRoad();
+    BareRoad& road = bareRoad();
     const json keyDown = road.companion.event("keyDown");
     std::vector<double> tripMicroseconds;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        road.companion.app.send(keyDown);
-        if (!road.peer.waitForText(messageKindIs("Key Down"), 5s)) {
+        if (!timeBareTrip(road, keyDown, tripMicroseconds)) {
             state.SkipWithError("no Key Down came through");
             break;
         }
-        tripMicroseconds.push_back(microsecondsSince(start));
     }
+    bareTripsOfTheRun.insert(bareTripsOfTheRun.end(), tripMicroseconds.begin(), tripMicroseconds.end());
     reportMedian(state, tripMicroseconds);
     state.SetLabel("Stream Deck -> SD-Tovenal -> bare TCP peer");
-    bareRoad().reset();
+    bareRoadInUse.reset(); // its SD-Tovenal does not share the cores with the press
 }
 BENCHMARK(BM_KeyDownToABareLinkPeer)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_KeyDownToCommand(benchmark::State& state) {
-    PluginRoad& road = *pluginRoad();
+    PluginRoad& road = pluginRoad();
     const json keyDown = road.companion.event("keyDown");
     const json keyUp = road.companion.event("keyUp");
     int64_t frames = 0;
     std::vector<double> pressMicroseconds;
     for (auto _ : state) {
-        const size_t before = road.host->journal().size();
-        const auto start = std::chrono::steady_clock::now();
-        road.companion.app.send(keyDown);
-        const auto end = start + 5s;
-        while (road.host->journal().size() == before && std::chrono::steady_clock::now() < end) {
-            road.host->runFrame();
-            ++frames;
+        if (!timePress(road, keyDown, pressMicroseconds, frames)) {
+            state.SkipWithError("the command never ran");
+            break;
         }
-        const double took = microsecondsSince(start);
         state.PauseTiming();
-        pressMicroseconds.push_back(took);
-        road.companion.app.send(keyUp);
-        // The next press starts on a quiet road, as the bare trip's does.
-        const auto released = std::chrono::steady_clock::now() + 5s;
-        while (countPendingPresses() != 0 && std::chrono::steady_clock::now() < released) {
-            road.host->runFrame();
-        }
-        if (road.host->journal().size() > 4096) {
-            road.host->clearJournal();
-        }
+        releaseAndSettle(road, keyUp);
         state.ResumeTiming();
     }
     state.counters["frames_per_press"] =
         static_cast<double>(frames) / static_cast<double>(state.iterations());
     reportMedian(state, pressMicroseconds);
+    if (!bareTripsOfTheRun.empty() && !pressMicroseconds.empty()) {
+        state.counters["press_over_bare"] = median(pressMicroseconds) / median(bareTripsOfTheRun);
+    }
     state.SetLabel("Stream Deck -> SD-Tovenal -> plugin -> XPLMCommandOnce");
 }
 BENCHMARK(BM_KeyDownToCommand)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // One frame of the plugin with the deck connected and nothing pressed.
 void BM_OneFramePass(benchmark::State& state) {
-    PluginRoad& road = *pluginRoad();
+    PluginRoad& road = pluginRoad();
     for (auto _ : state) {
         road.host->runFrame();
     }
-    pluginRoad().reset();
 }
 BENCHMARK(BM_OneFramePass)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// Whatever the filter ran, the roads go before the process's statics do: the plugin unloads from
+// a simulated X-Plane that still has its plugin list, and each SD-Tovenal is told to stop.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    pluginRoadInUse.reset();
+    bareRoadInUse.reset();
+    return 0;
+}

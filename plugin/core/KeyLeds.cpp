@@ -6,6 +6,7 @@
 #include "plugin/model/KeyModelRevision.h"
 #include "plugin/model/KeyModelServices.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
+#include "plugin/model/LogicValueSnapshot.h"
 
 #include <array>
 #include <cstdlib>
@@ -20,30 +21,7 @@ constexpr int kRed = 1;
 
 using LedTestResults = std::array<bool, KeyPadKey::kLedTestCount>;
 
-// The logic dataref's value as read once for one key's refresh: its four tests read it from here
-// instead of reading the dataref (or evaluating its expression) again each.
-class LogicValueSnapshot : public NewDataRef {
-  public:
-    void take(const NewDataRef& source, DatarefValue value) {
-        value_ = value;
-        float_ = source.isFloat();
-        dualTyped_ = source.isDualTyped();
-        ScaleFactor = source.ScaleFactor;
-    }
-
-    bool isValid() const override { return true; }
-    bool isFloat() const override { return float_; }
-    bool isDualTyped() const override { return dualTyped_; }
-    int getInt() override { return value_.integer; }
-    float getFloat() override { return value_.decimal; }
-    DatarefValue getValue() override { return value_; }
-
-  private:
-    DatarefValue value_;
-    bool float_ = false;
-    bool dualTyped_ = false;
-};
-
+// The logic dataref's value as read once for one key's refresh, for its four tests.
 LogicValueSnapshot& logicValueSnapshot() {
     static LogicValueSnapshot snapshot;
     return snapshot;
@@ -99,15 +77,10 @@ struct RefreshPass {
     uint64_t revision = 0;
 };
 
-// The same reads giving the same values at the same model revision: the same results, so
-// nothing to evaluate and nothing to send.
-bool inputsUnchanged(const KeyPadKey& key, uint64_t revision) {
-    const LedTestInputs& inputs = key.ledTestInputs;
-    return inputs.revision == revision && recordedReadsUnchanged(inputs.reads, inputs.count);
-}
-
 void refreshKey(int unit, int keyIndex, KeyPadKey& key, const RefreshPass& pass) {
-    if (!pass.full && !pass.evaluateEveryKey && inputsUnchanged(key, pass.revision)) {
+    // The same reads giving the same values at the same model revision: the same results, so
+    // nothing to evaluate and nothing to send.
+    if (!pass.full && !pass.evaluateEveryKey && key.ledTestInputs.unchangedAt(pass.revision)) {
         return;
     }
     const bool bound = key.logicDataref.isValid();
@@ -115,28 +88,21 @@ void refreshKey(int unit, int keyIndex, KeyPadKey& key, const RefreshPass& pass)
         return;
     }
     bool changed = pass.full;
-    NewDataRef* value = nullptr;
-    LedTestInputs inputs;
-    inputs.revision = pass.revision;
-    LedTestResults results{};
-    {
-        DatarefReadRecording recording(inputs.reads, LedTestInputs::kMaxReads);
+    const LedTestResults results = evaluateRecordingInputs(key.ledTestInputs, pass.revision, [&key, bound] {
+        NewDataRef* value = nullptr;
         if (bound) {
             const DatarefValue read = key.logicDataref.getValue();
             key.lastLogicValue = read.integer;
             logicValueSnapshot().take(key.logicDataref, read);
             value = &logicValueSnapshot();
         }
-        results = evaluateLedTests(key, value);
-        inputs.count = recording.count();
-        if (!recording.complete() || !bound) {
-            inputs.revision = 0;
-        }
-    }
-    key.ledTestInputs = inputs;
+        return evaluateLedTests(key, value);
+    });
     if (bound) {
         changed = changed || results != key.ledTestResults;
         key.ledTestResults = results;
+    } else {
+        key.ledTestInputs.revision = 0;
     }
     if (!changed) {
         return;

@@ -1,24 +1,15 @@
 #pragma once
 #include "plugin/model/CommandSet.h"
-#include "plugin/model/DatarefReadScope.h"
 #include "plugin/model/ExpressiveDataref.h"
 #include "plugin/model/KeyPadColorSet.h"
 #include "plugin/model/KeyPadKeyConditionalLines.h"
+#include "plugin/model/LedTestInputs.h"
 #include "plugin/model/LimitedText.h"
 #include "plugin/model/LogicTest.h"
 #include "plugin/model/NumericDataref.h"
 
 #include <array>
 #include <string>
-
-// The dataref reads a key's LED tests last ran on, at which model revision: while the reads give
-// the same values and the model is unchanged, the results stand. Revision 0: evaluate again.
-struct LedTestInputs {
-    static constexpr int kMaxReads = 3;
-    uint64_t revision = 0;
-    int count = 0;
-    RecordedRead reads[kMaxReads];
-};
 
 // One key of a keypad unit: its LED tests, datarefs, colours, label and command sets. Copying a
 // key copies every part (the commands start idle in the copy).

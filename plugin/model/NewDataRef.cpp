@@ -8,7 +8,9 @@
 #include "plugin/model/FormulaList.h"
 #include "plugin/model/KeyModelRevision.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -17,12 +19,15 @@ const char* const kFormulaInt = "QNT/Tovenal/FormulaInt";
 const char* const kCustomStringPrefix = "QNT/TOVENAL/CUSTOM_STRING_";
 constexpr int kCustomStringBytes = 200;
 
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Without a copy: the catalog binds names by the hundred thousand.
 bool containsCustomStringPrefix(const std::string& name) {
-    std::string upper(name);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper.find(kCustomStringPrefix) != std::string::npos;
+    const std::string_view prefix(kCustomStringPrefix);
+    return std::search(name.begin(), name.end(), prefix.begin(), prefix.end(),
+                       [](char c, char upper) { return asciiUpper(c) == upper; }) != name.end();
 }
 
 } // namespace
@@ -83,20 +88,22 @@ void NewDataRef::readTypeAndSize() {
 }
 
 std::string NewDataRef::bindByName(const std::string& text) {
-    const std::string copy = limitText(text, kMaxTextLength);
+    if (text.size() > kMaxTextLength) {
+        return bindByName(limitText(text, kMaxTextLength));
+    }
     unbind();
     index = 0;
-    if (copy.empty()) {
-        setBoundName(copy);
+    if (text.empty()) {
+        setBoundName(text);
         return std::string();
     }
-    const std::size_t open = copy.find('[');
-    const std::size_t close = copy.find(']');
+    const std::size_t open = text.find('[');
+    const std::size_t close = text.find(']');
     const bool hasIndex = open != std::string::npos && close != std::string::npos;
     if (hasIndex) {
         if (close < open)
             return "Index brackets are in the wrong order";
-        const std::string indexText = copy.substr(open + 1, close - open - 1);
+        const std::string indexText = text.substr(open + 1, close - open - 1);
         if (indexText.empty())
             return "No Index Specified";
         const int parsed = leadingInteger(indexText);
@@ -104,7 +111,7 @@ std::string NewDataRef::bindByName(const std::string& text) {
             return "Index can not be negative";
         index = parsed;
     }
-    setBoundName(hasIndex ? copy.substr(0, open) : copy);
+    setBoundName(hasIndex ? text.substr(0, open) : text);
     handle = XPLMFindDataRef(name.c_str());
     if (!handle)
         return "Dataref not found";

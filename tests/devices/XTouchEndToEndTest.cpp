@@ -2,6 +2,8 @@
 
 #include "plugin/base/PluginSettings.h"
 
+#include "XPLMDataAccess.h"
+
 #include <fstream>
 
 namespace {
@@ -177,6 +179,78 @@ TEST_F(XTouchEndToEndTest, AnLedFollowsItsDatarefOnBlinkAndOff) {
     host->setDataRef("sim/cockpit2/controls/gear_handle_down", 0);
     host->runFrame();
     EXPECT_EQ(shown().mcLeds[8], 0);
+}
+
+TEST_F(XTouchEndToEndTest, AFrameReadsEachDatarefOnceHoweverManyLedTestsAskForIt) {
+    static int reads = 0;
+    const auto readTwo = [](void*) {
+        ++reads;
+        return 2;
+    };
+    XPLMDataRef counted =
+        XPLMRegisterDataAccessor("test/xtouch/counted", xplmType_Int, 0, readTwo, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_NE(counted, nullptr);
+    for (size_t button : {8, 9}) { // both LED buttons of layer A, blinking: each runs its on and blink test
+        XTouchButton& led = configuration().buttons[button];
+        ASSERT_EQ(led.Dataref.bindByName("test/xtouch/counted"), "");
+        led.logicTest = LogicTest(LogicTest::kEqual, "1");
+        led.flashingLogicTest = LogicTest(LogicTest::kEqual, "2");
+    }
+    host->runFrame();
+    reads = 0;
+    host->runFrame();
+    EXPECT_EQ(reads, 1);
+    const midi::SimulatedXTouchState state = shown();
+    EXPECT_EQ(state.mcLeds[8], 2);
+    EXPECT_EQ(state.mcLeds[9], 2);
+    XPLMUnregisterDataAccessor(counted);
+}
+
+TEST_F(XTouchEndToEndTest, AnEditOrAVariableOfAnExpressionShowsAtTheNextFrameThoughTheValueStayed) {
+    // Button 8 tests the battery, which reads 0 throughout, for 1: each change alone lights it.
+    const auto expressionOfTheGear = [](xpsim::Host&, XTouchButton& b) {
+        Formula& formula = b.Dataref.formula();
+        formula.setExpression("A");
+        formula.variables.emplace_back();
+        formula.variables.back().setName("A");
+        formula.variables.back().dataref.bindByName("sim/cockpit2/controls/gear_handle_down");
+        b.Dataref.UseExpression = true;
+    };
+    using Step = void (*)(xpsim::Host&, XTouchButton&);
+    const struct {
+        const char* what;
+        Step prepare;
+        Step change;
+    } cases[] = {
+        {"compare value", [](xpsim::Host&, XTouchButton&) {},
+         [](xpsim::Host&, XTouchButton& b) { b.logicTest.setCompareValue("0"); }},
+        {"binding", [](xpsim::Host&, XTouchButton&) {},
+         [](xpsim::Host&, XTouchButton& b) { b.Dataref.bindByName("sim/cockpit/electrical/avionics_on"); }},
+        {"expression", [](xpsim::Host&, XTouchButton&) {},
+         [](xpsim::Host&, XTouchButton& b) {
+             b.Dataref.formula().setExpression("1");
+             b.Dataref.UseExpression = true;
+         }},
+        {"variable of the expression", expressionOfTheGear,
+         [](xpsim::Host& simulator, XTouchButton&) {
+             simulator.setDataRef("sim/cockpit2/controls/gear_handle_down", 1);
+         }},
+    };
+    host->setDataRef("sim/cockpit/electrical/avionics_on", 1);
+    for (const auto& c : cases) {
+        XTouchButton& button = configuration().buttons[8];
+        button.clear(8);
+        ASSERT_EQ(button.Dataref.bindByName("sim/cockpit/electrical/battery_on"), "");
+        button.logicTest = LogicTest(LogicTest::kEqual, "1");
+        c.prepare(*host, button);
+        host->runFrames(2);
+        EXPECT_EQ(shown().mcLeds[8], 0) << c.what;
+        c.change(*host, button);
+        host->runFrame();
+        EXPECT_EQ(shown().mcLeds[8], 1) << c.what;
+    }
 }
 
 TEST_F(XTouchEndToEndTest, AnLedChangeIsSpokenOnlyRightAfterTheCommandsRan) {

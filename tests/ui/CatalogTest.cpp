@@ -240,7 +240,103 @@ TEST_F(CatalogTest, ARebuildEmptiesTheChangedViewAndMovesTheGeneration) {
     EXPECT_NE(catalog().listGeneration(), before);
 }
 
-TEST(CatalogFiles, ListLinesAreCutAtTheirFirstSeparatorAndReadWholeAtAnyLength) {
+// Lists of the test's own in place of the sample's: every list the catalog makes from them,
+// entry by entry and in order.
+class CatalogListsTest : public CatalogFixture {
+  protected:
+    xpsim::HostOptions hostOptions() override {
+        xpsim::HostOptions options = CatalogFixture::hostOptions();
+        std::ofstream(preparedRoot + "Resources/plugins/DataRefs.txt")
+            << "2\t1210\tA header line without a name\n"
+               "test/b/value\tfloat\ty\tunits\tA value\n"
+               "test/a/array\tfloat[4]\ty\tunits\tAn array\n"
+               "test/c/old\tint\ty\tunits\tDEPRECATED - DO NOT USE: test/b/value\n"
+               "test/a/first\tint\ty\tunits\tThe first\n"
+               "test/d/replaced\tint\ty\tunits\tREPLACED - Use the replacement test/a/first\n"
+               "IPHONE/FlightModel/Ground_Status\tint\tn\tenum\tNever listed\n"
+               "test/e/crlf\tint\ty\tunits\tA line ending in CR LF\r\n"
+               "test/g/with blank\tint\ty\tunits\tCut at the blank: X-Plane has no such name\n"
+               "test/f/bad\tnot-a-type\ty\tunits\tOnly the catalog reads it\n"
+               "test/b/value\tfloat\ty\tunits\tThe same name again";
+        std::ofstream(preparedRoot + "Resources/plugins/Commands.txt")
+            << "test/cmd/zeta\tListed in file order\n"
+               "test/cmd/alpha\tAlpha\n"
+               "test/cmd/alpha\tTwice\n"
+               "test/cmd/beta words after a blank\n"
+               "  test/cmd/indented\tA line starting with blanks names nothing\n"
+               "test/cmd/crlf\tA line ending in CR LF\r\n"
+               "test/cmd/last\tNo line feed at the end";
+        return options;
+    }
+
+    static std::vector<std::string> commandList() {
+        std::vector<std::string> listed;
+        for (const CatalogCommand& command : catalog().commands) {
+            EXPECT_EQ(command.commandRef, XPLMFindCommand(command.name.c_str())) << command.name;
+            listed.push_back(command.name + " " + command.upperName);
+        }
+        return listed;
+    }
+
+    // "name[index] UPPER NAME" for an array, "name UPPER NAME" otherwise.
+    static std::vector<std::string> datarefList() {
+        std::vector<std::string> listed;
+        for (const CatalogDataref& entry : catalog().datarefs) {
+            const NewDataRef& dataref = entry.dataref;
+            const std::string index = dataref.isArray() ? "[" + std::to_string(dataref.getIndex()) + "]" : "";
+            listed.push_back(dataref.getName() + index + " " + entry.upperName);
+        }
+        return listed;
+    }
+
+    void writePreferencesFile(const std::string& name, const std::string& text) const {
+        std::ofstream(host->root() + "Output/preferences/" + name) << text;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(CatalogListsTest, XPlanesFilesGiveCommandsInFileOrderAndDatarefsInNameOrder) {
+    EXPECT_EQ(commandList(), (Names{"test/cmd/zeta TEST/CMD/ZETA", "test/cmd/alpha TEST/CMD/ALPHA",
+                                    "test/cmd/beta TEST/CMD/BETA", "test/cmd/crlf TEST/CMD/CRLF",
+                                    "test/cmd/last TEST/CMD/LAST"}));
+    EXPECT_EQ(datarefList(), (Names{"test/a/array[0] TEST/A/ARRAY", "test/a/first TEST/A/FIRST",
+                                    "test/b/value TEST/B/VALUE", "test/e/crlf TEST/E/CRLF"}));
+    catalog().rebuildLists();
+    EXPECT_EQ(commandList().size(), 5u) << "a rebuild makes the same lists";
+    EXPECT_EQ(datarefList().size(), 4u);
+}
+
+TEST_F(CatalogListsTest, TheLastRunFilesGiveTheirNamesInFileOrderOnceEach) {
+    writePreferencesFile("drt_last_run_commandrefs.txt",
+                         "test/cmd/beta\ntest/cmd/unknown\ntest/cmd/zeta extra words\ntest/cmd/beta\n\n");
+    writePreferencesFile("drt_last_run_datarefs.txt", "test/b/value\ntest/a/array[2]\ntest/c/old\n"
+                                                      "iphone/flightmodel/ground_status\ntest/b/value\r\n"
+                                                      "test/a/array[9]\ntest/a/array[2]\ntest/a/first");
+    EXPECT_EQ(commandList(), (Names{"test/cmd/beta TEST/CMD/BETA", "test/cmd/zeta TEST/CMD/ZETA"}));
+    EXPECT_EQ(datarefList(), (Names{"test/b/value TEST/B/VALUE", "test/a/array[2] TEST/A/ARRAY",
+                                    "test/a/array[9] TEST/A/ARRAY", "test/a/first TEST/A/FIRST"}));
+}
+
+TEST_F(CatalogListsTest, TheBrowsersNamesComeFirstAndTheFilesFillInWithoutRepeatingThem) {
+    const XPLMPluginID browserId = host->addDataRefBrowser();
+    xpsim::DataRefBrowser* browser = host->dataRefBrowser(browserId);
+    browser->useOwnLists = true;
+    browser->commands = {"test/cmd/alpha", "test/cmd/alpha", "test/cmd/unknown"};
+    EXPECT_EQ(commandList(), (Names{"test/cmd/alpha TEST/CMD/ALPHA", "test/cmd/zeta TEST/CMD/ZETA",
+                                    "test/cmd/beta TEST/CMD/BETA", "test/cmd/crlf TEST/CMD/CRLF",
+                                    "test/cmd/last TEST/CMD/LAST"}));
+    EXPECT_EQ(datarefList().size(), 4u);
+
+    browser->commands.clear();
+    browser->datarefs = {"test/e/crlf", "test/c/old", "test/b/value", "test/e/crlf"};
+    catalog().rebuildLists();
+    EXPECT_EQ(commandList().size(), 5u);
+    EXPECT_EQ(datarefList(), (Names{"test/e/crlf TEST/E/CRLF", "test/b/value TEST/B/VALUE",
+                                    "test/a/array[0] TEST/A/ARRAY", "test/a/first TEST/A/FIRST"}));
+}
+
+TEST(CatalogFiles, ListLinesAreCutAtTheirFirstSeparatorAndTheDataRefsListKeepsTheLastLineOfAName) {
     const struct {
         const char* line;
         const char* name;
@@ -252,16 +348,23 @@ TEST(CatalogFiles, ListLinesAreCutAtTheirFirstSeparatorAndReadWholeAtAnyLength) 
     for (const auto& c : cases) {
         EXPECT_EQ(catalogLineName(c.line), c.name) << c.line;
     }
-    std::map<std::string, bool> deprecated;
-    const std::string longLine = "sim/long\tint\ty\t" + std::string(5000, 'x') + " DEPRECATED - DO NOT USE\n";
-    std::istringstream text(longLine + "sim/new\tint\ty\n" + "no name here\n" +
-                            "sim/new\tREPLACED - Use the replacement\n");
-    readDataRefsList(text, 12100, deprecated);
-    EXPECT_EQ(deprecated, (std::map<std::string, bool>{{"sim/long", true}, {"sim/new", true}}));
-    std::istringstream eleven(longLine);
-    deprecated.clear();
-    readDataRefsList(eleven, 11550, deprecated);
-    EXPECT_EQ(deprecated, (std::map<std::string, bool>{{"sim/long", false}}));
+    const std::string longLine = "sim/long\tint\ty\t" + std::string(5000, 'x') + " DEPRECATED - DO NOT USE";
+    const auto read = [&](int version) {
+        DataRefsList list;
+        for (const std::string& line : {longLine, std::string("sim/new\tint\ty"), std::string("no name here"),
+                                        std::string("sim/a b\tint"), std::string("sim/new\tREPLACED - Use the replacement\r"),
+                                        std::string("sim/old\tDEPRECATED - DO NOT USE"), std::string("sim/old\tint")}) {
+            list.addLine(line, version);
+        }
+        list.finish();
+        std::vector<std::string> entries;
+        for (const DataRefsList::Entry& entry : list.entries()) {
+            entries.push_back(entry.name + (entry.deprecated ? " deprecated" : ""));
+        }
+        return entries;
+    };
+    EXPECT_EQ(read(12100), (std::vector<std::string>{"sim/a", "sim/long deprecated", "sim/new deprecated", "sim/old"}));
+    EXPECT_EQ(read(11550), (std::vector<std::string>{"sim/a", "sim/long", "sim/new", "sim/old"}));
 }
 
 } // namespace

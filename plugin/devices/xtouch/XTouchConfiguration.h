@@ -2,6 +2,7 @@
 #include "XPLMUtilities.h"
 #include "plugin/model/ExpressiveDataref.h"
 #include "plugin/model/Formula.h"
+#include "plugin/model/LedTestInputs.h"
 #include "plugin/model/LimitedText.h"
 #include "plugin/model/LogicTest.h"
 #include "plugin/model/NewDataRef.h"
@@ -81,6 +82,9 @@ struct XTouchButton {
     std::string BlinkSpeech;
     std::vector<XTouchCommand> shortPressCommands;
     std::vector<XTouchCommand> longPressCommands;
+    // The LED state the tests last gave (0 off, 1 on, 2 blink), and what it was worked out from.
+    int ledTestState = 0;
+    LedTestInputs ledTestInputs;
 
     void clear(int index);
     bool hasContent() const;

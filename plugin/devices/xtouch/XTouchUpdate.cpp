@@ -7,7 +7,10 @@
 #include "plugin/devices/xtouch/XTouchDatarefStep.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/devices/xtouch/XTouchServices.h"
+#include "plugin/model/DatarefReadScope.h"
+#include "plugin/model/KeyModelRevision.h"
 #include "plugin/model/KeyModelServices.h"
+#include "plugin/model/LogicValueSnapshot.h"
 #include "plugin/model/NumericBufferAccess.h"
 
 #include <algorithm>
@@ -48,6 +51,29 @@ int32_t ringByteSource(float result) {
         return std::numeric_limits<int32_t>::min();
     }
     return static_cast<int32_t>(value);
+}
+
+// What the LED tests of one pass share.
+struct LedPass {
+    LogicValueSnapshot value;
+    // An open editor shows each test's description, which only an evaluation writes.
+    bool evaluateEveryButton = editorWantsDescriptions();
+    uint64_t revision = keyModelRevision();
+};
+
+// On wins over blink; both tests look at one read of the button's dataref, and while that read
+// and the model stay the same, the state stands without them.
+int ledStateOf(XTouchButton& button, LedPass& pass) {
+    if (!pass.evaluateEveryButton && button.ledTestInputs.unchangedAt(pass.revision)) {
+        return button.ledTestState;
+    }
+    button.ledTestState = evaluateRecordingInputs(button.ledTestInputs, pass.revision, [&button, &pass] {
+        pass.value.take(button.Dataref, button.Dataref.getValue());
+        return button.logicTest.evaluate(&pass.value)           ? 1
+               : button.flashingLogicTest.evaluate(&pass.value) ? 2
+                                                                : 0;
+    });
+    return button.ledTestState;
 }
 
 const std::string& speechOfState(const XTouchButton& button, int state) {
@@ -314,6 +340,8 @@ void XTouchManager::runRequest(const XTouchCommandRequest& request) {
 }
 
 void XTouchManager::evaluateLeds(bool speak) {
+    // Buttons and rings share datarefs: each is read once a frame.
+    const DatarefReadScope readsOnce;
     for (const std::unique_ptr<XTouchDevice>& device : devices) {
         if (device->configuration) {
             evaluateDeviceLeds(*device, speak);
@@ -324,6 +352,7 @@ void XTouchManager::evaluateLeds(bool speak) {
 void XTouchManager::evaluateDeviceLeds(XTouchDevice& device, bool speak) {
     XTouchConfiguration& configuration = *device.configuration;
     const bool speechOn = GlobalSettings().enableCommandSpeech;
+    LedPass pass;
     for (int i = 0; i < XTouchConfiguration::kButtons; ++i) {
         XTouchButton& button = configuration.buttons[static_cast<size_t>(i)];
         const int stored = device.ledStates[static_cast<size_t>(i)].load();
@@ -333,9 +362,7 @@ void XTouchManager::evaluateDeviceLeds(XTouchDevice& device, bool speak) {
             }
             continue;
         }
-        const int state = button.logicTest.evaluate(&button.Dataref)           ? 1
-                          : button.flashingLogicTest.evaluate(&button.Dataref) ? 2
-                                                                               : 0;
+        const int state = ledStateOf(button, pass);
         if (state == stored && !speak) {
             continue;
         }

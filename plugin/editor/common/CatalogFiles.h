@@ -1,19 +1,38 @@
 #pragma once
-#include <istream>
-#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The plain-text name lists the catalog falls back on: X-Plane's DataRefs.txt and Commands.txt and
 // the dataref browser's last-run files. Pure text work, no X-Plane calls.
 
-// The name a list line starts with: the line cut at its first line feed, carriage return, tab and
-// blank, in that order.
-std::string catalogLineName(const std::string& line);
+// The name a list line starts with: the line cut at its first line feed, carriage return, tab or
+// blank.
+std::string_view catalogLineName(std::string_view line);
 
 // True for the name the catalog never lists, in any letter case.
-bool isGroundStatusName(const std::string& name);
+bool isGroundStatusName(std::string_view name);
 
-// Every dataref line of DataRefs.txt (one holding "/") into name -> deprecated; a line is
-// deprecated only from X-Plane 12 on (version 12000) and when it says so. A later line of the
-// same name wins. Lines of any length are read whole.
-void readDataRefsList(std::istream& in, int xplaneVersion, std::map<std::string, bool>& deprecated);
+// The dataref names of DataRefs.txt, each with whether the file calls it deprecated, in name order
+// (byte by byte), one entry a name.
+class DataRefsList {
+  public:
+    struct Entry {
+        std::string name;
+        bool deprecated = false;
+    };
+
+    // A dataref line (one holding "/"); other lines are skipped. A line is deprecated only from
+    // X-Plane 12 on (version 12000) and when it says so. Lines of any length count whole.
+    void addLine(std::string_view line, int xplaneVersion);
+    // After the last line: name order, and of several lines of one name the last one stands.
+    void finish();
+    void clear() { entries_.clear(); }
+
+    bool empty() const { return entries_.empty(); }
+    const std::vector<Entry>& entries() const { return entries_; }
+    bool isDeprecated(std::string_view name) const;
+
+  private:
+    std::vector<Entry> entries_;
+};

@@ -3,13 +3,12 @@
 #include "common/Clock.h"
 #include "plugin/base/CallbackGuard.h"
 #include "plugin/base/Logging.h"
-#include "plugin/base/TextFile.h"
+#include "plugin/base/TextFileLines.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/editor/common/CatalogFiles.h"
 
 #include "XPLMDataAccess.h"
 
-#include <sstream>
 
 namespace {
 
@@ -58,22 +57,17 @@ std::vector<std::string> askBrowser(int32_t kind) {
     return names;
 }
 
-// Through the safe read: a pipe or a device in place of a list never blocks X-Plane.
-std::istringstream readListFile(const std::string& path) {
-    std::string text;
-    readTextFile(path, text);
-    return std::istringstream(std::move(text));
-}
-
-template <typename EachName> void readNameFile(const std::string& path, EachName&& each) {
-    std::istringstream in = readListFile(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::string name = catalogLineName(line);
+// Each name of a list file, read in pieces through the safe read (a pipe or a device in place of
+// a list never blocks X-Plane); false when the read failed midway.
+template <typename EachName> bool readNameFile(const std::string& path, EachName&& each) {
+    TextFileReader file(path);
+    forEachLine(file, [&each](std::string_view line) {
+        const std::string_view name = catalogLineName(line);
         if (!name.empty()) {
             each(name);
         }
-    }
+    });
+    return !file.failed();
 }
 
 } // namespace
@@ -123,9 +117,9 @@ void CommandDatarefCatalog::rebuildLists() {
         logMessage("Retrieved Command and Dataref lists from modern datareftool API");
     } else {
         readCommandFile();
-        readDatarefFileOrMap();
+        readDatarefFileOrList();
     }
-    listedCommandNames.clear();
+    listedCommands.clear();
     listedDatarefNames.clear();
     if (heldTracking > 0) {
         startCommandTracking();
@@ -135,13 +129,18 @@ void CommandDatarefCatalog::rebuildLists() {
 }
 
 void CommandDatarefCatalog::loadDataRefsFile() {
-    if (!deprecatedDatarefs.empty()) {
+    if (!dataRefsList.empty()) {
         return;
     }
     int version = 0;
     XPLMGetVersions(&version, nullptr, nullptr);
-    std::istringstream in = readListFile(xplanePluginsFolder() + "DataRefs.txt");
-    readDataRefsList(in, version, deprecatedDatarefs);
+    TextFileReader file(xplanePluginsFolder() + "DataRefs.txt");
+    forEachLine(file, [this, version](std::string_view line) { dataRefsList.addLine(line, version); });
+    if (file.failed()) {
+        dataRefsList.clear();
+    } else {
+        dataRefsList.finish();
+    }
 }
 
 void CommandDatarefCatalog::listBrowserCommands() {
@@ -156,55 +155,75 @@ void CommandDatarefCatalog::listBrowserDatarefs() {
     }
 }
 
+// A file that fails midway gives nothing, as one that cannot be read; no list comes after it.
 void CommandDatarefCatalog::readCommandFile() {
-    const std::string lastRun = preferencesFolder() + "drt_last_run_commandrefs.txt";
-    if (fileExists(lastRun)) {
+    std::string path = preferencesFolder() + "drt_last_run_commandrefs.txt";
+    if (fileExists(path)) {
         logMessage("Retrieving Command and Dataref lists from the datareftool last run files");
-        readNameFile(lastRun, [this](const std::string& name) { addCommand(name); });
-        return;
+    } else {
+        logMessage("Retrieving Command and Dataref lists from X-Plane commands.txt and datarefs.txt");
+        path = xplanePluginsFolder() + "Commands.txt";
     }
-    logMessage("Retrieving Command and Dataref lists from X-Plane commands.txt and datarefs.txt");
-    readNameFile(xplanePluginsFolder() + "Commands.txt",
-                 [this](const std::string& name) { addCommand(name); });
+    const size_t listedBefore = commands.size();
+    if (!readNameFile(path, [this](std::string_view name) { addCommand(name); })) {
+        commands.erase(commands.begin() + static_cast<std::ptrdiff_t>(listedBefore), commands.end());
+    }
 }
 
-void CommandDatarefCatalog::readDatarefFileOrMap() {
+void CommandDatarefCatalog::readDatarefFileOrList() {
     const std::string lastRun = preferencesFolder() + "drt_last_run_datarefs.txt";
-    if (fileExists(lastRun)) {
-        readNameFile(lastRun, [this](const std::string& name) { addDataref(name); });
+    if (!fileExists(lastRun)) {
+        listDataRefsFileNames();
         return;
     }
-    for (const auto& [name, deprecated] : deprecatedDatarefs) {
-        if (!deprecated) {
-            addDataref(name);
+    const size_t listedBefore = datarefs.size();
+    if (!readNameFile(lastRun, [this](std::string_view name) { addDataref(name); })) {
+        datarefs.erase(datarefs.begin() + static_cast<std::ptrdiff_t>(listedBefore), datarefs.end());
+    }
+}
+
+// DataRefs.txt names each dataref once, and none of them is the ground status; only the browser's
+// names, listed before, can come again.
+void CommandDatarefCatalog::listDataRefsFileNames() {
+    datarefs.reserve(datarefs.size() + dataRefsList.entries().size());
+    const bool browserListedSome = !listedDatarefNames.empty();
+    for (const DataRefsList::Entry& entry : dataRefsList.entries()) {
+        if (!entry.deprecated && (!browserListedSome || listedDatarefNames.count(entry.name) == 0)) {
+            listDataref(entry.name);
         }
     }
 }
 
-void CommandDatarefCatalog::addCommand(const std::string& name) {
-    if (listedCommandNames.count(name) != 0) {
+// X-Plane gives one handle a name, so the handle tells a command listed before.
+void CommandDatarefCatalog::addCommand(std::string_view name) {
+    std::string text(name);
+    XPLMCommandRef command = XPLMFindCommand(text.c_str());
+    if (command == nullptr || !listedCommands.insert(command).second) {
         return;
     }
-    XPLMCommandRef command = XPLMFindCommand(name.c_str());
-    if (command == nullptr) {
-        return;
-    }
-    listedCommandNames.insert(name);
-    commands.push_back({name, toUpperString(name.c_str()), command});
+    std::string upper = toUpperString(text.c_str());
+    commands.push_back({std::move(text), std::move(upper), command});
 }
 
-void CommandDatarefCatalog::addDataref(const std::string& name) {
-    if (isGroundStatusName(name) || isDeprecated(name) || listedDatarefNames.count(name) != 0) {
+void CommandDatarefCatalog::addDataref(std::string_view name) {
+    if (isGroundStatusName(name) || dataRefsList.isDeprecated(name)) {
         return;
     }
-    CatalogDataref entry;
+    std::string text(name);
+    if (listedDatarefNames.count(text) == 0 && listDataref(text)) {
+        listedDatarefNames.insert(std::move(text));
+    }
+}
+
+bool CommandDatarefCatalog::listDataref(const std::string& name) {
+    CatalogDataref& entry = datarefs.emplace_back();
     entry.dataref.bindByName(name);
     if (!entry.dataref.isValid() || XPLMIsDataRefGood(entry.dataref.getHandle()) == 0) {
-        return;
+        datarefs.pop_back();
+        return false;
     }
-    listedDatarefNames.insert(name);
     entry.upperName = toUpperString(entry.dataref.getName().c_str());
-    datarefs.push_back(std::move(entry));
+    return true;
 }
 
 void CommandDatarefCatalog::refreshAllDatarefsView() {
@@ -216,8 +235,7 @@ void CommandDatarefCatalog::refreshAllDatarefsView() {
 }
 
 bool CommandDatarefCatalog::isDeprecated(const std::string& name) const {
-    const auto found = deprecatedDatarefs.find(name);
-    return found != deprecatedDatarefs.end() && found->second;
+    return dataRefsList.isDeprecated(name);
 }
 
 CatalogDataref* CommandDatarefCatalog::findDataref(const std::string& name) {

@@ -1,11 +1,12 @@
 #pragma once
+#include "plugin/editor/common/CatalogFiles.h"
 #include "plugin/model/NewDataRef.h"
 
 #include "XPLMUtilities.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -83,9 +84,12 @@ class CommandDatarefCatalog {
     void listBrowserCommands();
     void listBrowserDatarefs();
     void readCommandFile();
-    void readDatarefFileOrMap();
-    void addCommand(const std::string& name);
-    void addDataref(const std::string& name);
+    void readDatarefFileOrList();
+    void listDataRefsFileNames();
+    void addCommand(std::string_view name);
+    void addDataref(std::string_view name);
+    // Binds the name; false, and nothing listed, when X-Plane has no good dataref of that name.
+    bool listDataref(const std::string& name);
     void refreshAllDatarefsView();
     void recordHistory(const std::string& name);
     void keepPausedChangesListed(int64_t now);
@@ -97,10 +101,10 @@ class CommandDatarefCatalog {
     std::vector<CatalogDataref*> allDatarefsView;
     std::vector<CatalogDataref*> changedDatarefsView;
     int trackingCount = 0;
-    std::map<std::string, bool> deprecatedDatarefs;
+    DataRefsList dataRefsList; // read once
     bool trackingRegistered = false;
     uint64_t generation = 0;
-    // Names listed by the rebuild under way, so no name is listed twice.
-    std::unordered_set<std::string> listedCommandNames;
+    // What the rebuild under way listed, so nothing is listed twice.
+    std::unordered_set<XPLMCommandRef> listedCommands;
     std::unordered_set<std::string> listedDatarefNames;
 };
