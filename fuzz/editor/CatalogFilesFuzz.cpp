@@ -6,13 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
-void checkName(const std::string& name) {
+void checkName(std::string_view view) {
+    const std::string name(view);
     if (name.find_first_of("\t \r\n") != std::string::npos) {
         std::abort();
     }
@@ -27,12 +28,18 @@ void checkName(const std::string& name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     for (int version : {11550, 12100}) {
-        std::map<std::string, bool> deprecated;
+        DataRefsList list;
         std::istringstream in(text);
-        readDataRefsList(in, version, deprecated);
-        for (const auto& [name, flagged] : deprecated) {
-            if (isGroundStatusName(name) || (flagged && version < 12000) ||
-                name.find_first_of("\t \r\n") != std::string::npos) {
+        for (std::string line; std::getline(in, line);) {
+            list.addLine(line, version);
+        }
+        list.finish();
+        for (size_t i = 0; i < list.entries().size(); ++i) {
+            const DataRefsList::Entry& entry = list.entries()[i];
+            if (isGroundStatusName(entry.name) || (entry.deprecated && version < 12000) ||
+                entry.name.find_first_of("\t \r\n") != std::string::npos ||
+                (i > 0 && !(list.entries()[i - 1].name < entry.name)) ||
+                list.isDeprecated(entry.name) != entry.deprecated) {
                 std::abort();
             }
         }
