@@ -30,7 +30,15 @@ namespace {
 bool isSpace(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
+// ASCII, which is nearly every name, without the locale's call per character; other bytes as
+// the locale upper-cases them.
 char toUpper(char c) {
+    if (c >= 'a' && c <= 'z') {
+        return static_cast<char>(c - 'a' + 'A');
+    }
+    if (static_cast<unsigned char>(c) < 0x80) {
+        return c;
+    }
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
