@@ -7,7 +7,6 @@
 #include "XPLMUtilities.h"
 
 #include <filesystem>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace {
