@@ -3,11 +3,14 @@
 #include "XPLMDataAccess.h"
 #include "XPLMProcessing.h"
 #include "xpsim/Host.h"
+#include "xpsim/TemporaryRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,6 +28,44 @@ TEST_F(SimulatorDataRefs, SameHandleForSameNameAndNullForUnknown) {
     EXPECT_EQ(XPLMFindDataRef(nullptr), nullptr);
     EXPECT_TRUE(XPLMIsDataRefGood(latitude));
     EXPECT_EQ(XPLMGetDataRefTypes(latitude), xplmType_Float | xplmType_Double);
+}
+
+// Handles are told apart by address alone: every dataref's handle works, across the blocks its
+// objects sit in, and no other pointer is taken for one.
+TEST(DataRefHandles, EveryHandleIsKnownAndNothingElseIs) {
+    const std::string root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
+    {
+        std::ofstream list(root + "/Resources/plugins/DataRefs.txt");
+        for (int i = 0; i < 2500; ++i) {
+            list << "sim/test/handles/value_" << i << (i % 3 == 0 ? "\tint[4]\ty\n" : "\tfloat\ty\n");
+        }
+    }
+    xpsim::HostOptions options;
+    options.root = root;
+    {
+        xpsim::Host host(options);
+        const std::vector<std::string> names = host.dataRefNames();
+        ASSERT_EQ(names.size(), 2500U);
+        for (const std::string& name : names) {
+            const XPLMDataRef handle = XPLMFindDataRef(name.c_str());
+            ASSERT_TRUE(XPLMIsDataRefGood(handle)) << name;
+            ASSERT_NE(XPLMGetDataRefTypes(handle), xplmType_Unknown) << name;
+        }
+
+        XPLMDataRef last = XPLMFindDataRef("sim/test/handles/value_2498");
+        XPLMSetDataf(last, 1.0f);
+        int notADataref = 1;
+        const auto* inside = static_cast<const char*>(static_cast<const void*>(last));
+        const std::vector<const void*> strangers = {&notADataref, inside + 1, inside - 1, inside + 8};
+        for (const void* stranger : strangers) {
+            auto* handle = const_cast<void*>(stranger);
+            EXPECT_FALSE(XPLMIsDataRefGood(handle));
+            EXPECT_EQ(XPLMGetDataRefTypes(handle), xplmType_Unknown);
+            EXPECT_EQ(XPLMGetDataf(handle), 0.0f);
+        }
+        EXPECT_EQ(XPLMGetDataf(last), 1.0f);
+    }
+    xpsim::removeFolder(root);
 }
 
 TEST_F(SimulatorDataRefs, TypedAccessFollowsTheTypesOffered) {

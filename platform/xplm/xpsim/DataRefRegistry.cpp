@@ -9,22 +9,18 @@ DataRef* DataRefRegistry::find(const std::string& name) const {
     if (it == byName_.end() || it->second->generation != generation_) {
         return nullptr;
     }
-    return it->second.get();
+    return it->second;
 }
 
 DataRef* DataRefRegistry::fromHandle(const void* handle) const {
-    if (handle == nullptr || handles_.count(handle) == 0) {
-        return nullptr;
-    }
-    return static_cast<DataRef*>(const_cast<void*>(handle));
+    return pool_.fromHandle(handle);
 }
 
 DataRef& DataRefRegistry::entry(const std::string& name) {
     auto& slot = byName_[name];
-    if (!slot) {
-        slot = std::make_unique<DataRef>();
+    if (slot == nullptr) {
+        slot = &pool_.create();
         slot->name = name;
-        handles_.insert(slot.get());
     }
     slot->generation = generation_;
     return *slot;

@@ -1,10 +1,9 @@
 #pragma once
 #include "xpsim/DataRef.h"
+#include "xpsim/HandlePool.h"
 
 #include <map>
-#include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace xpsim {
@@ -33,8 +32,8 @@ class DataRefRegistry {
   private:
     DataRef& entry(const std::string& name);
 
-    std::map<std::string, std::unique_ptr<DataRef>> byName_;
-    std::unordered_set<const void*> handles_;
+    HandlePool<DataRef> pool_;
+    std::map<std::string, DataRef*> byName_;
     unsigned generation_ = 0;
 };
 
