@@ -1,4 +1,6 @@
 #pragma once
+#include "plugin/base/FileStamp.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,6 +24,8 @@ class TextFileReader {
     void readToEnd();
     bool failed() const { return readFailed; }
     std::size_t bytesRead() const { return total; }
+    // The open file's stamp; false when it is not open.
+    bool readStamp(FileStamp& stamp) const { return isOpen() && readFileStamp(fd, stamp); }
 
   private:
     static constexpr std::size_t kBufferBytes = 16 * 1024;

@@ -77,14 +77,30 @@ void NewDataRef::setBoundName(const std::string& text) {
     customStringName = containsCustomStringPrefix(name);
 }
 
+int NewDataRef::arraySizeOf(XPLMDataRef handle, int typeBits) {
+    if (typeBits & TypeFloatArray)
+        return XPLMGetDatavf(handle, nullptr, 0, 0);
+    if (typeBits & TypeIntArray)
+        return XPLMGetDatavi(handle, nullptr, 0, 0);
+    if (typeBits & TypeByteArray)
+        return XPLMGetDatab(handle, nullptr, 0, 0);
+    return 0;
+}
+
 void NewDataRef::readTypeAndSize() {
     typeBits = XPLMGetDataRefTypes(handle);
-    if (typeBits & TypeFloatArray)
-        arraySize = XPLMGetDatavf(handle, nullptr, 0, 0);
-    else if (typeBits & TypeIntArray)
-        arraySize = XPLMGetDatavi(handle, nullptr, 0, 0);
-    else if (typeBits & TypeByteArray)
-        arraySize = XPLMGetDatab(handle, nullptr, 0, 0);
+    arraySize = arraySizeOf(handle, typeBits);
+}
+
+NewDataRef NewDataRef::boundTo(const std::string& name, XPLMDataRef handle, int typeBits, int arraySize,
+                               int index) {
+    NewDataRef dataref;
+    dataref.setBoundName(name);
+    dataref.handle = handle;
+    dataref.typeBits = typeBits;
+    dataref.arraySize = arraySize;
+    dataref.index = index;
+    return dataref;
 }
 
 std::string NewDataRef::bindByName(const std::string& text) {
@@ -219,7 +235,7 @@ int NewDataRef::getInt() {
     return 0;
 }
 
-float NewDataRef::getFloat() {
+float NewDataRef::readFloat(XPLMDataRef handle, int typeBits, int index) {
     if (!handle)
         return 0.0f;
     if (typeBits & TypeDouble)
@@ -227,14 +243,18 @@ float NewDataRef::getFloat() {
     if (typeBits & TypeFloat)
         return readDataf(handle);
     if (typeBits & TypeFloatArray)
-        return readFloatElement();
+        return index >= 0 ? readDatavfElement(handle, index) : 0.0f;
     if (typeBits & TypeInt)
         return static_cast<float>(readDatai(handle));
     if (typeBits & TypeIntArray)
-        return static_cast<float>(readIntElement());
+        return index >= 0 ? static_cast<float>(readDataviElement(handle, index)) : 0.0f;
     if (typeBits & TypeByteArray)
-        return static_cast<float>(readByteElement());
+        return index >= 0 ? static_cast<float>(readDatabElement(handle, index)) : 0.0f;
     return 0.0f;
+}
+
+float NewDataRef::getFloat() {
+    return readFloat(handle, typeBits, index);
 }
 
 DatarefValue NewDataRef::getValue() {

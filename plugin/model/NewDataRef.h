@@ -96,6 +96,13 @@ class NewDataRef {
 
     // True for the plugin's own formula-result datarefs.
     static bool isFormulaResultName(const std::string& name);
+    // A binding to a dataref already looked up, without asking X-Plane again.
+    static NewDataRef boundTo(const std::string& name, XPLMDataRef handle, int typeBits, int arraySize,
+                              int index);
+    // What binding reads of a handle: its size, for an array type.
+    static int arraySizeOf(XPLMDataRef handle, int typeBits);
+    // getFloat of a binding with these type bits at this element.
+    static float readFloat(XPLMDataRef handle, int typeBits, int index);
 
     int ScaleFactor = 1;
     int IncrementMode = 0; // 0 to 18, see getIncrementModeNames

@@ -45,7 +45,7 @@ class CatalogFixture : public UiFixture {
         const auto& datarefs = catalog().datarefs;
         return static_cast<int>(
             std::count_if(datarefs.begin(), datarefs.end(),
-                          [&](const CatalogDataref& entry) { return entry.dataref.getName() == name; }));
+                          [&](const CatalogDataref& entry) { return entry.name == name; }));
     }
 
     std::string preparedRoot;

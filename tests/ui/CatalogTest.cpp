@@ -2,10 +2,15 @@
 // tracking with several holders, and the dataref change scan.
 #include "CatalogFixture.h"
 
+#include "plugin/base/TextFile.h"
 #include "plugin/editor/common/CatalogFiles.h"
 
+#include "XPLMDataAccess.h"
 #include "XPLMUtilities.h"
 
+#include <algorithm>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -35,7 +40,7 @@ class CatalogTest : public CatalogFixture {
         std::vector<std::string> names;
         catalog().showChangesOnly = true;
         for (const CatalogDataref* entry : catalog().shownDatarefs()) {
-            names.push_back(entry->dataref.getName());
+            names.emplace_back(entry->name);
         }
         return names;
     }
@@ -70,7 +75,7 @@ TEST_F(CatalogTest, TheBrowsersLastRunFilesComeBeforeXPlanesFiles) {
     EXPECT_EQ(catalog().commands[0].name, "test/catalog/command");
     EXPECT_EQ(catalog().commands[0].upperName, "TEST/CATALOG/COMMAND");
     ASSERT_EQ(catalog().datarefs.size(), 1u) << "deprecated and ground-status names stay out";
-    EXPECT_EQ(catalog().datarefs[0].dataref.getName(), "test/catalog/array");
+    EXPECT_EQ(catalog().datarefs[0].name, "test/catalog/array");
 }
 
 TEST_F(CatalogTest, TheBrowserPluginAnswersFirstAndItsNamesAreNotListedTwice) {
@@ -83,7 +88,7 @@ TEST_F(CatalogTest, TheBrowserPluginAnswersFirstAndItsNamesAreNotListedTwice) {
     EXPECT_TRUE(logHas("Retrieved Command and Dataref lists from modern datareftool API"));
     EXPECT_EQ(catalog().commands.size(), 2u);
     ASSERT_EQ(catalog().datarefs.size(), 2u) << "the deprecated name is left out";
-    EXPECT_EQ(catalog().datarefs[1].dataref.getName(), "sim/flightmodel/position/latitude");
+    EXPECT_EQ(catalog().datarefs[1].name, "sim/flightmodel/position/latitude");
 
     // Commands but no datarefs: the files fill in, and no command the browser gave comes twice.
     browser->datarefs.clear();
@@ -169,7 +174,7 @@ TEST_F(CatalogTest, AChangeOfAboutOneIsListedAndOneOfTwoIsNot) {
     host->setDataRef("test/catalog/array", 7.0, 2);
     catalog().scanDatarefChanges();
     EXPECT_EQ(changedNames(), std::vector<std::string>{"test/catalog/value"});
-    EXPECT_EQ(listed("test/catalog/array").dataref.getIndex(), 0) << "the element index is restored";
+    EXPECT_EQ(listed("test/catalog/array").binding().getIndex(), 0) << "the listed element stays as it was";
 
     catalog().resetChangeScan(false);
     catalog().scanDatarefChanges();
@@ -239,6 +244,81 @@ TEST_F(CatalogTest, ARebuildEmptiesTheChangedViewAndMovesTheGeneration) {
     EXPECT_NE(catalog().listGeneration(), before);
 }
 
+
+// A rebuild reads Commands.txt again only when it changed, and asks X-Plane again about the names
+// it did not know: both must still show what is there now.
+TEST_F(CatalogTest, ARebuildListsCommandsAddedToTheFileOrCreatedSince) {
+    const std::string commandsFile = host->root() + "Resources/plugins/Commands.txt";
+    std::ofstream(commandsFile, std::ios::app) << "test/catalog/later\tMade by a plugin later\n";
+    const timespec hourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, commandsFile.c_str(), hourAgo, 0), 0) << "settled long ago, so kept";
+    catalog();
+    EXPECT_FALSE(listsCommand("test/catalog/later"));
+
+    XPLMCreateCommand("test/catalog/later", "Made by a plugin later");
+    catalog().rebuildLists();
+    EXPECT_TRUE(listsCommand("test/catalog/later")) << "asked about again";
+
+    // Written twice at once, the second time with a name of the same length.
+    XPLMCreateCommand("test/catalog/added1", "Added to the file");
+    XPLMCreateCommand("test/catalog/added2", "Added in its place");
+    std::ofstream(commandsFile, std::ios::app) << "test/catalog/added1\n";
+    catalog().rebuildLists();
+    EXPECT_TRUE(listsCommand("test/catalog/added1")) << "the changed file is read again";
+    std::string text;
+    ASSERT_TRUE(readTextFile(commandsFile, text));
+    text.replace(text.rfind("added1"), 6, "added2");
+    std::ofstream(commandsFile, std::ios::binary | std::ios::trunc) << text;
+    catalog().rebuildLists();
+    EXPECT_TRUE(listsCommand("test/catalog/added2")) << "a file changed a moment before is read again";
+    EXPECT_FALSE(listsCommand("test/catalog/added1"));
+    EXPECT_TRUE(listsCommand("test/catalog/command"));
+}
+
+// A name of DataRefs.txt that X-Plane does not serve (the simulated one skips a type it does not
+// know) and that a plugin serves later, drops and serves again with another type.
+class CatalogLateDatarefTest : public CatalogTest {
+  protected:
+    static constexpr const char* kLate = "test/catalog/late";
+
+    std::string extraDataRefLines() const override {
+        return CatalogTest::extraDataRefLines() + kLate + "\tstring\ty\tunits\tServed by a plugin later\n";
+    }
+
+    static int readSeven(void*) { return 7; }
+    static int readThreeFloats(void*, float* values, int offset, int count) {
+        if (values == nullptr) {
+            return 3;
+        }
+        const int given = std::max(0, std::min(count, 3 - offset));
+        std::fill(values, values + given, 1.5f);
+        return given;
+    }
+};
+
+// X-Plane keeps a dataref's handle for its whole run; each rebuild still lists what is served now.
+TEST_F(CatalogLateDatarefTest, EachRebuildListsWhatIsServedNow) {
+    EXPECT_EQ(datarefCount(kLate), 0);
+    XPLMDataRef served = XPLMRegisterDataAccessor(kLate, xplmType_Int, 0, readSeven, nullptr, nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr);
+    catalog().rebuildLists();
+    ASSERT_EQ(datarefCount(kLate), 1) << "found once a plugin serves it";
+    EXPECT_EQ(listed(kLate).binding().getInt(), 7);
+
+    XPLMUnregisterDataAccessor(served);
+    catalog().rebuildLists();
+    EXPECT_EQ(datarefCount(kLate), 0) << "its handle is no longer good";
+
+    served = XPLMRegisterDataAccessor(kLate, xplmType_FloatArray, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, readThreeFloats, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+    catalog().rebuildLists();
+    ASSERT_EQ(datarefCount(kLate), 1);
+    EXPECT_TRUE(listed(kLate).isArray()) << "its type is read again";
+    EXPECT_EQ(listed(kLate).arraySize, 3);
+    XPLMUnregisterDataAccessor(served);
+}
 // Lists of the test's own in place of the sample's: every list the catalog makes from them,
 // entry by entry and in order.
 class CatalogListsTest : public CatalogFixture {
@@ -271,8 +351,8 @@ class CatalogListsTest : public CatalogFixture {
     static std::vector<std::string> commandList() {
         std::vector<std::string> listed;
         for (const CatalogCommand& command : catalog().commands) {
-            EXPECT_EQ(command.commandRef, XPLMFindCommand(command.name.c_str())) << command.name;
-            listed.push_back(command.name + " " + command.upperName);
+            EXPECT_EQ(command.commandRef, XPLMFindCommand(command.name.data())) << command.name;
+            listed.push_back(std::string(command.name) + " " + std::string(command.upperName));
         }
         return listed;
     }
@@ -281,9 +361,9 @@ class CatalogListsTest : public CatalogFixture {
     static std::vector<std::string> datarefList() {
         std::vector<std::string> listed;
         for (const CatalogDataref& entry : catalog().datarefs) {
-            const NewDataRef& dataref = entry.dataref;
+            const NewDataRef dataref = entry.binding();
             const std::string index = dataref.isArray() ? "[" + std::to_string(dataref.getIndex()) + "]" : "";
-            listed.push_back(dataref.getName() + index + " " + entry.upperName);
+            listed.push_back(dataref.getName() + index + " " + std::string(entry.upperName));
         }
         return listed;
     }

@@ -52,7 +52,7 @@ class FinderTest : public CatalogFixture {
         std::vector<std::string> names;
         const auto& shown = catalog().shownDatarefs();
         for (uint32_t row : finder.shownDatarefRows()) {
-            names.push_back(shown[row]->dataref.getName());
+            names.emplace_back(shown[row]->name);
         }
         return names;
     }
@@ -117,9 +117,9 @@ TEST_F(FinderTest, AnArrayOfEightListsFiveValuesAndItsDetailPageAllEight) {
     CatalogDataref* eight = catalog().findDataref("test/finder/eight");
     ASSERT_NE(eight, nullptr);
     std::vector<std::string> texts;
-    EXPECT_TRUE(listDatarefValues(texts, eight->dataref, 5)) << "the row offers the rest behind \"...\"";
+    NewDataRef dataref = eight->binding();
+    EXPECT_TRUE(listDatarefValues(texts, dataref, 5)) << "the row offers the rest behind \"...\"";
     EXPECT_EQ(texts.size(), 5u);
-    eight->dataref.setIndex(0);
 
     host->setDataRef("test/finder/eight", 2.5, 7);
     finder->finderMode = KeyPadUtilities::kDatarefFinder;
@@ -150,7 +150,7 @@ TEST_F(FinderTest, TheDetailPageFindsItsDatarefAgainAfterARebuildOrCloses) {
 
 TEST_F(FinderTest, TheValueEditorClampsAnIndexToTheArray) {
     FinderWidget* finder = openFinder();
-    finder->openValueEditor(catalog().findDataref("test/finder/four")->dataref, 0);
+    finder->openValueEditor(catalog().findDataref("test/finder/four")->binding(), 0);
     finder->setHeldDatarefIndex(9);
     EXPECT_EQ(finder->heldDataref.getIndex(), 3);
     finder->setHeldDatarefIndex(-2);

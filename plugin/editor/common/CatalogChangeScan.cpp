@@ -22,10 +22,6 @@ bool withinTypedBound(const std::string& text, float value, bool greater) {
     return greater ? value > bound : value < bound;
 }
 
-int arraySizeNow(NewDataRef& dataref) {
-    return dataref.isByteArray() ? dataref.getByteArraySize() : dataref.getArraySize();
-}
-
 } // namespace
 
 void CommandDatarefCatalog::pauseScan() {
@@ -54,19 +50,15 @@ void CommandDatarefCatalog::keepPausedChangesListed(int64_t now) {
 }
 
 void CommandDatarefCatalog::takeBaseline(CatalogDataref& entry) {
-    NewDataRef& dataref = entry.dataref;
-    if (!dataref.isArray()) {
-        entry.scanBaseline.push_back(dataref.getFloat());
+    if (!entry.isArray()) {
+        entry.scanBaseline.push_back(entry.floatAt(0));
         return;
     }
-    const int kept = dataref.getIndex();
-    const int size = arraySizeNow(dataref);
+    const int size = entry.currentArraySize();
     entry.scanBaseline.reserve(static_cast<size_t>(std::max(size, 0)));
     for (int i = 0; i < size; ++i) {
-        dataref.setIndex(i);
-        entry.scanBaseline.push_back(dataref.getFloat());
+        entry.scanBaseline.push_back(entry.floatAt(i));
     }
-    dataref.setIndex(kept);
 }
 
 bool CommandDatarefCatalog::changedEnough(float baseline, float value) const {
@@ -76,26 +68,22 @@ bool CommandDatarefCatalog::changedEnough(float baseline, float value) const {
 }
 
 bool CommandDatarefCatalog::compareWithBaseline(CatalogDataref& entry, int64_t now) {
-    NewDataRef& dataref = entry.dataref;
-    if (!dataref.isArray()) {
-        if (changedEnough(entry.scanBaseline[0], dataref.getFloat())) {
+    if (!entry.isArray()) {
+        if (changedEnough(entry.scanBaseline[0], entry.floatAt(0))) {
             entry.scanChanged = true;
             entry.scanChangeTime = now;
         }
         return entry.scanChanged;
     }
-    const int kept = dataref.getIndex();
-    const size_t limit =
-        std::min({static_cast<size_t>(maxArraySize), static_cast<size_t>(std::max(arraySizeNow(dataref), 0)),
-                  entry.scanBaseline.size()});
+    const size_t limit = std::min({static_cast<size_t>(maxArraySize),
+                                   static_cast<size_t>(std::max(entry.currentArraySize(), 0)),
+                                   entry.scanBaseline.size()});
     for (size_t i = 0; i < limit; ++i) {
-        dataref.setIndex(static_cast<int>(i));
-        if (changedEnough(entry.scanBaseline[i], dataref.getFloat())) {
+        if (changedEnough(entry.scanBaseline[i], entry.floatAt(static_cast<int>(i)))) {
             entry.scanChanged = true;
             entry.scanChangeTime = now;
         }
     }
-    dataref.setIndex(kept);
     return entry.scanChanged;
 }
 

@@ -72,6 +72,26 @@ template <typename EachName> bool readNameFile(const std::string& path, EachName
 
 } // namespace
 
+bool CatalogDataref::isArray() const {
+    return (typeBits & (NewDataRef::TypeFloatArray | NewDataRef::TypeIntArray | NewDataRef::TypeByteArray)) != 0;
+}
+
+bool CatalogDataref::isByteArray() const {
+    return (typeBits & NewDataRef::TypeByteArray) != 0;
+}
+
+int CatalogDataref::currentArraySize() const {
+    return isByteArray() ? NewDataRef::arraySizeOf(handle, typeBits) : arraySize;
+}
+
+float CatalogDataref::floatAt(int element) const {
+    return NewDataRef::readFloat(handle, typeBits, element);
+}
+
+NewDataRef CatalogDataref::binding() const {
+    return NewDataRef::boundTo(std::string(name), handle, typeBits, arraySize, index);
+}
+
 CommandDatarefCatalog* CommandDatarefCatalog::getInstance() {
     if (instance() == nullptr) {
         instance() = new CommandDatarefCatalog();
@@ -109,6 +129,7 @@ void CommandDatarefCatalog::rebuildLists() {
     changedDatarefsView.clear();
     allDatarefsView.clear();
     datarefs.clear();
+    names.clear();
     ++generation;
     loadDataRefsFile();
     listBrowserCommands();
@@ -136,6 +157,7 @@ void CommandDatarefCatalog::loadDataRefsFile() {
     XPLMGetVersions(&version, nullptr, nullptr);
     TextFileReader file(xplanePluginsFolder() + "DataRefs.txt");
     forEachLine(file, [this, version](std::string_view line) { dataRefsList.addLine(line, version); });
+    dataRefsFileHandles.clear();
     if (file.failed()) {
         dataRefsList.clear();
     } else {
@@ -164,10 +186,12 @@ void CommandDatarefCatalog::readCommandFile() {
         logMessage("Retrieving Command and Dataref lists from X-Plane commands.txt and datarefs.txt");
         path = xplanePluginsFolder() + "Commands.txt";
     }
-    const size_t listedBefore = commands.size();
-    if (!readNameFile(path, [this](std::string_view name) { addCommand(name); })) {
-        commands.erase(commands.begin() + static_cast<std::ptrdiff_t>(listedBefore), commands.end());
-    }
+    commandFile.refresh(path);
+    commandFile.forEachCommand([this](const KeptCommandFile::Line& line) {
+        if (listedCommands.insert(line.command)) {
+            commands.push_back({line.name, line.upperName, line.command});
+        }
+    });
 }
 
 void CommandDatarefCatalog::readDatarefFileOrList() {
@@ -183,46 +207,77 @@ void CommandDatarefCatalog::readDatarefFileOrList() {
 }
 
 // DataRefs.txt names each dataref once, and none of them is the ground status; only the browser's
-// names, listed before, can come again.
+// names, listed before, can come again. X-Plane keeps a dataref's handle for its whole run (one whose
+// plugin went only stops being good), so a name found once is not looked up again.
 void CommandDatarefCatalog::listDataRefsFileNames() {
-    datarefs.reserve(datarefs.size() + dataRefsList.entries().size());
+    const std::vector<DataRefsList::Entry>& entries = dataRefsList.entries();
+    dataRefsFileHandles.resize(entries.size(), nullptr);
+    datarefs.reserve(datarefs.size() + entries.size());
     const bool browserListedSome = !listedDatarefNames.empty();
-    for (const DataRefsList::Entry& entry : dataRefsList.entries()) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const DataRefsList::Entry& entry = entries[i];
         if (!entry.deprecated && (!browserListedSome || listedDatarefNames.count(entry.name) == 0)) {
-            listDataref(entry.name);
+            listDataref(entry.name, &dataRefsFileHandles[i]);
         }
     }
 }
 
 // X-Plane gives one handle a name, so the handle tells a command listed before.
 void CommandDatarefCatalog::addCommand(std::string_view name) {
-    std::string text(name);
-    XPLMCommandRef command = XPLMFindCommand(text.c_str());
-    if (command == nullptr || !listedCommands.insert(command).second) {
+    const std::string_view kept = names.add(name);
+    XPLMCommandRef command = XPLMFindCommand(kept.data());
+    if (command == nullptr || !listedCommands.insert(command)) {
         return;
     }
-    std::string upper = toUpperString(text.c_str());
-    commands.push_back({std::move(text), std::move(upper), command});
+    commands.push_back({kept, names.addUpperCase(kept), command});
 }
 
 void CommandDatarefCatalog::addDataref(std::string_view name) {
     if (isGroundStatusName(name) || dataRefsList.isDeprecated(name)) {
         return;
     }
-    std::string text(name);
-    if (listedDatarefNames.count(text) == 0 && listDataref(text)) {
-        listedDatarefNames.insert(std::move(text));
+    if (listedDatarefNames.count(name) == 0 && listDataref(name)) {
+        const std::string_view listed = datarefs.back().name;
+        listedDatarefNames.insert(listed == name ? listed : names.add(name));
     }
 }
 
-bool CommandDatarefCatalog::listDataref(const std::string& name) {
+bool CommandDatarefCatalog::listDataref(std::string_view name, XPLMDataRef* foundBefore) {
     CatalogDataref& entry = datarefs.emplace_back();
-    entry.dataref.bindByName(name);
-    if (!entry.dataref.isValid() || XPLMIsDataRefGood(entry.dataref.getHandle()) == 0) {
+    if (!bindEntry(entry, name, foundBefore)) {
         datarefs.pop_back();
         return false;
     }
-    entry.upperName = toUpperString(entry.dataref.getName().c_str());
+    return true;
+}
+
+// A plain name, as nearly all are, is looked up as it stands; one with an element in brackets or
+// longer than a dataref field goes through the full binding, which reads or cuts it.
+bool CommandDatarefCatalog::bindEntry(CatalogDataref& entry, std::string_view name, XPLMDataRef* foundBefore) {
+    if (name.size() > NewDataRef::kMaxTextLength || name.find('[') != std::string_view::npos) {
+        NewDataRef dataref;
+        dataref.bindByName(std::string(name));
+        entry.name = names.add(dataref.getName());
+        entry.handle = dataref.getHandle();
+        entry.typeBits = dataref.getTypeBits();
+        entry.arraySize = dataref.getArraySize();
+        entry.index = dataref.getIndex();
+    } else {
+        entry.name = names.add(name);
+        entry.handle = foundBefore != nullptr && *foundBefore != nullptr ? *foundBefore
+                                                                         : XPLMFindDataRef(entry.name.data());
+        if (foundBefore != nullptr) {
+            *foundBefore = entry.handle;
+        }
+        if (entry.handle != nullptr) {
+            entry.typeBits = XPLMGetDataRefTypes(entry.handle);
+            entry.arraySize = NewDataRef::arraySizeOf(entry.handle, entry.typeBits);
+        }
+    }
+    if (entry.handle == nullptr || XPLMIsDataRefGood(entry.handle) == 0) {
+        return false;
+    }
+    entry.upperName = names.addUpperCase(entry.name);
     return true;
 }
 
@@ -238,9 +293,9 @@ bool CommandDatarefCatalog::isDeprecated(const std::string& name) const {
     return dataRefsList.isDeprecated(name);
 }
 
-CatalogDataref* CommandDatarefCatalog::findDataref(const std::string& name) {
+CatalogDataref* CommandDatarefCatalog::findDataref(std::string_view name) {
     for (CatalogDataref& entry : datarefs) {
-        if (entry.dataref.getName() == name) {
+        if (entry.name == name) {
             return &entry;
         }
     }
@@ -276,8 +331,8 @@ void CommandDatarefCatalog::stopCommandTracking() {
     }
 }
 
-void CommandDatarefCatalog::recordHistory(const std::string& name) {
-    commandHistory.push_back(name);
+void CommandDatarefCatalog::recordHistory(std::string_view name) {
+    commandHistory.emplace_back(name);
     if (commandHistory.size() > kHistoryLimit) {
         commandHistory.erase(commandHistory.begin(),
                              commandHistory.begin() +

@@ -1,5 +1,8 @@
 #pragma once
+#include "plugin/base/NameArena.h"
+#include "plugin/base/PointerSet.h"
 #include "plugin/editor/common/CatalogFiles.h"
+#include "plugin/editor/common/KeptCommandFile.h"
 #include "plugin/model/NewDataRef.h"
 
 #include "XPLMUtilities.h"
@@ -10,20 +13,36 @@
 #include <unordered_set>
 #include <vector>
 
+// Names are views into the catalog's name stores, each followed by a zero byte; they last until the
+// next rebuild, as the entries do.
 struct CatalogCommand {
-    std::string name;
-    std::string upperName; // for filtering
+    std::string_view name;
+    std::string_view upperName; // for filtering
     XPLMCommandRef commandRef = nullptr;
 };
 
-// One listed dataref with what the change scan keeps of it.
+// One listed dataref: its binding, kept small (a hundred thousand are listed), and what the change
+// scan keeps of it.
 struct CatalogDataref {
-    NewDataRef dataref;
-    std::string upperName;
+    std::string_view name;
+    std::string_view upperName; // for filtering
+    XPLMDataRef handle = nullptr;
+    int typeBits = 0;
+    int arraySize = 0;
+    int index = 0; // the element a name in the lists gave in brackets
     bool scanChanged = false;
     bool scanPinned = false;
-    std::vector<float> scanBaseline;
     int64_t scanChangeTime = 0;
+    std::vector<float> scanBaseline;
+
+    bool isArray() const;
+    bool isByteArray() const;
+    // The size now: byte arrays are asked again, as their text may have grown.
+    int currentArraySize() const;
+    // The element's value as a float (the one value when not an array).
+    float floatAt(int element) const;
+    // A binding of its own, for showing, copying and editing the value.
+    NewDataRef binding() const;
 };
 
 // The X-Plane commands and datarefs of the running simulator, for the finder and the editors'
@@ -57,7 +76,7 @@ class CommandDatarefCatalog {
     const std::vector<CatalogDataref*>& shownDatarefs() const;
     bool isDeprecated(const std::string& name) const;
     // The listed dataref of that name, or none.
-    CatalogDataref* findDataref(const std::string& name);
+    CatalogDataref* findDataref(std::string_view name);
     // Moves on with every rebuild; a holder of a listed dataref looks it up again when it moved.
     uint64_t listGeneration() const { return generation; }
     bool isTrackingRegistered() const { return trackingRegistered; }
@@ -89,9 +108,11 @@ class CommandDatarefCatalog {
     void addCommand(std::string_view name);
     void addDataref(std::string_view name);
     // Binds the name; false, and nothing listed, when X-Plane has no good dataref of that name.
-    bool listDataref(const std::string& name);
+    // foundBefore, when given, holds the handle a look-up of this name found before, and keeps it.
+    bool listDataref(std::string_view name, XPLMDataRef* foundBefore = nullptr);
+    bool bindEntry(CatalogDataref& entry, std::string_view name, XPLMDataRef* foundBefore);
     void refreshAllDatarefsView();
-    void recordHistory(const std::string& name);
+    void recordHistory(std::string_view name);
     void keepPausedChangesListed(int64_t now);
     bool changedEnough(float baseline, float value) const;
     bool compareWithBaseline(CatalogDataref& entry, int64_t now);
@@ -102,9 +123,12 @@ class CommandDatarefCatalog {
     std::vector<CatalogDataref*> changedDatarefsView;
     int trackingCount = 0;
     DataRefsList dataRefsList; // read once
+    std::vector<XPLMDataRef> dataRefsFileHandles; // of its entries, null until found
     bool trackingRegistered = false;
     uint64_t generation = 0;
+    NameArena names; // of the listed datarefs and the browser's commands
+    KeptCommandFile commandFile;
     // What the rebuild under way listed, so nothing is listed twice.
-    std::unordered_set<XPLMCommandRef> listedCommands;
-    std::unordered_set<std::string> listedDatarefNames;
+    PointerSet listedCommands;
+    std::unordered_set<std::string_view> listedDatarefNames;
 };

@@ -49,7 +49,7 @@ std::vector<std::string> elementTexts(NewDataRef& dataref) {
 } // namespace
 
 void KeyPadUtilities::drawDetailPage(CatalogDataref& entry) {
-    NewDataRef& dataref = entry.dataref;
+    NewDataRef dataref = entry.binding();
     if (ImGui::Button("Close Dataref Detail View")) {
         closeDetail();
         return;

@@ -173,15 +173,16 @@ void KeyPadUtilities::drawFinderCommandList() {
         for (int line = clipper.DisplayStart; line < clipper.DisplayEnd; ++line) {
             const uint32_t index = rows[static_cast<size_t>(line)];
             const CatalogCommand& command = catalog->commands[index];
+            const std::string name(command.name);
             if (clipboardButton(uniqueLabel(command.commandRef, "Command"), false)) {
-                setClipboardText(command.name);
+                setClipboardText(name);
             }
             ImGui::SameLine();
             if (ImGui::Button(("Try##TryCommand_" + std::to_string(index)).c_str())) {
                 XPLMCommandOnce(command.commandRef);
             }
             ImGui::SameLine();
-            unformattedText(command.name);
+            unformattedText(name);
         }
     }
 }
@@ -304,7 +305,7 @@ void KeyPadUtilities::drawDatarefList(CommandDatarefCatalog& catalog) {
 }
 
 void KeyPadUtilities::drawDatarefRow(CatalogDataref& entry, uint32_t row, bool changesOnly) {
-    NewDataRef& dataref = entry.dataref;
+    NewDataRef dataref = entry.binding();
     if (clipboardButton(uniqueLabel(&entry, "Dataref"), false)) {
         setClipboardText(dataref.getName());
     }
@@ -331,11 +332,10 @@ void KeyPadUtilities::drawDatarefRow(CatalogDataref& entry, uint32_t row, bool c
         ImGui::PopStyleColor();
     }
     ImGui::SameLine();
-    drawDatarefValue(entry, row);
+    drawDatarefValue(dataref, row);
 }
 
-void KeyPadUtilities::drawDatarefValue(CatalogDataref& entry, uint32_t row) {
-    NewDataRef& dataref = entry.dataref;
+void KeyPadUtilities::drawDatarefValue(NewDataRef& dataref, uint32_t row) {
     std::string text;
     if (byteArrayValueText(dataref, text)) {
         unformattedText(text);

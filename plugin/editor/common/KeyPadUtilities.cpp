@@ -157,7 +157,7 @@ const std::vector<uint32_t>& KeyPadUtilities::shownCommandRows() {
     CommandDatarefCatalog* catalog = CommandDatarefCatalog::getInstance();
     return commandRows.rows(
         catalog->commands,
-        [](const CatalogCommand& command) -> const std::string& { return command.upperName; }, commandFilter,
+        [](const CatalogCommand& command) { return command.upperName; }, commandFilter,
         catalog->listGeneration() * 2, false);
 }
 
@@ -165,6 +165,6 @@ const std::vector<uint32_t>& KeyPadUtilities::shownDatarefRows() {
     CommandDatarefCatalog* catalog = CommandDatarefCatalog::getInstance();
     return datarefRows.rows(
         catalog->shownDatarefs(),
-        [](const CatalogDataref* entry) -> const std::string& { return entry->upperName; }, datarefFilter,
+        [](const CatalogDataref* entry) { return entry->upperName; }, datarefFilter,
         catalog->listGeneration() * 2 + (catalog->showChangesOnly ? 1 : 0), catalog->showChangesOnly);
 }

@@ -169,7 +169,7 @@ class KeyPadUtilities {
     void drawChangeScanTiming(CommandDatarefCatalog& catalog);
     void drawDatarefList(CommandDatarefCatalog& catalog);
     void drawDatarefRow(CatalogDataref& entry, uint32_t row, bool changesOnly);
-    void drawDatarefValue(CatalogDataref& entry, uint32_t row);
+    void drawDatarefValue(NewDataRef& dataref, uint32_t row);
     void drawDetailPage(CatalogDataref& entry);
     void drawDetailCells(NewDataRef& dataref);
     void drawValueEditor();

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Which pointers were seen, for telling repeats in long lists: open addressing in one array, with
+// no allocation per pointer. Null is never held. clear() keeps the room for the next fill.
+class PointerSet {
+  public:
+    // True when the pointer was not held before (and now is); false for null.
+    bool insert(const void* pointer);
+    bool contains(const void* pointer) const;
+    size_t size() const { return count; }
+    void clear();
+
+  private:
+    size_t slotOf(const void* pointer) const;
+    void grow();
+
+    std::vector<const void*> slots; // a power of two of them, at most half used
+    size_t count = 0;
+};
