@@ -34,6 +34,7 @@ class ConfigFixture : public ::testing::Test {
         xpsim::PluginEntryPoints entry;
         entry.start = [](char* name, char* signature, char* description) {
             recordMainThread();
+            openLog(); // as Tovenal's start does: a plugin stopped earlier in this process closed it
             setLogName("Tovenal");
             copyText(name, "Tovenal");
             copyText(signature, "QNT.Tovenal");

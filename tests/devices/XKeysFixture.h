@@ -1,9 +1,11 @@
 #pragma once
 #include "platform/piehid/SimulatedKeypads.h"
 #include "plugin/base/Logging.h"
+#include "plugin/base/MainThread.h"
 #include "plugin/base/PluginSettings.h"
 #include "plugin/devices/KeyEventRing.h"
 #include "plugin/devices/virtual/VirtualDeviceSlots.h"
+#include "plugin/devices/virtual/VirtualKeypadServices.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "xpsim/Host.h"
@@ -33,6 +35,11 @@ class XKeysFixture : public ::testing::Test {
     void SetUp() override {
         keypads().reset();
         host = std::make_unique<xpsim::Host>();
+        // As the plugin's start does; an earlier test's plugin may have stopped in this process,
+        // and left the core's services to the virtual keypads installed: not here.
+        recordMainThread();
+        openLog();
+        setVirtualKeypadServices({});
         setLogName("Tovenal");
         ResetSettings();
         resetVirtualDeviceSlots();
@@ -97,13 +104,19 @@ class XKeysFixture : public ::testing::Test {
         return reports;
     }
 
+    // The lines written so far, with those of the keypads' threads the next frame would write.
+    std::vector<std::string> logLines() const {
+        writeQueuedLogLines();
+        return host->logLines();
+    }
+
     bool logged(const std::string& text) const {
-        const std::vector<std::string> lines = host->logLines();
+        const std::vector<std::string> lines = logLines();
         return std::find(lines.begin(), lines.end(), "Tovenal: " + text) != lines.end();
     }
 
     bool loggedContaining(const std::string& part) const {
-        for (const std::string& line : host->logLines()) {
+        for (const std::string& line : logLines()) {
             if (line.find(part) != std::string::npos) {
                 return true;
             }
@@ -112,7 +125,7 @@ class XKeysFixture : public ::testing::Test {
     }
 
     int countLogged(const std::string& text) const {
-        const std::vector<std::string> lines = host->logLines();
+        const std::vector<std::string> lines = logLines();
         return static_cast<int>(std::count(lines.begin(), lines.end(), "Tovenal: " + text));
     }
 
