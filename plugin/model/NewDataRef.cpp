@@ -14,6 +14,19 @@
 
 namespace {
 
+// An element of an array dataref; a negative index reads 0.
+float floatElement(XPLMDataRef handle, int index) {
+    return index >= 0 ? readDatavfElement(handle, index) : 0.0f;
+}
+
+int intElement(XPLMDataRef handle, int index) {
+    return index >= 0 ? readDataviElement(handle, index) : 0;
+}
+
+int byteElement(XPLMDataRef handle, int index) {
+    return index >= 0 ? readDatabElement(handle, index) : 0;
+}
+
 const char* const kFormulaFloat = "QNT/Tovenal/FormulaFloat";
 const char* const kFormulaInt = "QNT/Tovenal/FormulaInt";
 const char* const kCustomStringPrefix = "QNT/TOVENAL/CUSTOM_STRING_";
@@ -133,7 +146,7 @@ std::string NewDataRef::bindByName(const std::string& text) {
         return "Dataref not found";
     readTypeAndSize();
     if (hasIndex) {
-        if (!(typeBits & (TypeFloatArray | TypeIntArray | TypeByteArray)))
+        if (!isArrayType(typeBits))
             return "Dataref is not an array, index is not valid";
         if (index >= arraySize)
             return "Index is higher than the dataref array size";
@@ -154,7 +167,7 @@ std::string NewDataRef::resolve() {
     if (!handle)
         return "Dataref not found: " + name;
     readTypeAndSize();
-    const bool array = (typeBits & (TypeFloatArray | TypeIntArray | TypeByteArray)) != 0;
+    const bool array = isArrayType(typeBits);
     if (array && static_cast<unsigned>(index) >= static_cast<unsigned>(arraySize))
         return "Index is higher than the dataref array size";
     if (isFormulaResultName(name))
@@ -196,27 +209,6 @@ std::string NewDataRef::setIndex(int newIndex) {
     return std::string();
 }
 
-float NewDataRef::readFloatElement() const {
-    float value = 0.0f;
-    if (index >= 0)
-        value = readDatavfElement(handle, index);
-    return value;
-}
-
-int NewDataRef::readIntElement() const {
-    int value = 0;
-    if (index >= 0)
-        value = readDataviElement(handle, index);
-    return value;
-}
-
-int NewDataRef::readByteElement() const {
-    int value = 0;
-    if (index >= 0)
-        value = readDatabElement(handle, index);
-    return value;
-}
-
 int NewDataRef::getInt() {
     if (!handle)
         return 0;
@@ -225,13 +217,13 @@ int NewDataRef::getInt() {
     if (typeBits & TypeDouble)
         return saturatingInt(readDatad(handle) * static_cast<double>(ScaleFactor));
     if (typeBits & TypeFloatArray)
-        return saturatingInt(readFloatElement() * static_cast<float>(ScaleFactor));
+        return saturatingInt(floatElement(handle, index) * static_cast<float>(ScaleFactor));
     if (typeBits & TypeInt)
         return readDatai(handle);
     if (typeBits & TypeIntArray)
-        return readIntElement();
+        return intElement(handle, index);
     if (typeBits & TypeByteArray)
-        return readByteElement();
+        return byteElement(handle, index);
     return 0;
 }
 
@@ -243,13 +235,13 @@ float NewDataRef::readFloat(XPLMDataRef handle, int typeBits, int index) {
     if (typeBits & TypeFloat)
         return readDataf(handle);
     if (typeBits & TypeFloatArray)
-        return index >= 0 ? readDatavfElement(handle, index) : 0.0f;
+        return floatElement(handle, index);
     if (typeBits & TypeInt)
         return static_cast<float>(readDatai(handle));
     if (typeBits & TypeIntArray)
-        return index >= 0 ? static_cast<float>(readDataviElement(handle, index)) : 0.0f;
+        return static_cast<float>(intElement(handle, index));
     if (typeBits & TypeByteArray)
-        return index >= 0 ? static_cast<float>(readDatabElement(handle, index)) : 0.0f;
+        return static_cast<float>(byteElement(handle, index));
     return 0.0f;
 }
 
@@ -267,7 +259,7 @@ DatarefValue NewDataRef::getValue() {
         return {saturatingInt(value * static_cast<double>(ScaleFactor)), narrowToFloat(value)};
     }
     if (typeBits & (TypeFloat | TypeFloatArray)) {
-        const float value = (typeBits & TypeFloat) ? readDataf(handle) : readFloatElement();
+        const float value = (typeBits & TypeFloat) ? readDataf(handle) : floatElement(handle, index);
         return {saturatingInt(value * static_cast<float>(ScaleFactor)), value};
     }
     const int value = getInt();

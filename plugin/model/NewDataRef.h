@@ -48,7 +48,7 @@ class NewDataRef {
     virtual std::string getValueText();
     // Every field to its default and the slaves gone; the array size stays.
     virtual void reset();
-    virtual bool isArray() const { return (typeBits & (TypeFloatArray | TypeIntArray | TypeByteArray)) != 0; }
+    virtual bool isArray() const { return isArrayType(typeBits); }
     virtual bool isFloat() const { return (typeBits & (TypeFloat | TypeDouble | TypeFloatArray)) != 0; }
     virtual bool isDualTyped() const;
     virtual bool isCustomString() const { return customStringName && handle != nullptr; }
@@ -99,6 +99,9 @@ class NewDataRef {
     // A binding to a dataref already looked up, without asking X-Plane again.
     static NewDataRef boundTo(const std::string& name, XPLMDataRef handle, int typeBits, int arraySize,
                               int index);
+    static bool isArrayType(int typeBits) {
+        return (typeBits & (TypeFloatArray | TypeIntArray | TypeByteArray)) != 0;
+    }
     // What binding reads of a handle: its size, for an array type.
     static int arraySizeOf(XPLMDataRef handle, int typeBits);
     // getFloat of a binding with these type bits at this element.
@@ -125,9 +128,6 @@ class NewDataRef {
     void readTypeAndSize();
     std::string linkFormula();
     std::string readJson(const nlohmann::json& value, int slaveDepth);
-    float readFloatElement() const;
-    int readIntElement() const;
-    int readByteElement() const;
 
     std::string name;
     std::string Min;

@@ -73,7 +73,7 @@ template <typename EachName> bool readNameFile(const std::string& path, EachName
 } // namespace
 
 bool CatalogDataref::isArray() const {
-    return (typeBits & (NewDataRef::TypeFloatArray | NewDataRef::TypeIntArray | NewDataRef::TypeByteArray)) != 0;
+    return NewDataRef::isArrayType(typeBits);
 }
 
 bool CatalogDataref::isByteArray() const {
