@@ -204,13 +204,15 @@ void KeyPadKeyEditWidget::drawMenuBarControls() {
         runConfigurationService(configurationServices().configurationChanged);
     }
     drawActivityCheckbox("Enable to allow key selection on key activity");
+    const float saveLeft = static_cast<float>(width - 50);
     if (!editedConfiguration().filePath.empty()) {
-        ImGui::SetCursorPosX(static_cast<float>(width - 120));
+        // Its help sign ends before Save in any font.
+        ImGui::SetCursorPosX(std::min(static_cast<float>(width - 120), saveLeft - revertButtonSpan()));
         if (drawRevertButton("Revert##RevertConfiguration")) {
             confirmRevertRequested = true;
         }
     }
-    ImGui::SetCursorPosX(static_cast<float>(width - 50));
+    ImGui::SetCursorPosX(saveLeft);
     if (ImGui::Button("Save##SaveConfiguration")) {
         saveCurrentConfiguration(std::string());
     }

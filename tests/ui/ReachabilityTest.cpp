@@ -443,3 +443,20 @@ TEST_F(Reachability, AColouredIconsTooltipIsNotInTheIconsColour) {
 }
 
 } // namespace
+
+// Whatever the font: without X-Plane's Roboto the editor falls back to ImGui's wider default.
+TEST_F(Reachability, TheKeypadEditorsRevertHelpSignStandsClearOfSave) {
+    std::remove((preparedRoot + "Resources/fonts/Roboto-Regular.ttf").c_str());
+    keypadConfiguration().filePath = preparedRoot + "Aircraft/Demo/X-Keys_Demo.json"; // Revert shows
+    showConfigurationEditor();
+    host->runFrames(3);
+    const std::vector<PlacedItem> items = itemsOfOneFrame();
+    expectHelpSignBeside(items, "Revert");
+    const auto revert = std::find_if(items.begin(), items.end(),
+                                     [](const PlacedItem& placed) { return placed.label == "Revert"; });
+    const auto sign =
+        std::find_if(revert, items.end(), [](const PlacedItem& placed) { return placed.label == "(?)"; });
+    const PlacedItem* save = findItem(items, "Save");
+    ASSERT_NE(save, nullptr);
+    EXPECT_LT(sign->right, save->left);
+}

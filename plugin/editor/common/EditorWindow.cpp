@@ -67,6 +67,12 @@ bool EditorWindow::drawRevertButton(const char* label) {
     return clicked;
 }
 
+float EditorWindow::revertButtonSpan() {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    return ImGui::CalcTextSize("Revert").x + 2.0f * style.FramePadding.x + style.ItemSpacing.x +
+           ImGui::CalcTextSize("(?)").x + style.ItemSpacing.x;
+}
+
 bool EditorWindow::confirmedInPopup(const char* name, const char* warning) {
     bool confirmed = false;
     if (ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {

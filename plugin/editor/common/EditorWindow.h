@@ -32,6 +32,8 @@ class EditorWindow : public QntImWindow, public KeyPadUtilities {
     static void drawActivityCheckbox(const char* help);
     // A "Revert" button with its help; true when clicked.
     static bool drawRevertButton(const char* label);
+    // How far left of the next item a Revert button and its help must start to end before it.
+    static float revertButtonSpan();
     // A modal popup sized to its text, with "No" and "Yes"; true on "Yes".
     static bool confirmedInPopup(const char* name, const char* warning);
     // "Confirm Revert": true on "Yes".
