@@ -191,3 +191,16 @@ TEST_F(XPlaneManagerTest, StoppingDoesNotWaitForTheStartDelay) {
     XPlaneManager::deleteInstance();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
+
+// A local program that connects and never speaks is dropped after the greeting time, and the next
+// client, a plugin that only answers a "{Hello}", gets a Hello of its own.
+TEST_F(XPlaneManagerTest, ASilentClientIsDroppedAndTheNextOneIsGreeted) {
+    timings.helloMs = 1000;
+    auto silent = connect();
+    ASSERT_TRUE(silent->waitForText(textIs(LinkText::Hello), 3s)) << "the silent client is served first";
+    RawLinkPeer plugin(manager->serverPort());
+    ASSERT_TRUE(plugin.waitForText(textIs(LinkText::Hello), 5s));
+    plugin.send(LinkText::Welcome);
+    EXPECT_TRUE(plugin.waitForText(messageKindIs("Group Message"), 3s));
+    EXPECT_TRUE(logHas("[WARNING] Dropped a client that sent no {Hello} within 1000 ms"));
+}
