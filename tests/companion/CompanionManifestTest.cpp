@@ -4,23 +4,53 @@
 #include "platform/sdapp/CompanionLaunch.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char* const kAction = R"("Actions": [{"UUID": "org.tovenal.streamdeck.launch"}])";
 
-// The shipped manifest: the executable a Linux host runs, beside the macOS entry it keeps.
-TEST(CompanionManifest, TheShippedManifestStartsOnALinuxHost) {
-    CompanionManifest manifest;
+// The program a host of the platform starts, and whether the file is one such a host can run.
+struct PlatformProgram {
+    const char* platform;
+    const char* codePathMember;
+    std::vector<std::string> magics;
+};
+
+const PlatformProgram kPlatformPrograms[] = {
+    {"linux", "CodePathLin", {"\x7f" "ELF"}},
+    {"mac", "CodePathMac", {"\xcf\xfa\xed\xfe", "\xca\xfe\xba\xbe"}},
+    {"windows", "CodePathWin", {"MZ"}},
+};
+
+// The built plugin folder: a host accepts it on each platform its manifest lists, so the folder
+// must carry a program for each.
+TEST(CompanionManifest, TheBuiltFolderCarriesAProgramForEveryPlatformItLists) {
+    const std::string folder = SD_PLUGIN_BUILT_FOLDER;
+    const nlohmann::json manifest = nlohmann::json::parse(readWholeFile(folder + "/manifest.json"));
+    ASSERT_TRUE(manifest["OS"].is_array());
+    ASSERT_FALSE(manifest["OS"].empty());
+    for (const nlohmann::json& entry : manifest["OS"]) {
+        const std::string platform = entry.value("Platform", "");
+        const auto known = std::find_if(std::begin(kPlatformPrograms), std::end(kPlatformPrograms),
+                                        [&](const PlatformProgram& p) { return platform == p.platform; });
+        ASSERT_NE(known, std::end(kPlatformPrograms)) << platform;
+        const std::string program = manifest.value(known->codePathMember, manifest.value("CodePath", ""));
+        const std::string bytes = readWholeFile(folder + "/" + program);
+        const bool runs = std::any_of(known->magics.begin(), known->magics.end(),
+                                      [&](const std::string& magic) { return bytes.rfind(magic, 0) == 0; });
+        EXPECT_TRUE(runs) << "\"" << platform << "\" is listed, but " << program << " is no program for it";
+    }
+    CompanionManifest linux;
     std::string error;
-    ASSERT_TRUE(readCompanionManifest(SD_PLUGIN_SOURCE_FOLDER, manifest, error)) << error;
-    EXPECT_EQ(manifest.codePath, "SD-Tovenal");
-    EXPECT_EQ(manifest.actionUuid, "org.tovenal.streamdeck.launch");
-    const std::string text = readWholeFile(std::string(SD_PLUGIN_SOURCE_FOLDER) + "/manifest.json");
-    EXPECT_NE(text.find(R"("Platform": "mac")"), std::string::npos);
-    EXPECT_NE(text.find(R"("CodePath": "SD-Tovenal")"), std::string::npos);
+    ASSERT_TRUE(readCompanionManifest(folder, linux, error)) << error;
+    EXPECT_EQ(linux.codePath, "SD-Tovenal");
+    EXPECT_EQ(linux.actionUuid, "org.tovenal.streamdeck.launch");
 }
 
 TEST(CompanionManifest, ALinuxHostRunsCodePathLinElseCodePathAndRefusesAManifestWithoutLinux) {
