@@ -7,7 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,4 +96,35 @@ TEST(CompanionManifest, ALinuxHostRunsCodePathLinElseCodePathAndRefusesAManifest
     EXPECT_NE(error.find("no \"linux\" platform"), std::string::npos) << error;
 }
 
+} // namespace
+
+namespace {
+// The fake application starts a plugin's program with what a Linux host passes: its four
+// argument pairs, the "-info" naming the "linux" platform.
+TEST(CompanionManifest, TheApplicationStartsTheProgramAsALinuxHostDoes) {
+    const TempFolder folder;
+    writeTextFile(folder.file("manifest.json"),
+                  std::string(R"({"OS": [{"Platform": "linux"}], "CodePathLin": "record.sh", )") + kAction + "}");
+    writeTextFile(folder.file("record.sh"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > arguments.txt\n");
+    std::filesystem::permissions(folder.file("record.sh"), std::filesystem::perms::owner_all);
+    CompanionManifest manifest;
+    std::string error;
+    ASSERT_TRUE(readCompanionManifest(folder.path().string(), manifest, error)) << error;
+    const auto program = startCompanion(folder.path().string(), manifest, 4321, "UUID-1", {});
+    ASSERT_EQ(program->waitForExit(std::chrono::seconds(20)), 0);
+
+    std::vector<std::string> arguments;
+    std::istringstream lines(readWholeFile(folder.file("arguments.txt")));
+    for (std::string line; std::getline(lines, line);) {
+        arguments.push_back(line);
+    }
+    ASSERT_EQ(arguments.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(arguments.begin(), arguments.begin() + 7),
+              (std::vector<std::string>{"-port", "4321", "-pluginUUID", "UUID-1", "-registerEvent",
+                                        "registerPlugin", "-info"}));
+    const nlohmann::json info = nlohmann::json::parse(arguments[7], nullptr, false);
+    ASSERT_TRUE(info.is_object()) << arguments[7];
+    EXPECT_EQ(info["application"]["platform"], "linux") << arguments[7];
+    EXPECT_EQ(info["plugin"]["uuid"], "UUID-1") << arguments[7];
+}
 } // namespace
