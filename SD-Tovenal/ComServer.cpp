@@ -152,7 +152,9 @@ bool ComServer::deliver(std::vector<std::string>& texts) {
     bool greeting = false;
     bool queued = false;
     for (std::string& text : texts) {
-        greeting = greeting || text == LinkText::Hello || text == LinkText::Welcome;
+        // A plugin back on a new connection may only answer our Hello, or beat on as before.
+        greeting = greeting || text == LinkText::Hello || text == LinkText::Welcome ||
+                   text == LinkText::Heartbeat;
         if (handleAtOnce && handleAtOnce(text)) {
             continue;
         }

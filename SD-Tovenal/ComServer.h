@@ -18,8 +18,9 @@
 // handler takes at once (returns true) on the server's thread does not go to receivedFrames.
 // A frame to send goes out at once on the sender's thread when nothing waits before it and the
 // socket takes it without waiting; the rest waits on framesToSend for the server's thread.
-// A client that sends no "{Hello}" (or "{Welcome}", the answer to ours) within the greeting time
-// is dropped, so a silent local program cannot hold the one slot.
+// A client that sends no "{Hello}" (or "{Welcome}" or "{Heartbeat}", as a plugin back on a new
+// connection does) within the greeting time is dropped, so a silent local program cannot hold the
+// one slot.
 class ComServer : public ComBase {
   public:
     using FrameHandler = std::function<bool(const std::string& text)>;
@@ -47,7 +48,7 @@ class ComServer : public ComBase {
     void run();
     // False when the client was dropped for sending no greeting in time.
     bool serveClient(TcpSocket& client, int64_t& lastKeepAlive);
-    // Queues the texts for the manager; true when one of them was a greeting.
+    // Queues the texts for the manager; true when one of them was a fixed text of the link.
     bool deliver(std::vector<std::string>& texts);
     void sendQueuedFrames(TcpSocket& client);
     int waitTimeout(int64_t lastKeepAlive) const;

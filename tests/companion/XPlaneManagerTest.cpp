@@ -204,3 +204,25 @@ TEST_F(XPlaneManagerTest, ASilentClientIsDroppedAndTheNextOneIsGreeted) {
     EXPECT_TRUE(plugin.waitForText(messageKindIs("Group Message"), 3s));
     EXPECT_TRUE(logHas("[WARNING] Dropped a client that sent no {Hello} within 1000 ms"));
 }
+
+// A plugin back on a new connection while both ends still count the link as up only beats on:
+// that is a greeting, and it is served on.
+TEST_F(XPlaneManagerTest, APluginBackOnANewConnectionThatBeatsOnIsKept) {
+    timings.helloMs = 300;
+    auto first = connect();
+    handshake(*first);
+    first.reset();
+    RawLinkPeer again(manager->serverPort());
+    for (int i = 0; i < 10; ++i) {
+        again.send(LinkText::Heartbeat);
+        again.listen(100ms);
+    }
+    again.send(json{{"Message", "Set Title"}, {"Context", "k1"}, {"Title", "back"}}.dump());
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (connection->requestsFor("k1").empty() || connection->requestsFor("k1").back().dump().find("back") ==
+                                                          std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the title never came";
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_FALSE(logHas("Dropped a client"));
+}
