@@ -3,6 +3,7 @@
 #include "SD-Tovenal/Logger.h"
 
 #include "common/LinkFraming.h"
+#include "common/LinkProtocol.h"
 
 #include <algorithm>
 #include <exception>
@@ -13,8 +14,10 @@ namespace {
 constexpr int kLongestWaitMs = 250; // bounds every wait, should a wake-up ever be missed
 } // namespace
 
-ComServer::ComServer(int32_t keepAliveInterval, WakeSignal& receiveWake, FrameHandler handleAtOnce)
-    : ComBase(keepAliveInterval), receiveWake(receiveWake), handleAtOnce(std::move(handleAtOnce)) {}
+ComServer::ComServer(int32_t keepAliveInterval, int64_t greetingMs, WakeSignal& receiveWake,
+                     FrameHandler handleAtOnce)
+    : ComBase(keepAliveInterval), greetingMs(greetingMs), receiveWake(receiveWake),
+      handleAtOnce(std::move(handleAtOnce)) {}
 
 ComServer::~ComServer() {
     stop();
@@ -62,7 +65,11 @@ void ComServer::run() {
             continue;
         }
         try {
-            serveClient(*client, lastKeepAlive);
+            if (!serveClient(*client, lastKeepAlive)) {
+                // Only now, with the client no longer served, may a fresh Hello be framed.
+                droppedSilentClient = true;
+                receiveWake.notify();
+            }
         } catch (const std::exception&) {
             // The plugin went away; wait for the next one. The manager notices by the silence.
         }
@@ -108,26 +115,17 @@ void ComServer::queueFrame(std::string frame) {
     ComBase::queueFrame(std::move(frame));
 }
 
-void ComServer::serveClient(TcpSocket& client, int64_t& lastKeepAlive) {
+bool ComServer::serveClient(TcpSocket& client, int64_t& lastKeepAlive) {
     const ServedClient served(*this, client);
+    const int64_t acceptedAt = millisecondsSinceBase();
+    bool greeted = false;
     LinkDeframer deframer;
     std::vector<std::string> texts;
     while (!stopRequested) {
         const std::string bytes = client.receive(kLinkReceiveChunk);
         if (!bytes.empty()) {
             const size_t dropped = deframer.feed(bytes.data(), bytes.size(), texts);
-            bool queued = false;
-            for (std::string& text : texts) {
-                if (handleAtOnce && handleAtOnce(text)) {
-                    continue;
-                }
-                receivedFrames.push(std::move(text));
-                queued = true;
-            }
-            if (queued) {
-                receiveWake.notify();
-            }
-            texts.clear();
+            greeted = deliver(texts) || greeted;
             if (dropped != 0) {
                 Logger::sLogMsg("[WARNING] Dropped %zu invalid frame(s) longer than %zu bytes from X-Plane",
                                 dropped, kLinkMaxFrameBytes);
@@ -137,11 +135,37 @@ void ComServer::serveClient(TcpSocket& client, int64_t& lastKeepAlive) {
             client.send(std::string(1, kLinkBel), &stopRequested);
             lastKeepAlive = millisecondsSinceBase();
         }
+        if (!greeted && millisecondsSinceBase() - acceptedAt > greetingMs) {
+            Logger::sLogMsg("[WARNING] Dropped a client that sent no {Hello} within %lld ms",
+                            static_cast<long long>(greetingMs));
+            return false;
+        }
         sendQueuedFrames(client);
         if (bytes.empty()) {
             client.waitReadable(waitTimeout(lastKeepAlive), &sendWake);
         }
     }
+    return true;
+}
+
+bool ComServer::deliver(std::vector<std::string>& texts) {
+    bool greeting = false;
+    bool queued = false;
+    for (std::string& text : texts) {
+        // A plugin back on a new connection may only answer our Hello, or beat on as before.
+        greeting = greeting || text == LinkText::Hello || text == LinkText::Welcome ||
+                   text == LinkText::Heartbeat;
+        if (handleAtOnce && handleAtOnce(text)) {
+            continue;
+        }
+        receivedFrames.push(std::move(text));
+        queued = true;
+    }
+    if (queued) {
+        receiveWake.notify();
+    }
+    texts.clear();
+    return greeting;
 }
 
 void ComServer::sendQueuedFrames(TcpSocket& client) {

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 // The companion's TCP server on 127.0.0.1: one plugin at a time. Its thread deframes what the
 // plugin sends into receivedFrames (waking the manager), sends framesToSend and the BEL
@@ -16,11 +18,15 @@
 // handler takes at once (returns true) on the server's thread does not go to receivedFrames.
 // A frame to send goes out at once on the sender's thread when nothing waits before it and the
 // socket takes it without waiting; the rest waits on framesToSend for the server's thread.
+// A client that sends no "{Hello}" (or "{Welcome}" or "{Heartbeat}", as a plugin back on a new
+// connection does) within the greeting time is dropped, so a silent local program cannot hold the
+// one slot.
 class ComServer : public ComBase {
   public:
     using FrameHandler = std::function<bool(const std::string& text)>;
 
-    ComServer(int32_t keepAliveInterval, WakeSignal& receiveWake, FrameHandler handleAtOnce = {});
+    ComServer(int32_t keepAliveInterval, int64_t greetingMs, WakeSignal& receiveWake,
+              FrameHandler handleAtOnce = {});
     ~ComServer();
 
     // Opens the server (port 0 takes a free one) and starts its thread; false when the port
@@ -29,6 +35,8 @@ class ComServer : public ComBase {
     // Ends the thread, closes the server and empties both queues.
     void stop();
     uint16_t port() const;
+    // True once after a client was dropped for not greeting: what was sent to it was lost.
+    bool takeDroppedSilentClient() { return droppedSilentClient.exchange(false); }
 
   protected:
     void queueFrame(std::string frame) override;
@@ -38,11 +46,16 @@ class ComServer : public ComBase {
     class ServedClient;
 
     void run();
-    void serveClient(TcpSocket& client, int64_t& lastKeepAlive);
+    // False when the client was dropped for sending no greeting in time.
+    bool serveClient(TcpSocket& client, int64_t& lastKeepAlive);
+    // Queues the texts for the manager; true when one of them was a fixed text of the link.
+    bool deliver(std::vector<std::string>& texts);
     void sendQueuedFrames(TcpSocket& client);
     int waitTimeout(int64_t lastKeepAlive) const;
 
+    const int64_t greetingMs;
     std::atomic<bool> stopRequested{false};
+    std::atomic<bool> droppedSilentClient{false};
     std::thread serverThread;
     std::unique_ptr<TcpServer> tcpServer;
     std::atomic<uint16_t> boundPort{0};

@@ -1,7 +1,10 @@
 #include "SD-Tovenal/CompanionFiles.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +27,23 @@ void cleanFolder(const std::string& folder) {
     closedir(directory);
 }
 } // namespace
+
+bool enterProgramFolder(std::string& error) {
+    char program[PATH_MAX + 1] = "";
+    const ssize_t length = ::readlink("/proc/self/exe", program, PATH_MAX);
+    if (length <= 0) {
+        error = std::string("cannot find the program's own path: ") + std::strerror(errno);
+        return false;
+    }
+    program[length] = '\0';
+    std::string folder(program);
+    folder.erase(folder.find_last_of('/') + 1);
+    if (::chdir(folder.c_str()) != 0) {
+        error = "cannot enter the program's folder " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
 
 void cleanImageFolder() {
     cleanFolder("images");

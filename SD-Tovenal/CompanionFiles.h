@@ -4,6 +4,11 @@
 // The companion's own files under its working folder: key images in "images", dial layouts in
 // "layouts".
 
+// Makes the folder the program lies in the working folder, whatever folder it was started from,
+// so its log, images and layouts never land among someone else's files. False with the reason
+// when that folder cannot be found or entered.
+bool enterProgramFolder(std::string& error);
+
 // Remove every file and symbolic link in the folder; subfolders stay, a missing folder is fine.
 void cleanImageFolder();
 void cleanLayoutsFolder();

@@ -28,5 +28,6 @@ LinkTimings LinkTimings::fromEnvironment() {
     t.silenceMs = readSetting("TOVENAL_SD_SILENCE_MS", t.silenceMs, 1, hour);
     t.keepAliveMs = static_cast<int32_t>(readSetting("TOVENAL_SD_KEEPALIVE_MS", t.keepAliveMs, 1, hour));
     t.stopPauseMs = readSetting("TOVENAL_SD_STOP_PAUSE_MS", t.stopPauseMs, 0, hour);
+    t.helloMs = readSetting("TOVENAL_SD_HELLO_MS", t.helloMs, 1, hour);
     return t;
 }

@@ -11,6 +11,7 @@
 //   TOVENAL_SD_SILENCE_MS     link lost after this without input      (10000)
 //   TOVENAL_SD_KEEPALIVE_MS   BEL keep-alive period                   (5000)
 //   TOVENAL_SD_STOP_PAUSE_MS  pause after an error in the manager     (5000)
+//   TOVENAL_SD_HELLO_MS       a client that sent no "{Hello}" by then is dropped (5000)
 struct LinkTimings {
     uint16_t port = kLinkPort;
     int64_t startDelayMs = 5000;
@@ -18,6 +19,7 @@ struct LinkTimings {
     int64_t silenceMs = kLinkSilenceMs;
     int32_t keepAliveMs = kLinkKeepAliveMs;
     int64_t stopPauseMs = 5000;
+    int64_t helloMs = 5000;
 
     // Values that are not plain decimal numbers in range are logged and keep their default.
     static LinkTimings fromEnvironment();

@@ -214,6 +214,10 @@ void Tovenal::SystemDidWakeUp() {
     Logger::sLogMsg("System woke up");
 }
 
+void Tovenal::ConnectionProblem(const std::string& text) {
+    Logger::sLogMsg("%s", text.c_str());
+}
+
 void Tovenal::SendToPlugin(const std::string&, const std::string& context, const json& payload,
                            const std::string&) {
     const auto keyName = linkString(payload, LinkMember::KeyName);

@@ -51,6 +51,7 @@ class Tovenal : public ESDPlugin {
     void SystemDidWakeUp() override;
     void SendToPlugin(const std::string& action, const std::string& context, const nlohmann::json& payload,
                       const std::string& deviceID) override;
+    void ConnectionProblem(const std::string& text) override;
     std::shared_ptr<ESDAction> GetOrCreateAction(const std::string& action,
                                                  const std::string& context) override;
 

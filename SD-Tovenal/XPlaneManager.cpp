@@ -24,6 +24,18 @@ std::atomic<XPlaneManager*> managerInstance{nullptr};
 // A message member that is missing or of the wrong kind makes the message invalid.
 struct InvalidMessage {};
 
+// A frame can be megabytes long: the log gets its start and its length.
+constexpr size_t kLoggedFrameStart = 200;
+
+void logInvalidFrame(const std::string& text) {
+    if (text.size() <= kLoggedFrameStart) {
+        Logger::sLogMsg("Invalid JSON format. Data was:\n\n%s", text.c_str());
+        return;
+    }
+    const std::string start = text.substr(0, kLoggedFrameStart);
+    Logger::sLogMsg("Invalid JSON format. Data was:\n\n%s... (%zu bytes)", start.c_str(), text.size());
+}
+
 template <typename T> T required(std::optional<T> value) {
     if (!value) {
         throw InvalidMessage{};
@@ -59,7 +71,7 @@ bool XPlaneManager::isConnected() {
 
 XPlaneManager::XPlaneManager(const LinkTimings& timings)
     : timings(timings),
-      server(timings.keepAliveMs, wake, [this](const std::string& text) { return dispatchAtOnce(text); }) {
+      server(timings.keepAliveMs, timings.helloMs, wake, [this](const std::string& text) { return dispatchAtOnce(text); }) {
     connected = false;
 }
 
@@ -201,6 +213,10 @@ bool XPlaneManager::dispatchAtOnce(const std::string& text) {
 }
 
 void XPlaneManager::runIdleWork(bool& helloSent) {
+    // Our "{Hello}" may have gone to a client dropped for its silence: the next one gets its own.
+    if (server.takeDroppedSilentClient() && !connected) {
+        helloSent = false;
+    }
     if (!connected && !helloSent) {
         textQueue.push(LinkText::Hello);
         helloSent = true;
@@ -250,7 +266,7 @@ void XPlaneManager::processOutput() {
 void XPlaneManager::processMessage(const std::string& text) {
     const std::optional<json> message = parseLinkText(text);
     if (!message) {
-        Logger::sLogMsg("Invalid JSON format. Data was:\n\n%s", text.c_str());
+        logInvalidFrame(text);
         return;
     }
     dispatch(*message, &text, 0);
@@ -290,8 +306,7 @@ void XPlaneManager::dispatch(const json& message, const std::string* text, int g
             dispatchGroup(message, groupDepth);
         }
     } catch (const InvalidMessage&) {
-        const std::string shown = text != nullptr ? *text : linkMessageText(message);
-        Logger::sLogMsg("Invalid JSON format. Data was:\n\n%s", shown.c_str());
+        logInvalidFrame(text != nullptr ? *text : linkMessageText(message));
     }
 }
 

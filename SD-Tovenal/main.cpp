@@ -8,7 +8,9 @@
 #include "platform/esd/ESDLogger.h"
 #include "platform/esd/ESDMain.h"
 
+#include <cstdio>
 #include <exception>
+#include <string>
 
 namespace {
 void logUnexpected(const char* what) {
@@ -50,6 +52,13 @@ int shutDown(int exitCode) {
 
 int main(int argc, const char* argv[]) {
     ESDLogger::disableDebugLogging = true;
+    // Hosts and users may start it from anywhere; cleaning "images" and "layouts" there would
+    // delete their files, so without its own folder it does nothing at all.
+    std::string error;
+    if (!enterProgramFolder(error)) {
+        std::fprintf(stderr, "[ERROR] SD-Tovenal: %s\n", error.c_str());
+        return 1;
+    }
     Logger::start();
     Logger::sLogMsg("Starting Tovenal Stream Deck Plugin 1.6.1");
     return shutDown(relay(argc, argv));

@@ -50,7 +50,7 @@ struct Road {
         std::filesystem::create_directories(folder.path() / "images");
         std::filesystem::create_directories(folder.path() / "layouts");
         companion = std::make_unique<ChildProcess>(
-            SD_TOVENAL_PROGRAM,
+            copyProgramInto(SD_TOVENAL_PROGRAM, folder.path()),
             std::vector<std::string>{"-port", std::to_string(app.port()), "-pluginUUID", "BENCH",
                                      "-registerEvent", "registerPlugin", "-info",
                                      R"({"application":{"language":"en"}})"},

@@ -43,6 +43,10 @@ class ESDBasePlugin {
     virtual void SendToPlugin(const std::string& action, const std::string& context,
                               const nlohmann::json& payload, const std::string& deviceID) = 0;
 
+    // What the plugin should log of its connection: an event it was not given, or why the
+    // connection closed. The kit's logger by default.
+    virtual void ConnectionProblem(const std::string& text);
+
     void SetConnectionManager(std::shared_ptr<ESDConnectionManager> connection);
     std::shared_ptr<ESDConnectionManager> GetConnectionManager() const;
 

@@ -3,7 +3,10 @@
 #include "platform/esd/ESDBasePlugin.h"
 #include "platform/esd/ESDLogger.h"
 
+#include <algorithm>
+
 #include <websocketpp/client.hpp>
+#include <websocketpp/close.hpp>
 #include <websocketpp/config/asio_no_tls_client.hpp>
 
 using nlohmann::json;
@@ -59,6 +62,14 @@ bool ESDConnectionManager::Run() {
     s.client.set_message_handler([this](websocketpp::connection_hdl, WebSocketClient::message_ptr message) {
         if (message->get_opcode() == websocketpp::frame::opcode::text) {
             DispatchEvent(message->get_payload());
+        }
+    });
+    s.client.set_close_handler([this, &s](websocketpp::connection_hdl handle) {
+        websocketpp::lib::error_code error;
+        const auto connection = s.client.get_con_from_hdl(handle, error);
+        if (!error) {
+            reportClose(connection->get_local_close_code(), connection->get_local_close_reason(),
+                        connection->get_max_message_size());
         }
     });
     s.client.set_fail_handler([](websocketpp::connection_hdl) {
@@ -119,20 +130,73 @@ void ESDConnectionManager::LogMessage(const std::string& message) {
     Send(json{{"event", "logMessage"}, {"payload", {{"message", message}}}});
 }
 
+void ESDConnectionManager::reportClose(uint16_t localCode, const std::string& localReason,
+                                       size_t maxMessageSize) {
+    namespace status = websocketpp::close::status;
+    if (localCode == status::message_too_big) {
+        report(fmt::format("[ERROR] The Stream Deck application sent a message larger than {} bytes; "
+                           "the connection to it is closed",
+                           maxMessageSize));
+    } else if (localCode != status::normal && localCode != status::no_status && localCode != status::blank) {
+        report(fmt::format("[ERROR] The connection to the Stream Deck application is closed: {} ({})",
+                           localReason.empty() ? status::get_string(localCode) : localReason, localCode));
+    }
+}
+
+void ESDConnectionManager::report(const std::string& text) {
+    if (plugin_ != nullptr) {
+        plugin_->ConnectionProblem(text);
+    } else {
+        ESDLogger::Get()->LogText(text);
+    }
+}
+
 namespace {
 std::string textMember(const json& message, const char* name) {
     const auto it = message.find(name);
     return it != message.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-json objectMember(const json& message, const char* name) {
+// A reference, never a copy: copying a value recurses as deep as it nests.
+const json& objectMember(const json& message, const char* name) {
+    static const json empty = json::object();
     const auto it = message.find(name);
-    return it != message.end() && it->is_object() ? *it : json::object();
+    return it != message.end() && it->is_object() ? *it : empty;
+}
+
+// Deepest nesting of arrays and objects in a JSON text, counted without parsing it.
+int nestingDepth(const std::string& text) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
 }
 } // namespace
 
 void ESDConnectionManager::DispatchEvent(const std::string& text) {
     try {
+        if (nestingDepth(text) > kMaxEventDepth) {
+            report(fmt::format("[WARNING] Ignored an event from the Stream Deck application nested deeper "
+                               "than {} levels",
+                               kMaxEventDepth));
+            return;
+        }
         const json message = json::parse(text, nullptr, false);
         if (!message.is_object()) {
             ESDLogger::Get()->LogMessage("Invalid event from the Stream Deck application");
@@ -152,7 +216,7 @@ void ESDConnectionManager::deliver(const json& message) {
     const std::string action = textMember(message, "action");
     const std::string context = textMember(message, "context");
     const std::string device = textMember(message, "device");
-    const json payload = objectMember(message, "payload");
+    const json& payload = objectMember(message, "payload");
     if (event == "keyDown") {
         plugin_->KeyDownForAction(action, context, payload, device);
     } else if (event == "keyUp") {

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,6 +32,9 @@ class ESDConnectionManager {
     void ShowOKForContext(const std::string& context);
     void LogMessage(const std::string& message);
 
+    // Deepest nesting of arrays and objects an event may have; deeper ones are not handed on.
+    static constexpr int kMaxEventDepth = 64;
+
     // Hands one event text from the application to the plugin; exceptions are caught and logged.
     void DispatchEvent(const std::string& text);
 
@@ -39,6 +44,9 @@ class ESDConnectionManager {
 
   private:
     void deliver(const nlohmann::json& message);
+    void report(const std::string& text);
+    // Says why the connection closed when this end closed it for a fault.
+    void reportClose(uint16_t localCode, const std::string& localReason, size_t maxMessageSize);
 
     struct Socket;
     std::unique_ptr<Socket> socket_;

@@ -11,7 +11,7 @@ const char* const kRegisterEvent = "registerPlugin";
 
 // The application's own description as it hands it to every plugin it starts.
 std::string applicationInfo(const std::string& pluginUuid) {
-    return json{{"application", {{"font", ".AppleSystemUIFont"}, {"language", "en"}, {"platform", "mac"}}},
+    return json{{"application", {{"font", ".AppleSystemUIFont"}, {"language", "en"}, {"platform", "linux"}}},
                 {"plugin", {{"uuid", pluginUuid}, {"version", "1"}}},
                 {"devices", json::array()}}
         .dump();

@@ -88,8 +88,12 @@ bool FakeStreamDeckApp::waitForPlugin(std::chrono::milliseconds timeout) {
 }
 
 void FakeStreamDeckApp::send(const json& event) {
+    sendText(event.dump());
+}
+
+void FakeStreamDeckApp::sendText(std::string text) {
     Server& s = *server_;
-    asio::post(s.server.get_io_service(), [&s, text = event.dump()] {
+    asio::post(s.server.get_io_service(), [&s, text = std::move(text)] {
         websocketpp::lib::error_code ignored;
         s.server.send(s.plugin, text, websocketpp::frame::opcode::text, ignored);
     });

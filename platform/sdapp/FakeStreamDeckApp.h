@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 // A stand-in for the Stream Deck application: a WebSocket server on a free loopback port, with
@@ -20,6 +21,8 @@ class FakeStreamDeckApp {
     uint16_t port() const;
     bool waitForPlugin(std::chrono::milliseconds timeout);
     void send(const nlohmann::json& event);
+    // An event text as it is, JSON or not.
+    void sendText(std::string text);
     // Closes the plugin's WebSocket normally.
     void closeConnection();
 

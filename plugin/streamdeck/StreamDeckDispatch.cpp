@@ -85,7 +85,10 @@ void StreamDeckManager::onAddDevice(const json& message) {
 
 void StreamDeckManager::onApiVersion(const json& message) {
     const int32_t version = required(linkInt32(message, LinkMember::Version));
-    if (version != kLinkApiVersion) {
+    // One box per connection: a companion that repeats the mismatch must not flood X-Plane.
+    const uint32_t connection = link.connectionCount;
+    if (version != kLinkApiVersion && connection != apiMismatchConnection) {
+        apiMismatchConnection = connection;
         char text[sizeof(kApiMismatch) + 32];
         std::snprintf(text, sizeof(text), kApiMismatch, version, kLinkApiVersion);
         queueMessageBox("Error", text);

@@ -111,9 +111,14 @@ void StreamDeckManager::onHello() {
     // cannot release what was held through the old one, and sends all its contexts again after
     // the "{Welcome}". The second "{Hello}" of one handshake changes nothing.
     const uint32_t connection = link.connectionCount;
-    if (connection != helloConnection) {
+    const bool newConnection = connection != helloConnection;
+    if (newConnection) {
         helloConnection = connection;
         forgetAllContexts();
+    }
+    // Both ends say Hello at the start, so two usually cross: one connection, one line.
+    if (newConnection || !connected) {
+        logMessage("Connected to Stream Deck");
     }
     connected = true;
     fullRefresh = true;
@@ -121,7 +126,6 @@ void StreamDeckManager::onHello() {
     layoutCache.clear();
     queueText(LinkText::Welcome);
     DebugLog("Got Hello");
-    logMessage("Connected to Stream Deck");
 }
 
 void StreamDeckManager::keepHeartbeat(int64_t now) {

@@ -144,6 +144,7 @@ class StreamDeckManager : public ManagerBase {
     int64_t lastReceive = 0;
     bool connected = false;
     uint32_t helloConnection = 0; // the link connection the last "{Hello}" came on
+    uint32_t apiMismatchConnection = UINT32_MAX; // the connection whose version mismatch was shown
     std::map<uint32_t, std::string> sentImages;
     std::map<std::string, std::string> layoutCache;
     int64_t lastUpdate = 0;

@@ -15,7 +15,8 @@ const std::vector<std::pair<std::string, std::string>> kQuickLink = {{"TOVENAL_S
                                                                      {"TOVENAL_SD_START_DELAY_MS", "0"}};
 
 int runCompanion(const TempFolder& folder, const std::vector<std::string>& arguments) {
-    ChildProcess companion(SD_TOVENAL_PROGRAM, arguments, folder.path().string(), kQuickLink);
+    ChildProcess companion(copyProgramInto(SD_TOVENAL_PROGRAM, folder.path()), arguments,
+                           folder.path().string(), kQuickLink);
     const auto exitCode = companion.waitForExit(20s);
     EXPECT_TRUE(exitCode) << "SD-Tovenal did not end";
     return exitCode.value_or(-1);

@@ -1,14 +1,18 @@
 #include "common/Base64.h"
+#include "common/LinkProtocol.h"
 
 #include "platform/sdapp/ChildProcess.h"
 #include "FakePlugin.h"
+#include "RawLinkPeer.h"
 #include "platform/sdapp/FakeStreamDeckApp.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using nlohmann::json;
@@ -73,26 +77,31 @@ bool hasFileNamed(const fs::path& root, const std::string& name) {
     return false;
 }
 
-// SD-Tovenal started by a fake Stream Deck application in a temporary plugin folder, with the
-// link's periods shortened through its environment.
+// SD-Tovenal started by a fake Stream Deck application from a temporary plugin folder, with the
+// link's periods shortened through its environment. A derived fixture may start it from another
+// working folder, or with more of the environment.
 class CompanionEndToEnd : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { start(root.path() / "plugin"); }
+
+    void start(const fs::path& workingFolder,
+               std::vector<std::pair<std::string, std::string>> environment = {}) {
         fs::create_directories(root.path() / "plugin" / "images");
         fs::create_directories(root.path() / "plugin" / "layouts");
         writeTextFile(pluginFile("images/1.png"), "stale");
+        fs::create_directories(workingFolder);
+        environment.insert(environment.begin(), {{"TOVENAL_SD_PORT", "0"},
+                                                 {"TOVENAL_SD_START_DELAY_MS", "0"},
+                                                 {"TOVENAL_SD_HEARTBEAT_MS", "100"},
+                                                 {"TOVENAL_SD_SILENCE_MS", "2500"},
+                                                 {"TOVENAL_SD_KEEPALIVE_MS", "200"},
+                                                 {"TOVENAL_SD_STOP_PAUSE_MS", "50"}});
         companion = std::make_unique<ChildProcess>(
-            SD_TOVENAL_PROGRAM,
+            copyProgramInto(SD_TOVENAL_PROGRAM, root.path() / "plugin"),
             std::vector<std::string>{"-port", std::to_string(app.port()), "-pluginUUID", "SDT-UUID",
                                      "-registerEvent", "registerPlugin", "-info",
-                                     R"({"application":{"language":"en","platform":"mac"},"devices":[]})"},
-            (root.path() / "plugin").string(),
-            std::vector<std::pair<std::string, std::string>>{{"TOVENAL_SD_PORT", "0"},
-                                                             {"TOVENAL_SD_START_DELAY_MS", "0"},
-                                                             {"TOVENAL_SD_HEARTBEAT_MS", "100"},
-                                                             {"TOVENAL_SD_SILENCE_MS", "2500"},
-                                                             {"TOVENAL_SD_KEEPALIVE_MS", "200"},
-                                                             {"TOVENAL_SD_STOP_PAUSE_MS", "50"}});
+                                     R"({"application":{"language":"en","platform":"linux"},"devices":[]})"},
+            workingFolder.string(), environment);
         ASSERT_TRUE(app.waitForPlugin(kWait));
         const auto registration = app.waitFor(request("registerPlugin", ""), kWait);
         ASSERT_TRUE(registration);
@@ -237,6 +246,132 @@ TEST_F(CompanionEndToEnd, AKeyPressedBeforeThePluginConnectsArrivesAfterTheHands
     EXPECT_TRUE(plugin.waitForText(isMessage(json{{"Message", "Key Up"}, {"Context", "key"}}), kWait));
     EXPECT_TRUE(plugin.waitForText(isKind("Group Message"), kWait)) << "the group follows the queued events";
 
+    app.closeConnection();
+    EXPECT_EQ(companion->waitForExit(10s), 0);
+}
+
+// A host or a user may start the companion from another folder: whatever lies there is theirs.
+class CompanionStartedElsewhere : public CompanionEndToEnd {
+  protected:
+    void SetUp() override {
+        fs::create_directories(user / "images");
+        fs::create_directories(user / "layouts");
+        writeTextFile((user / "images" / "holiday.jpg").string(), kHoliday);
+        writeTextFile((user / "layouts" / (kUuid + ".json")).string(), "{\"mine\":true}");
+        start(user);
+    }
+
+    const fs::path user = root.path() / "user";
+    const std::string kHoliday = std::string("\xff\xd8\xff\xe0", 4) + "a summer by the sea";
+};
+
+TEST_F(CompanionStartedElsewhere, ItWorksInItsOwnFolderAndLeavesTheWorkingFolderAlone) {
+    app.send(willAppear("key", "Keypad", "GEAR", 0));
+    FakePlugin plugin(linkPort, 200);
+    plugin.setHeartbeats(true);
+    ASSERT_TRUE(plugin.waitForText(isKind("Group Message"), kWait));
+    plugin.send(json{{"Message", "Update Full Image ID"},
+                     {"Context", "key"},
+                     {"Image ID", 7},
+                     {"State", 5},
+                     {"Base64", base64Encode(kPng)}});
+    ASSERT_TRUE(app.waitFor(
+        [](const json& m) { return request("setImage", "key")(m) && m["payload"]["image"] != ""; }, kWait));
+    EXPECT_EQ(readWholeFile(pluginFile("images/7.png")), kPng);
+
+    app.closeConnection();
+    EXPECT_EQ(companion->waitForExit(10s), 0);
+    EXPECT_EQ(readWholeFile((user / "images" / "holiday.jpg").string()), kHoliday);
+    EXPECT_EQ(readWholeFile((user / "layouts" / (kUuid + ".json")).string()), "{\"mine\":true}");
+    EXPECT_FALSE(fs::exists(user / "images" / "7.png"));
+    EXPECT_FALSE(fs::exists(user / "log.txt"));
+    EXPECT_TRUE(fs::is_empty(pluginFile("images"))) << "its own folder is cleaned at the end";
+    EXPECT_NE(readWholeFile(pluginFile("log.txt")).find("Shutting Down Tovenal Stream Deck Plugin"),
+              std::string::npos);
+}
+
+namespace {
+// An object nested this many levels deep, as text: building it as a value would recurse.
+std::string deepObject(size_t levels) {
+    std::string text;
+    text.reserve(levels * 6 + 2);
+    for (size_t i = 0; i < levels; ++i) {
+        text += "{\"a\":";
+    }
+    text += "{}";
+    text.append(levels, '}');
+    return text;
+}
+} // namespace
+
+// Each kind of event whose payload the kit hands on, nested far too deep: each is ignored with a
+// warning, and the companion goes on serving the Stream Deck.
+TEST_F(CompanionEndToEnd, DeeplyNestedEventsAreIgnoredAndTheCompanionLivesOn) {
+    const std::string deep = deepObject(100000);
+    const std::string action = R"("action":"org.tovenal.streamdeck.launch","context":"key","device":"dev1")";
+    const std::vector<std::string> events = {
+        R"({"event":"keyDown",)" + action + R"(,"payload":)" + deep + "}",
+        R"({"event":"willAppear",)" + action + R"(,"payload":{"controller":"Keypad","settings":)" + deep + "}}",
+        R"({"event":"didReceiveSettings",)" + action + R"(,"payload":{"settings":)" + deep + "}}",
+        R"({"event":"didReceiveGlobalSettings","payload":{"settings":)" + deep + "}}",
+        R"({"event":"deviceDidConnect","device":"dev1","deviceInfo":)" + deep + "}",
+    };
+    for (const std::string& event : events) {
+        app.sendText(event);
+    }
+    app.send(willAppear("key", "Keypad", "GEAR", 0));
+    EXPECT_TRUE(app.waitFor(request("setFeedbackLayout", "key"), kWait)) << "still serving the Stream Deck";
+    EXPECT_FALSE(companion->waitForExit(0ms));
+    const std::string log = readWholeFile(pluginFile("log.txt"));
+    size_t warnings = 0;
+    const std::string warning =
+        "[WARNING] Ignored an event from the Stream Deck application nested deeper than 64 levels";
+    for (size_t at = log.find(warning); at != std::string::npos; at = log.find(warning, at + 1)) {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, events.size()) << log;
+    app.closeConnection();
+    EXPECT_EQ(companion->waitForExit(10s), 0);
+}
+
+TEST_F(CompanionEndToEnd, AMessageOverTheWebSocketLimitEndsTheCompanionWithTheReason) {
+    app.sendText(R"({"event":"keyDown","payload":{"x":")" + std::string(32000001, 'a') + R"("}})");
+    ASSERT_TRUE(companion->waitForExit(30s));
+    const std::string log = readWholeFile(pluginFile("log.txt"));
+    const size_t reason = log.find("[ERROR] The Stream Deck application sent a message larger than 32000000 "
+                                   "bytes; the connection to it is closed");
+    EXPECT_NE(reason, std::string::npos) << log;
+    EXPECT_LT(reason, log.find("Shutting Down Tovenal Stream Deck Plugin")) << log;
+}
+
+// A local program holding the companion's one link slot in silence is dropped, and the plugin is
+// answered; frames that are not JSON are logged by their start and length only.
+class CompanionWithAShortGreeting : public CompanionEndToEnd {
+  protected:
+    void SetUp() override { start(root.path() / "plugin", {{"TOVENAL_SD_HELLO_MS", "1000"}}); }
+};
+
+TEST_F(CompanionWithAShortGreeting, ASilentClientGivesWayToThePluginAndJunkIsLoggedShort) {
+    RawLinkPeer silent(linkPort);
+    ASSERT_TRUE(silent.waitForText(textIs(LinkText::Hello), kWait)) << "the silent client holds the slot";
+    FakePlugin plugin(linkPort, 200);
+    plugin.setHeartbeats(true);
+    ASSERT_TRUE(plugin.waitForText(isKind("Group Message"), kWait)) << "the plugin is answered";
+
+    const std::string junk(1000000, 'x');
+    for (int i = 0; i < 20; ++i) {
+        plugin.send(junk);
+    }
+    app.send(willAppear("key", "Keypad", "GEAR", 0));
+    ASSERT_TRUE(plugin.waitForText(isKind("Add Context"), kWait));
+    plugin.send(json{{"Message", "Set Title"}, {"Context", "key"}, {"Title", "after"}});
+    ASSERT_TRUE(app.waitFor(
+        [](const json& m) { return request("setTitle", "key")(m) && m["payload"]["title"] == "after"; }, kWait));
+    const std::string log = readWholeFile(pluginFile("log.txt"));
+    EXPECT_NE(log.find("[WARNING] Dropped a client that sent no {Hello} within 1000 ms"), std::string::npos);
+    EXPECT_NE(log.find("Invalid JSON format. Data was:\n\n" + junk.substr(0, 200) + "... (1000000 bytes)"),
+              std::string::npos);
+    EXPECT_LT(log.size(), 100000u) << "20 frames of 1 MB";
     app.closeConnection();
     EXPECT_EQ(companion->waitForExit(10s), 0);
 }

@@ -11,7 +11,8 @@
 namespace {
 const char* const kNames[] = {"TOVENAL_SD_PORT",         "TOVENAL_SD_START_DELAY_MS",
                               "TOVENAL_SD_HEARTBEAT_MS", "TOVENAL_SD_SILENCE_MS",
-                              "TOVENAL_SD_KEEPALIVE_MS", "TOVENAL_SD_STOP_PAUSE_MS"};
+                              "TOVENAL_SD_KEEPALIVE_MS", "TOVENAL_SD_STOP_PAUSE_MS",
+                              "TOVENAL_SD_HELLO_MS"};
 
 class LinkTimingsTest : public ::testing::Test {
   protected:
@@ -36,6 +37,7 @@ TEST_F(LinkTimingsTest, DefaultsAreTheProductsOwn) {
     EXPECT_EQ(t.silenceMs, 10000);
     EXPECT_EQ(t.keepAliveMs, 5000);
     EXPECT_EQ(t.stopPauseMs, 5000);
+    EXPECT_EQ(t.helloMs, 5000);
 }
 
 TEST_F(LinkTimingsTest, TheEnvironmentShortensThem) {
@@ -45,6 +47,7 @@ TEST_F(LinkTimingsTest, TheEnvironmentShortensThem) {
     setenv("TOVENAL_SD_SILENCE_MS", "700", 1);
     setenv("TOVENAL_SD_KEEPALIVE_MS", "150", 1);
     setenv("TOVENAL_SD_STOP_PAUSE_MS", "20", 1);
+    setenv("TOVENAL_SD_HELLO_MS", "300", 1);
     const LinkTimings t = LinkTimings::fromEnvironment();
     EXPECT_EQ(t.port, 40001);
     EXPECT_EQ(t.startDelayMs, 0);
@@ -52,6 +55,7 @@ TEST_F(LinkTimingsTest, TheEnvironmentShortensThem) {
     EXPECT_EQ(t.silenceMs, 700);
     EXPECT_EQ(t.keepAliveMs, 150);
     EXPECT_EQ(t.stopPauseMs, 20);
+    EXPECT_EQ(t.helloMs, 300);
 }
 
 TEST_F(LinkTimingsTest, BadValuesAreReportedAndKeepTheDefault) {

@@ -191,3 +191,38 @@ TEST_F(XPlaneManagerTest, StoppingDoesNotWaitForTheStartDelay) {
     XPlaneManager::deleteInstance();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
+
+// A local program that connects and never speaks is dropped after the greeting time, and the next
+// client, a plugin that only answers a "{Hello}", gets a Hello of its own.
+TEST_F(XPlaneManagerTest, ASilentClientIsDroppedAndTheNextOneIsGreeted) {
+    timings.helloMs = 1000;
+    auto silent = connect();
+    ASSERT_TRUE(silent->waitForText(textIs(LinkText::Hello), 3s)) << "the silent client is served first";
+    RawLinkPeer plugin(manager->serverPort());
+    ASSERT_TRUE(plugin.waitForText(textIs(LinkText::Hello), 5s));
+    plugin.send(LinkText::Welcome);
+    EXPECT_TRUE(plugin.waitForText(messageKindIs("Group Message"), 3s));
+    EXPECT_TRUE(logHas("[WARNING] Dropped a client that sent no {Hello} within 1000 ms"));
+}
+
+// A plugin back on a new connection while both ends still count the link as up only beats on:
+// that is a greeting, and it is served on.
+TEST_F(XPlaneManagerTest, APluginBackOnANewConnectionThatBeatsOnIsKept) {
+    timings.helloMs = 300;
+    auto first = connect();
+    handshake(*first);
+    first.reset();
+    RawLinkPeer again(manager->serverPort());
+    for (int i = 0; i < 10; ++i) {
+        again.send(LinkText::Heartbeat);
+        again.listen(100ms);
+    }
+    again.send(json{{"Message", "Set Title"}, {"Context", "k1"}, {"Title", "back"}}.dump());
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (connection->requestsFor("k1").empty() || connection->requestsFor("k1").back().dump().find("back") ==
+                                                          std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the title never came";
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_FALSE(logHas("Dropped a client"));
+}

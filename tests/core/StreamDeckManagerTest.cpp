@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -152,6 +153,53 @@ TEST_F(StreamDeckManagerTest, SilenceDisconnectsOnceForgetsContextsAndKeepsDevic
         disconnects += line == "Tovenal: No heartbeat in 10 seconds, diconnected from Stream Deck" ? 1 : 0;
     }
     EXPECT_EQ(disconnects, 1);
+}
+
+int sdCountLines(const std::vector<std::string>& lines, const std::string& wanted) {
+    int count = 0;
+    for (const std::string& line : lines) {
+        count += line == wanted ? 1 : 0;
+    }
+    return count;
+}
+
+// The two Hellos of one start cross: one line per connection, and again after a disconnect.
+TEST_F(StreamDeckManagerTest, ConnectedIsLoggedOncePerConnection) {
+    const std::string connected = "Tovenal: Connected to Stream Deck";
+    receive({LinkText::Hello, LinkText::Hello});
+    EXPECT_EQ(sdCountLines(host->logLines(), connected), 1);
+    host->advanceClock(10001);
+    host->runFrame();
+    ASSERT_FALSE(manager->isConnected());
+    receive({LinkText::Hello, LinkText::Hello});
+    EXPECT_EQ(sdCountLines(host->logLines(), connected), 2) << "connected again after the silence";
+    ++manager->getLink().connectionCount;
+    receive({LinkText::Hello, LinkText::Hello});
+    EXPECT_EQ(sdCountLines(host->logLines(), connected), 3) << "a new connection";
+}
+
+// A companion repeating a wrong API version opens one box per connection, and the link goes on
+// answering at once.
+TEST_F(StreamDeckManagerTest, AFloodOfVersionMismatchesOpensOneBoxPerConnection) {
+    std::vector<MessageBoxRequest> boxes;
+    setMessageBoxOpener([&boxes](const MessageBoxRequest& box) { boxes.push_back(box); });
+    connect();
+    sentTexts();
+    const std::string mismatch = R"({"Message":"API Version","Version":2})";
+    receive(std::vector<std::string>(2000, mismatch));
+    receive({LinkText::Hello});
+    host->runFrame();
+    const std::vector<std::string> sent = sentTexts();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), LinkText::Welcome), sent.end()) << "answered at once";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_NE(boxes[0].text.find("is a API version 2 but Tovenal is expecting API version 3"), std::string::npos)
+        << boxes[0].text;
+    ++manager->getLink().connectionCount;
+    receive({mismatch, mismatch, R"({"Message":"API Version","Version":3})"});
+    host->runFrame();
+    EXPECT_EQ(boxes.size(), 2u) << "the next connection shows its own";
+    setMessageBoxOpener(nullptr);
 }
 
 // Faulty messages end only themselves: none adds a device or context, and the frame goes on.

@@ -395,3 +395,12 @@ TEST_F(StreamDeckScenario, ACompanionBackQuicklyEndsAHeldCommandWithItsNewConnec
 }
 
 } // namespace
+
+namespace {
+// Both ends say Hello at the start and the two cross: the first connection is logged once.
+TEST_F(StreamDeckScenario, TheFirstConnectionIsLoggedOnce) {
+    const std::string out = run(kSdDeck + "sd titles\n");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(sdCount(out, "Tovenal: Connected to Stream Deck"), 1) << out;
+}
+} // namespace

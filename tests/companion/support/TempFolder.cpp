@@ -31,6 +31,13 @@ WorkingFolder::~WorkingFolder() {
     std::filesystem::current_path(previous_, ignored);
 }
 
+std::string copyProgramInto(const std::string& program, const std::filesystem::path& folder) {
+    const std::filesystem::path copy = folder / std::filesystem::path(program).filename();
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+    return copy.string();
+}
+
 std::string readWholeFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;

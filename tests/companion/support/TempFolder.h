@@ -27,5 +27,9 @@ class WorkingFolder {
     std::filesystem::path previous_;
 };
 
+// Copies the program into the folder, as a plugin folder holds it, and returns the copy's path:
+// the companion works in the folder its program lies in.
+std::string copyProgramInto(const std::string& program, const std::filesystem::path& folder);
+
 std::string readWholeFile(const std::string& path);
 void writeTextFile(const std::string& path, const std::string& text);
