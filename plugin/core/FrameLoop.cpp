@@ -146,6 +146,14 @@ void reapProgramsWhenDue(int64_t now) {
     }
 }
 
+void runRequestedReload() {
+    FrameLoopState& s = state();
+    if (s.reloadRequested) {
+        s.reloadRequested = false;
+        reloadAllConfigurations();
+    }
+}
+
 void runFrame() {
     FrameLoopState& s = state();
     const FrameRunningScope running;
@@ -159,6 +167,8 @@ void runFrame() {
     if (!s.firstFrameDone) {
         runFirstFrame();
     }
+    // Asked for while a window drew, after the last frame.
+    runRequestedReload();
     runPendingTeleport();
     if (!advanceReloadStateMachine(now)) {
         return;
@@ -171,10 +181,7 @@ void runFrame() {
         xtouch->update();
     }
     publishFormulaResults(KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().formulas);
-    if (s.reloadRequested) {
-        reloadAllConfigurations();
-        s.reloadRequested = false;
-    }
+    runRequestedReload();
     processPendingPresses();
     reapProgramsWhenDue(now);
 }
@@ -241,7 +248,8 @@ void requestConfigurationReload() {
 }
 
 void reloadConfigurationsWhenSafe() {
-    if (state().frameRunning) {
+    // The frame and the windows drawing go on with what they hold now.
+    if (state().frameRunning || ImgWindow::IsAnyWindowDrawing()) {
         requestConfigurationReload();
     } else {
         reloadAllConfigurations();

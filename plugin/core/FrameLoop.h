@@ -22,9 +22,10 @@ void reloadAllConfigurations();
 void reloadImageCache();
 // The next frame runs reloadAllConfigurations.
 void requestConfigurationReload();
-// The "Reload_Configuration" command: at once, except inside the frame loop, where a key's
-// commands may be running and the reload would free their key; then the frame's own reload
-// step (or the next frame's) runs it.
+// The "Reload_Configuration" command and the menu's reload: at once, except inside the frame
+// loop, where a key's commands may be running and the reload would free their key (the frame's
+// own reload step runs it), and while a window draws, whose contents point into what a reload
+// replaces (the start of the next frame runs it).
 void reloadConfigurationsWhenSafe();
 
 bool getLedBlinkState();

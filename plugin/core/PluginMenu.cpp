@@ -87,7 +87,7 @@ void runPluginMenuItem(int item) {
         openVirtualDevices(true);
         break;
     case kMenuReloadConfiguration:
-        queueMessageBoxWithCallback("WARNING", kReloadWarning, reloadAllConfigurations);
+        queueMessageBoxWithCallback("WARNING", kReloadWarning, reloadConfigurationsWhenSafe);
         break;
     case kMenuReloadImages:
         queueMessageBoxWithCallback("INFO", kReloadImagesNote, reloadImageCache);

@@ -20,6 +20,17 @@ namespace {
 
 constexpr size_t kKeyQueueLimit = 1000;
 
+// Draw callbacks under way: a window's contents may run a command that draws another.
+int windowsDrawing = 0;
+
+class DrawingScope {
+  public:
+    DrawingScope() { ++windowsDrawing; }
+    ~DrawingScope() { --windowsDrawing; }
+    DrawingScope(const DrawingScope&) = delete;
+    DrawingScope& operator=(const DrawingScope&) = delete;
+};
+
 // Characters typed with AltGr on many keyboards arrive with control and alt set.
 bool isAltGrCharacter(char key) {
     return key != '\0' && std::strchr("@[\\]`{|}~#", key) != nullptr;
@@ -201,7 +212,12 @@ void ImgWindow::SyncVrPositioning() {
 // ---- X-Plane's callbacks
 
 void ImgWindow::DrawWindowCallback(XPLMWindowID, void* refcon) {
+    const DrawingScope drawing;
     guardVoidCallback("ImgWindow draw", [&] { windowOf(refcon)->DrawFrame(); });
+}
+
+bool ImgWindow::IsAnyWindowDrawing() {
+    return windowsDrawing > 0;
 }
 
 int ImgWindow::MouseClickCallback(XPLMWindowID, int x, int y, XPLMMouseStatus status, void* refcon) {

@@ -40,6 +40,10 @@ class ImgWindow {
     // The same in every window: all documents are read again.
     static void DropActiveFields();
 
+    // Whether a window is drawing now: what its contents run then (a command, a box's Ok) must
+    // not replace the documents the windows draw from.
+    static bool IsAnyWindowDrawing();
+
     // Every window alive in the process; the plugin's shutdown (and a test) deletes those left.
     static size_t LiveWindowCount();
     static void DestroyAllWindows();

@@ -1,19 +1,23 @@
 #include "PluginFixture.h"
 
 #include "platform/os/Program.h"
+#include "plugin/base/MessageBoxes.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/NumericWindow.h"
+#include "plugin/core/PluginMenu.h"
 #include "plugin/core/Speech.h"
 #include "plugin/devices/KeyEventRing.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/PendingPress.h"
+#include "plugin/ui/QntImWindow.h"
 
 #include "XPLMDisplay.h"
 #include "XPLMUtilities.h"
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 
@@ -99,6 +103,63 @@ TEST_F(FrameLoopTest, ReloadCommandReloadsAtOnceAndRequestsOnTheNextFrame) {
     EXPECT_FALSE(configurationReloaded());
     host->runFrame();
     EXPECT_TRUE(configurationReloaded());
+}
+
+// A plugin window that does something once while it builds its contents (as the finder's "Try"
+// and a message box's "Ok" do) and notes whether the configurations were read again meanwhile.
+class WindowActingWhileDrawn : public QntImWindow {
+  public:
+    explicit WindowActingWhileDrawn(std::function<void()> act)
+        : QntImWindow(100, 700, 400, 500, xplm_WindowDecorationRoundRectangle), action(std::move(act)) {
+        InitContext();
+        SetShown(true);
+    }
+    bool acted = false;
+    bool reloadedWhileDrawn = false;
+
+  protected:
+    void ConfigureContext() override {}
+    void BuildContents() override {
+        if (acted) {
+            return;
+        }
+        acted = true;
+        action();
+        reloadedWhileDrawn = getCurrentKey(0, 0, 0)->Name != "marked";
+    }
+
+  private:
+    std::function<void()> action;
+};
+
+TEST_F(FrameLoopTest, AReloadAskedForWhileAWindowDrawsRunsAtTheStartOfTheNextFrame) {
+    host->runFrames(2);
+    static MessageBoxCallback confirmReload = nullptr;
+    setMessageBoxOpener([](const MessageBoxRequest& request) { confirmReload = request.callback; });
+    runPluginMenuItem(kMenuReloadConfiguration);
+    host->runFrame();
+    ASSERT_NE(confirmReload, nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+    } cases[] = {
+        {"the reload command tried from a window",
+         [] { XPLMCommandOnce(XPLMFindCommand("QNT/Tovenal/Reload_Configuration")); }},
+        {"Ok in the reload warning of the menu", [] { confirmReload(); }},
+    };
+    for (const auto& c : cases) {
+        markConfiguration();
+        auto* window = new WindowActingWhileDrawn(c.ask);
+        host->runFrame();
+        ASSERT_TRUE(window->acted) << c.what;
+        EXPECT_FALSE(window->reloadedWhileDrawn) << c.what;
+        EXPECT_FALSE(configurationReloaded()) << c.what;
+        host->runFrame();
+        EXPECT_TRUE(configurationReloaded()) << c.what;
+        window->RequestDelete();
+        host->runFrame();
+    }
+    setMessageBoxOpener(nullptr);
 }
 
 TEST_F(FrameLoopTest, TheNumericWindowComesWithTheLoadShowsTypingAndKeepsItsPlaceAcrossReloads) {

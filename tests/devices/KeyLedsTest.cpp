@@ -4,6 +4,10 @@
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/KeyLeds.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 using LedReports = std::vector<std::vector<int>>;
@@ -187,6 +191,55 @@ TEST_F(KeyLedsTest, AChangeOfAnExpressionsVariableShowsAtTheNextIncrementalRefre
     host->setDataRef("sim/cockpit/electrical/battery_on", 0);
     refreshPeriod();
     EXPECT_EQ(getLedState(0, 1, 30), 0);
+}
+
+// A light whose expression reads more datarefs than a frame keeps (or draws a random number) is
+// evaluated again at every refresh: whatever changed shows at the next one.
+TEST_F(KeyLedsTest, AnExpressionOverMoreDatarefsThanAreKeptFollowsEachOfThem) {
+    const char* const inputs[] = {"sim/cockpit/electrical/battery_on", "sim/cockpit/electrical/avionics_on",
+                                  "sim/cockpit/electrical/beacon_lights_on",
+                                  "sim/cockpit/electrical/landing_lights_on"};
+    KeyPadKey& k = ledKey(40, "");
+    Formula& formula = k.logicDataref.formula();
+    formula.setExpression("A + B + C + D");
+    const char* const names[] = {"A", "B", "C", "D"};
+    for (int i = 0; i < 4; ++i) {
+        FormulaVariable variable;
+        variable.setName(names[i]);
+        ASSERT_EQ(variable.dataref.bindByName(inputs[i]), "");
+        formula.variables.push_back(variable);
+    }
+    k.logicDataref.UseExpression = true;
+    k.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, "1");
+    refreshPeriod();
+    refreshPeriod();
+    ASSERT_EQ(getLedState(0, 0, 40), 0);
+    for (const char* input : inputs) {
+        host->setDataRef(input, 1);
+        refreshPeriod();
+        EXPECT_EQ(getLedState(0, 0, 40), 1) << input << " on";
+        refreshPeriod();
+        host->setDataRef(input, 0);
+        refreshPeriod();
+        EXPECT_EQ(getLedState(0, 0, 40), 0) << input << " off";
+        refreshPeriod();
+    }
+}
+
+TEST_F(KeyLedsTest, AnExpressionDrawingRandomNumbersIsDrawnAgainAtEveryRefresh) {
+    KeyPadKey& k = ledKey(41, "");
+    k.logicDataref.formula().setExpression("RND(2)");
+    k.logicDataref.UseExpression = true;
+    k.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, "1");
+    std::srand(11);
+    refreshPeriod();
+    std::vector<int> states;
+    for (int i = 0; i < 20; ++i) {
+        refreshPeriod();
+        states.push_back(getLedState(0, 0, 41));
+    }
+    EXPECT_NE(std::count(states.begin(), states.end(), 1), 0);
+    EXPECT_NE(std::count(states.begin(), states.end(), 0), 0);
 }
 
 } // namespace

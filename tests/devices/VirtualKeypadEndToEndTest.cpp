@@ -92,6 +92,44 @@ TEST_F(VirtualKeypadEndToEnd, ClicksOnAThreeByFourGridRunTheKeysCommands) {
     EXPECT_EQ(journalOf(kVirtualBattery).size(), 1U);
 }
 
+// The mouse button is still down when the window goes: its key lets go with the window.
+TEST_F(VirtualKeypadEndToEnd, AKeyHeldWhenItsWindowGoesIsReleased) {
+    const struct {
+        const char* how;
+        void (*go)(xpsim::Host& host, VirtualDeviceWidget& window);
+    } cases[] = {
+        {"the toggle command", [](xpsim::Host& host, VirtualDeviceWidget&) { host.commandOnce(kVirtualToggle); }},
+        {"the close box", [](xpsim::Host&, VirtualDeviceWidget& window) {
+             XPLMSetWindowIsVisible(window.WindowId(), 0);
+         }},
+        {"closed with forget", [](xpsim::Host&, VirtualDeviceWidget& window) { window.close(true); }},
+        {"the toggle in VR, which only hides", [](xpsim::Host& host, VirtualDeviceWidget&) {
+             host.setDataRef("sim/graphics/VR/enabled", 1);
+             host.commandOnce(kVirtualToggle);
+         }},
+    };
+    for (const auto& c : cases) {
+        host->setDataRef("sim/graphics/VR/enabled", 0);
+        closeVirtualDevices(true);
+        host->runFrames(2);
+        configuration().reset();
+        host->clearJournal();
+        nameUnit(0, "Main");
+        addLayout("Alpha", 3, 4);
+        addCommand(key(0, 0, 4), kVirtualStarters, kModeContinuous);
+        openKeypads(false);
+        mouseOnKey(0, 4, xplm_MouseDown);
+        ASSERT_EQ(journalOf(kVirtualStarters), (std::vector<std::string>{"begin"})) << c.how;
+        c.go(*host, *keypad(0));
+        host->runFrames(3);
+        EXPECT_EQ(journalOf(kVirtualStarters), (std::vector<std::string>{"begin", "end"})) << c.how;
+        host->mouseButton(5, 5, xplm_MouseUp);
+        host->runFrames(3);
+        EXPECT_EQ(journalOf(kVirtualStarters).size(), 2U) << c.how;
+    }
+    host->setDataRef("sim/graphics/VR/enabled", 0);
+}
+
 TEST_F(VirtualKeypadEndToEnd, AClickStoresItsQuarterOfTheKeyAsTheClickArea) {
     nameUnit(0, "Main");
     addLayout("Alpha", 3, 4);
@@ -137,6 +175,47 @@ TEST_F(VirtualKeypadEndToEnd, ADragOnAWrapKeyWrapsBetweenMinAndMax) {
         mouseAt(0, x + c.dragX, y, xplm_MouseUp);
         EXPECT_EQ(host->getDataRefText("QNT/Tovenal/Drag_Data", 0), "0") << "the drag record is cleared";
     }
+}
+
+TEST_F(VirtualKeypadEndToEnd, EachSlaveOfADraggedKeyIsGivenTheDraggedValueAndKeepsItAfterTheDrag) {
+    const char* const slaveNames[] = {"sim/cockpit/autopilot/heading_mag",
+                                      "sim/cockpit2/switches/instrument_brightness_ratio[2]"};
+    nameUnit(0, "Main");
+    addLayout("Alpha", 3, 4);
+    NumericDataref& dataref = key(0, 0, 1).numericDataref;
+    ASSERT_EQ(dataref.bindByName(kVirtualHeading), "");
+    dataref.IncrementMode = 15; // Drag X
+    dataref.DragFactor = 0.5f;
+    dataref.setMin("0");
+    dataref.setMax("115");
+    for (const char* name : slaveNames) {
+        NewDataRef slave;
+        ASSERT_EQ(slave.bindByName(name), "");
+        dataref.slaveDatarefs.push_back(slave);
+    }
+    key(0, 0, 1).defined = true;
+    openKeypads(false);
+    setHeading(100.0f);
+    host->setDataRef("sim/cockpit/autopilot/heading_mag", 300.0);
+    host->setDataRef("sim/cockpit2/switches/instrument_brightness_ratio", 0.25, 2);
+    const auto square = keypad(0)->getKeySquare(1);
+    const int x = static_cast<int>(square.left + square.side / 2);
+    const int y = static_cast<int>(square.top + square.side / 2);
+    const auto values = [this] {
+        return std::vector<double>{heading(), host->getDataRef("sim/cockpit/autopilot/heading_mag"),
+                                   host->getDataRef("sim/cockpit2/switches/instrument_brightness_ratio", 2)};
+    };
+
+    mouseAt(0, x, y, xplm_MouseDown);
+    mouseAt(0, x + 10, y, xplm_MouseDrag);
+    mouseAt(0, x + 21, y, xplm_MouseDrag);
+    EXPECT_EQ(values(), (std::vector<double>{110.5, 110.5, 110.5})) << "21 pixels at 0.5 from 100";
+    mouseAt(0, x + 40, y, xplm_MouseDrag);
+    EXPECT_EQ(values(), (std::vector<double>{115, 115, 115})) << "held at Max";
+    mouseAt(0, x + 40, y, xplm_MouseUp);
+    host->runFrames(3);
+    EXPECT_EQ(values(), (std::vector<double>{115, 115, 115})) << "the end of the drag keeps them";
+    EXPECT_EQ(host->getDataRefText("QNT/Tovenal/Drag_Data", 0), "0");
 }
 
 TEST_F(VirtualKeypadEndToEnd, TheCloseBoxClosesAndReopeningRestoresThePlacement) {

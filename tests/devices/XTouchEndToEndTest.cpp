@@ -253,6 +253,37 @@ TEST_F(XTouchEndToEndTest, AnEditOrAVariableOfAnExpressionShowsAtTheNextFrameTho
     }
 }
 
+// More datarefs than a frame keeps: each of them still shows at the next frame.
+TEST_F(XTouchEndToEndTest, AnExpressionOverMoreDatarefsThanAreKeptFollowsEachOfThemFrameByFrame) {
+    const char* const inputs[] = {"sim/cockpit/electrical/battery_on", "sim/cockpit/electrical/avionics_on",
+                                  "sim/cockpit/electrical/beacon_lights_on",
+                                  "sim/cockpit/electrical/landing_lights_on"};
+    XTouchButton& button = configuration().buttons[8];
+    button.clear(8);
+    Formula& formula = button.Dataref.formula();
+    formula.setExpression("A + B + C + D");
+    const char* const names[] = {"A", "B", "C", "D"};
+    for (int i = 0; i < 4; ++i) {
+        formula.variables.emplace_back();
+        formula.variables.back().setName(names[i]);
+        ASSERT_EQ(formula.variables.back().dataref.bindByName(inputs[i]), "");
+    }
+    button.Dataref.UseExpression = true;
+    button.logicTest = LogicTest(LogicTest::kEqual, "1");
+    host->runFrames(2);
+    ASSERT_EQ(shown().mcLeds[8], 0);
+    for (const char* input : inputs) {
+        host->setDataRef(input, 1);
+        host->runFrame();
+        EXPECT_EQ(shown().mcLeds[8], 1) << input << " on";
+        host->runFrame();
+        host->setDataRef(input, 0);
+        host->runFrame();
+        EXPECT_EQ(shown().mcLeds[8], 0) << input << " off";
+        host->runFrame();
+    }
+}
+
 TEST_F(XTouchEndToEndTest, AnLedChangeIsSpokenOnlyRightAfterTheCommandsRan) {
     host->setDataRef("sim/cockpit2/controls/gear_handle_down", 1);
     host->runFrame();

@@ -137,6 +137,31 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SQRT(-1)", "Error: value for square root must be greater than or equal to zero."},
         ErrorCase{"IF(0, 1, 1/0)", "Division by Zero"}));
 
+// A comparison compiles to one instruction of its own, or fused with a constant or a variable on
+// its right: each form at equality and a step either side.
+TEST(ExpressionComparison, EveryCompiledFormHoldsExactlyOnItsSideOfTheBoundary) {
+    const struct {
+        const char* op;
+        double below;
+        double equal;
+        double above;
+    } operators[] = {{"<", 1, 0, 0}, {"<=", 1, 1, 0}, {">", 0, 0, 1},
+                     {">=", 0, 1, 1}, {"=", 0, 1, 0},  {"<>", 1, 0, 1}};
+    // 7 on the right as a constant, a variable, an expression, and the end of a branch.
+    const char* const rights[] = {"7", "B", "(B*1)", "IF(1,B,0)"};
+    for (const auto& o : operators) {
+        for (const char* right : rights) {
+            const std::string text = std::string("A") + o.op + right;
+            const std::pair<double, double> cases[] = {{6.75, o.below}, {7.0, o.equal}, {7.25, o.above}};
+            for (const auto& [a, expected] : cases) {
+                const Outcome outcome = evaluateText(text, {{"A", a}, {"B", 7}});
+                ASSERT_FALSE(outcome.failed) << text << ": " << outcome.message;
+                EXPECT_EQ(outcome.value, expected) << text << " with A = " << a;
+            }
+        }
+    }
+}
+
 TEST(ExpressionRandom, DrawsStayWithinTheirRangeWhateverTheLibrarysRandMax) {
     for (int i = 0; i < 2000; ++i) {
         const double whole = evaluateText("RND(10)").value;

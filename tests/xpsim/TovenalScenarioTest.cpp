@@ -97,6 +97,25 @@ TEST(TovenalScenario, TeleportsShowInThePositionAndNavaidsMeasureFromThere) {
     EXPECT_NEAR(longitudes[2], -122.3190, 1e-4);
 }
 
+// The sample's START key (Continuous) held with the mouse on the Demo Keypad while the keypads
+// are toggled off: the starter ends with the window, not when the plugin stops.
+TEST(TovenalScenario, HidingTheKeypadsEndsTheStarterHeldOnScreen) {
+    const ProgramRun run = runProgram(kOnTheSampleAircraft, "frames 3\n"
+                                                            "mouse-window \"Demo Keypad\" 50 140 down\n"
+                                                            "frames 3\n"
+                                                            "command QNT/Tovenal/Toggle_Virtual_Device_Visability\n"
+                                                            "frames 3\n"
+                                                            "window \"Demo Keypad\"\n"
+                                                            "mouse 225 700 up\n"
+                                                            "frames 3\n");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    EXPECT_NE(run.out.find("command sim/engines/engage_starters begin\n"
+                           "command sim/engines/engage_starters end\n"
+                           "window \"Demo Keypad\" none\n"),
+              std::string::npos)
+        << run.out;
+}
+
 // What ./tovenal run shows, the Stream Deck's keys and dial last.
 TEST(TovenalScenario, TheDemoSpeaksOnceAndTeleportsOnce) {
     const DemoRun run;

@@ -295,6 +295,15 @@ void VirtualDeviceWidget::releaseKey(int key) {
     injectKeyEvent(shownUnit, key, 0);
 }
 
+// Only a drawn window sees the mouse let go: one that hides or closes lets go of its keys itself.
+void VirtualDeviceWidget::releaseHeldKeys() {
+    for (int key = 0; key < static_cast<int>(keyPressed.size()); ++key) {
+        if (keyPressed[static_cast<size_t>(key)] != 0) {
+            releaseKey(key);
+        }
+    }
+}
+
 void VirtualDeviceWidget::dragKeyValue(int key) {
     const int button = useRightClickForDrag ? 1 : 0;
     const ImGuiIO& io = ImGui::GetIO();

@@ -120,6 +120,7 @@ void VirtualDeviceWidget::applyLayout() {
 }
 
 void VirtualDeviceWidget::close(bool forget) {
+    releaseHeldKeys();
     RequestDelete();
     VirtualDeviceSettings& record = recordOf(number);
     VirtualDeviceSlot& slot = virtualDeviceSlots()[static_cast<size_t>(number)];
@@ -135,6 +136,7 @@ void VirtualDeviceWidget::close(bool forget) {
 }
 
 void VirtualDeviceWidget::OnHidden() {
+    releaseHeldKeys();
     if (!IsVrEnabled()) {
         close(false);
     }

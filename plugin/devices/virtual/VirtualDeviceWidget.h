@@ -28,8 +28,8 @@ class VirtualDeviceWidget : public QntImWindow {
                         int deviceType);
     ~VirtualDeviceWidget() override;
 
-    // Asks the window to go; forget zeroes its settings record, otherwise the record keeps its
-    // placement and shown unit and loses the window.
+    // Releases the keys the mouse holds in it and asks the window to go; forget zeroes its
+    // settings record, otherwise the record keeps its placement and shown unit and loses the window.
     void close(bool forget);
     // Offers every unit with a name (selecting it when it is the only one); returns how many.
     int refreshUnits();
@@ -104,6 +104,7 @@ class VirtualDeviceWidget : public QntImWindow {
     void handleKey(int key, const ImVec2& origin, float side);
     void pressKey(int key, const ImVec2& mouse, const ImVec2& origin, float side);
     void releaseKey(int key);
+    void releaseHeldKeys();
     void dragKeyValue(int key);
     void drawKey(int key, const ImVec2& origin, float side, const KeyRgb& keyColor);
     void drawKeyDragHandle(int key);
