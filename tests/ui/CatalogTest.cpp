@@ -4,6 +4,7 @@
 
 #include "plugin/base/TextFile.h"
 #include "plugin/editor/common/CatalogFiles.h"
+#include "tests/model/DecimalCommaLocale.h"
 
 #include "XPLMDataAccess.h"
 #include "XPLMUtilities.h"
@@ -229,6 +230,18 @@ TEST_F(CatalogTest, TypedBoundsLimitTheNewValue) {
     // Both change by 1; only one ends above 5.5.
     host->setDataRef("test/catalog/value", 6.0);
     host->setDataRef("sim/cockpit2/controls/flap_ratio", 2.0);
+    catalog().scanDatarefChanges();
+    EXPECT_EQ(changedNames(), std::vector<std::string>{"test/catalog/value"});
+}
+
+TEST_F(CatalogTest, TypedBoundsReadADecimalPointUnderADecimalCommaLocale) {
+    DecimalCommaLocale comma;
+    if (!comma.isActive())
+        GTEST_SKIP() << "no locale with a decimal comma could be had";
+    host->setDataRef("test/catalog/value", 5.0);
+    catalog().lessThanText = "6.5";
+    catalog().scanDatarefChanges();
+    host->setDataRef("test/catalog/value", 6.0);
     catalog().scanDatarefChanges();
     EXPECT_EQ(changedNames(), std::vector<std::string>{"test/catalog/value"});
 }
