@@ -451,7 +451,7 @@ TEST(CatalogFiles, ListLinesAreCutAtTheirFirstSeparatorAndTheDataRefsListKeepsTh
         list.finish();
         std::vector<std::string> entries;
         for (const DataRefsList::Entry& entry : list.entries()) {
-            entries.push_back(entry.name + (entry.deprecated ? " deprecated" : ""));
+            entries.push_back(std::string(entry.name) + (entry.deprecated ? " deprecated" : ""));
         }
         return entries;
     };
