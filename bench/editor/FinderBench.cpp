@@ -8,7 +8,11 @@
 // (which also reads DataRefs.txt), each in turn with a bare read and split of the same two files
 // into their names, reported as "rebuild_over_bare" and "build_over_bare". Goal: a rebuild within
 // 3x. A rebuild looks up only what X-Plane did not know before and reads Commands.txt again only
-// when it changed; the first build does every look-up and read.
+// when it changed; the first build does every look-up and read. The bare read in turn is read once
+// untimed first: right after a build it would otherwise pay for the pages the build gave back
+// (about 3,300 page faults, 8x its cost alone). The first build also reports X-Plane's own calls
+// (every name's look-up, type, good check and array size, timed in turn after it) as "xplane_ms",
+// and the rest, the plugin's own part, over the bare read as "own_over_bare". Goal: within 3x.
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/editor/common/CommandDatarefCatalog.h"
@@ -17,6 +21,9 @@
 #include "xpsim/Host.h"
 #include "xpsim/TemporaryRoot.h"
 
+#include "XPLMDataAccess.h"
+#include "XPLMUtilities.h"
+
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -24,11 +31,13 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <time.h>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -222,24 +231,79 @@ void BM_BareReadAndSplit(benchmark::State& state) {
     }
 }
 
-// The bare read and split and `build` in turn; reports their ratio as `ratioName`.
-template <typename Build> void measureOverBare(benchmark::State& state, const char* ratioName, Build build) {
-    using Clock = std::chrono::steady_clock;
+// The calls the catalog makes to X-Plane for every listed name, in the same order.
+size_t callXPlaneForEveryName(const CommandDatarefCatalog& catalog) {
+    size_t found = 0;
+    for (const CatalogCommand& command : catalog.commands) {
+        found += XPLMFindCommand(command.name.data()) != nullptr ? 1 : 0;
+    }
+    for (const CatalogDataref& entry : catalog.datarefs) {
+        XPLMDataRef handle = XPLMFindDataRef(entry.name.data());
+        const int types = XPLMGetDataRefTypes(handle);
+        found += static_cast<size_t>(NewDataRef::arraySizeOf(handle, types) + XPLMIsDataRefGood(handle));
+    }
+    return found;
+}
+
+// The thread's own processor time, page faults' kernel time included: what other programs on a
+// shared machine do leaves it as it is, where a wall clock would count their turns too.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now() {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+    }
+};
+
+long pageFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+double milliseconds(Clock::duration total, benchmark::State& state) {
+    return std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(state.iterations());
+}
+
+// The bare read and split and `build` in turn; reports their ratio as `ratioName`. With
+// `separateXPlane`, X-Plane's calls for the built lists are timed after each build, and the build
+// without them is set against the bare read too.
+template <typename Build>
+void measureOverBare(benchmark::State& state, const char* ratioName, Build build, bool separateXPlane = false) {
     const std::string root = fixture().root;
     Clock::duration bare{};
     Clock::duration building{};
+    Clock::duration xplane{};
+    long buildFaults = 0;
     for (auto _ : state) {
+        benchmark::DoNotOptimize(bareReadAndSplit(root));
         const Clock::time_point start = Clock::now();
         benchmark::DoNotOptimize(bareReadAndSplit(root));
+        const long faultsBefore = pageFaults();
         const Clock::time_point read = Clock::now();
         build();
-        building += Clock::now() - read;
+        const Clock::time_point built = Clock::now();
+        buildFaults += pageFaults() - faultsBefore;
+        if (separateXPlane) {
+            benchmark::DoNotOptimize(callXPlaneForEveryName(*CommandDatarefCatalog::getInstance()));
+            xplane += Clock::now() - built;
+        }
+        building += built - read;
         bare += read - start;
     }
     const CommandDatarefCatalog& catalog = *CommandDatarefCatalog::getInstance();
     state.counters["commands"] = static_cast<double>(catalog.commands.size());
     state.counters["datarefs"] = static_cast<double>(catalog.datarefs.size());
+    state.counters["bare_ms"] = milliseconds(bare, state);
+    state.counters["build_faults"] = static_cast<double>(buildFaults) / static_cast<double>(state.iterations());
     state.counters[ratioName] = static_cast<double>(building.count()) / static_cast<double>(bare.count());
+    if (separateXPlane) {
+        state.counters["xplane_ms"] = milliseconds(xplane, state);
+        state.counters["own_over_bare"] =
+            static_cast<double>((building - xplane).count()) / static_cast<double>(bare.count());
+    }
 }
 
 void BM_CatalogRebuild(benchmark::State& state) {
@@ -249,10 +313,13 @@ void BM_CatalogRebuild(benchmark::State& state) {
 
 void BM_CatalogFirstBuild(benchmark::State& state) {
     fixture();
-    measureOverBare(state, "build_over_bare", [] {
-        CommandDatarefCatalog::destroyInstance();
-        CommandDatarefCatalog::getInstance();
-    });
+    measureOverBare(
+        state, "build_over_bare",
+        [] {
+            CommandDatarefCatalog::destroyInstance();
+            CommandDatarefCatalog::getInstance();
+        },
+        true);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "plugin/base/JsonTextWriter.h"
 
+#include "plugin/base/NumericCast.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -125,6 +127,10 @@ void JsonTextWriter::value(double number) {
     std::array<char, 64> digits{};
     const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), number);
     out.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+}
+
+void JsonTextWriter::value(float number) {
+    value(shortestDecimal(number));
 }
 
 void JsonTextWriter::value(const std::string& text_) {

@@ -25,6 +25,8 @@ class JsonTextWriter {
     void value(long long number);
     void value(unsigned long long number);
     void value(double number);
+    // As the shortest decimal that reads back as the same float.
+    void value(float number);
     void value(const std::string& text);
     void value(const char* text);
     void null();

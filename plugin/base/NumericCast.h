@@ -1,5 +1,6 @@
 #pragma once
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -34,6 +35,17 @@ inline float narrowToFloat(double value) {
     if (value < -static_cast<double>(FLT_MAX))
         return -std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
+}
+
+// The double nearest the shortest decimal that reads back as value: 0.1f gives 0.1 where the
+// widened float would be 0.10000000149011612, so a file shows a number as it was typed.
+inline double shortestDecimal(float value) {
+    char digits[48];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+    double decimal = static_cast<double>(value);
+    if (written.ec == std::errc{})
+        std::from_chars(digits, written.ptr, decimal);
+    return decimal;
 }
 
 // The "C" locale: numbers in files, expressions and display formats read and print the same

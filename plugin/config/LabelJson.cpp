@@ -1,6 +1,7 @@
 #include "plugin/config/LabelJson.h"
 
 #include "plugin/base/JsonTextWriter.h"
+#include "plugin/base/NumericCast.h"
 #include "plugin/config/ColorJson.h"
 #include "plugin/config/KeypadReadingContext.h"
 #include "plugin/config/LogicTestJson.h"
@@ -124,7 +125,7 @@ nlohmann::json writeLabelSegment(LabelSegment& segment) {
     nlohmann::json record;
     record["Text"] = segment.Text;
     record["Format"] = segment.Format;
-    record["Multiplier"] = segment.multiplier;
+    record["Multiplier"] = shortestDecimal(segment.multiplier);
     record["Custom String Index"] = segment.customStringIndex;
     record["Substring Start Index"] = segment.substringStartIndex;
     record["Substring End Index"] = segment.substringEndIndex;
@@ -216,7 +217,7 @@ void writeLabelSegmentText(JsonTextWriter& writer, LabelSegment& segment) {
     writer.member("Font Index", segment.fontIndex);
     writer.member("Force Color", segment.forceColor);
     writer.member("Format", segment.Format);
-    writer.member("Multiplier", static_cast<double>(segment.multiplier));
+    writer.member("Multiplier", segment.multiplier);
     if (segment.forceColor) {
         writer.key("Over-Ride Color");
         writeColorListText(writer, segment.overRideColor);

@@ -1,6 +1,7 @@
 #include "plugin/config/LayoutJson.h"
 
 #include "plugin/base/JsonTextWriter.h"
+#include "plugin/base/NumericCast.h"
 #include "plugin/config/ColorJson.h"
 #include "plugin/config/JsonKinds.h"
 #include "plugin/model/JsonFields.h"
@@ -85,7 +86,7 @@ nlohmann::json writeVirtualDeviceLayout(const VirtualDeviceLayout& layout) {
     record["Name"] = layout.Name.str();
     record["Rows"] = layout.rows;
     record["Columns"] = layout.columns;
-    record["Font Scale"] = layout.fontScale;
+    record["Font Scale"] = shortestDecimal(layout.fontScale);
     record["Font"] = layout.font;
     record["Do Not Open Automatically"] = layout.doNotOpenAutomatically;
     record["Update Rate"] = layout.updateRate;
@@ -107,7 +108,7 @@ void writeVirtualDeviceLayoutText(JsonTextWriter& writer, const VirtualDeviceLay
         writer.member("Device Type", kDeviceTypeNames[layout.deviceType]);
     writer.member("Do Not Open Automatically", layout.doNotOpenAutomatically);
     writer.member("Font", layout.font);
-    writer.member("Font Scale", static_cast<double>(layout.fontScale));
+    writer.member("Font Scale", layout.fontScale);
     writer.member("Initial Unit Number", layout.initialUnitNumber);
     writer.member("Large Unit Buttons", layout.largeUnitButtons);
     writer.member("Name", layout.Name.str());

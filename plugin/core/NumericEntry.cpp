@@ -1,6 +1,7 @@
 #include "plugin/core/NumericEntry.h"
 
 #include "plugin/base/MessageBoxes.h"
+#include "plugin/base/NumericCast.h"
 #include "plugin/base/PluginSettings.h"
 #include "plugin/core/PluginDatarefs.h"
 #include "plugin/core/Speech.h"
@@ -192,7 +193,7 @@ void showNumericOutOfLimits() {
 }
 
 float decimalValue(const std::string& text) {
-    return std::strtof(text.c_str(), nullptr);
+    return narrowToFloat(leadingDecimal(text.c_str()));
 }
 
 bool typedValueWithinLimits(const std::string& text, const std::string& multiplyBy, const std::string& min,

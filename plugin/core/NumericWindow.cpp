@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "plugin/base/CallbackGuard.h"
+#include "plugin/base/NumericCast.h"
 #include "plugin/base/PluginSettings.h"
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
@@ -407,9 +408,15 @@ float readPixelMultiplier() {
             continue;
         }
         char word[kTextSize];
-        float value = 0.0f;
+        int wordEnd = 0;
+        if (std::sscanf(line.c_str(), "%1999s%n", word, &wordEnd) != 1) {
+            break;
+        }
+        const char* const number = line.c_str() + wordEnd;
+        const char* numberEnd = number;
+        const float value = narrowToFloat(leadingDecimal(number, &numberEnd));
         // A multiplier of 0, below 0 or not a number would make the window's width meaningless.
-        if (std::sscanf(line.c_str(), "%1999s%f", word, &value) == 2 && std::isfinite(value) && value > 0.0f) {
+        if (numberEnd != number && std::isfinite(value) && value > 0.0f) {
             return value;
         }
         break;

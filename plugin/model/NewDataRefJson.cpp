@@ -1,6 +1,7 @@
 #include "plugin/model/NewDataRef.h"
 
 #include "plugin/base/JsonTextWriter.h"
+#include "plugin/base/NumericCast.h"
 #include "plugin/model/FormulaList.h"
 #include "plugin/model/JsonFields.h"
 #include "plugin/model/JsonLists.h"
@@ -110,8 +111,8 @@ nlohmann::json NewDataRef::toJson() {
     record["Scale Factor"] = ScaleFactor;
     record["Increment Amount"] = IncrementAmount;
     record["Multiply By"] = MultiplyBy;
-    record["Drag Factor"] = DragFactor;
-    record["Radio Value"] = RadioValue;
+    record["Drag Factor"] = shortestDecimal(DragFactor);
+    record["Radio Value"] = shortestDecimal(RadioValue);
     record["Formula ID"] = FormulaID;
     if (IncrementMode >= 0 && IncrementMode < kIncrementModeCount)
         record["Increment Mode"] = kIncrementModeFileNames[IncrementMode];
@@ -131,7 +132,7 @@ void NewDataRef::writeMembersText(JsonTextWriter& writer) {
     refreshFormulaId();
     writer.member("Dataref Index", static_cast<uint32_t>(index));
     writer.member("Dataref Name", name);
-    writer.member("Drag Factor", static_cast<double>(DragFactor));
+    writer.member("Drag Factor", DragFactor);
     writer.member("Formula ID", FormulaID);
     writer.member("Increment Amount", IncrementAmount);
     if (IncrementMode >= 0 && IncrementMode < kIncrementModeCount)
@@ -139,7 +140,7 @@ void NewDataRef::writeMembersText(JsonTextWriter& writer) {
     writer.member("Max", Max);
     writer.member("Min", Min);
     writer.member("Multiply By", MultiplyBy);
-    writer.member("Radio Value", static_cast<double>(RadioValue));
+    writer.member("Radio Value", RadioValue);
     if (!slaveDatarefs.empty()) {
         writer.beginMember("SLAVE DATAREFS");
         forEachPositionInNameOrder(slaveDatarefs.size(), [&](std::size_t position) {

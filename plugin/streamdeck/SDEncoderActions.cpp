@@ -6,6 +6,7 @@
 #include "plugin/streamdeck/StreamDeckManager.h"
 
 #include "plugin/base/Logging.h"
+#include "plugin/base/NumericCast.h"
 #include "plugin/base/PluginSettings.h"
 #include "plugin/model/ExpressiveCommand.h"
 #include "plugin/model/KeyModelServices.h"
@@ -68,12 +69,12 @@ void turnIntegerDataref(NumericDataref& dataref, int32_t ticks, bool reverse) {
 }
 
 void turnFloatDataref(NumericDataref& dataref, int32_t ticks, bool reverse) {
-    const double step = std::strtod(dataref.getIncrementAmount().c_str(), nullptr);
+    const double step = leadingDecimal(dataref.getIncrementAmount().c_str());
     const double change = ticks * step;
     double value = double(dataref.getFloat()) + (reverse ? -change : change);
     value = applyIncrementMode<double>(dataref.IncrementMode, value, step,
-                                       std::strtod(dataref.getMin().c_str(), nullptr),
-                                       std::strtod(dataref.getMax().c_str(), nullptr));
+                                       leadingDecimal(dataref.getMin().c_str()),
+                                       leadingDecimal(dataref.getMax().c_str()));
     const float written = static_cast<float>(value);
     dataref.setFloat(written);
     for (NewDataRef& slave : dataref.slaveDatarefs) {

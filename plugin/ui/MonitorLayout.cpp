@@ -1,5 +1,6 @@
 #include "plugin/ui/MonitorLayout.h"
 
+#include "plugin/base/NumericCast.h"
 #include "plugin/base/TextFile.h"
 
 #include "XPLMDisplay.h"
@@ -100,7 +101,7 @@ NormalVisualsMonitor findNormalVisualsMonitor(std::istream& preferences) {
             const auto it = candidates.find(line.substr(0, offset));
             if (it != candidates.end()) {
                 it->second.offset = static_cast<float>(
-                    std::strtod(valueAfter(line, offset + std::strlen(kLateralOffsetText)), nullptr));
+                    leadingDecimal(valueAfter(line, offset + std::strlen(kLateralOffsetText))));
             }
         }
     }

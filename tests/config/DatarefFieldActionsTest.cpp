@@ -5,6 +5,7 @@
 #include "plugin/model/ExpressiveDataref.h"
 #include "plugin/model/NumericDataref.h"
 #include "tests/config/ConfigFixture.h"
+#include "tests/model/DecimalCommaLocale.h"
 
 namespace {
 
@@ -96,6 +97,15 @@ TEST_F(DatarefFieldActionsTest, ANegativeIncrementAmountBecomesOne) {
         typeIncrementAmount(dataref, typed);
         EXPECT_EQ(dataref.getIncrementAmount(), stored) << typed;
     }
+}
+
+TEST_F(DatarefFieldActionsTest, ANegativeFractionBecomesOneUnderADecimalCommaLocale) {
+    DecimalCommaLocale comma;
+    if (!comma.isActive())
+        GTEST_SKIP() << "no locale with a decimal comma could be had";
+    NewDataRef dataref;
+    typeIncrementAmount(dataref, "-0.5");
+    EXPECT_EQ(dataref.getIncrementAmount(), "1");
 }
 
 TEST_F(DatarefFieldActionsTest, EachIncrementModeShowsItsParameterField) {

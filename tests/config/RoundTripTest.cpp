@@ -1,5 +1,6 @@
 // A saved configuration read back compares equal to what was saved, for the sample aircraft's
 // configuration and for one that uses every member of every record.
+#include "plugin/config/ConfigurationSaving.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "tests/config/ConfigFixture.h"
 #include "tests/config/FullConfiguration.h"
@@ -65,6 +66,27 @@ TEST_F(RoundTripTest, TheSampleConfigurationReadsCleanAndComesBackAsSaved) {
     EXPECT_EQ(configuration().expressiveCommands[0].Name, "Heading plus ten");
     ASSERT_EQ(configuration().virtualDeviceLayouts.size(), 1u);
     EXPECT_EQ(configuration().virtualDeviceLayouts[0].Name, "Demo Keypad");
+}
+
+// The text without its "Last Saved Date" line, which every save rewrites.
+std::string withoutSavedDate(std::string text) {
+    const std::size_t member = text.find("\"Last Saved Date\"");
+    if (member != std::string::npos)
+        text.erase(member, text.find('\n', member) - member);
+    return text;
+}
+
+// Drag factors, radio values, font scales and multipliers are held as floats: a save writes each as
+// the shortest number that reads back the same, as a pilot typed it into the file.
+TEST_F(RoundTripTest, AFileWithFloatMembersSavesBackByteForByte) {
+    const std::string fixture = readFile(std::string(CONFIG_FIXTURES) + "/FloatMembers.json");
+    ASSERT_NE(fixture.find("\"Font Scale\": 1.1,"), std::string::npos);
+    ASSERT_TRUE(loadText(fixture, "floats.json")) << host->logText();
+    EXPECT_TRUE(logLines().empty()) << host->logText();
+    ASSERT_EQ(saveConfiguration(configuration()), "");
+    const std::string saved = readFile(path("floats.json"));
+    EXPECT_NE(saved, fixture) << "the save wrote its own date";
+    EXPECT_TRUE(sameText(withoutSavedDate(saved), withoutSavedDate(fixture)));
 }
 
 TEST_F(RoundTripTest, EveryMemberOfEveryRecordComesBackAsSaved) {

@@ -10,6 +10,7 @@
 #include "plugin/devices/virtual/VirtualDeviceWidget.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/NumericDataref.h"
+#include "tests/model/DecimalCommaLocale.h"
 #include "xpsim/Simulator.h"
 
 #include <cmath>
@@ -264,6 +265,22 @@ TEST_F(NumericDatarefTest, TypedValueOutsideTheLimitsIsRefusedAndSpoken) {
     EXPECT_EQ(spokenNextFrame(),
               std::vector<std::string>{"The dataref can not be set to a value greater than 100"});
     EXPECT_EQ(host->getDataRef(kAltitude), 50.0);
+}
+
+TEST_F(NumericDatarefTest, ATypedDecimalPointReadsTheSameUnderADecimalCommaLocale) {
+    DecimalCommaLocale comma;
+    if (!comma.isActive())
+        GTEST_SKIP() << "no locale with a decimal comma could be had";
+    EXPECT_EQ(decimalValue("12.5"), 12.5f);
+    EXPECT_EQ(decimalValue("118.25"), 118.25f);
+    NumericDataref dataref = altitude();
+    dataref.setMin("118.2");
+    dataref.setMax("136.975");
+    host->setDataRef(kAltitude, 120.0);
+    EXPECT_EQ(applyNumericInput(dataref, "118.25", nullptr), NumericInputResult::kWritten);
+    EXPECT_EQ(host->getDataRef(kAltitude), 118.25);
+    EXPECT_EQ(applyNumericInput(dataref, "136.98", nullptr), NumericInputResult::kOutOfLimits);
+    EXPECT_EQ(host->getDataRef(kAltitude), 118.25);
 }
 
 TEST_F(NumericDatarefTest, TypedValueIsMultipliedAndReachesTheSlaves) {

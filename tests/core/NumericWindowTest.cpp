@@ -3,6 +3,7 @@
 #include "plugin/base/PluginSettings.h"
 #include "plugin/core/NumericEntry.h"
 #include "plugin/core/NumericWindow.h"
+#include "tests/model/DecimalCommaLocale.h"
 
 #include <fstream>
 
@@ -54,6 +55,14 @@ TEST_F(NumericWindowTest, ThePixelMultiplierComesFromMiscellaneousPrf) {
         writeMiscellaneous(c.text);
         EXPECT_EQ(readPixelMultiplier(), c.multiplier) << c.text.substr(0, 40);
     }
+}
+
+TEST_F(NumericWindowTest, AFractionalPixelMultiplierReadsTheSameUnderADecimalCommaLocale) {
+    DecimalCommaLocale comma;
+    if (!comma.isActive())
+        GTEST_SKIP() << "no locale with a decimal comma could be had";
+    writeMiscellaneous("pixel_multiplier 1.5\n");
+    EXPECT_EQ(readPixelMultiplier(), 1.5f);
 }
 
 TEST_F(NumericWindowTest, TheWindowIsWideByTheScaleAndTwiceThatAfterTheNextPlacement) {

@@ -8,6 +8,7 @@
 #include "plugin/model/KeyModelServices.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "tests/core/PluginFixture.h"
+#include "tests/model/DecimalCommaLocale.h"
 
 #include "common/LinkProtocol.h"
 #include "common/Md5.h"
@@ -1009,6 +1010,28 @@ TEST_F(StreamDeckDatarefTurnTest, AnEncoderDatarefStepsWithinItsIncrementMode) {
         encoder.turn(c.ticks);
         EXPECT_EQ(host->getDataRef(altitude), c.expected) << c.name;
     }
+}
+
+TEST_F(StreamDeckDatarefTurnTest, AFractionalStepAndLimitsReadTheSameUnderADecimalCommaLocale) {
+    DecimalCommaLocale comma;
+    if (!comma.isActive())
+        GTEST_SKIP() << "no locale with a decimal comma could be had";
+    const char* const altitude = "sim/cockpit/autopilot/altitude";
+    host->runFrames(3);
+    SDEncoder encoder;
+    encoder.useEncoderDataref = true;
+    ASSERT_EQ(encoder.encoderDataref.bindByName(altitude), "");
+    encoder.encoderDataref.setMin("0.5");
+    encoder.encoderDataref.setMax("9.75");
+    encoder.encoderDataref.setIncrementAmount("0.5");
+    encoder.encoderDataref.IncrementMode = 1;
+    host->setDataRef(altitude, 9.0);
+    encoder.turn(1);
+    EXPECT_EQ(host->getDataRef(altitude), 9.5);
+    encoder.turn(1);
+    EXPECT_EQ(host->getDataRef(altitude), 9.75);
+    encoder.turn(-40);
+    EXPECT_EQ(host->getDataRef(altitude), 0.5);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "plugin/devices/virtual/VirtualKeyPaste.h"
 #include "plugin/devices/virtual/VirtualLayoutChecks.h"
 #include "plugin/devices/virtual/VirtualRebuildCadence.h"
+#include "tests/model/DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,22 @@ TEST(VirtualKeyLook, DragsStepFromTheStartValueAndWrapOrStopAtTheLimits) {
         drag.maxText = c.max;
         EXPECT_FLOAT_EQ(draggedValue(drag), c.expected) << c.mode << " from " << c.start;
     }
+}
+
+TEST(VirtualKeyLook, DragLimitsReadADecimalPointUnderADecimalCommaLocale) {
+    DecimalCommaLocale comma;
+    if (!comma.isActive())
+        GTEST_SKIP() << "no locale with a decimal comma could be had";
+    KeyDragInput drag;
+    drag.mode = 15;
+    drag.startValue = 0.5f;
+    drag.factor = 0.1f;
+    drag.minText = "0.25";
+    drag.maxText = "0.75";
+    drag.dragX = 5.0f;
+    EXPECT_FLOAT_EQ(draggedValue(drag), 0.75f);
+    drag.dragX = -5.0f;
+    EXPECT_FLOAT_EQ(draggedValue(drag), 0.25f);
 }
 
 TEST(VirtualKeyLook, PastedBlocksKeepTheirShapeInTheTargetGrid) {

@@ -4,6 +4,7 @@
 
 #include "plugin/base/TextFile.h"
 #include "plugin/editor/common/CatalogFiles.h"
+#include "tests/model/DecimalCommaLocale.h"
 
 #include "XPLMDataAccess.h"
 #include "XPLMUtilities.h"
@@ -233,6 +234,18 @@ TEST_F(CatalogTest, TypedBoundsLimitTheNewValue) {
     EXPECT_EQ(changedNames(), std::vector<std::string>{"test/catalog/value"});
 }
 
+TEST_F(CatalogTest, TypedBoundsReadADecimalPointUnderADecimalCommaLocale) {
+    DecimalCommaLocale comma;
+    if (!comma.isActive())
+        GTEST_SKIP() << "no locale with a decimal comma could be had";
+    host->setDataRef("test/catalog/value", 5.0);
+    catalog().lessThanText = "6.5";
+    catalog().scanDatarefChanges();
+    host->setDataRef("test/catalog/value", 6.0);
+    catalog().scanDatarefChanges();
+    EXPECT_EQ(changedNames(), std::vector<std::string>{"test/catalog/value"});
+}
+
 TEST_F(CatalogTest, ARebuildEmptiesTheChangedViewAndMovesTheGeneration) {
     catalog().scanDatarefChanges();
     host->setDataRef("test/catalog/value", 1.0);
@@ -438,7 +451,7 @@ TEST(CatalogFiles, ListLinesAreCutAtTheirFirstSeparatorAndTheDataRefsListKeepsTh
         list.finish();
         std::vector<std::string> entries;
         for (const DataRefsList::Entry& entry : list.entries()) {
-            entries.push_back(entry.name + (entry.deprecated ? " deprecated" : ""));
+            entries.push_back(std::string(entry.name) + (entry.deprecated ? " deprecated" : ""));
         }
         return entries;
     };

@@ -2,6 +2,7 @@
 
 #include "plugin/ui/MonitorLayout.h"
 #include "plugin/ui/QntImWindow.h"
+#include "tests/model/DecimalCommaLocale.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,6 +96,15 @@ TEST(NormalVisualsMonitor, TheMonitorLookingMostNearlyAheadWins) {
         std::istringstream in(c.text);
         EXPECT_EQ(findNormalVisualsMonitor(in).monitor, c.monitor) << c.text;
     }
+}
+
+TEST(NormalVisualsMonitor, FractionalOffsetsReadTheSameUnderADecimalCommaLocale) {
+    DecimalCommaLocale comma;
+    if (!comma.isActive())
+        GTEST_SKIP() << "no locale with a decimal comma could be had";
+    std::istringstream in("a/m_monitor 0\na/m_usage wmgr_usage_normal_visuals\na/proj/off_lat_deg 0.5\n"
+                          "b/m_monitor 1\nb/m_usage wmgr_usage_normal_visuals\nb/proj/off_lat_deg -0.25\n");
+    EXPECT_EQ(findNormalVisualsMonitor(in).monitor, 1);
 }
 
 TEST_F(Placement, WithoutAPreferencesFileAWindowIsCentredOnTheScreen) {

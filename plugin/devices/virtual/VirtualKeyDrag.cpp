@@ -1,6 +1,6 @@
 #include "plugin/devices/virtual/VirtualKeyDrag.h"
 
-#include <cstdlib>
+#include "plugin/base/NumericCast.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ bool readLimit(const std::string& text, float& value) {
     if (text.empty()) {
         return false;
     }
-    value = std::strtof(text.c_str(), nullptr);
+    value = narrowToFloat(leadingDecimal(text.c_str()));
     return true;
 }
 

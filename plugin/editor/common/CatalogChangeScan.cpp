@@ -1,6 +1,7 @@
 // The catalog's change scan: which listed datarefs changed by a size within the chosen bounds,
 // kept listed for keepSeconds, pinned ones for good.
 #include "common/Clock.h"
+#include "plugin/base/NumericCast.h"
 #include "plugin/editor/common/CommandDatarefCatalog.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ bool withinTypedBound(const std::string& text, float value, bool greater) {
     if (text.empty()) {
         return true;
     }
-    const double bound = std::strtod(text.c_str(), nullptr);
+    const double bound = leadingDecimal(text.c_str());
     return greater ? value > bound : value < bound;
 }
 

@@ -51,7 +51,7 @@ void DataRefsList::addLine(std::string_view line, int xplaneVersion) {
     }
     const std::string_view name = cutAtFirst(line, isNameEnd);
     if (!isGroundStatusName(name)) {
-        entries_.push_back({std::string(name), xplaneVersion >= kFirstVersionWithDeprecations && saysDeprecated(line)});
+        entries_.push_back({names.add(name), xplaneVersion >= kFirstVersionWithDeprecations && saysDeprecated(line)});
     }
 }
 
@@ -64,9 +64,7 @@ void DataRefsList::finish() {
     for (auto at = entries_.begin(); at != entries_.end(); ++at) {
         const bool lastOfItsName = std::next(at) == entries_.end() || std::next(at)->name != at->name;
         if (lastOfItsName) {
-            if (kept != at) {
-                *kept = std::move(*at);
-            }
+            *kept = *at;
             ++kept;
         }
     }

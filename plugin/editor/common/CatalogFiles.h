@@ -1,4 +1,6 @@
 #pragma once
+#include "plugin/base/NameArena.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +20,7 @@ bool isGroundStatusName(std::string_view name);
 class DataRefsList {
   public:
     struct Entry {
-        std::string name;
+        std::string_view name; // in the list's own name store
         bool deprecated = false;
     };
 
@@ -27,7 +29,10 @@ class DataRefsList {
     void addLine(std::string_view line, int xplaneVersion);
     // After the last line: name order, and of several lines of one name the last one stands.
     void finish();
-    void clear() { entries_.clear(); }
+    void clear() {
+        entries_.clear();
+        names.clear();
+    }
 
     bool empty() const { return entries_.empty(); }
     const std::vector<Entry>& entries() const { return entries_; }
@@ -35,4 +40,5 @@ class DataRefsList {
 
   private:
     std::vector<Entry> entries_;
+    NameArena names;
 };

@@ -263,7 +263,8 @@ bool CommandDatarefCatalog::bindEntry(CatalogDataref& entry, std::string_view na
         entry.arraySize = dataref.getArraySize();
         entry.index = dataref.getIndex();
     } else {
-        entry.name = names.add(name);
+        // A DataRefs.txt name (the one caller that keeps handles) lives in the list's own store.
+        entry.name = foundBefore != nullptr ? name : names.add(name);
         entry.handle = foundBefore != nullptr && *foundBefore != nullptr ? *foundBefore
                                                                          : XPLMFindDataRef(entry.name.data());
         if (foundBefore != nullptr) {

@@ -1,5 +1,6 @@
 #include "plugin/editor/common/DatarefFieldActions.h"
 
+#include "plugin/base/NumericCast.h"
 #include "plugin/model/ExpressiveDataref.h"
 
 #include <cstdlib>
@@ -48,7 +49,7 @@ std::string setArrayIndexClamped(NewDataRef& dataref, int typed) {
 }
 
 void typeIncrementAmount(NewDataRef& dataref, const std::string& typed) {
-    dataref.setIncrementAmount(!typed.empty() && std::atof(typed.c_str()) < 0.0 ? "1" : typed);
+    dataref.setIncrementAmount(!typed.empty() && leadingDecimal(typed.c_str()) < 0.0 ? "1" : typed);
 }
 
 int incrementModeChoices(bool limitedModes) {
