@@ -97,9 +97,10 @@ bool XTouchDevice::load(const std::string& path) {
         const nlohmann::json* content =
             root.is_object() ? json_fields::readObject(root, kRootMember) : nullptr;
         std::string messages;
+        bool endedEarly = false;
         if (content != nullptr) {
             warnWhenNewer(*content, path);
-            messages = configuration->fromJson(*content);
+            messages = configuration->fromJson(*content, &endedEarly);
         } else {
             messages = "[ERROR] Unable to find X-TOUCH-MINI CONFIGURATION property";
         }
@@ -108,7 +109,7 @@ bool XTouchDevice::load(const std::string& path) {
                        withoutFinalLineBreak(messages).c_str());
         }
         lastSavedText = configuration->toText();
-        if (content != nullptr) {
+        if (content != nullptr && !endedEarly) {
             noteFileLoaded(path);
         } else {
             noteFileDidNotLoad(path);
