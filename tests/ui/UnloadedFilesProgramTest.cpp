@@ -128,6 +128,11 @@ class UnloadedFilesProgram : public testing::Test {
         return count;
     }
     bool warningShown() const { return printed("window \"Warning\" ") && !printed("window \"Warning\" none"); }
+    // The first look for the box found it open.
+    bool warningShownFirst() const {
+        const size_t first = out.find("window \"Warning\" ");
+        return first != std::string::npos && first != out.find("window \"Warning\" none");
+    }
 
     // The AutoSave copies whose text is exactly this.
     int copiesHolding(const std::string& text) const {
@@ -219,7 +224,7 @@ class UnloadedFileSaveProgram : public UnloadedFilesProgram,
             EXPECT_EQ(start, "{ \"mine\": 1 }");
             EXPECT_EQ(ufs::file_size(path()), std::uintmax_t{257} * 1024 * 1024);
         } else {
-            EXPECT_EQ(readAll(path()), text);
+            EXPECT_TRUE(readAll(path()) == text) << "the file as it was, byte for byte";
         }
     }
 };
@@ -230,7 +235,7 @@ TEST_P(UnloadedFileSaveProgram, CancelKeepsTheFileByteForByte) {
     const std::string text = breakFile(editor(), broken());
     ASSERT_EQ(run(editor().open + editor().edit + editor().save + answerWarning(false) + "window Warning\n"), 0)
         << out;
-    EXPECT_TRUE(printed("window \"Warning\" ")) << out;
+    EXPECT_TRUE(warningShownFirst()) << out;
     EXPECT_TRUE(printed("window \"Warning\" none")) << "Cancel closed the box\n" << out;
     expectKept(text);
 }
@@ -255,5 +260,44 @@ INSTANTIATE_TEST_SUITE_P(EditorsAndFiles, UnloadedFileSaveProgram, testing::Valu
                          [](const auto& info) {
                              return std::string(editorCases()[info.param.editor].name) + info.param.unloaded.name;
                          });
+
+// Each configuration file and the aircraft's settings file a folder: each named once per load, none
+// taken as absent (the keypad load used to write its configuration over the folder).
+TEST_F(UnloadedFilesProgram, FoldersInPlaceOfFilesAreNamedOnceAndNotWrittenOver) {
+    const std::vector<std::string> folders = {aircraftFile("X-Keys_Demo.json"), aircraftFile("Tovenal-SD_Demo.json"),
+                                              aircraftFile("X-Touch-0_Demo.json"), aircraftFile("X-Keys_Demo.ini")};
+    for (const std::string& folder : folders) {
+        ufs::remove(folder);
+        ufs::create_directories(folder);
+    }
+    ASSERT_EQ(run("xtouch add\nseconds 3\n"), 0) << out;
+    for (const std::string& folder : folders) {
+        EXPECT_EQ(timesPrinted("[ERROR] Not a regular file, not read: " + folder + "\n"), 1) << folder << "\n" << out;
+        EXPECT_TRUE(ufs::is_directory(folder));
+    }
+    EXPECT_FALSE(printed("Unable to write Tovenal Configuration")) << out;
+    EXPECT_FALSE(printed("Appending: ")) << "the default file is not loaded in its place\n" << out;
+}
+
+// The editors opened in the first frames, before the aircraft's files first load: nothing was
+// edited, so no box, and the X-Touch Mini's AutoSave writes a dated copy, not the aircraft's file.
+TEST_F(UnloadedFilesProgram, EditorsOpenBeforeTheFirstLoadWarnOfNothingAndAutoSaveOnlyCopies) {
+    const std::string xtouchFile = aircraftFile("X-Touch-0_Demo.json");
+    const std::string xtouchText = readAll(xtouchFile);
+    ASSERT_EQ(run("xtouch add\ncommand QNT/Tovenal/Toggle_StreamDeck_Editor\n"
+                  "menu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 1\nseconds 3\nwindow Warning\n"),
+              0)
+        << out;
+    EXPECT_TRUE(printed("window \"Warning\" none")) << out;
+    EXPECT_FALSE(printed("You had made changes")) << out;
+    EXPECT_TRUE(readAll(xtouchFile) == xtouchText) << "an AutoSave never writes the aircraft's file";
+    int copies = 0;
+    std::error_code error;
+    for (const auto& entry : ufs::directory_iterator(autoSaveFolder(), error)) {
+        const std::string name = entry.path().filename().string();
+        copies += name.size() > 20 && name.compare(name.size() - 20, 20, "_X-Touch-0_Demo.json") == 0 ? 1 : 0;
+    }
+    EXPECT_GE(copies, 1) << "the dated copy";
+}
 
 } // namespace
