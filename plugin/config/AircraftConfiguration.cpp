@@ -10,6 +10,7 @@
 #include "plugin/config/ConfigurationServices.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
 #include "plugin/config/SettingsFiles.h"
+#include "plugin/config/UnloadedFiles.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <cstdio>
@@ -76,12 +77,6 @@ void addLegacyVirtualDeviceLayouts(KeyPadConfiguration& configuration) {
     }
 }
 
-// Something is there (a file, a folder, a pipe), though perhaps nothing to read.
-bool pathTaken(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
 LoadOutcome convertLegacyFiles(KeyPadConfiguration& configuration, const std::string& legacyPath) {
     const std::string source = cutToPathBuffer(
         legacyPath.empty() ? getAircraftConfigurationPath(kLegacyKeyDefinitionFile) : legacyPath);
@@ -107,7 +102,8 @@ LoadOutcome convertLegacyFiles(KeyPadConfiguration& configuration, const std::st
 LoadOutcome loadConfigurationFiles(KeyPadConfiguration& configuration, const std::string& legacyPath) {
     LoadOutcome outcome;
     const std::string defaultPath = getPluginDirectory() + "X-Keys.json";
-    if (fileExists(configuration.filePath)) {
+    // A folder or a pipe in its place is the aircraft's file that did not load, not a missing one.
+    if (pathTaken(configuration.filePath)) {
         outcome.failed = !loadKeyPadConfiguration(configuration);
     } else if (fileExists(defaultPath)) {
         logMessage("Did not find: %s", configuration.filePath.c_str());

@@ -9,6 +9,7 @@
 #include "plugin/config/IncludeFiles.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/SettingsFiles.h"
+#include "plugin/config/UnloadedFiles.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <nlohmann/json.hpp>
@@ -53,7 +54,8 @@ std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std
     } catch (const std::exception&) {
         error = "[ERROR] Unexpected error Saving  Tovenal Configuration: " + path;
     }
-    if (error.empty() && !writeConfigurationText(path, texts.file, origin)) {
+    if (error.empty() &&
+        (!keepTextOfUnloadedFile(path) || !writeConfigurationText(path, texts.file, origin))) {
         error = "[ERROR] Unable to write Tovenal Configuration: " + path;
     }
     if (!error.empty()) {
@@ -61,8 +63,8 @@ std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std
     } else if (retakeSnapshot) {
         configuration.snapshot = std::move(texts.comparison);
     }
-    if (error.empty() && path == configuration.unreadFilePath) {
-        configuration.unreadFilePath.clear();
+    if (error.empty()) {
+        noteFileLoaded(path);
     }
     listIncludeFiles(*KeyPadConfigurationManager::getInstance());
     return error;
@@ -104,6 +106,12 @@ void continueWithCopyOfMainConfiguration(KeyPadConfigurationManager& manager) {
     runConfigurationService(configurationServices().configurationChanged);
 }
 
+// Where the box's Ok saves to: "" for the current configuration's own file.
+std::string& pendingSavePath() {
+    static std::string path;
+    return path;
+}
+
 void saveCurrentConfigurationNow(const std::string& path) {
     KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
     if (!path.empty()) {
@@ -132,36 +140,23 @@ std::string saveConvertedConfiguration(KeyPadConfiguration& configuration) {
     if (configuration.filePath.empty()) {
         return "File path is empty";
     }
+    // Only the user may agree to replace a file that did not load.
+    if (fileDidNotLoad(configuration.filePath)) {
+        return "[ERROR] Not replaced: " + configuration.filePath + " did not load";
+    }
     return writeConfigurationFile(configuration, configuration.filePath, true, WriteOrigin::Plugin);
 }
 
 void saveCurrentConfiguration(const std::string& path) {
     KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
-    KeyPadConfiguration& current = manager.getCurrentConfiguration();
-    if (path.empty() && wouldOverwriteUnreadFile(current)) {
+    const std::string target = path.empty() ? manager.getCurrentConfiguration().filePath : path;
+    if (fileDidNotLoad(target)) {
         // The box's Ok saves whatever configuration is current then, as Save would.
-        askBeforeReplacingUnreadFile(current.filePath, [] { saveCurrentConfigurationNow(std::string()); });
+        pendingSavePath() = path;
+        askBeforeReplacingUnloadedFile(target, [] { saveCurrentConfigurationNow(pendingSavePath()); });
         return;
     }
     saveCurrentConfigurationNow(path);
-}
-
-void askBeforeReplacingUnreadFile(const std::string& path, MessageBoxCallback save) {
-    queueMessageBoxWithCallback("Warning",
-                                "The file " + path +
-                                    "\n\ncould not be read when it was loaded. "
-                                    "Saving now replaces it with an empty configuration.\n\nPress Ok to "
-                                    "replace it anyway.",
-                                save);
-}
-
-bool wouldOverwriteUnreadFile(KeyPadConfiguration& configuration) {
-    const bool empty = !hasKeysWithContent(configuration) && configuration.formulas.items.empty() &&
-                       configuration.expressiveCommands.empty() &&
-                       configuration.virtualDeviceLayouts.empty() &&
-                       configuration.configurationComments.empty();
-    return !configuration.unreadFilePath.empty() && configuration.filePath == configuration.unreadFilePath &&
-           (empty || !hasUnsavedChanges(configuration));
 }
 
 std::string createdAutoSaveFolder(std::string& error) {

@@ -1,8 +1,6 @@
 #pragma once
 #include "plugin/model/KeyPadConfiguration.h"
 
-#include "plugin/base/MessageBoxQueue.h"
-
 #include <string>
 
 // Saving keypad configurations: the configuration's own file, Save and Save As from the editor,
@@ -19,7 +17,7 @@ std::string saveConfiguration(KeyPadConfiguration& configuration);
 std::string saveConvertedConfiguration(KeyPadConfiguration& configuration);
 
 // Save (empty path) or Save As the current configuration; a failure opens the box "Error Saving
-// Configuration". Save As from configuration 0 saves a new copy of it, which becomes current.
+// Configuration". Onto a file that did not load, a "Warning" box asks first. Save As from configuration 0 saves a new copy of it, which becomes current.
 void saveCurrentConfiguration(const std::string& path);
 
 // The plugin's AutoSave folder, made when missing; "" when it cannot be made or is a link leading
@@ -44,10 +42,3 @@ std::string autoSaveIfChanged(KeyPadConfiguration& configuration);
 
 // The comparison text differs from the snapshot taken at the last load or save.
 bool hasUnsavedChanges(KeyPadConfiguration& configuration);
-
-// A save the user asked for that would replace a file whose last load failed with an empty
-// configuration: a "Warning" box says so and only its "Ok" runs the save.
-void askBeforeReplacingUnreadFile(const std::string& path, MessageBoxCallback save);
-// The keypad configuration's own file failed to load, and the configuration holds nothing or only
-// what the failed load left: Save would lose the file (see askBeforeReplacingUnreadFile).
-bool wouldOverwriteUnreadFile(KeyPadConfiguration& configuration);

@@ -13,6 +13,7 @@
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/KeypadReadingContext.h"
 #include "plugin/config/LayoutJson.h"
+#include "plugin/config/UnloadedFiles.h"
 #include "plugin/config/VistrelJson.h"
 #include "plugin/model/FormulaDatarefUsage.h"
 #include "plugin/model/JsonFields.h"
@@ -254,11 +255,20 @@ KeypadReadMode readModeFor(const KeyPadConfiguration& configuration, const std::
     return configuration.includeMode ? KeypadReadMode::Include : KeypadReadMode::Append;
 }
 
-// A configuration whose own file failed to load: nothing counts as changed, and Save asks before
-// it replaces the file (see ConfigurationSaving.h).
+// A configuration whose own file failed to load: nothing counts as changed, and every save asks
+// before it replaces the file (see UnloadedFiles.h).
 void keepUnreadFile(KeyPadConfiguration& configuration) {
-    configuration.unreadFilePath = configuration.filePath;
+    noteFileDidNotLoad(configuration.filePath);
     retakeKeyPadSnapshot(configuration, 0);
+}
+
+// A file of another kind, or with its top member misspelt, is no keypad configuration.
+bool isKeypadDocument(const nlohmann::json& document) {
+    if (!document.is_object()) {
+        return false;
+    }
+    const auto root = document.find("Tovenal Configuration");
+    return root != document.end() && root->is_object();
 }
 
 enum class FileParse { Unreadable, NotJson, Parsed };
@@ -316,7 +326,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     const std::string path = appendPath.empty() ? configuration.filePath : appendPath;
     const KeypadReadMode mode = readModeFor(configuration, appendPath);
     setLogCapture(1);
-    if (!fileExists(path)) {
+    if (!pathTaken(path)) {
         logMessage("[ERROR] Tovenal Configuration: %s does not exist", path.c_str());
         endCapture();
         return false;
@@ -327,9 +337,12 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     std::string errorPlace;
     const FileParse parse = parseFile(path, document, size, errorPlace);
     if (parse == FileParse::Unreadable) {
+        if (mode == KeypadReadMode::Normal)
+            noteFileDidNotLoad(path);
         endCapture();
         return false;
     }
+    const bool keypadDocument = parse == FileParse::Parsed && isKeypadDocument(document);
     runConfigurationService(configurationServices().closeVirtualDevices);
     forgetFormulaDatarefUsage(&configuration);
     if (mode == KeypadReadMode::Normal)
@@ -346,8 +359,10 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
         endCapture();
         return false;
     }
-    if (mode == KeypadReadMode::Normal)
-        configuration.unreadFilePath.clear();
+    if (mode == KeypadReadMode::Normal && keypadDocument)
+        noteFileLoaded(path);
+    else if (mode == KeypadReadMode::Normal)
+        keepUnreadFile(configuration);
     // Shown before the include files are read: each of them starts a capture of its own.
     if (!errors.empty()) {
         logMessage("[ERROR] Reading Tovenal Configuration: %s\n%s", path.c_str(), errors.c_str());

@@ -247,9 +247,23 @@ class SettingsSourceScope {
     SettingsSourceScope& operator=(const SettingsSourceScope&) = delete;
 };
 
+// Settings files that were there but could not be read since the last configuration load: the
+// settings are read several times a load, and the file's line is wanted once.
+std::set<std::string>& refusedSettingsFiles() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
 bool readConfigurationFile(const std::string& path) {
     std::string text;
-    if (path.empty() || !readTextFile(path, text)) {
+    if (path.empty() || refusedSettingsFiles().count(path) > 0) {
+        return false;
+    }
+    if (!readTextFile(path, text)) {
+        std::error_code error;
+        if (std::filesystem::exists(path, error)) {
+            refusedSettingsFiles().insert(path);
+        }
         return false;
     }
     const SettingsSourceScope source(path);
@@ -490,6 +504,10 @@ void ReadSettings(const std::string& path) {
     if (!found) {
         WriteSettings(std::string());
     }
+}
+
+void settingsLoadFinished() {
+    refusedSettingsFiles().clear();
 }
 
 void ReadGlobalSettings() {

@@ -9,6 +9,8 @@
 // Defaults, then the per-configuration file (the given path, else the current configuration's)
 // and the global file; a missing per-configuration file is created with the defaults.
 void ReadSettings(const std::string& path);
+// The configurations' load is done: a settings file that cannot be read is named again at the next.
+void settingsLoadFinished();
 // The global file alone, over the values in the record, without logging its problems: what the
 // plugin's start needs before the first full read (whether the X-Touch Minis may be opened).
 void ReadGlobalSettings();

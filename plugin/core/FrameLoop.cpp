@@ -97,6 +97,7 @@ void finishDelayedReload() {
     setAllXKeysIntensity();
     setAllXKeysBlinkRate();
     updateKeyLeds(true);
+    settingsLoadFinished();
     state().reloadState = kReloadIdle;
 }
 

@@ -32,7 +32,7 @@ KeyPadConfiguration::KeyPadConfiguration(const KeyPadConfiguration& other)
       disableIncludes(other.disableIncludes), includeMode(other.includeMode), snapshot(other.snapshot),
       vistrelConfiguration(other.vistrelConfiguration), units(copyUnits(other.units)),
       formulas(other.formulas), filePath(other.filePath), openedPath(other.openedPath),
-      unreadFilePath(other.unreadFilePath), includePassCount(other.includePassCount) {}
+      includePassCount(other.includePassCount) {}
 
 KeyPadConfiguration::~KeyPadConfiguration() {
     forgetFormulaDatarefUsage(this);
@@ -56,7 +56,6 @@ KeyPadConfiguration& KeyPadConfiguration::operator=(const KeyPadConfiguration& o
         formulas = std::move(copy.formulas);
         filePath = std::move(copy.filePath);
         openedPath = std::move(copy.openedPath);
-        unreadFilePath = std::move(copy.unreadFilePath);
         includePassCount = copy.includePassCount;
     }
     return *this;

@@ -67,6 +67,5 @@ class KeyPadConfiguration {
     FormulaSet formulas;
     std::string filePath;
     std::string openedPath;
-    std::string unreadFilePath; // the own file, when its last load failed (Save asks first)
     int includePassCount = 0;
 };

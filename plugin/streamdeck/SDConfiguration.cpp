@@ -68,6 +68,8 @@ SDConfiguration::SDConfiguration() {
         multiEncoders.emplace_back(i);
     }
     rebuildNameMaps();
+    // Before the first load an editor may already be open: nothing counts as changed yet.
+    lastSavedText = comparisonText();
 }
 
 void SDConfiguration::reset() {

@@ -65,11 +65,6 @@ class SDConfiguration {
     std::string readDocument(const nlohmann::json& document, const std::string& path);
     // The aircraft's file, else the plugin's "Tovenal-SD.json", else an empty document.
     bool loadForCurrentAircraft();
-    // A save to the path (the aircraft's own when empty) would replace a file that failed to load
-    // (not JSON, or its reading ended early) with a document that holds nothing, or only what the
-    // failed load left: the user's file, broken but repairable, would be lost. The editor asks.
-    bool wouldOverwriteUnreadFile(const std::string& path);
-    bool isEmpty() const;
     // Writes the document whole to the path (the aircraft's own when empty), or with autoSave a
     // dated copy into the plugin's "AutoSave/" folder. True when a file was written.
     bool save(const std::string& path, bool autoSave);
@@ -103,8 +98,6 @@ class SDConfiguration {
     std::map<std::string, int> prefixesInUse;
     std::string filePath;
     std::string lastSavedText; // the comparison text of the last load or save
-    // The file whose last load failed; "" once a load succeeds or a save replaced it.
-    std::string unreadFilePath;
     int selectedKey = 0;
     int selectedMultiEncoder = 0;
     bool loadedFromDefault = false;

@@ -14,6 +14,7 @@
 #include "plugin/config/KeypadReadingContext.h"
 #include "plugin/config/LabelJson.h"
 #include "plugin/config/LogicTestJson.h"
+#include "plugin/config/UnloadedFiles.h"
 #include "plugin/config/VistrelJson.h"
 #include "plugin/model/JsonFields.h"
 #include "plugin/model/JsonLists.h"
@@ -211,6 +212,12 @@ void upgradeSingleRotationCommands(SDMultiEncoder& multiEncoder) {
             }
         }
     }
+}
+
+// A keypad or X-Touch Mini file, or JSON that is no object, would load as an empty document.
+bool isStreamDeckDocument(const nlohmann::json& document) {
+    return document.is_object() && !document.contains("Tovenal Configuration") &&
+           !document.contains("X-TOUCH-MINI CONFIGURATION");
 }
 
 class DocumentReader {
@@ -421,20 +428,29 @@ bool SDConfiguration::load(const std::string& path) {
     filePath = usedPath;
     const LogCaptureScope capture;
     std::string text;
-    if (!fileExists(usedPath)) {
+    if (!pathTaken(usedPath)) {
         logMessage("[ERROR] Tovenal Stream Deck Configuration: %s does not exist", usedPath.c_str());
         showCapturedLog(kMissingFileTitle);
         return false;
     }
     // The read logged why it refused the file.
     if (!readTextFile(usedPath, text)) {
+        noteFileDidNotLoad(usedPath);
         showCapturedLog(kMissingFileTitle);
         return false;
     }
     reset();
     std::string errors;
     try {
-        errors = readDocument(nlohmann::json::parse(text), usedPath);
+        const nlohmann::json document = nlohmann::json::parse(text);
+        if (!isStreamDeckDocument(document)) {
+            keepUnreadFile(usedPath);
+            logMessage("[ERROR] Reading Stream Deck Configuration: %s\n[ERROR] Not a Stream Deck configuration",
+                       usedPath.c_str());
+            showCapturedLog(kStreamDeckErrorsTitle);
+            return false;
+        }
+        errors = readDocument(document, usedPath);
     } catch (const std::exception& error) {
         rebuildNameMaps();
         keepUnreadFile(usedPath);
@@ -443,7 +459,7 @@ bool SDConfiguration::load(const std::string& path) {
         showCapturedLog(kStreamDeckErrorsTitle);
         return false;
     }
-    unreadFilePath.clear();
+    noteFileLoaded(usedPath);
     rebuildNameMaps();
     lastSavedText = buildComparisonText(errors.empty());
     if (!errors.empty()) {
@@ -462,25 +478,16 @@ std::string SDConfiguration::readDocument(const nlohmann::json& document, const 
 }
 
 void SDConfiguration::keepUnreadFile(const std::string& path) {
-    unreadFilePath = path;
+    noteFileDidNotLoad(path);
     lastSavedText = comparisonText();
-}
-
-bool SDConfiguration::isEmpty() const {
-    return !hasContent() && expressiveCommands.empty() && comments.empty() && prefix.empty() &&
-           vistrelConfiguration.rawLines.empty();
-}
-
-bool SDConfiguration::wouldOverwriteUnreadFile(const std::string& path) {
-    const std::string target = path.empty() ? getAircraftStreamDeckFilePath() : path;
-    return !unreadFilePath.empty() && target == unreadFilePath && (isEmpty() || !hasUnsavedChanges());
 }
 
 bool SDConfiguration::loadForCurrentAircraft() {
     resetDeviceContexts();
     reset();
     aircraftFilePath = getAircraftStreamDeckFilePath();
-    if (fileExists(aircraftFilePath)) {
+    // A folder in its place is the aircraft's file that did not load, not a missing one.
+    if (pathTaken(aircraftFilePath)) {
         loadedFromDefault = false;
         return load(std::string());
     }

@@ -12,6 +12,7 @@
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/LabelJson.h"
 #include "plugin/config/LogicTestJson.h"
+#include "plugin/config/UnloadedFiles.h"
 #include "plugin/config/VistrelJson.h"
 #include "plugin/model/JsonLists.h"
 #include "plugin/streamdeck/SDConfiguration.h"
@@ -220,16 +221,15 @@ bool SDConfiguration::writeFile(const std::string& target, bool ownWrite) {
         logText("[ERROR] Unexpected error Saving  Tovenal Stream Deck Configuration: " + target);
         return false;
     }
-    const bool written = ownWrite ? writeOwnTextFileWhole(target, fileText, getXPlaneDirectory())
-                                  : writeTextFileWhole(target, fileText);
+    const bool written = keepTextOfUnloadedFile(target) &&
+                         (ownWrite ? writeOwnTextFileWhole(target, fileText, getXPlaneDirectory())
+                                   : writeTextFileWhole(target, fileText));
     if (!written) {
         logText("[ERROR] Unable to write Tovenal Stream Deck Configuration: " + target);
         return false;
     }
     lastSavedText = std::move(savedComparisonText);
-    if (target == unreadFilePath) {
-        unreadFilePath.clear();
-    }
+    noteFileLoaded(target);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The problems a keypad configuration file can hold, each as a small file: the exact lines the
 // load reports and its result.
 #include "plugin/config/ConfigurationSaving.h"
+#include "plugin/config/UnloadedFiles.h"
 #include "tests/config/ConfigFixture.h"
 
 #include <regex>
@@ -143,7 +144,7 @@ TEST_F(ConfigurationErrorsTest, ABrokenFileEndsTheReadWithOneLine) {
                   std::vector<std::string>{"[ERROR] Unexpected error Reading Tovenal Configuration: " +
                                            configuration().filePath + c.place});
         EXPECT_FALSE(hasUnsavedChanges(configuration()));
-        EXPECT_EQ(configuration().unreadFilePath, configuration().filePath);
+        EXPECT_TRUE(fileDidNotLoad(configuration().filePath));
     }
 }
 

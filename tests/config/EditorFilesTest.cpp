@@ -1,5 +1,6 @@
 // The keypad editor's file actions, run without a window: New, Close, Clear, Revert, switching the
 // active configuration, and the warnings a closed editor shows.
+#include "plugin/base/Utilities.h"
 #include "plugin/editor/keypad/KeypadEditorFiles.h"
 #include "tests/config/FileOperationsFixture.h"
 
@@ -174,6 +175,31 @@ TEST_F(EditorFilesTest, ABrokenFileIsKeptByteForByteUntilTheUserAgreesToReplaceI
     EXPECT_TRUE(loadKeyPadConfiguration(configuration()));
     saveCurrentConfiguration(std::string());
     EXPECT_TRUE(takeBoxes().empty()) << "a file that loaded is saved at once";
+}
+
+// Save As onto a file that did not load asks as Save does, and Ok keeps its old text first.
+TEST_F(EditorFilesTest, SaveAsOntoAFileThatDidNotLoadAsksAndKeepsItsText) {
+    const std::string file = path("test.json");
+    const std::string broken = "{\"Tovenal Configuraton\": {}}";
+    writeFile("test.json", broken);
+    EXPECT_FALSE(loadKeyPadConfiguration(configuration()));
+    saveCurrentConfiguration(path("copy.json"));
+    takeBoxes();
+
+    saveCurrentConfiguration(file);
+    std::vector<MessageBoxRequest> asked = takeBoxes();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "Warning");
+    ASSERT_NE(asked[0].callback, nullptr);
+    EXPECT_EQ(readFile(file), broken) << "nothing written before Ok";
+
+    asked[0].callback(); // Ok
+    EXPECT_NE(readFile(file), broken);
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(getPluginDirectory() + "AutoSave")) {
+        kept += readFile(entry.path().string()) == broken ? 1 : 0;
+    }
+    EXPECT_EQ(kept, 1) << "the old text beside the AutoSave copies";
 }
 
 } // namespace

@@ -463,10 +463,13 @@ TEST_F(LegacyConversionSaveTest, TheConvertedFileIsWrittenBesideTheAircraft) {
     EXPECT_NE(readFile(path("X-Keys_Demo.json")).find("\"Converted\""), std::string::npos);
 }
 
-TEST_F(LegacyConversionSaveTest, AConversionThatCannotBeSavedIsAFailedLoad) {
-    std::filesystem::create_directories(path("X-Keys_Demo.json")); // a folder where the file would go
+// A folder where the JSON file goes is that file, failing to load: the legacy file is not
+// converted over it.
+TEST_F(LegacyConversionSaveTest, AFolderInPlaceOfTheJsonFileIsAFailedLoadAndNothingIsConverted) {
+    std::filesystem::create_directories(path("X-Keys_Demo.json"));
     EXPECT_EQ(loadAircraftConfiguration(std::string(), true), -1);
-    EXPECT_EQ(getCurrentKey(0, 0, 1)->Name, "Converted");
+    EXPECT_NE(getCurrentKey(0, 0, 1)->Name, "Converted");
+    EXPECT_TRUE(std::filesystem::is_directory(path("X-Keys_Demo.json")));
 }
 
 TEST_F(LegacyConversionSaveTest, AppendingALegacyFileShowsItsErrorsInTheLogWindow) {

@@ -121,7 +121,8 @@ class XTouchConfiguration {
 
     // The content object of the file, without "Tovenal Version".
     nlohmann::json toJson();
-    std::string fromJson(const nlohmann::json& content);
+    // endedEarly, when given, tells whether a broken list ended the read with part of it read.
+    std::string fromJson(const nlohmann::json& content, bool* endedEarly = nullptr);
     std::string fromLegacyJson(const nlohmann::json& content);
     // The content object indented by 4 with a final line break: equal texts, equal configurations.
     std::string toText();

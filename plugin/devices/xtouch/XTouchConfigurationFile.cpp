@@ -6,6 +6,7 @@
 #include "plugin/base/Utilities.h"
 #include "plugin/base/VersionInfo.h"
 #include "plugin/config/ConfigurationSaving.h"
+#include "plugin/config/UnloadedFiles.h"
 #include "plugin/devices/xtouch/XTouchDevice.h"
 #include "plugin/devices/xtouch/XTouchFileNames.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
@@ -79,11 +80,12 @@ std::string XTouchDevice::getConfigurationPath(const char* extension, bool asDef
 bool XTouchDevice::loadForAircraft() {
     const std::string path = getConfigurationPath("json", false);
     currentFilePath = path;
-    return load(fileExists(path) ? path : getConfigurationPath("json", true));
+    // A folder in its place is the aircraft's file that did not load, not a missing one.
+    return load(pathTaken(path) ? path : getConfigurationPath("json", true));
 }
 
 bool XTouchDevice::load(const std::string& path) {
-    if (!fileExists(path) || !configuration) {
+    if (!pathTaken(path) || !configuration) {
         return true;
     }
     try {
@@ -95,9 +97,10 @@ bool XTouchDevice::load(const std::string& path) {
         const nlohmann::json* content =
             root.is_object() ? json_fields::readObject(root, kRootMember) : nullptr;
         std::string messages;
+        bool endedEarly = false;
         if (content != nullptr) {
             warnWhenNewer(*content, path);
-            messages = configuration->fromJson(*content);
+            messages = configuration->fromJson(*content, &endedEarly);
         } else {
             messages = "[ERROR] Unable to find X-TOUCH-MINI CONFIGURATION property";
         }
@@ -106,14 +109,18 @@ bool XTouchDevice::load(const std::string& path) {
                        withoutFinalLineBreak(messages).c_str());
         }
         lastSavedText = configuration->toText();
-        unreadFilePath.clear();
+        if (content != nullptr && !endedEarly) {
+            noteFileLoaded(path);
+        } else {
+            noteFileDidNotLoad(path);
+        }
         return messages.empty();
     } catch (const std::exception& error) {
         logMessage("[ERROR] Unexpected error Reading X-Touch Mini Configuration: %s%s", path.c_str(),
                    jsonErrorPlaceNote(error).c_str());
         // Nothing counts as changed, and a save asks before it replaces the file.
         lastSavedText = configuration->toText();
-        unreadFilePath = path;
+        noteFileDidNotLoad(path);
         return false;
     }
 }
@@ -124,8 +131,10 @@ void XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
     }
     const std::string path = getConfigurationPath("json", asDefault);
     std::string target = path;
-    if (autoSaveCopy && !currentFilePath.empty()) {
-        target = autoSaveTarget(currentFilePath);
+    if (autoSaveCopy) {
+        // Before the first load there is no current file yet: the copy is named after the
+        // aircraft's file, which an AutoSave never writes.
+        target = autoSaveTarget(currentFilePath.empty() ? path : currentFilePath);
         if (target.empty()) {
             return;
         }
@@ -138,15 +147,14 @@ void XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
         root[kRootMember][kVersionMember] = VersionInfo().toJson();
         // A write at unload is the plugin's own: it stays inside X-Plane's folder.
         const std::string text = root.dump(4) + "\n";
-        const bool written = autoSaveCopy ? writeOwnTextFileWhole(target, text, getXPlaneDirectory())
-                                      : writeTextFileWhole(target, text);
+        const bool written = keepTextOfUnloadedFile(target) &&
+                             (autoSaveCopy ? writeOwnTextFileWhole(target, text, getXPlaneDirectory())
+                                           : writeTextFileWhole(target, text));
         if (!written) {
             throw std::runtime_error("not written");
         }
         lastSavedText = configuration->toText();
-        if (target == unreadFilePath) {
-            unreadFilePath.clear();
-        }
+        noteFileLoaded(target);
     } catch (const std::exception&) {
         logMessage("[ERROR] Unexpected error Saving  X-Touch Mini Configuration: %s", target.c_str());
     }
@@ -159,17 +167,14 @@ void XTouchDevice::save(bool asDefault) {
     if (wouldOverwriteUnreadFile(asDefault)) {
         const MessageBoxCallback writeAnyway =
             asDefault ? +[] { writeEmptiedUnreadFiles(true); } : +[] { writeEmptiedUnreadFiles(false); };
-        askBeforeReplacingUnreadFile(getConfigurationPath("json", asDefault), writeAnyway);
+        askBeforeReplacingUnloadedFile(getConfigurationPath("json", asDefault), writeAnyway);
         return;
     }
     writeConfiguration(false, asDefault);
 }
 
 bool XTouchDevice::wouldOverwriteUnreadFile(bool asDefault) const {
-    // What the failed load left is what a fresh configuration holds: unchanged since, it is empty.
-    return configuration && !unreadFilePath.empty() &&
-           getConfigurationPath("json", asDefault) == unreadFilePath &&
-           configuration->toText() == lastSavedText;
+    return configuration && fileDidNotLoad(getConfigurationPath("json", asDefault));
 }
 
 bool XTouchDevice::reloadConfiguration() {

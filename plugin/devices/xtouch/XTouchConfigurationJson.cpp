@@ -373,8 +373,11 @@ json XTouchConfiguration::toJson() {
                 {"SLIDERS", sliderList}};
 }
 
-std::string XTouchConfiguration::fromJson(const json& content) {
+std::string XTouchConfiguration::fromJson(const json& content, bool* endedEarly) {
     std::string messages;
+    if (endedEarly != nullptr) {
+        *endedEarly = false;
+    }
     try {
         readInteger(content, "JSON VERSION", JsonVersion);
         const json* dual = readObject(content, "DUAL_ENCODERS");
@@ -398,6 +401,9 @@ std::string XTouchConfiguration::fromJson(const json& content) {
         }
     } catch (const std::exception&) {
         addMessages(messages, "[ERROR] Unexpected error while Reading X-Touch Mini configuration");
+        if (endedEarly != nullptr) {
+            *endedEarly = true;
+        }
     }
     return messages;
 }

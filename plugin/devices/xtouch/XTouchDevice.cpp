@@ -87,6 +87,8 @@ void XTouchDevice::openPorts(int portIndex) {
     }
     allLedsOff();
     configuration = std::make_unique<XTouchConfiguration>();
+    // Before the first load the editor may already be open: nothing counts as changed yet.
+    lastSavedText = configuration->toText();
 }
 
 void XTouchDevice::openInput(int portIndex) {

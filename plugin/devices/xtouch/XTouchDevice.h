@@ -48,7 +48,7 @@ class XTouchDevice {
     bool loadForAircraft();
     bool load(const std::string& path);
     void writeConfiguration(bool autoSaveCopy, bool asDefault);
-    // Asks first when it would write an empty configuration over a file that failed to load.
+    // Asks first when it would replace a file that did not load in this run.
     void save(bool asDefault);
     bool wouldOverwriteUnreadFile(bool asDefault) const;
     bool reloadConfiguration();
@@ -71,7 +71,6 @@ class XTouchDevice {
     std::atomic<bool> mcMode{false};
     std::string lastSavedText;
     std::string currentFilePath;
-    std::string unreadFilePath; // the file whose last load failed: a save of nothing over it asks first
     std::atomic<int> writeErrorCount{0};
     // The LED thread's time of this device's last full resend.
     int64_t lastFullRefresh = 0;

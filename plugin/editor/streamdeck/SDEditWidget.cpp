@@ -5,6 +5,7 @@
 #include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationSaving.h"
+#include "plugin/config/UnloadedFiles.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 #include "plugin/ui/FileDialog.h"
 
@@ -179,16 +180,16 @@ void SDEditWidget::endDocumentUse() {
 }
 
 bool SDEditWidget::saveDocument() {
-    if (document().wouldOverwriteUnreadFile(std::string())) {
-        askBeforeReplacingUnreadFile(getAircraftStreamDeckFilePath(), [] { writeManagerDocument(false); });
+    if (fileDidNotLoad(getAircraftStreamDeckFilePath())) {
+        askBeforeReplacingUnloadedFile(getAircraftStreamDeckFilePath(), [] { writeManagerDocument(false); });
         return false;
     }
     return writeManagerDocument(false);
 }
 
 bool SDEditWidget::saveDocumentAsDefault() {
-    if (document().wouldOverwriteUnreadFile(defaultStreamDeckFilePath())) {
-        askBeforeReplacingUnreadFile(defaultStreamDeckFilePath(), [] { writeManagerDocument(true); });
+    if (fileDidNotLoad(defaultStreamDeckFilePath())) {
+        askBeforeReplacingUnloadedFile(defaultStreamDeckFilePath(), [] { writeManagerDocument(true); });
         return false;
     }
     return writeManagerDocument(true);

@@ -1,0 +1,72 @@
+#include "plugin/config/UnloadedFiles.h"
+
+#include "plugin/base/Logging.h"
+#include "plugin/base/MessageBoxes.h"
+#include "plugin/base/TextFile.h"
+#include "plugin/base/Utilities.h"
+#include "plugin/config/ConfigurationSaving.h"
+
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+namespace {
+
+std::set<std::string>& unloadedFiles() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+// "a//b/./c.json" and "a/b/c.json" name one file.
+std::string unloadedFileKey(const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
+} // namespace
+
+void noteFileDidNotLoad(const std::string& path) {
+    if (!path.empty()) {
+        unloadedFiles().insert(unloadedFileKey(path));
+    }
+}
+
+void noteFileLoaded(const std::string& path) {
+    unloadedFiles().erase(unloadedFileKey(path));
+}
+
+bool fileDidNotLoad(const std::string& path) {
+    return !path.empty() && unloadedFiles().count(unloadedFileKey(path)) > 0;
+}
+
+bool pathTaken(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+void askBeforeReplacingUnloadedFile(const std::string& path, MessageBoxCallback save) {
+    queueMessageBoxWithCallback("Warning",
+                                "The file " + path +
+                                    "\n\ndid not load. Saving now replaces it; its text is kept in "
+                                    "the Tovenal/AutoSave folder.\n\nPress Ok to replace it anyway.",
+                                save);
+}
+
+bool keepTextOfUnloadedFile(const std::string& path) {
+    std::error_code error;
+    if (!fileDidNotLoad(path) || !std::filesystem::exists(path, error)) {
+        return true;
+    }
+    std::string text;
+    std::string folderError;
+    std::string folder;
+    if (readTextFile(path, text)) {
+        folder = createdAutoSaveFolder(folderError);
+    }
+    const std::string copy = folder.empty() ? std::string() : newAutoSavePath(folder, path + ".not-loaded");
+    if (copy.empty() || !writeOwnTextFileWhole(copy, text, getXPlaneDirectory())) {
+        logText("[ERROR] Not replaced: " + path + " did not load and its text could not be kept");
+        return false;
+    }
+    logText("The text of " + path + ", which did not load, is kept in " + copy);
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include "plugin/base/MessageBoxQueue.h"
+
+#include <string>
+
+// The configuration files that did not load in this run: not JSON, of the wrong form or kind,
+// unreadable, or no file at all (a folder). Each loader notes how its own file went; every save,
+// asked for or automatic, asks here before it replaces a file. Main thread.
+
+void noteFileDidNotLoad(const std::string& path);
+// A load that succeeded, or a save that replaced the file.
+void noteFileLoaded(const std::string& path);
+bool fileDidNotLoad(const std::string& path);
+
+// Something is at the path (a file, a folder, a pipe), though perhaps nothing to read.
+bool pathTaken(const std::string& path);
+
+// A "Warning" box naming the file; only its "Ok" runs the save.
+void askBeforeReplacingUnloadedFile(const std::string& path, MessageBoxCallback save);
+
+// Called right before a save replaces the path. For a file that did not load, its text is first
+// copied into the AutoSave folder, so that replacing it loses nothing. False, with "[ERROR] "
+// lines, when that text could not be kept (then nothing may be written).
+bool keepTextOfUnloadedFile(const std::string& path);

@@ -1,0 +1,303 @@
+// A configuration file that did not load, saved over from each of the three editors in the xpsim
+// program: a "Warning" box asks first whatever the document holds, Cancel keeps the user's bytes,
+// and Ok keeps them as a copy in the AutoSave folder before the file is replaced.
+#include "xpsim/TemporaryRoot.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace ufs = std::filesystem;
+
+namespace {
+
+const char* const kKeypadEditor = "\"Tovenal Configuration Editor\"";
+const char* const kStreamDeckEditor = "\"Stream Deck Configuration Editor\"";
+const char* const kXTouchEditor = "\"X-Touch Configuration\"";
+
+std::string clickIn(const char* window, int x, int y) {
+    const std::string at = std::string(window) + " " + std::to_string(x) + " " + std::to_string(y);
+    return "mouse-window " + at + " up\nframes 1\nmouse-window " + at + " down\nframes 1\nmouse-window " + at +
+           " up\nframes 5\n";
+}
+
+std::string typed(const std::string& text) {
+    return "type " + text + "\nframes " + std::to_string(3 * text.size() + 10) + "\n";
+}
+
+// The box is centred on the 1920 x 1080 screen; its three paragraphs put the buttons here.
+std::string answerWarning(bool ok) {
+    const std::string at = ok ? "950 479" : "905 479";
+    return "frames 5\nwindow Warning\nmouse " + at + " down\nframes 1\nmouse " + at + " up\nframes 5\n";
+}
+
+struct EditorCase {
+    const char* name;
+    const char* file;     // in Aircraft/Demo/
+    std::string open;     // the editor opened once the aircraft's files loaded
+    std::string edit;     // one name or comment typed
+    std::string save;     // what asks to write the file
+    std::string editedIn; // a text the written file holds after the edit
+};
+
+const std::vector<EditorCase>& editorCases() {
+    static const std::vector<EditorCase> cases = {
+        {"Keypad", "X-Keys_Demo.json",
+         "xkeys add XK-80\nseconds 3\ncommand QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n",
+         clickIn(kKeypadEditor, 480, 62) + typed("Mine"), clickIn(kKeypadEditor, 932, 10), "Mine"},
+        {"StreamDeck", "Tovenal-SD_Demo.json", "seconds 3\ncommand QNT/Tovenal/Toggle_StreamDeck_Editor\nframes 3\n",
+         clickIn(kStreamDeckEditor, 647, 38) + clickIn(kStreamDeckEditor, 300, 150) + typed("Mine"),
+         clickIn(kStreamDeckEditor, 20, 10) + clickIn(kStreamDeckEditor, 40, 33), "Mine"},
+        {"XTouchSave", "X-Touch-0_Demo.json",
+         "xtouch add\nseconds 3\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n",
+         "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" + clickIn(kXTouchEditor, 420, 98) +
+             typed("Mine"),
+         clickIn(kXTouchEditor, 992, 66), "Mine"},
+        {"XTouchClose", "X-Touch-0_Demo.json",
+         "xtouch add\nseconds 3\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n",
+         "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" + clickIn(kXTouchEditor, 420, 98) +
+             typed("Mine"),
+         "command QNT/Tovenal/Toggle_XTouch_Editor\nframes 3\n", "Mine"},
+    };
+    return cases;
+}
+
+// How the file in the editor's place did not load.
+enum class Broken { NotJson, WrongForm, WrongKind, PartRead, Unreadable, Folder };
+
+struct UnloadedCase {
+    const char* name;
+    Broken broken;
+};
+
+const UnloadedCase kUnloadedCases[] = {
+    {"NotJson", Broken::NotJson},     {"WrongForm", Broken::WrongForm},   {"WrongKind", Broken::WrongKind},
+    {"PartRead", Broken::PartRead},   {"Unreadable", Broken::Unreadable}, {"Folder", Broken::Folder},
+};
+
+class UnloadedFilesProgram : public testing::Test {
+  protected:
+    void SetUp() override {
+        root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
+        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
+            ufs::create_directories(root + folder);
+            for (const auto& font : ufs::directory_iterator(TOVENAL_FONTS_FOLDER)) {
+                ufs::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
+                               ufs::copy_options::overwrite_existing);
+            }
+        }
+    }
+
+    void TearDown() override { xpsim::removeFolder(root); }
+
+    std::string aircraftFile(const std::string& name) const { return root + "Aircraft/Demo/" + name; }
+    std::string autoSaveFolder() const { return root + "Resources/plugins/Tovenal/AutoSave"; }
+
+    int run(const std::string& scenario) {
+        std::ofstream(root + "test.scenario") << scenario;
+        const std::string command = "timeout 120 '" + std::string(XPSIM_PROGRAM) + "' --root '" + root +
+                                    "' --plugin '" + TOVENAL_XPL +
+                                    "' --aircraft Aircraft/Demo/Demo.acf --scenario '" + root +
+                                    "test.scenario' >'" + root + "out.txt' 2>&1";
+        const int status = std::system(command.c_str());
+        out = readAll(root + "out.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static std::string readAll(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    bool printed(const std::string& text) const { return out.find(text) != std::string::npos; }
+    int timesPrinted(const std::string& line) const {
+        int count = 0;
+        for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+    bool warningShown() const { return printed("window \"Warning\" ") && !printed("window \"Warning\" none"); }
+    // The first look for the box found it open.
+    bool warningShownFirst() const {
+        const size_t first = out.find("window \"Warning\" ");
+        return first != std::string::npos && first != out.find("window \"Warning\" none");
+    }
+
+    // The AutoSave copies whose text is exactly this.
+    int copiesHolding(const std::string& text) const {
+        int copies = 0;
+        std::error_code error;
+        for (const auto& entry : ufs::directory_iterator(autoSaveFolder(), error)) {
+            copies += readAll(entry.path().string()) == text ? 1 : 0;
+        }
+        return copies;
+    }
+
+    // Puts the broken file in place; returns its bytes ("" for a folder or a file too large to read).
+    std::string breakFile(const EditorCase& editor, Broken broken) {
+        const std::string path = aircraftFile(editor.file);
+        const std::string name = editor.file;
+        const bool keypad = name.rfind("X-Keys", 0) == 0;
+        const bool streamDeck = name.rfind("Tovenal-SD", 0) == 0;
+        ufs::remove(path);
+        std::string text;
+        switch (broken) {
+        case Broken::NotJson:
+            text = "{ \"my keys\": [1, 2,\n";
+            break;
+        case Broken::WrongForm:
+            text = keypad       ? R"({"Tovenal Configuraton": {"Configuration Comments": {"0": "mine"}}})"
+                   : streamDeck ? R"([{"Comments": "mine"}])"
+                                : R"({"X-TOUCH-MINI CONFIGURATON": {"JSON VERSION": 2}})";
+            break;
+        case Broken::WrongKind:
+            text = readAll(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/" +
+                           (streamDeck ? "X-Keys_Demo.json" : "Tovenal-SD_Demo.json"));
+            break;
+        case Broken::PartRead:
+            text = keypad ? R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "Part", "SHIFT": {"0": "keys"}}}}})"
+                   : streamDeck
+                       ? R"({"Keys": {"0": {"Key Index": 0, "Name": "Part"}}, "MultiEncoders": [1, 2]})"
+                       : R"({"X-TOUCH-MINI CONFIGURATION": {"JSON VERSION": 2, "DUAL_ENCODERS": {}, "BUTTONS": "mine"}})";
+            break;
+        case Broken::Unreadable: {
+            // Larger than any configuration the plugin reads; sparse, so it costs no disk.
+            std::ofstream(path, std::ios::binary) << "{ \"mine\": 1 }";
+            ufs::resize_file(path, std::uintmax_t{257} * 1024 * 1024);
+            return std::string();
+        }
+        case Broken::Folder:
+            ufs::create_directories(path);
+            std::ofstream(path + "/mine.txt") << "the user's\n";
+            return std::string();
+        }
+        std::ofstream(path, std::ios::binary) << text;
+        return text;
+    }
+
+    std::string root;
+    std::string out;
+};
+
+struct UnloadedSaveCase {
+    size_t editor;
+    UnloadedCase unloaded;
+};
+
+std::vector<UnloadedSaveCase> unloadedSaveCases() {
+    std::vector<UnloadedSaveCase> cases;
+    for (size_t editor = 0; editor < editorCases().size(); ++editor) {
+        for (const UnloadedCase& unloaded : kUnloadedCases) {
+            cases.push_back({editor, unloaded});
+        }
+    }
+    return cases;
+}
+
+class UnloadedFileSaveProgram : public UnloadedFilesProgram,
+                                public testing::WithParamInterface<UnloadedSaveCase> {
+  protected:
+    const EditorCase& editor() const { return editorCases()[GetParam().editor]; }
+    Broken broken() const { return GetParam().unloaded.broken; }
+    std::string path() const { return aircraftFile(editor().file); }
+
+    // The file as it was broken: bytes, or for the two that cannot be read, what shows them kept.
+    void expectKept(const std::string& text) const {
+        if (broken() == Broken::Folder) {
+            EXPECT_TRUE(ufs::is_directory(path()));
+            EXPECT_EQ(readAll(path() + "/mine.txt"), "the user's\n");
+        } else if (broken() == Broken::Unreadable) {
+            std::ifstream in(path(), std::ios::binary);
+            std::string start(13, '\0');
+            in.read(&start[0], 13);
+            EXPECT_EQ(start, "{ \"mine\": 1 }");
+            EXPECT_EQ(ufs::file_size(path()), std::uintmax_t{257} * 1024 * 1024);
+        } else {
+            EXPECT_TRUE(readAll(path()) == text) << "the file as it was, byte for byte";
+        }
+    }
+};
+
+// An edit first: the document then holds something and differs from what the load left, which
+// is where a save used to go through unasked.
+TEST_P(UnloadedFileSaveProgram, CancelKeepsTheFileByteForByte) {
+    const std::string text = breakFile(editor(), broken());
+    ASSERT_EQ(run(editor().open + editor().edit + editor().save + answerWarning(false) + "window Warning\n"), 0)
+        << out;
+    EXPECT_TRUE(warningShownFirst()) << out;
+    EXPECT_TRUE(printed("window \"Warning\" none")) << "Cancel closed the box\n" << out;
+    expectKept(text);
+}
+
+TEST_P(UnloadedFileSaveProgram, OkKeepsTheOldTextBesideTheAutoSaveCopiesThenReplacesTheFile) {
+    const std::string text = breakFile(editor(), broken());
+    ASSERT_EQ(run(editor().open + editor().edit + editor().save + answerWarning(true)), 0) << out;
+    EXPECT_TRUE(warningShown()) << out;
+    if (broken() == Broken::Folder || broken() == Broken::Unreadable) {
+        expectKept(text);
+        EXPECT_TRUE(printed("[ERROR] Not replaced: " + path() + " did not load and its text could not be kept"))
+            << out;
+        return;
+    }
+    EXPECT_EQ(copiesHolding(text), 1) << out;
+    const std::string written = readAll(path());
+    EXPECT_NE(written.find(editor().editedIn), std::string::npos) << "the edit was saved\n" << written;
+    EXPECT_TRUE(nlohmann::json::accept(written)) << "a whole configuration";
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorsAndFiles, UnloadedFileSaveProgram, testing::ValuesIn(unloadedSaveCases()),
+                         [](const auto& info) {
+                             return std::string(editorCases()[info.param.editor].name) + info.param.unloaded.name;
+                         });
+
+// Each configuration file and the aircraft's settings file a folder: each named once per load, none
+// taken as absent (the keypad load used to write its configuration over the folder).
+TEST_F(UnloadedFilesProgram, FoldersInPlaceOfFilesAreNamedOnceAndNotWrittenOver) {
+    const std::vector<std::string> folders = {aircraftFile("X-Keys_Demo.json"), aircraftFile("Tovenal-SD_Demo.json"),
+                                              aircraftFile("X-Touch-0_Demo.json"), aircraftFile("X-Keys_Demo.ini")};
+    for (const std::string& folder : folders) {
+        ufs::remove(folder);
+        ufs::create_directories(folder);
+    }
+    ASSERT_EQ(run("xtouch add\nseconds 3\n"), 0) << out;
+    for (const std::string& folder : folders) {
+        EXPECT_EQ(timesPrinted("[ERROR] Not a regular file, not read: " + folder + "\n"), 1) << folder << "\n" << out;
+        EXPECT_TRUE(ufs::is_directory(folder));
+    }
+    EXPECT_FALSE(printed("Unable to write Tovenal Configuration")) << out;
+    EXPECT_FALSE(printed("Appending: ")) << "the default file is not loaded in its place\n" << out;
+}
+
+// The editors opened in the first frames, before the aircraft's files first load: nothing was
+// edited, so no box, and the X-Touch Mini's AutoSave writes a dated copy, not the aircraft's file.
+TEST_F(UnloadedFilesProgram, EditorsOpenBeforeTheFirstLoadWarnOfNothingAndAutoSaveOnlyCopies) {
+    const std::string xtouchFile = aircraftFile("X-Touch-0_Demo.json");
+    const std::string xtouchText = readAll(xtouchFile);
+    ASSERT_EQ(run("xtouch add\ncommand QNT/Tovenal/Toggle_StreamDeck_Editor\n"
+                  "menu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 1\nseconds 3\nwindow Warning\n"),
+              0)
+        << out;
+    EXPECT_TRUE(printed("window \"Warning\" none")) << out;
+    EXPECT_FALSE(printed("You had made changes")) << out;
+    EXPECT_TRUE(readAll(xtouchFile) == xtouchText) << "an AutoSave never writes the aircraft's file";
+    int copies = 0;
+    std::error_code error;
+    for (const auto& entry : ufs::directory_iterator(autoSaveFolder(), error)) {
+        const std::string name = entry.path().filename().string();
+        copies += name.size() > 20 && name.compare(name.size() - 20, 20, "_X-Touch-0_Demo.json") == 0 ? 1 : 0;
+    }
+    EXPECT_GE(copies, 1) << "the dated copy";
+}
+
+} // namespace
