@@ -220,10 +220,11 @@ bool SDConfiguration::writeFile(const std::string& target, bool ownWrite) {
         logText("[ERROR] Unexpected error Saving  Tovenal Stream Deck Configuration: " + target);
         return false;
     }
-    const bool written = ownWrite ? writeOwnTextFileWhole(target, fileText, getXPlaneDirectory())
-                                  : writeTextFileWhole(target, fileText);
+    std::string cause;
+    const bool written = ownWrite ? writeOwnTextFileWhole(target, fileText, getXPlaneDirectory(), &cause)
+                                  : writeTextFileWhole(target, fileText, &cause);
     if (!written) {
-        logText("[ERROR] Unable to write Tovenal Stream Deck Configuration: " + target);
+        logText("[ERROR] Unable to write Tovenal Stream Deck Configuration: " + target + causeNote(cause));
         return false;
     }
     lastSavedText = std::move(savedComparisonText);
