@@ -18,13 +18,6 @@ namespace {
 constexpr const char* kRootMember = "X-TOUCH-MINI CONFIGURATION";
 constexpr const char* kVersionMember = "Tovenal Version";
 
-std::string withoutFinalLineBreak(std::string text) {
-    while (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-    }
-    return text;
-}
-
 void warnWhenNewer(const nlohmann::json& content, const std::string& path) {
     const nlohmann::json* version = json_fields::readObject(content, kVersionMember);
     if (version == nullptr) {
@@ -103,14 +96,14 @@ bool XTouchDevice::load(const std::string& path) {
         }
         if (!messages.empty()) {
             logMessage("[ERROR] Reading X-Touch Mini Configuration: %s\n%s", path.c_str(),
-                       withoutFinalLineBreak(messages).c_str());
+                       withoutEmptyLines(messages).c_str());
         }
         lastSavedText = configuration->toText();
         unreadFilePath.clear();
         return messages.empty();
     } catch (const std::exception& error) {
         logMessage("[ERROR] Unexpected error Reading X-Touch Mini Configuration: %s%s", path.c_str(),
-                   jsonErrorPlaceNote(error).c_str());
+                   jsonErrorNote(error).c_str());
         // Nothing counts as changed, and a save asks before it replaces the file.
         lastSavedText = configuration->toText();
         unreadFilePath = path;
@@ -132,24 +125,27 @@ void XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
     } else {
         currentFilePath = path;
     }
+    std::string cause;
     try {
         nlohmann::json root;
         root[kRootMember] = configuration->toJson();
         root[kRootMember][kVersionMember] = VersionInfo().toJson();
         // A write at unload is the plugin's own: it stays inside X-Plane's folder.
         const std::string text = root.dump(4) + "\n";
-        const bool written = autoSaveCopy ? writeOwnTextFileWhole(target, text, getXPlaneDirectory())
-                                      : writeTextFileWhole(target, text);
-        if (!written) {
-            throw std::runtime_error("not written");
-        }
-        lastSavedText = configuration->toText();
-        if (target == unreadFilePath) {
-            unreadFilePath.clear();
+        const bool written = autoSaveCopy ? writeOwnTextFileWhole(target, text, getXPlaneDirectory(), &cause)
+                                          : writeTextFileWhole(target, text, &cause);
+        if (written) {
+            lastSavedText = configuration->toText();
+            if (target == unreadFilePath) {
+                unreadFilePath.clear();
+            }
+            return;
         }
     } catch (const std::exception&) {
-        logMessage("[ERROR] Unexpected error Saving  X-Touch Mini Configuration: %s", target.c_str());
+        cause.clear(); // the text could not be built: nothing to add
     }
+    logMessage("[ERROR] Unexpected error Saving  X-Touch Mini Configuration: %s%s", target.c_str(),
+               causeNote(cause).c_str());
 }
 
 void XTouchDevice::save(bool asDefault) {
