@@ -58,3 +58,19 @@ std::string jsonErrorPlaceNote(const std::exception& error) {
     const std::string place = jsonErrorPlace(error);
     return place.empty() ? std::string() : " (the JSON breaks at " + place + ")";
 }
+
+std::string jsonErrorNote(const std::exception& error) {
+    if (dynamic_cast<const nlohmann::json::parse_error*>(&error) != nullptr) {
+        return jsonErrorPlaceNote(error);
+    }
+    if (dynamic_cast<const nlohmann::json::exception*>(&error) == nullptr) {
+        return std::string();
+    }
+    // "[json.exception.type_error.302] type must be string, but is object": the part after the id.
+    std::string_view text = error.what();
+    const std::size_t idEnd = text.find("] ");
+    if (text.compare(0, 16, "[json.exception.") == 0 && idEnd != std::string_view::npos) {
+        text.remove_prefix(idEnd + 2);
+    }
+    return text.empty() ? std::string() : " (" + std::string(text) + ")";
+}

@@ -15,3 +15,7 @@ nlohmann::json parseJsonFile(TextFileReader& file);
 std::string jsonErrorPlace(const std::exception& error);
 // The same, as " (the JSON breaks at line L, column C)" for the end of a log line; "" when unknown.
 std::string jsonErrorPlaceNote(const std::exception& error);
+// For the end of the log line of a read that ended: where the JSON breaks as above, or what the
+// reader met that it could not take (" (the file holds an array where an object belongs)"), as
+// the JSON library's error says it; "" for any other error.
+std::string jsonErrorNote(const std::exception& error);

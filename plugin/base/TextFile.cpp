@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,12 +17,37 @@ bool writeAll(int fd, const std::string& text) {
     size_t written = 0;
     while (written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
+            if (n == 0) {
+                errno = EIO;
+            }
             return false;
         }
         written += static_cast<size_t>(n);
     }
     return true;
+}
+
+// A name of its own length whatever the target's: a target near the file system's 255 bytes
+// would otherwise have no room for a suffix. Hidden, so a folder listing passes it by.
+std::string temporaryNamePattern(const std::string& target) {
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    return folder + ".tovenal-XXXXXX";
+}
+
+bool failWith(std::string* cause, const std::string& text) {
+    if (cause != nullptr) {
+        *cause = text;
+    }
+    return false;
+}
+
+bool failWithErrno(std::string* cause, int error) {
+    return failWith(cause, writeFailureCause(error));
 }
 
 bool isLink(const std::string& path) {
@@ -146,9 +172,9 @@ bool readOpenFile(int fd, size_t expectedSize, std::string& text) {
 
 } // namespace
 
-bool writeTextFileWhole(const std::string& path, const std::string& text) {
+bool writeTextFileWhole(const std::string& path, const std::string& text, std::string* cause) {
     if (path.empty()) {
-        return false;
+        return failWith(cause, "no file name");
     }
     const std::string target = resolvedTarget(path);
     // An existing file keeps its mode, and one the user made read-only is not replaced.
@@ -157,37 +183,81 @@ bool writeTextFileWhole(const std::string& path, const std::string& text) {
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     // A folder or a device (a link to /dev/full, say) is never replaced by a file.
     if (exists && !S_ISREG(existing.st_mode)) {
-        return false;
+        return failWith(cause, "not a plain file");
     }
     if (exists) {
-        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0) {
-            return false;
+        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            return failWith(cause, "the file is read-only");
+        }
+        if (::access(target.c_str(), W_OK) != 0) {
+            return failWithErrno(cause, errno);
         }
         mode = existing.st_mode & 07777;
     }
-    std::string pattern = target + ".XXXXXX";
+    std::string pattern = temporaryNamePattern(target);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        return false;
+        return failWithErrno(cause, errno);
     }
-    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(name.data(), target.c_str()) != 0) {
+    int error = 0;
+    if (::fchmod(fd, mode) != 0 || !writeAll(fd, text) || ::fsync(fd) != 0) {
+        error = errno;
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && std::rename(name.data(), target.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
         std::remove(name.data());
-        return false;
+        return failWithErrno(cause, error);
     }
     return true;
 }
 
-bool writeOwnTextFileWhole(const std::string& path, const std::string& text,
-                           const std::string& allowedFolder) {
+bool writeOwnTextFileWhole(const std::string& path, const std::string& text, const std::string& allowedFolder,
+                           std::string* cause) {
     if (!linkStaysInside(path, allowedFolder)) {
         logMessage("[ERROR] Not written: %s is a link to a file outside the X-Plane folder", path.c_str());
-        return false;
+        return failWith(cause, "a link to a file outside the X-Plane folder");
     }
-    return writeTextFileWhole(path, text);
+    return writeTextFileWhole(path, text, cause);
+}
+
+std::string writeFailureCause(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case EROFS:
+        return "read-only file system";
+    case ENOSPC:
+    case EDQUOT:
+        return "no space left on the disk";
+    case EFBIG:
+        return "file too large";
+    case ENAMETOOLONG:
+        return "name too long";
+    case ENOENT:
+        return "no such folder";
+    case ENOTDIR:
+        return "a part of the path is not a folder";
+    case EISDIR:
+        return "a folder is in the way";
+    case ELOOP:
+        return "too many links";
+    case EIO:
+        return "input/output error";
+    default:
+        return std::string("error ") + std::to_string(error) + ": " + std::strerror(error);
+    }
+}
+
+std::string causeNote(const std::string& cause) {
+    return cause.empty() ? std::string() : " (" + cause + ")";
 }
 
 bool ownFolderStaysInside(const std::string& folder, const std::string& allowedFolder) {

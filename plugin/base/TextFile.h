@@ -2,15 +2,22 @@
 #include <cstddef>
 #include <string>
 
-// Files are written whole or not at all: the text goes to a temporary file in the same folder,
-// which then replaces the target. A target that exists and is not a plain file is refused.
-bool writeTextFileWhole(const std::string& path, const std::string& text);
+// Files are written whole or not at all: the text goes to a temporary file of a short name in the
+// same folder, which then replaces the target. A target that exists and is not a plain file is
+// refused. On failure `cause`, when given, says why for the end of a log line (writeFailureCause).
+bool writeTextFileWhole(const std::string& path, const std::string& text, std::string* cause = nullptr);
 
 // For writes the plugin makes on its own (settings, converted configurations, AutoSave copies): a
 // path that is a link is followed only when its target lies inside `allowedFolder` or inside the
 // link's own folder; otherwise nothing is written and an "[ERROR] " line names the link.
-bool writeOwnTextFileWhole(const std::string& path, const std::string& text,
-                           const std::string& allowedFolder);
+bool writeOwnTextFileWhole(const std::string& path, const std::string& text, const std::string& allowedFolder,
+                           std::string* cause = nullptr);
+
+// Why a file operation failed, from its errno, in words the same whatever the system's language:
+// "permission denied", "read-only file system", "no space left on the disk", "name too long", ...
+std::string writeFailureCause(int error);
+// " (cause)" for the end of an "Unable to ..." line; "" when the cause is unknown.
+std::string causeNote(const std::string& cause);
 
 // The same rule for a folder the plugin makes and fills on its own (AutoSave), named without a
 // closing "/": false, with an "[ERROR] " line naming the folder, when it is a link leading outside.

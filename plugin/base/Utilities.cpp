@@ -344,6 +344,16 @@ std::string trimmedText(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
+std::string withoutEmptyLines(const std::string& text) {
+    std::string kept;
+    for (const std::string& line : splitAtEvery(text, '\n')) {
+        if (!line.empty() && line != "\r") {
+            kept += kept.empty() ? line : "\n" + line;
+        }
+    }
+    return kept;
+}
+
 std::vector<std::string> splitAtEvery(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;

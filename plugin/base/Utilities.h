@@ -26,6 +26,9 @@ char* trimWhitespace(char* text);
 std::string trimmedText(const std::string& text);
 // The pieces between every separator: "a;;b" gives "a", "" and "b"; an empty text gives one "".
 std::vector<std::string> splitAtEvery(const std::string& text, char separator);
+// The lines of the text that hold anything, joined by line feeds, without one at the end: the
+// readers' problem texts end each part with blank lines that the log does not want.
+std::string withoutEmptyLines(const std::string& text);
 void removeWhitespace(char* destination, const char* source);
 // Replaces every from by to in place; to = '\0' cuts the text at the first from.
 char* replaceChar(char* text, char from, char to);

@@ -14,13 +14,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
 namespace {
 
-constexpr std::size_t kLongestOpenedPath = kPathBufferSize - 1;
+// The longest file name the file systems take, in bytes.
+constexpr std::size_t kLongestAutoSaveName = 255;
 
 // The text to save, and the comparison text of the same document (without its date).
 struct SavedTexts {
@@ -40,9 +44,10 @@ SavedTexts buildSavedTexts(KeyPadConfiguration& configuration) {
 // Saves the user asks for go where the user says; the plugin's own writes stay in X-Plane's folder.
 enum class WriteOrigin { User, Plugin };
 
-bool writeConfigurationText(const std::string& path, const std::string& text, WriteOrigin origin) {
-    return origin == WriteOrigin::User ? writeTextFileWhole(path, text)
-                                       : writeOwnTextFileWhole(path, text, getXPlaneDirectory());
+bool writeConfigurationText(const std::string& path, const std::string& text, WriteOrigin origin,
+                            std::string& cause) {
+    return origin == WriteOrigin::User ? writeTextFileWhole(path, text, &cause)
+                                       : writeOwnTextFileWhole(path, text, getXPlaneDirectory(), &cause);
 }
 
 std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std::string& path,
@@ -54,9 +59,10 @@ std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std
     } catch (const std::exception&) {
         error = "[ERROR] Unexpected error Saving  Tovenal Configuration: " + path;
     }
+    std::string cause;
     if (error.empty() &&
-        (!keepTextOfUnloadedFile(path) || !writeConfigurationText(path, texts.file, origin))) {
-        error = "[ERROR] Unable to write Tovenal Configuration: " + path;
+        (!keepTextOfUnloadedFile(path) || !writeConfigurationText(path, texts.file, origin, cause))) {
+        error = "[ERROR] Unable to write Tovenal Configuration: " + path + causeNote(cause);
     }
     if (!error.empty()) {
         logText(error);
@@ -68,6 +74,26 @@ std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std
     }
     listIncludeFiles(*KeyPadConfigurationManager::getInstance());
     return error;
+}
+
+// Eight hexadecimal digits of the 32-bit FNV-1a hash: the same path gives the same digits.
+std::string pathDigest(const std::string& path) {
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char c : path) {
+        hash = (hash ^ c) * 16777619u;
+    }
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(hash));
+    return digits;
+}
+
+// The last bytes of the text, at most maxBytes, never starting inside a UTF-8 sequence.
+std::string lastBytesOf(const std::string& text, std::size_t maxBytes) {
+    std::size_t start = text.size() - std::min(text.size(), maxBytes);
+    while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+        ++start;
+    }
+    return text.substr(start);
 }
 
 bool hasKeysWithContent(KeyPadConfiguration& configuration) {
@@ -176,13 +202,18 @@ std::string createdAutoSaveFolder(std::string& error) {
 }
 
 std::string autoSaveFileName(const std::string& timeStamp, const std::string& openedPath) {
-    std::string flattened = openedPath.substr(0, kLongestOpenedPath);
+    std::string flattened = openedPath;
     for (char& c : flattened) {
         if (c == ':' || c == '\\' || c == '/') {
             c = '_';
         }
     }
-    return timeStamp + "_" + flattened;
+    const std::string name = timeStamp + "_" + flattened;
+    if (name.size() <= kLongestAutoSaveName) {
+        return name;
+    }
+    const std::string head = timeStamp + "_" + pathDigest(openedPath) + "_";
+    return head + lastBytesOf(flattened, kLongestAutoSaveName - std::min(head.size(), kLongestAutoSaveName));
 }
 
 std::string newAutoSavePath(const std::string& folder, const std::string& openedPath) {

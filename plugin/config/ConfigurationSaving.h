@@ -23,8 +23,9 @@ void saveCurrentConfiguration(const std::string& path);
 // The plugin's AutoSave folder, made when missing; "" when it cannot be made or is a link leading
 // outside X-Plane's folder, with the "[ERROR] " line, logged, in error.
 std::string createdAutoSaveFolder(std::string& error);
-// The AutoSave copy's file name: the time stamp, "_" and the opened path (at most 1999 bytes)
-// with every ':', '\' and '/' turned into '_'.
+// The AutoSave copy's file name: the time stamp, "_" and the opened path with every ':', '\' and
+// '/' turned into '_'. A name that would pass the file system's 255 bytes keeps the end of that
+// path (its file name) after a digest of the whole path, so copies of different paths stay apart.
 std::string autoSaveFileName(const std::string& timeStamp, const std::string& openedPath);
 // The path of a new AutoSave copy in the folder: named as above for this second, with "-2", "-3"
 // and so on after the time stamp when copies of this second are there already, so that no copy

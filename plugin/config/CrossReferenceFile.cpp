@@ -79,9 +79,10 @@ bool writeCrossReferenceFile(const CrossReferenceRows& rows, bool layers) {
     char folder[kPathBufferSize];
     const bool found = getPluginDirectory(folder);
     const std::string path = std::string(folder) + kCrossReferenceFileName;
-    if (!found || !writeTextFileWhole(path, crossReferenceText(rows, layers))) {
-        logMessage("[ERROR] Unable to create %s", path.c_str());
-        showMessageBox("Error", "Unable to create %s", path.c_str());
+    std::string cause;
+    if (!found || !writeTextFileWhole(path, crossReferenceText(rows, layers), &cause)) {
+        logMessage("[ERROR] Unable to create %s%s", path.c_str(), causeNote(cause).c_str());
+        showMessageBox("Error", "Unable to create %s%s", path.c_str(), causeNote(cause).c_str());
         return false;
     }
     showMessageBox("Info",

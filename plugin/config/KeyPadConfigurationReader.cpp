@@ -42,13 +42,16 @@ class DocumentReader {
         : configuration(configuration), mode(mode), path(path), releaseKeyRecords(releaseKeyRecords) {}
 
     std::string read(const nlohmann::json& document) {
+        // JSON null reads as a file without the configuration's member.
+        json_fields::requireDocumentObject(document, true);
         const nlohmann::json* members = json_fields::member(document, "Tovenal Configuration");
         if (!members || members->is_null()) {
             errors += "[ERROR] Unable to find Tovenal Configuration property\n";
         } else if (!members->is_object()) {
             errors += "[ERROR] Unable to find Tovenal Configuration property\n";
-            throw nlohmann::json::type_error::create(302, "\"Tovenal Configuration\" is not an object",
-                                                     members);
+            throw nlohmann::json::type_error::create(
+                302, "\"Tovenal Configuration\" is " + json_fields::kindName(*members) + " where an object belongs",
+                members);
         } else {
             readMembers(*members);
         }
@@ -294,13 +297,15 @@ FileParse parseFile(const std::string& path, nlohmann::json& document, std::size
     return parsed ? FileParse::Parsed : FileParse::NotJson;
 }
 
-// False when the read ended through an exception; what was read stays. The document goes with it.
+// False when the read ended through an exception, with what it met in `note`; what was read
+// stays. The document goes with it.
 bool readParsedDocument(KeyPadConfiguration& configuration, nlohmann::json document, KeypadReadMode mode,
-                        const std::string& path, std::string& errors) {
+                        const std::string& path, std::string& errors, std::string& note) {
     try {
         errors = readKeyPadConfiguration(configuration, std::move(document), mode, path);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        note = jsonErrorNote(error);
         return false;
     }
 }
@@ -334,8 +339,8 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     // Parsed before anything is reset, so a file that cannot be read leaves everything as it was.
     nlohmann::json document;
     std::size_t size = 0;
-    std::string errorPlace;
-    const FileParse parse = parseFile(path, document, size, errorPlace);
+    std::string errorNote;
+    const FileParse parse = parseFile(path, document, size, errorNote);
     if (parse == FileParse::Unreadable) {
         if (mode == KeypadReadMode::Normal)
             noteFileDidNotLoad(path);
@@ -351,9 +356,9 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     const ReadingVersionScope versionScope(0);
     std::string errors;
     if (parse != FileParse::Parsed ||
-        !readParsedDocument(configuration, std::move(document), mode, path, errors)) {
+        !readParsedDocument(configuration, std::move(document), mode, path, errors, errorNote)) {
         logMessage("[ERROR] Unexpected error Reading Tovenal Configuration: %s%s", path.c_str(),
-                   errorPlace.c_str());
+                   errorNote.c_str());
         if (mode == KeypadReadMode::Normal)
             keepUnreadFile(configuration);
         endCapture();
@@ -365,7 +370,8 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
         keepUnreadFile(configuration);
     // Shown before the include files are read: each of them starts a capture of its own.
     if (!errors.empty()) {
-        logMessage("[ERROR] Reading Tovenal Configuration: %s\n%s", path.c_str(), errors.c_str());
+        logMessage("[ERROR] Reading Tovenal Configuration: %s\n%s", path.c_str(),
+                   withoutEmptyLines(errors).c_str());
         endCapture();
     }
     retakeKeyPadSnapshot(configuration, size + size / 8);

@@ -11,6 +11,10 @@
 #include "plugin/model/RgbColor.h"
 
 #include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -21,6 +25,18 @@ constexpr int kLargestFontIndex = 48;
 constexpr std::size_t kNumericListLimit = 16;
 
 using Fields = std::vector<std::string>;
+
+// A file as the disk knows it, so a link or another spelling of an open file is still that file.
+using IncludedFileIdentity = std::pair<dev_t, ino_t>;
+
+bool includedFileIdentity(const std::string& path, IncludedFileIdentity& identity) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    identity = {info.st_dev, info.st_ino};
+    return true;
+}
 
 // Where a line came from, for the messages.
 struct Place {
@@ -133,11 +149,35 @@ class KeyFileReader {
     int readMainText(std::string text, const std::string& path) {
         LegacyCsvFile file;
         file.openText(std::move(text));
+        const OpenFileScope open(*this, path);
         readOpenedFile(file, path);
         return failed ? -1 : keyCount;
     }
 
   private:
+    // The files of the chain of includes being read, from the main file down.
+    class OpenFileScope {
+      public:
+        OpenFileScope(KeyFileReader& reader, const std::string& path) : reader(reader) {
+            IncludedFileIdentity identity;
+            if (includedFileIdentity(path, identity)) {
+                reader.openFiles.push_back(identity);
+                added = true;
+            }
+        }
+        ~OpenFileScope() {
+            if (added) {
+                reader.openFiles.pop_back();
+            }
+        }
+        OpenFileScope(const OpenFileScope&) = delete;
+        OpenFileScope& operator=(const OpenFileScope&) = delete;
+
+      private:
+        KeyFileReader& reader;
+        bool added = false;
+    };
+
     void readFile(const std::string& path, bool include) {
         LegacyCsvFile file;
         if (!file.open(path)) {
@@ -149,7 +189,16 @@ class KeyFileReader {
             }
             return;
         }
+        const OpenFileScope open(*this, path);
         readOpenedFile(file, path);
+    }
+
+    // An include of a file that is already being read would read it again and again (each
+    // of its include lines multiplies the reads) until the depth limit.
+    bool isOpenInChain(const std::string& path) const {
+        IncludedFileIdentity identity;
+        return includedFileIdentity(path, identity) &&
+               std::find(openFiles.begin(), openFiles.end(), identity) != openFiles.end();
     }
 
     void readOpenedFile(LegacyCsvFile& file, const std::string& path) {
@@ -188,9 +237,14 @@ class KeyFileReader {
                 name.c_str(), place.line, place.path.c_str());
         } else if (includeDepth >= kIncludeDepthLimit) {
             lineError("[ERROR] Too many nested include file specifications", place);
+        } else if (const std::string path = getPluginDirectory() + "include/" + name; isOpenInChain(path)) {
+            failed = true;
+            logMessage("[ERROR] The include file %s at line %d in %s is already being read (an include "
+                       "cycle): not read again",
+                       name.c_str(), place.line, place.path.c_str());
         } else {
             ++includeDepth;
-            readFile(getPluginDirectory() + "include/" + name, true);
+            readFile(path, true);
             --includeDepth;
         }
     }
@@ -431,6 +485,7 @@ class KeyFileReader {
     }
 
     KeyPadConfiguration& configuration;
+    std::vector<IncludedFileIdentity> openFiles;
     int includeDepth = 0;
     int keyCount = 0;
     bool failed = false;

@@ -7,7 +7,8 @@
 // The legacy key file "X-Keys_<aircraft>.csv": one key a line (unit, shift, key number, logic
 // dataref, LED and command conditions, commands, speech, numeric dataref, font, colours, label,
 // unit name), "--" and "##" comments, and "#INCLUDE name" lines that read a file of the plugin's
-// include folder at that point, nested up to 9 deep.
+// include folder at that point, nested up to 9 deep; a file already being read further up the
+// chain of includes is not read again (an "[ERROR] " line says so).
 
 // Reads the file into the configuration's keys; a key line replaces its whole key, other keys
 // stay. Returns -1 when an "[ERROR] " line was logged, else the number of keys named.

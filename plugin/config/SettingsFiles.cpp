@@ -55,9 +55,16 @@ bool parseInteger(const std::string& token, int& value) {
     return true;
 }
 
+// A number of a settings file: its value saturated to the int range, and its text as written,
+// which the warnings name.
+struct SettingNumber {
+    int value = 0;
+    std::string written;
+};
+
 struct SettingsRecord {
     std::string key;
-    std::vector<int> values;
+    std::vector<SettingNumber> values;
     size_t tokenIndex = 0;
 };
 
@@ -82,7 +89,7 @@ std::vector<SettingsRecord> parseRecords(const std::vector<std::string>& tokens,
         ++i;
         int value = 0;
         while (i < tokens.size() && record.values.size() < maxValues && parseInteger(tokens[i], value)) {
-            record.values.push_back(value);
+            record.values.push_back(SettingNumber{value, tokens[i]});
             ++i;
         }
         records.push_back(std::move(record));
@@ -99,14 +106,16 @@ std::string& settingsSource() {
 constexpr size_t kLoggedTextLength = 200;
 
 // A number outside its range takes the nearest bound, or the given fallback where one is given.
-int checkedValue(const std::string& key, int value, SettingRange range, std::optional<int> fallback = {}) {
-    if (range.holds(value)) {
-        return value;
+int checkedValue(const std::string& key, const SettingNumber& number, SettingRange range,
+                 std::optional<int> fallback = {}) {
+    if (range.holds(number.value)) {
+        return number.value;
     }
-    const int used = fallback ? *fallback : range.nearest(value);
+    const int used = fallback ? *fallback : range.nearest(number.value);
     if (!settingsSource().empty()) {
-        logMessage("[WARNING] Settings %s: %s %d is outside %d to %d; %d is used", settingsSource().c_str(),
-                   key.c_str(), value, range.low, range.high, used);
+        logMessage("[WARNING] Settings %s: %s %s is outside %d to %d; %d is used", settingsSource().c_str(),
+                   key.c_str(), limitText(number.written, kLoggedTextLength).c_str(), range.low, range.high,
+                   used);
     }
     return used;
 }
@@ -121,18 +130,18 @@ void warnUnknownSetting(const std::string& text) {
 
 std::string recordText(const SettingsRecord& record, const std::string& token) {
     std::string text = token;
-    for (int value : record.values) {
-        text += " " + std::to_string(value);
+    for (const SettingNumber& number : record.values) {
+        text += " " + number.written;
     }
     return text;
 }
 
-void readVirtualDevice(const std::vector<int>& v) {
-    if (v.size() < kVirtualDeviceValues || v[0] < 0 || v[0] >= kVirtualDeviceCount) {
+void readVirtualDevice(const std::vector<SettingNumber>& v) {
+    if (v.size() < kVirtualDeviceValues || v[0].value < 0 || v[0].value >= kVirtualDeviceCount) {
         return;
     }
-    const std::string key = "VIRTUAL_DEVICE " + std::to_string(v[0]);
-    VirtualDeviceSettings& d = GlobalSettings().virtualDevices[static_cast<size_t>(v[0])];
+    const std::string key = "VIRTUAL_DEVICE " + std::to_string(v[0].value);
+    VirtualDeviceSettings& d = GlobalSettings().virtualDevices[static_cast<size_t>(v[0].value)];
     d.left = checkedValue(key + " left", v[1], kWindowSettingRange);
     d.top = checkedValue(key + " top", v[2], kWindowSettingRange);
     d.right = checkedValue(key + " right", v[3], kWindowSettingRange);
@@ -142,17 +151,17 @@ void readVirtualDevice(const std::vector<int>& v) {
     d.fontIndex = checkedValue(key + " font", v[7], kFontIndexSettingRange);
     d.fontIntensity = checkedValue(key + " font intensity", v[8], kByteSettingRange);
     d.ledIntensity = checkedValue(key + " LED intensity", v[9], kByteSettingRange);
-    d.disableHoverColorChange = v[10] != 0;
-    d.alwaysOnTop = v[11] != 0;
+    d.disableHoverColorChange = v[10].value != 0;
+    d.alwaysOnTop = v[11].value != 0;
     d.rows = checkedValue(key + " rows", v[12], kGridSettingRange);
     d.columns = checkedValue(key + " columns", v[13], kGridSettingRange);
-    d.dontShowUndefinedKeys = v[14] != 0;
-    d.useRightClickForDrag = v[15] != 0;
-    d.maximized = v[16] != 0;
+    d.dontShowUndefinedKeys = v[14].value != 0;
+    d.useRightClickForDrag = v[15].value != 0;
+    d.maximized = v[16].value != 0;
     d.saved = true;
 }
 
-void readColor(const std::string& key, const std::vector<int>& v, std::array<int, 3>& color) {
+void readColor(const std::string& key, const std::vector<SettingNumber>& v, std::array<int, 3>& color) {
     if (v.size() < 3) {
         return;
     }
@@ -195,7 +204,7 @@ const PluginSettings& defaultSettings() {
     return defaults;
 }
 
-int checkedIntegerSetting(const IntegerSetting& setting, int value) {
+int checkedIntegerSetting(const IntegerSetting& setting, const SettingNumber& value) {
     std::optional<int> fallback;
     if (setting.outsideTakesDefault) {
         fallback = defaultSettings().*setting.field;
@@ -217,7 +226,7 @@ bool applyIntegerOrFlag(const SettingsRecord& record) {
     for (const FlagSetting& setting : kConfigurationFlags) {
         if (record.key == setting.key) {
             if (!record.values.empty()) {
-                (s.*setting.field) = record.values[0] != 0;
+                (s.*setting.field) = record.values[0].value != 0;
             }
             return true;
         }
@@ -289,11 +298,11 @@ const IntegerSetting kGlobalIntegers[] = {
     {"LONG_PRESS_DELAY", &PluginSettings::longPressDelay, kLongPressSettingRange},
 };
 
-bool applyGlobalValue(const std::string& key, int value) {
+bool applyGlobalValue(const std::string& key, const SettingNumber& value) {
     PluginSettings& s = GlobalSettings();
     for (const FlagSetting& setting : kGlobalFlags) {
         if (key == setting.key) {
-            (s.*setting.field) = value != 0;
+            (s.*setting.field) = value.value != 0;
             return true;
         }
     }
@@ -355,22 +364,22 @@ std::set<std::string>& unwrittenSettingsFiles() {
 
 // One line per file until it is written again. A configuration without a settings path has no
 // file to fail: its line stays as it always was.
-void reportUnwrittenSettingsFile(const std::string& path) {
+void reportUnwrittenSettingsFile(const std::string& path, const std::string& cause) {
     if (path.empty()) {
         logMessage("Unable to create ");
     } else if (unwrittenSettingsFiles().insert(path).second) {
-        logMessage("[ERROR] Unable to create %s", path.c_str());
+        logMessage("[ERROR] Unable to create %s%s", path.c_str(), causeNote(cause).c_str());
     }
 }
 
 // A file that already holds the text is left alone: rewriting it with fsync on every include read
 // froze the simulator.
-bool writeSettingsFile(const std::string& path, const std::string& text) {
+bool writeSettingsFile(const std::string& path, const std::string& text, std::string& cause) {
     std::string existing;
     std::error_code error;
     const bool written =
         (std::filesystem::is_regular_file(path, error) && readTextFile(path, existing) && existing == text) ||
-        writeOwnTextFileWhole(path, text, getXPlaneDirectory());
+        writeOwnTextFileWhole(path, text, getXPlaneDirectory(), &cause);
     if (written) {
         unwrittenSettingsFiles().erase(path);
     }
@@ -519,8 +528,9 @@ void WriteSettings(const std::string& path) {
         lastSettingsPath() = cutPath(path);
     }
     const std::string configurationPath = lastSettingsPath();
-    if (!writeSettingsFile(configurationPath, configurationFileText())) {
-        reportUnwrittenSettingsFile(configurationPath);
+    std::string cause;
+    if (!writeSettingsFile(configurationPath, configurationFileText(), cause)) {
+        reportUnwrittenSettingsFile(configurationPath, cause);
         // A configuration without a file name (New, or no extension) has no settings file of its
         // own; the global settings are still written.
         if (!configurationPath.empty()) {
@@ -528,7 +538,7 @@ void WriteSettings(const std::string& path) {
         }
     }
     const std::string globalPath = globalSettingsPath();
-    if (!writeSettingsFile(globalPath, globalFileText())) {
-        reportUnwrittenSettingsFile(globalPath);
+    if (!writeSettingsFile(globalPath, globalFileText(), cause)) {
+        reportUnwrittenSettingsFile(globalPath, cause);
     }
 }

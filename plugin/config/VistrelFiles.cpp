@@ -74,13 +74,16 @@ bool loadAircraftFile(VistrelConfiguration& configuration) {
     return true;
 }
 
-bool extractToAircraftFile(const VistrelConfiguration& configuration, std::string& path) {
+bool extractToAircraftFile(const VistrelConfiguration& configuration, std::string& path, std::string* cause) {
     path = vistrelExportFilePath();
     std::string text;
     for (const std::string& line : configuration.rawLines)
         text += line + "\n";
-    if (!writeTextFileWhole(path, text)) {
-        logMessage("[ERROR] Unable to create %s", path.c_str());
+    std::string why;
+    if (!writeTextFileWhole(path, text, &why)) {
+        logMessage("[ERROR] Unable to create %s%s", path.c_str(), causeNote(why).c_str());
+        if (cause != nullptr)
+            *cause = why;
         return false;
     }
     return true;

@@ -20,5 +20,6 @@ void readCameraFile(VistrelConfiguration& configuration, const std::string& text
 bool loadAircraftFile(VistrelConfiguration& configuration);
 
 // Writes the stored lines, each ended by a line feed, whole or not at all. The path is always
-// set; false when the file could not be written.
-bool extractToAircraftFile(const VistrelConfiguration& configuration, std::string& path);
+// set; false when the file could not be written, with why in `cause` when given.
+bool extractToAircraftFile(const VistrelConfiguration& configuration, std::string& path,
+                           std::string* cause = nullptr);

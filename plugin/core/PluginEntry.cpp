@@ -112,7 +112,11 @@ void enablePlugin() {
 void disablePlugin() {
     logMessage("Tovenal is disabling");
     releaseHeldCommands();
-    closeVirtualDevices(false);
+    // Before the first frame no settings were read for a configuration: there is nothing to
+    // write, and no settings file to write it to.
+    if (hasRunFirstFrame()) {
+        closeVirtualDevices(false);
+    }
     autoSaveEditedConfigurations();
     unregisterPluginCommands();
     KeyPadKeyEditWidget::destroyInstance();

@@ -12,8 +12,7 @@ const nlohmann::json* member(const nlohmann::json& record, const char* key) {
         return nullptr;
     if (!record.is_object())
         throw nlohmann::json::type_error::create(
-            305, std::string("cannot use operator[] with a string argument with ") + record.type_name(),
-            &record);
+            305, kindName(record) + " where an object with \"" + key + "\" belongs", &record);
     // As a view, the name's length is taken once, not again at every member it is compared with.
     const auto found = record.find(std::string_view(key));
     return found == record.end() ? nullptr : &*found;
@@ -73,8 +72,61 @@ const nlohmann::json* indexedObject(const nlohmann::json& record, const char* ke
     if (!value || value->is_null())
         return nullptr;
     if (!value->is_object())
-        throw nlohmann::json::type_error::create(302, std::string("\"") + key + "\" is not an object", value);
+        throw nlohmann::json::type_error::create(
+            302, std::string("\"") + key + "\" is " + kindName(*value) + " where an object belongs", value);
     return value;
+}
+
+std::string kindName(const nlohmann::json& value) {
+    switch (value.type()) {
+    case nlohmann::json::value_t::object:
+        return "an object";
+    case nlohmann::json::value_t::array:
+        return "an array";
+    case nlohmann::json::value_t::string:
+        return "text";
+    case nlohmann::json::value_t::boolean:
+        return "true or false";
+    case nlohmann::json::value_t::null:
+        return "null";
+    case nlohmann::json::value_t::binary:
+        return "binary data";
+    default:
+        return "a number";
+    }
+}
+
+void requireDocumentObject(const nlohmann::json& document, bool nullAllowed) {
+    if (!document.is_object() && !(nullAllowed && document.is_null()))
+        throw nlohmann::json::type_error::create(
+            302, "the file holds " + kindName(document) + " where an object belongs", &document);
+}
+
+namespace {
+
+const nlohmann::json& requiredMember(const nlohmann::json& record, const char* key, bool (nlohmann::json::*is)() const,
+                                     const char* expected) {
+    const nlohmann::json* value = member(record, key);
+    if (value == nullptr)
+        throw nlohmann::json::out_of_range::create(403, std::string("\"") + key + "\" is missing", &record);
+    if (!(value->*is)())
+        throw nlohmann::json::type_error::create(
+            302, std::string("\"") + key + "\" is " + kindName(*value) + " where " + expected + " belongs", value);
+    return *value;
+}
+
+} // namespace
+
+std::string requiredText(const nlohmann::json& record, const char* key) {
+    return requiredMember(record, key, &nlohmann::json::is_string, "text").get<std::string>();
+}
+
+bool requiredFlag(const nlohmann::json& record, const char* key) {
+    return requiredMember(record, key, &nlohmann::json::is_boolean, "true or false").get<bool>();
+}
+
+double requiredNumber(const nlohmann::json& record, const char* key) {
+    return requiredMember(record, key, &nlohmann::json::is_number, "a number").get<double>();
 }
 
 } // namespace json_fields

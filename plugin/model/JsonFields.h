@@ -25,4 +25,15 @@ const nlohmann::json* readObject(const nlohmann::json& record, const char* key);
 // the JSON library's type error, so the file's read ends as a whole instead of losing the member.
 const nlohmann::json* indexedObject(const nlohmann::json& record, const char* key);
 
+// The kind of a value as the messages name it: "an object", "an array", "text", "a number", ...
+std::string kindName(const nlohmann::json& value);
+// Raises the JSON library's type error, saying what the file holds, when the document read as a
+// whole is neither an object nor (when allowed) null.
+void requireDocumentObject(const nlohmann::json& document, bool nullAllowed);
+// A member that must be there with the kind: anything else raises the JSON library's error
+// naming the member and what it is ("\"Comments\" is an object where text belongs").
+std::string requiredText(const nlohmann::json& record, const char* key);
+bool requiredFlag(const nlohmann::json& record, const char* key);
+double requiredNumber(const nlohmann::json& record, const char* key);
+
 } // namespace json_fields

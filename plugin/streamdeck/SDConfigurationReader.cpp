@@ -61,14 +61,6 @@ const nlohmann::json& memberOrNull(const nlohmann::json& record, const char* key
     return found != nullptr ? *found : null;
 }
 
-std::string requiredText(const nlohmann::json& record, const char* key) {
-    return record.at(key).get<std::string>();
-}
-
-bool requiredFlag(const nlohmann::json& record, const char* key) {
-    return record.at(key).get<bool>();
-}
-
 const nlohmann::json& requiredNumber(const nlohmann::json& value) {
     if (!value.is_number()) {
         throw nlohmann::json::type_error::create(302, "a number is required", &value);
@@ -93,7 +85,7 @@ int saturatedWholeNumber(const nlohmann::json& value) {
 // A definition index of an entry: a missing or non-numeric one is a type error that ends the
 // load; a number outside 0..count-1 skips the entry (false).
 bool entryIndex(const nlohmann::json& entry, const char* key, int count, int& index) {
-    const double number = requiredNumber(entry.at(key)).get<double>();
+    const double number = json_fields::requiredNumber(entry, key);
     if (!(number >= 0.0 && number < count)) {
         return false;
     }
@@ -104,9 +96,9 @@ bool entryIndex(const nlohmann::json& entry, const char* key, int count, int& in
 void readKeyDefinitionMembers(SDKeyDefinition& key, const nlohmann::json& value, std::string& error) {
     using namespace json_fields;
     key.reset(0);
-    key.name = requiredText(value, "Name");
+    key.name = json_fields::requiredText(value, "Name");
     readText(value, "Prefix", key.prefix);
-    key.comments = requiredText(value, "Comments");
+    key.comments = json_fields::requiredText(value, "Comments");
     readText(value, "Tag", key.tag);
     if (const nlohmann::json* record = readObject(value, "Logic Dataref"))
         readLogicDatarefRecord(key.logicDataref, *record, error);
@@ -152,10 +144,10 @@ void readTapTouch(SDEncoder& encoder, const nlohmann::json& value, std::string& 
 
 void readCurrentEncoderForm(SDEncoder& encoder, const nlohmann::json& value, std::string& error) {
     using namespace json_fields;
-    encoder.functionName = requiredText(value, "Function Name");
-    encoder.comments = requiredText(value, "Comments");
-    encoder.useEncoderDataref = requiredFlag(value, "Use Encoder Dataref");
-    encoder.encoderDatarefReverse = requiredFlag(value, "Encoder Dataref Reverse");
+    encoder.functionName = json_fields::requiredText(value, "Function Name");
+    encoder.comments = json_fields::requiredText(value, "Comments");
+    encoder.useEncoderDataref = json_fields::requiredFlag(value, "Use Encoder Dataref");
+    encoder.encoderDatarefReverse = json_fields::requiredFlag(value, "Encoder Dataref Reverse");
     if (const nlohmann::json* record = readObject(value, "Encoder Dataref"))
         readNumericDatarefRecord(encoder.encoderDataref, *record, error);
     if (const nlohmann::json* record = readObject(value, "Encoder Logic Dataref"))
@@ -181,8 +173,8 @@ void readOlderEncoderForm(SDEncoder& encoder, const nlohmann::json& value, std::
     encoder.dialPressCommands = std::move(scratch.conditionalCommands);
     encoder.touchTapKey.conditionalLines = std::move(scratch.conditionalLines);
     encoder.touchTapKey.backgrounds = std::move(scratch.backgrounds);
-    encoder.useEncoderDataref = requiredFlag(value, "Use Encoder Dataref");
-    encoder.encoderDatarefReverse = requiredFlag(value, "Encoder Dataref Reverse");
+    encoder.useEncoderDataref = json_fields::requiredFlag(value, "Use Encoder Dataref");
+    encoder.encoderDatarefReverse = json_fields::requiredFlag(value, "Encoder Dataref Reverse");
     readRotationCommand(encoder.clockwiseCommand, value, "Clockwise Command", error);
     readRotationCommand(encoder.counterclockwiseCommand, value, "Counterclockwise Command", error);
     std::string layout;
@@ -227,6 +219,7 @@ class DocumentReader {
 
     // The problems found; JSON errors outside the record readers pass to the caller.
     std::string read(const nlohmann::json& document) {
+        json_fields::requireDocumentObject(document, false);
         readJsonVersion(document);
         readVersion(document);
         if (const nlohmann::json* commands = json_fields::readObject(document, "Expressive Commands"))
@@ -239,7 +232,7 @@ class DocumentReader {
         if (const nlohmann::json* list = json_fields::indexedObject(document, "MultiEncoders"))
             readListSkippingGaps(*list, "MultiEncoders", errors,
                                  [this](const nlohmann::json& entry) { readMultiEncoder(entry); });
-        configuration.comments = requiredText(document, "Comments");
+        configuration.comments = json_fields::requiredText(document, "Comments");
         if (const nlohmann::json* older = json_fields::readObject(document, "SD Configuration"))
             readImages(*older);
         readImages(document);
@@ -397,9 +390,9 @@ std::string SDMultiEncoder::fromJson(const nlohmann::json& value) {
     reset(0);
     std::string error;
     try {
-        name = requiredText(value, "Name");
+        name = json_fields::requiredText(value, "Name");
         readText(value, "Prefix", prefix);
-        comments = requiredText(value, "Comments");
+        comments = json_fields::requiredText(value, "Comments");
         readText(value, "Tag", tag);
         resetTime = saturatedWholeNumber(value.at("Reset Time"));
         readFlag(value, "Use Primary Encoder Logic", usePrimaryEncoderLogic);
@@ -455,7 +448,7 @@ bool SDConfiguration::load(const std::string& path) {
         rebuildNameMaps();
         keepUnreadFile(usedPath);
         logMessage("[ERROR] Unexpected error Reading Tovenal Configuration: %s%s", usedPath.c_str(),
-                   jsonErrorPlaceNote(error).c_str());
+                   jsonErrorNote(error).c_str());
         showCapturedLog(kStreamDeckErrorsTitle);
         return false;
     }
@@ -463,7 +456,8 @@ bool SDConfiguration::load(const std::string& path) {
     rebuildNameMaps();
     lastSavedText = buildComparisonText(errors.empty());
     if (!errors.empty()) {
-        logMessage("[ERROR] Reading Stream Deck Configuration: %s\n%s", usedPath.c_str(), errors.c_str());
+        logMessage("[ERROR] Reading Stream Deck Configuration: %s\n%s", usedPath.c_str(),
+                   withoutEmptyLines(errors).c_str());
         showCapturedLog(kStreamDeckErrorsTitle);
         return false;
     }

@@ -221,11 +221,12 @@ bool SDConfiguration::writeFile(const std::string& target, bool ownWrite) {
         logText("[ERROR] Unexpected error Saving  Tovenal Stream Deck Configuration: " + target);
         return false;
     }
+    std::string cause;
     const bool written = keepTextOfUnloadedFile(target) &&
-                         (ownWrite ? writeOwnTextFileWhole(target, fileText, getXPlaneDirectory())
-                                   : writeTextFileWhole(target, fileText));
+                         (ownWrite ? writeOwnTextFileWhole(target, fileText, getXPlaneDirectory(), &cause)
+                                   : writeTextFileWhole(target, fileText, &cause));
     if (!written) {
-        logText("[ERROR] Unable to write Tovenal Stream Deck Configuration: " + target);
+        logText("[ERROR] Unable to write Tovenal Stream Deck Configuration: " + target + causeNote(cause));
         return false;
     }
     lastSavedText = std::move(savedComparisonText);

@@ -98,6 +98,25 @@ TEST_F(JsonFileInputTest, AParseErrorNamesItsLineAndColumn) {
     EXPECT_EQ(jsonErrorPlaceNote(nlohmann::json::type_error::create(302, "x", nullptr)), "");
 }
 
+// The note of a read that ended says what ended it, in the JSON library's words without its id.
+TEST_F(JsonFileInputTest, AReadErrorNoteSaysWhatTheReaderMet) {
+    try {
+        nlohmann::json(5).get<std::string>();
+        ADD_FAILURE();
+    } catch (const std::exception& error) {
+        EXPECT_EQ(jsonErrorNote(error), " (type must be string, but is number)");
+    }
+    write("{ not json");
+    TextFileReader file(path);
+    try {
+        parseJsonFile(file);
+        ADD_FAILURE();
+    } catch (const std::exception& error) {
+        EXPECT_EQ(jsonErrorNote(error), " (the JSON breaks at line 1, column 4)");
+    }
+    EXPECT_EQ(jsonErrorNote(std::runtime_error("[json.exception.type_error.302] not the library's")), "");
+}
+
 TEST_F(JsonFileInputTest, AMissingFileIsNotOpen) {
     TextFileReader file(folder + "/missing.json");
     EXPECT_FALSE(file.isOpen());

@@ -116,6 +116,13 @@ TEST(ReplaceAllTest, ReplacesNonOverlappingOccurrencesLeftToRight) {
     }
 }
 
+TEST(WithoutEmptyLinesTest, KeepsTheLinesWithTextJoinedAndNoFinalLineFeed) {
+    EXPECT_EQ(withoutEmptyLines("Error in key 0:\n[ERROR] a\n\n\n[ERROR] b\n\n"), "Error in key 0:\n[ERROR] a\n[ERROR] b");
+    EXPECT_EQ(withoutEmptyLines("one\r\n\r\ntwo"), "one\r\ntwo");
+    EXPECT_EQ(withoutEmptyLines("\n\n"), "");
+    EXPECT_EQ(withoutEmptyLines(" \n"), " ") << "a blank is text";
+}
+
 TEST(UpperCaseTest, InPlaceAndCopy) {
     char text[] = "sim/Lights 1\xe9";
     EXPECT_STREQ(toUpperInPlace(text), "SIM/LIGHTS 1\xe9");

@@ -171,7 +171,7 @@ TEST_F(CameraFileTest, AnExportThatCannotBeWrittenIsFalseWithThePath) {
     std::string written;
     EXPECT_FALSE(extractToAircraftFile(camera(), written));
     EXPECT_EQ(written, exportFile());
-    EXPECT_TRUE(logHas("[ERROR] Unable to create " + exportFile())) << host->logText();
+    EXPECT_TRUE(logHas("[ERROR] Unable to create " + exportFile() + " (not a plain file)")) << host->logText();
     EXPECT_TRUE(std::filesystem::is_symlink(exportFile()));
 }
 

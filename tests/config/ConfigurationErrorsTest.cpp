@@ -19,59 +19,59 @@ struct ErrorCase {
 const ErrorCase kErrorCases[] = {
     {"unit number out of range",
      R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A"}, "3": {"Name": "D"}, "9": {"Name": "J"}}}})",
-     "[ERROR] Reading unit: 9\nInvalid Unit Number: 9\n"},
+     "[ERROR] Reading unit: 9\nInvalid Unit Number: 9"},
     {"unit without a name", R"({"Tovenal Configuration": {"UNITS": {"1": {"Overlay Mode": true}}}})",
-     "[ERROR] Reading unit: 1\n[ERROR] Missing Unit Name Property\n"},
+     "[ERROR] Reading unit: 1\n[ERROR] Missing Unit Name Property"},
     {"shift state out of range",
      R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"2": {}, "1": {"KEYS": {"4": {"Name": "k"}}}}}}}})",
-     "[ERROR] Reading unit: 0\nInvalid Shift State: 2\n"},
+     "[ERROR] Reading unit: 0\nInvalid Shift State: 2"},
     {"key index out of range",
      R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": {"KEYS": {"256": {"Name": "k"}}}}}}}})",
-     "[ERROR] Reading unit: 0\n[ERROR] reading shift: 0 on key: 256\nInvalid Key Index: 256\n"},
+     "[ERROR] Reading unit: 0\n[ERROR] reading shift: 0 on key: 256\nInvalid Key Index: 256"},
     {"command mode in lower case",
      R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": {"KEYS": {"0": {
          "Default Command Set": {"Commands": {"0": {"Mode": "single", "Name": "test/command"}}}}}}}}}}})",
      "[ERROR] Reading unit: 0\n[ERROR] reading shift: 0 on key: 0\n[ERROR] Invalid Command Mode: "
-     "single\n\n\n"},
+     "single"},
     {"unknown command",
      R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": {"KEYS": {"7": {
          "True Command Set": {"Commands": {"0": {"Mode": "Single", "Name": "no/such/command"}}}}}}}}}}})",
      "[ERROR] Reading unit: 0\n[ERROR] reading shift: 0 on key: 7\n[ERROR] Unable to find command: "
-     "no/such/command\n\n\n"},
+     "no/such/command"},
     {"segment type that is no type",
      R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": {"KEYS": {"0": {
          "Conditional Labels": {"0": {"Lines": {"0": {"Segments": {"0": {"Type": "bitmap"}}}}}}}}}}}}}})",
-     "[ERROR] Reading unit: 0\n[ERROR] reading shift: 0 on key: 0\nInvalid Segment Type: bitmap\n\n\n\n\n"},
+     "[ERROR] Reading unit: 0\n[ERROR] reading shift: 0 on key: 0\nInvalid Segment Type: bitmap"},
     {"logic test without members",
      R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": {"KEYS": {"0": {
          "Blue On Logic Test": {"Logic Test Type": "between"}}}}}}}}})",
      "[ERROR] Reading unit: 0\n[ERROR] reading shift: 0 on key: 0\n[ERROR] Missing Compare Value Property\n"
-     "[ERROR] Invalid logic type: between\n[ERROR] Missing Negate Property\n\n"},
+     "[ERROR] Invalid logic type: between\n[ERROR] Missing Negate Property"},
     {"numeric dataref that is read-only",
      R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": {"KEYS": {"0": {
          "Numeric Dataref": {"Dataref Name": "test/readonly", "Dataref Index": 0, "Min": "", "Max": "",
                              "Increment Amount": "1", "Increment Mode": "Up"}}}}}}}}})",
      "[ERROR] Reading unit: 0\n[ERROR] reading shift: 0 on key: 0\nThe numeric dataref: test/readonly must "
-     "be writable.\n"},
+     "be writable."},
     {"formulas with the same ID",
      R"({"Tovenal Configuration": {"FORMULAS": {"0": {"Name": "a", "ID": "0123456789abcdef0123456789abcdef"},
                                                "1": {"Name": "b", "ID": "0123456789abcdef0123456789abcdef"}}}})",
      "[WARNING] Formula: 1 had the same GUI as another formula. A new GUID has been created for this "
-     "formula\n"},
+     "formula"},
     {"virtual keypad of an unknown type",
      R"({"Tovenal Configuration": {"Virtual Device Layouts": {"0": {"Device Type": "XK-60", "Initial Unit Number": 9}}}})",
      "[ERROR] Reading VD Layout: 0\n[ERROR] Invalid Virtual Device Type: XK-60\n"
-     "[ERROR] Invalid initial unit number in Virtual Device Layout\n"},
+     "[ERROR] Invalid initial unit number in Virtual Device Layout"},
     {"virtual keypad of more than 256 keys",
      R"({"Tovenal Configuration": {"Virtual Device Layouts": {"0": {"Device Type": "Custom", "Rows": 20, "Columns": 20}}}})",
      "[ERROR] Reading VD Layout: 0\n[WARNING] Virtual Device Layout with 20 rows and 20 columns has more "
      "than 256 "
-     "keys; 8 rows and 10 columns are used\n"},
+     "keys; 8 rows and 10 columns are used"},
     {"document without its configuration", R"({"Expressive Commands": {"0": {"Name": "old"}}})",
-     "[ERROR] Unable to find Tovenal Configuration property\n"},
+     "[ERROR] Unable to find Tovenal Configuration property"},
     {"numbered list beyond its largest position",
      R"({"Tovenal Configuration": {"FORMULAS": {"0": {"Name": "a"}, "1000": {"Name": "b"}, "x": {}}}})",
-     "[WARNING] List entries above position 999 were ignored (largest: 1000)\n"},
+     "[WARNING] List entries above position 999 were ignored (largest: 1000)"},
     {"slave datarefs nested too deep",
      R"({"Tovenal Configuration": {"Expressive Commands": {"0": {"Name": "deep", "Result Dataref": {
          "Dataref Name": "test/float", "Dataref Index": 0, "Min": "", "Max": "", "Increment Amount": "",
@@ -114,7 +114,7 @@ TEST_F(ConfigurationErrorsTest, WhatWasReadBesideAProblemStays) {
 struct BrokenCase {
     const char* name;
     const char* file;
-    const char* place; // where a text that is no JSON breaks
+    const char* note; // where a text that is no JSON breaks, or what the reader met
 };
 
 // Malformed JSON, and a value of the wrong kind where a reader looks into it.
@@ -122,16 +122,20 @@ const BrokenCase kBrokenCases[] = {
     {"malformed JSON", R"({"Tovenal Configuration": {"UNITS": )", " (the JSON breaks at line 1, column 37)"},
     {"not UTF-8", "{\"Tovenal Configuration\": {\"Configuration Comments\": \"\xff\xfe\"}}",
      " (the JSON breaks at line 1, column 55)"},
-    {"root is a list", R"([1, 2, 3])", ""},
-    {"configuration is a text", R"({"Tovenal Configuration": "yes"})", ""},
+    {"root is a list", R"([1, 2, 3])", " (the file holds an array where an object belongs)"},
+    {"configuration is a text", R"({"Tovenal Configuration": "yes"})",
+     " (\"Tovenal Configuration\" is text where an object belongs)"},
     {"shift layer is a text",
-     R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": "keys"}}}}})", ""},
+     R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": "keys"}}}}})",
+     " (text where an object with \"KEYS\" belongs)"},
     {"colour is a text",
      R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": {"KEYS": {"0": {
          "Key Colors": {"0": {"Flashing Color": {"0": "red"}}}}}}}}}}})",
-     ""},
-    {"include name is a number", R"({"Tovenal Configuration": {"Include Files": {"0": 5}}})", ""},
-    {"include name missing", R"({"Tovenal Configuration": {"Include Files": {"1": "a.json"}}})", ""},
+     " (text where an object with \"Red\" belongs)"},
+    {"include name is a number", R"({"Tovenal Configuration": {"Include Files": {"0": 5}}})",
+     " (type must be string, but is number)"},
+    {"include name missing", R"({"Tovenal Configuration": {"Include Files": {"1": "a.json"}}})",
+     " (type must be string, but is null)"},
 };
 
 // After a failed read nothing counts as changed: the file is the user's, broken or not.
@@ -142,7 +146,7 @@ TEST_F(ConfigurationErrorsTest, ABrokenFileEndsTheReadWithOneLine) {
         EXPECT_FALSE(loadText(c.file));
         EXPECT_EQ(logLines(),
                   std::vector<std::string>{"[ERROR] Unexpected error Reading Tovenal Configuration: " +
-                                           configuration().filePath + c.place});
+                                           configuration().filePath + c.note});
         EXPECT_FALSE(hasUnsavedChanges(configuration()));
         EXPECT_TRUE(fileDidNotLoad(configuration().filePath));
     }

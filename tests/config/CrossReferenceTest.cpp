@@ -184,6 +184,7 @@ struct UnwritableReport {
     const char* name;
     void (*prepare)(const std::string& target);
     bool limitFileSize; // a full disk: writes beyond 16 bytes fail
+    const char* cause;  // as the messages end it
 };
 
 void aFolder(const std::string& target) {
@@ -218,8 +219,9 @@ TEST_P(UnwritableReportTest, GivesTheErrorBoxAndLeavesWhatWasThere) {
     const std::vector<MessageBoxRequest> shown = takeBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Error");
-    EXPECT_EQ(shown[0].text, "Unable to create " + reportPath());
-    EXPECT_TRUE(logHas("[ERROR] Unable to create " + reportPath())) << host->logText();
+    const std::string error = "Unable to create " + reportPath() + " (" + GetParam().cause + ")";
+    EXPECT_EQ(shown[0].text, error);
+    EXPECT_TRUE(logHas("[ERROR] " + error)) << host->logText();
     EXPECT_EQ(folderEntries(pluginFolder()), entriesBefore) << "no temporary file stays behind";
     if (GetParam().limitFileSize) {
         EXPECT_EQ(readFile(reportPath()), "old");
@@ -227,10 +229,11 @@ TEST_P(UnwritableReportTest, GivesTheErrorBoxAndLeavesWhatWasThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, UnwritableReportTest,
-                         ::testing::Values(UnwritableReport{"AFolder", aFolder, false},
-                                           UnwritableReport{"ALinkToDevFull", aLinkToDevFull, false},
-                                           UnwritableReport{"ALinkToAPipe", aLinkToAPipe, false},
-                                           UnwritableReport{"AFullDisk", anOldReport, true}),
+                         ::testing::Values(UnwritableReport{"AFolder", aFolder, false, "not a plain file"},
+                                           UnwritableReport{"ALinkToDevFull", aLinkToDevFull, false,
+                                                            "not a plain file"},
+                                           UnwritableReport{"ALinkToAPipe", aLinkToAPipe, false, "not a plain file"},
+                                           UnwritableReport{"AFullDisk", anOldReport, true, "file too large"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CrossReferenceTest, WithLayersTheShiftedColumnNamesTheLayerAndRowsWithoutAUnitReadNA) {

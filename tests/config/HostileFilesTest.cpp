@@ -103,16 +103,22 @@ TEST_F(HostileFilesTest, SettingsFilesThatAreNoTextFilesGiveDefaults) {
 struct HostileWrongKindCase {
     const char* name;
     std::function<void(json& unit)> spoil;
+    const char* met; // what the error line says the reader met
 };
 
 const HostileWrongKindCase kHostileWrongKindCases[] = {
-    {"SHIFT number", [](json& unit) { unit["SHIFT"] = 5; }},
-    {"SHIFT text", [](json& unit) { unit["SHIFT"] = "0"; }},
-    {"SHIFT list", [](json& unit) { unit["SHIFT"] = json::array({1}); }},
-    {"KEYS flag", [](json& unit) { unit["SHIFT"]["1"]["KEYS"] = true; }},
-    {"Key Colors", [](json& unit) { unit["SHIFT"]["0"]["KEYS"]["1"]["Key Colors"] = 3; }},
-    {"Default Command Set", [](json& unit) { unit["SHIFT"]["0"]["KEYS"]["1"]["Default Command Set"] = "x"; }},
-    {"Command Logic Test", [](json& unit) { unit["SHIFT"]["0"]["KEYS"]["1"]["Command Logic Test"] = 1.5; }},
+    {"SHIFT number", [](json& unit) { unit["SHIFT"] = 5; }, "\"SHIFT\" is a number where an object belongs"},
+    {"SHIFT text", [](json& unit) { unit["SHIFT"] = "0"; }, "\"SHIFT\" is text where an object belongs"},
+    {"SHIFT list", [](json& unit) { unit["SHIFT"] = json::array({1}); },
+     "\"SHIFT\" is an array where an object belongs"},
+    {"KEYS flag", [](json& unit) { unit["SHIFT"]["1"]["KEYS"] = true; },
+     "\"KEYS\" is true or false where an object belongs"},
+    {"Key Colors", [](json& unit) { unit["SHIFT"]["0"]["KEYS"]["1"]["Key Colors"] = 3; },
+     "\"Key Colors\" is a number where an object belongs"},
+    {"Default Command Set", [](json& unit) { unit["SHIFT"]["0"]["KEYS"]["1"]["Default Command Set"] = "x"; },
+     "\"Default Command Set\" is text where an object belongs"},
+    {"Command Logic Test", [](json& unit) { unit["SHIFT"]["0"]["KEYS"]["1"]["Command Logic Test"] = 1.5; },
+     "\"Command Logic Test\" is a number where an object belongs"},
 };
 
 TEST_F(HostileFilesTest, AMemberOfTheWrongKindWhereTheReaderGoesInEndsTheRead) {
@@ -121,7 +127,8 @@ TEST_F(HostileFilesTest, AMemberOfTheWrongKindWhereTheReaderGoesInEndsTheRead) {
         json document = keysDocument();
         c.spoil(document["Tovenal Configuration"]["UNITS"]["0"]);
         EXPECT_FALSE(loadDocument(document));
-        EXPECT_TRUE(logHas("[ERROR] Unexpected error Reading Tovenal Configuration: " + path("test.json")))
+        EXPECT_TRUE(logHas("[ERROR] Unexpected error Reading Tovenal Configuration: " + path("test.json") + " (" +
+                           c.met + ")"))
             << host->logText();
     }
 }

@@ -373,6 +373,33 @@ TEST_F(LegacyKeyFileTest, IncludesNestNineDeep) {
                                                     pluginFolder() + "include/level9.csv"}));
 }
 
+// A file that includes one already being read, itself or through others or a link, is not read
+// again; a file included twice side by side is no cycle and is read twice.
+TEST_F(LegacyKeyFileTest, AFileAlreadyBeingReadIsNotIncludedAgain) {
+    const std::string folder = pluginFolder() + "include/";
+    writePluginFile("include/a.csv", "#INCLUDE b.csv\n" + keyLine({{0, "A"}, {4, "1"}}) + "\n");
+    writePluginFile("include/b.csv", "#INCLUDE a.csv\n#INCLUDE alias.csv\n#INCLUDE common.csv\n" +
+                                         keyLine({{0, "B"}, {4, "2"}}) + "\n");
+    writePluginFile("include/common.csv", kLegacyKeyHeader + keyLine({{0, "Common"}, {4, "3"}}) + "\n");
+    std::filesystem::create_symlink(folder + "a.csv", folder + "alias.csv");
+
+    EXPECT_EQ(read(kLegacyKeyHeader + "#INCLUDE a.csv\n#INCLUDE common.csv\n#INCLUDE common.csv\n"), -1);
+    for (int index : {1, 2, 3}) {
+        EXPECT_TRUE(key(0, 0, index).defined) << index;
+    }
+    EXPECT_EQ(problems(),
+              (std::vector<std::string>{
+                  "[ERROR] The include file a.csv at line 1 in " + folder +
+                      "b.csv is already being read (an include cycle): not read again",
+                  "[ERROR] The include file alias.csv at line 2 in " + folder +
+                      "b.csv is already being read (an include cycle): not read again"}));
+    std::size_t commonReads = 0;
+    for (const std::string& line : logLines()) {
+        commonReads += line == "Reading " + folder + "common.csv" ? 1 : 0;
+    }
+    EXPECT_EQ(commonReads, 3u);
+}
+
 // ---- what the old files are like ----
 
 TEST_F(LegacyKeyFileTest, ALongLineChangesOnlyItsOwnKey) {

@@ -78,6 +78,7 @@ struct UnwritableCase {
     // Prepares the aircraft folder; returns the target path.
     std::string (*prepare)(const std::string& folder);
     bool limitFileSize; // a full disk: writes beyond 64 bytes fail
+    const char* cause;  // as the error ends it
 };
 
 std::string parentIsAFile(const std::string& folder) {
@@ -93,6 +94,11 @@ std::string targetIsAFolder(const std::string& folder) {
 std::string existingFile(const std::string& folder) {
     std::ofstream(folder + "target.json") << "old content";
     return folder + "target.json";
+}
+
+// One byte past the file system's 255 for a name.
+std::string nameTooLong(const std::string& folder) {
+    return folder + std::string(251, 'n') + ".json";
 }
 
 std::string readOnlyFile(const std::string& folder) {
@@ -123,7 +129,8 @@ TEST_P(UnwritableTest, AFailedSaveIsReportedLeavesTheOldFileAndStaysChanged) {
 
     saveCurrent();
 
-    const std::string error = "[ERROR] Unable to write Tovenal Configuration: " + target;
+    const std::string error =
+        "[ERROR] Unable to write Tovenal Configuration: " + target + " (" + GetParam().cause + ")";
     EXPECT_TRUE(logHas(error)) << host->logText();
     const std::vector<MessageBoxRequest> shown = takeBoxes();
     ASSERT_EQ(shown.size(), 1u);
@@ -137,10 +144,14 @@ TEST_P(UnwritableTest, AFailedSaveIsReportedLeavesTheOldFileAndStaysChanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, UnwritableTest,
-                         ::testing::Values(UnwritableCase{"ParentIsAFile", parentIsAFile, false},
-                                           UnwritableCase{"TargetIsAFolder", targetIsAFolder, false},
-                                           UnwritableCase{"FullDisk", existingFile, true},
-                                           UnwritableCase{"ReadOnlyFile", readOnlyFile, false}),
+                         ::testing::Values(UnwritableCase{"ParentIsAFile", parentIsAFile, false,
+                                                          "a part of the path is not a folder"},
+                                           UnwritableCase{"TargetIsAFolder", targetIsAFolder, false,
+                                                          "not a plain file"},
+                                           UnwritableCase{"FullDisk", existingFile, true, "file too large"},
+                                           UnwritableCase{"NameTooLong", nameTooLong, false, "name too long"},
+                                           UnwritableCase{"ReadOnlyFile", readOnlyFile, false,
+                                                          "the file is read-only"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavingTest, ASaveThroughALinkWritesTheLinkedFileAndKeepsItsMode) {
@@ -228,7 +239,37 @@ struct AutoSaveNameCase {
 class AutoSaveNameTest : public ::testing::TestWithParam<AutoSaveNameCase> {};
 
 TEST_P(AutoSaveNameTest, FlattensTheOpenedPathAfterTheTimeStamp) {
-    EXPECT_EQ(autoSaveFileName("2024-05-03_140509", GetParam().openedPath), GetParam().expected);
+    const std::string name = autoSaveFileName("2024-05-03_140509", GetParam().openedPath);
+    EXPECT_LE(name.size(), 255u);
+    if (GetParam().expected.find('*') == std::string::npos) {
+        EXPECT_EQ(name, GetParam().expected);
+    } else { // '*' stands for the eight digits of the path's digest
+        const std::size_t star = GetParam().expected.find('*');
+        EXPECT_EQ(name.substr(0, star), GetParam().expected.substr(0, star));
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef", star), star + 8) << name;
+        EXPECT_EQ(name.substr(star + 8), GetParam().expected.substr(star + 1));
+    }
+}
+
+// Names of 255 bytes at most keep the end of the path; different paths keep different names.
+TEST(AutoSaveLongNameTest, PathsThatEndAlikeGetNamesApart) {
+    const std::string tail = "/Aircraft/" + std::string(300, 'x') + "/X-Keys_Long.json";
+    const std::string first = autoSaveFileName("2024-05-03_140509", "/first" + tail);
+    const std::string second = autoSaveFileName("2024-05-03_140509", "/second" + tail);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first, autoSaveFileName("2024-05-03_140509", "/first" + tail)) << "the same path, the same name";
+    for (const std::string& name : {first, second}) {
+        EXPECT_EQ(name.size(), 255u);
+        EXPECT_EQ(name.substr(name.size() - 17), "_X-Keys_Long.json");
+    }
+    // A cut never splits a character: a name of two-byte letters starts its kept end on a letter.
+    std::string letters;
+    for (int i = 0; i < 200; ++i) {
+        letters += "\xC3\xA9";
+    }
+    const std::string cut = autoSaveFileName("2024-05-03_140509", letters + ".json");
+    EXPECT_LE(cut.size(), 255u);
+    EXPECT_EQ(cut.substr(27, 2), "\xC3\xA9") << "after the stamp, the digest and '_'";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, AutoSaveNameTest,
@@ -237,8 +278,12 @@ INSTANTIATE_TEST_SUITE_P(Paths, AutoSaveNameTest,
                                                "/x/Aircraft/Demo/X-Keys_Demo.json",
                                                "2024-05-03_140509__x_Aircraft_Demo_X-Keys_Demo.json"},
                                            AutoSaveNameCase{"", "2024-05-03_140509_"},
+                                           AutoSaveNameCase{"/" + std::string(236, 'a'),
+                                                            "2024-05-03_140509__" + std::string(236, 'a')},
+                                           AutoSaveNameCase{"/" + std::string(237, 'a'),
+                                                            "2024-05-03_140509_*_" + std::string(228, 'a')},
                                            AutoSaveNameCase{std::string(2500, 'a'),
-                                                            "2024-05-03_140509_" + std::string(1999, 'a')}));
+                                                            "2024-05-03_140509_*_" + std::string(228, 'a')}));
 
 TEST_F(SavingTest, AutoSaveCreatesItsFolderAndWritesADatedCopyLeavingTheConfigurationAsItWas) {
     std::filesystem::remove_all(autoSaveFolder());
@@ -280,6 +325,24 @@ TEST_F(SavingTest, AutoSaveCopiesOfOneSecondEachKeepTheirOwnFile) {
         }
     }
     EXPECT_EQ(names, (std::set<std::string>{"first", "second", "third"}));
+}
+
+// A configuration deep in folders of long names: its copies of one second are written, each
+// under a name the file system takes, none replacing another.
+TEST_F(SavingTest, AutoSaveCopiesOfALongPathInOneSecondAreWrittenApart) {
+    std::filesystem::remove_all(autoSaveFolder());
+    const std::string folders = std::string(200, 'd') + "/" + std::string(200, 'e') + "/";
+    std::filesystem::create_directories(path(folders));
+    loadTwoKeys(folders + "saved.json");
+    for (int copy = 0; copy < 3; ++copy) {
+        EXPECT_EQ(autoSaveConfiguration(configuration()), "");
+    }
+    const std::set<std::string> copies = folderEntries(autoSaveFolder());
+    EXPECT_EQ(copies.size(), 3u);
+    for (const std::string& copy : copies) {
+        EXPECT_LE(copy.size(), 255u);
+        EXPECT_EQ(copy.substr(copy.size() - 11), "_saved.json") << copy;
+    }
 }
 
 TEST_F(SavingTest, AutoSaveWithoutKeysWritesNothing) {

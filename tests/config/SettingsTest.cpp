@@ -205,7 +205,8 @@ TEST_F(SettingsTest, AFileThatCannotBeCreatedStopsTheWrite) {
     std::filesystem::remove(globalSettings());
     host->clearLog();
     ReadSettings("/no/such/folder/file.ini");
-    EXPECT_TRUE(logHasLine("Tovenal: [ERROR] Unable to create /no/such/folder/file.ini")) << host->logText();
+    EXPECT_TRUE(logHasLine("Tovenal: [ERROR] Unable to create /no/such/folder/file.ini (no such folder)"))
+        << host->logText();
     EXPECT_FALSE(std::filesystem::exists(globalSettings()));
     EXPECT_EQ(GlobalSettings().loadDelay, 0);
 }
@@ -215,7 +216,7 @@ TEST_F(SettingsTest, AFileThatCannotBeCreatedStopsTheWrite) {
 TEST_F(SettingsTest, AFileThatKeepsFailingIsReportedOncePerFailure) {
     const std::string folder = aircraftFolder() + "gone/";
     const std::string file = folder + "X-Keys_Gone.ini";
-    const std::string line = "Tovenal: [ERROR] Unable to create " + file;
+    const std::string line = "Tovenal: [ERROR] Unable to create " + file + " (no such folder)";
     auto reports = [&] {
         const std::vector<std::string> lines = host->logLines();
         return std::count(lines.begin(), lines.end(), line);
@@ -316,6 +317,11 @@ TEST_F(SettingsTest, OutOfRangeValuesAreWarnedAboutAndTakeTheNearestBound) {
         {"TEXT_COLOR_RGB 1 -2 3", [&] { return s.textColor[1]; }, 0, "TEXT_COLOR_RGB -2 is outside 0 to 255"},
         {"VIRTUAL_DEVICE 1 0 0 0 0 0 0 0 0 0 0 0 99999 2 0 0 0", [&] { return s.virtualDevices[1].rows; },
          256, "VIRTUAL_DEVICE 1 rows 99999 is outside 0 to 256"},
+        // Past the int range, a value is named as written.
+        {"WINDOW_LEFT 99999999999999999999", [&] { return s.windowLeft.load(); }, 65536,
+         "WINDOW_LEFT 99999999999999999999 is outside -65536 to 65536; 65536 is used"},
+        {"VIRTUAL_DEVICE 1 -99999999999999999999 0 0 0 0 0 0 0 0 0 0 2 2 0 0 0",
+         [&] { return s.virtualDevices[1].left; }, -65536, "VIRTUAL_DEVICE 1 left -99999999999999999999 is outside"},
     };
     for (const SettingsRangeCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -330,13 +336,13 @@ TEST_F(SettingsTest, OutOfRangeValuesAreWarnedAboutAndTakeTheNearestBound) {
             EXPECT_NE(host->logText().find(c.warning), std::string::npos) << host->logText();
         }
     }
-    writeFile(globalSettings(), "LONG_PRESS_DELAY 99999\nSD_DEF_LIST_SORT_BY 3\n");
+    writeFile(globalSettings(), "LONG_PRESS_DELAY 99999\nSD_DEF_LIST_SORT_BY +00000000000000000000003\n");
     host->clearLog();
     ReadSettings(configurationSettings());
     EXPECT_EQ(GlobalSettings().longPressDelay, 60000);
     EXPECT_EQ(GlobalSettings().sdDefListSortBy, 0) << "a sort order outside is the first";
     for (const char* warning : {": LONG_PRESS_DELAY 99999 is outside 0 to 60000; 60000 is used",
-                                ": SD_DEF_LIST_SORT_BY 3 is outside 0 to 2; 0 is used"}) {
+                                ": SD_DEF_LIST_SORT_BY +00000000000000000000003 is outside 0 to 2; 0 is used"}) {
         EXPECT_NE(host->logText().find("[WARNING] Settings " + globalSettings() + warning), std::string::npos)
             << host->logText();
     }

@@ -151,10 +151,13 @@ const SdEdgeCase kSdEdgeCases[] = {
     {"NoKeyIndexEndsTheLoad",
      R"({"Comments": "", "Keys": {"0": {"Key Index": 0, "Key": {"Name": "first", "Comments": ""}},
                                  "1": {"Key": {"Name": "second", "Comments": ""}}}})",
-     false, "[ERROR] Unexpected error Reading Tovenal Configuration: %s", sdCheckFirstKeyOnly},
+     false, "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Key Index\" is missing)",
+     sdCheckFirstKeyOnly},
     {"AKeyIndexThatIsNoNumberEndsTheLoad",
      R"({"Comments": "", "Keys": {"0": {"Key Index": true, "Key": {"Name": "x", "Comments": ""}}}})", false,
-     "[ERROR] Unexpected error Reading Tovenal Configuration: %s", sdCheckNoKeys},
+     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Key Index\" is true or false where a number "
+     "belongs)",
+     sdCheckNoKeys},
     {"AMissingListEntryIsSkippedWithAWarning",
      R"({"Comments": "", "Keys": {"0": {"Key Index": 0, "Key": {"Name": "first", "Comments": ""}},
                                  "2": {"Key Index": 4, "Key": {"Name": "after the gap", "Comments": ""}}}})",
@@ -206,11 +209,22 @@ const SdEdgeCase kSdEdgeCases[] = {
      true, "", sdCheckOlderEncoder},
     {"MissingRootCommentsEndTheLoad",
      R"({"Keys": {"0": {"Key Index": 0, "Key": {"Name": "first", "Comments": ""}}}})", false,
-     "[ERROR] Unexpected error Reading Tovenal Configuration: %s", sdCheckKeptBeforeBadComments},
+     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Comments\" is missing)",
+     sdCheckKeptBeforeBadComments},
     {"KeysThatAreAnArrayEndTheLoad", R"({"Comments": "", "Keys": [{"Key Index": 0}]})", false,
-     "[ERROR] Unexpected error Reading Tovenal Configuration: %s", sdCheckNoKeys},
+     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Keys\" is an array where an object belongs)",
+     sdCheckNoKeys},
     {"EncodersThatAreTextEndTheLoad", R"({"Comments": "", "MultiEncoders": "dials"})", false,
-     "[ERROR] Unexpected error Reading Tovenal Configuration: %s", sdCheckNothing},
+     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"MultiEncoders\" is text where an object "
+     "belongs)",
+     sdCheckNothing},
+    {"CommentsThatAreAnObjectEndTheLoad", R"({"Comments": {"Text": ""}})", false,
+     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Comments\" is an object where text belongs)",
+     sdCheckNothing},
+    {"ARootThatIsAnArrayEndsTheLoad", R"([{"Comments": ""}])", false,
+     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (the file holds an array where an object "
+     "belongs)",
+     sdCheckNothing},
     {"NotJsonEndsTheLoad", "{ not json", false,
      "[ERROR] Unexpected error Reading Tovenal Configuration: %s (the JSON breaks at line 1, column 4)",
      sdCheckNoKeys},
@@ -333,6 +347,7 @@ struct SdUnwritableCase {
     const char* name;
     bool readOnly;
     bool fullDisk;
+    const char* cause;
 };
 
 class StreamDeckUnwritableTest : public StreamDeckFixture,
@@ -350,7 +365,8 @@ TEST_P(StreamDeckUnwritableTest, AFailedSaveKeepsTheOldFileAndTheSavedText) {
     runWithFileSizeLimit(GetParam().fullDisk, 64, [&] { written = document->save(target, false); });
 
     EXPECT_FALSE(written);
-    EXPECT_TRUE(logHas("[ERROR] Unable to write Tovenal Stream Deck Configuration: " + target))
+    EXPECT_TRUE(logHas("[ERROR] Unable to write Tovenal Stream Deck Configuration: " + target + " (" +
+                       GetParam().cause + ")"))
         << host->logText();
     EXPECT_EQ(readFile(target), "old content");
     EXPECT_EQ(document->lastSavedText, savedBefore);
@@ -358,8 +374,8 @@ TEST_P(StreamDeckUnwritableTest, AFailedSaveKeepsTheOldFileAndTheSavedText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, StreamDeckUnwritableTest,
-                         ::testing::Values(SdUnwritableCase{"ReadOnlyFile", true, false},
-                                           SdUnwritableCase{"FullDisk", false, true}),
+                         ::testing::Values(SdUnwritableCase{"ReadOnlyFile", true, false, "the file is read-only"},
+                                           SdUnwritableCase{"FullDisk", false, true, "file too large"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A file of keys named by the list, in slots from 0 on, with one multi-encoder and one

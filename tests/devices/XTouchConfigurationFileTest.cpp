@@ -199,7 +199,8 @@ TEST_F(XTouchConfigurationFileTest, AnUnwritableTargetIsReportedAndTheLastSavedT
     std::filesystem::remove(aircraftFile(0));
     std::filesystem::create_directories(aircraftFile(0)); // a folder where the file should be
     device().save(false);
-    EXPECT_TRUE(logged("[ERROR] Unexpected error Saving  X-Touch Mini Configuration: " + aircraftFile(0)));
+    EXPECT_TRUE(logged("[ERROR] Unexpected error Saving  X-Touch Mini Configuration: " + aircraftFile(0) +
+                       " (not a plain file)"));
     EXPECT_EQ(device().lastSavedText, saved);
     std::filesystem::remove(aircraftFile(0));
     device().save(false);

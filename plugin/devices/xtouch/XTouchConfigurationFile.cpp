@@ -19,13 +19,6 @@ namespace {
 constexpr const char* kRootMember = "X-TOUCH-MINI CONFIGURATION";
 constexpr const char* kVersionMember = "Tovenal Version";
 
-std::string withoutFinalLineBreak(std::string text) {
-    while (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-    }
-    return text;
-}
-
 void warnWhenNewer(const nlohmann::json& content, const std::string& path) {
     const nlohmann::json* version = json_fields::readObject(content, kVersionMember);
     if (version == nullptr) {
@@ -106,7 +99,7 @@ bool XTouchDevice::load(const std::string& path) {
         }
         if (!messages.empty()) {
             logMessage("[ERROR] Reading X-Touch Mini Configuration: %s\n%s", path.c_str(),
-                       withoutFinalLineBreak(messages).c_str());
+                       withoutEmptyLines(messages).c_str());
         }
         lastSavedText = configuration->toText();
         if (content != nullptr && !endedEarly) {
@@ -117,7 +110,7 @@ bool XTouchDevice::load(const std::string& path) {
         return messages.empty();
     } catch (const std::exception& error) {
         logMessage("[ERROR] Unexpected error Reading X-Touch Mini Configuration: %s%s", path.c_str(),
-                   jsonErrorPlaceNote(error).c_str());
+                   jsonErrorNote(error).c_str());
         // Nothing counts as changed, and a save asks before it replaces the file.
         lastSavedText = configuration->toText();
         noteFileDidNotLoad(path);
@@ -141,23 +134,27 @@ void XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
     } else {
         currentFilePath = path;
     }
+    std::string cause;
     try {
         nlohmann::json root;
         root[kRootMember] = configuration->toJson();
         root[kRootMember][kVersionMember] = VersionInfo().toJson();
         // A write at unload is the plugin's own: it stays inside X-Plane's folder.
         const std::string text = root.dump(4) + "\n";
-        const bool written = keepTextOfUnloadedFile(target) &&
-                             (autoSaveCopy ? writeOwnTextFileWhole(target, text, getXPlaneDirectory())
-                                           : writeTextFileWhole(target, text));
-        if (!written) {
-            throw std::runtime_error("not written");
+        const bool written =
+            keepTextOfUnloadedFile(target) &&
+            (autoSaveCopy ? writeOwnTextFileWhole(target, text, getXPlaneDirectory(), &cause)
+                          : writeTextFileWhole(target, text, &cause));
+        if (written) {
+            lastSavedText = configuration->toText();
+            noteFileLoaded(target);
+            return;
         }
-        lastSavedText = configuration->toText();
-        noteFileLoaded(target);
     } catch (const std::exception&) {
-        logMessage("[ERROR] Unexpected error Saving  X-Touch Mini Configuration: %s", target.c_str());
+        cause.clear(); // the text could not be built: nothing to add
     }
+    logMessage("[ERROR] Unexpected error Saving  X-Touch Mini Configuration: %s%s", target.c_str(),
+               causeNote(cause).c_str());
 }
 
 void XTouchDevice::save(bool asDefault) {

@@ -1,6 +1,7 @@
 // The camera plugin's configuration carried by a keypad or Stream Deck configuration: imported
 // from the aircraft's camera file, shown, prefixed, exported back and commented.
 #include "plugin/base/MessageBoxes.h"
+#include "plugin/base/TextFile.h"
 #include "plugin/config/VistrelFiles.h"
 #include "plugin/editor/common/CameraPanelActions.h"
 #include "plugin/editor/common/EditorWidgets.h"
@@ -22,12 +23,13 @@ constexpr std::size_t kCameraFileVersionColumn = 45;
 
 void extractCameraConfiguration(const VistrelConfiguration& configuration) {
     std::string path;
-    if (extractToAircraftFile(configuration, path)) {
+    std::string cause;
+    if (extractToAircraftFile(configuration, path, &cause)) {
         queueMessageBox("INFO", "Vistrel Configuration saved to:\n\n" + path +
                                     "\n\nUse the Vistrel control panel file menu to import and test this "
                                     "configuration.");
     } else {
-        queueMessageBox("ERROR", "Unable to write to the file: " + path);
+        queueMessageBox("ERROR", "Unable to write to the file: " + path + causeNote(cause));
     }
 }
 

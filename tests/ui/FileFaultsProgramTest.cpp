@@ -1,0 +1,284 @@
+// Tovenal.xpl in the xpsim program with files that once made it read for minutes, fail its saves
+// or report problems without their cause: each run must end quickly, write what it should and
+// say why a file could not be read or written.
+#include "xpsim/TemporaryRoot.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLegacyHeader =
+    "Label,Notes,Unit,Shift,Key,Logic Dataref,Scale,Bank 1 Blink,Blue Blink,Red On,"
+    "Red Blink,Command Test,Default Commands,True Commands,Default Speech,True Speech,"
+    "Numeric Dataref,Multiply,Min,Max,Increment,Numeric Speech,Font,Key Colors,"
+    "Label Text,Font Colors,Unit Name";
+
+class FileFaultsProgram : public testing::Test {
+  protected:
+    void SetUp() override {
+        root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
+        fs::create_directories(pluginFolder() + "include");
+    }
+
+    void TearDown() override {
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (entry.is_directory() && !entry.is_symlink()) {
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+            }
+        }
+        xpsim::removeFolder(root);
+        fs::remove(out());
+    }
+
+    std::string pluginFolder() const { return root + "Resources/plugins/Tovenal/"; }
+    std::string demoFile(const std::string& name) const { return root + "Aircraft/Demo/" + name; }
+
+    // The exit status. `wrapper` runs the program (as another user, in a mount namespace); the
+    // output goes beside the root, made by this process. A run that hangs is ended by the time
+    // limit and fails.
+    int run(const std::string& scenario, const std::string& aircraft = "Aircraft/Demo/Demo.acf",
+            const std::string& wrapper = std::string()) {
+        std::ofstream(root + "test.scenario") << scenario;
+        const std::string program = "timeout 120 '" + std::string(XPSIM_PROGRAM) + "' --root '" + root +
+                                    "' --plugin '" + TOVENAL_XPL + "' --aircraft '" + aircraft +
+                                    "' --scenario '" + root + "test.scenario'";
+        const std::string command =
+            (wrapper.empty() ? program : wrapper + " sh -c \"" + program + "\"") + " >'" + out() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string out() const { return fs::path(root).parent_path().string() + "_out.txt"; }
+    std::string output() const { return readText(out()); }
+    bool printed(const std::string& text) const { return output().find(text) != std::string::npos; }
+    std::size_t timesPrinted(const std::string& text) const {
+        const std::string all = output();
+        std::size_t count = 0;
+        for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+
+    static std::string readText(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static void writeText(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    static std::string lines(const std::vector<std::string>& all) {
+        std::string text;
+        for (const std::string& line : all) {
+            text += line + "\r\n";
+        }
+        return text;
+    }
+
+    // An aircraft in its own folder with only an old key file, which the first load converts.
+    std::string legacyAircraft(const std::string& folder, const std::string& name) {
+        const std::string path = root + "Aircraft/" + folder + "/";
+        fs::create_directories(path);
+        writeText(path + name + ".acf", "acf");
+        writeText(path + "X-Keys_" + name + ".csv", lines({kLegacyHeader, "Legacy key,,0,,4"}));
+        return path;
+    }
+
+    std::vector<std::string> autoSaveCopies() const {
+        std::vector<std::string> names;
+        if (fs::is_directory(pluginFolder() + "AutoSave")) {
+            for (const auto& entry : fs::directory_iterator(pluginFolder() + "AutoSave")) {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        return names;
+    }
+
+    std::string root;
+};
+
+// ---- include files of old key files ----
+
+TEST_F(FileFaultsProgram, AnOldKeyFileIncludingItselfIsReadOnceWithAnErrorPerCycle) {
+    fs::remove(demoFile("X-Keys_Demo.json"));
+    writeText(demoFile("X-Keys_Demo.csv"),
+              lines({kLegacyHeader, "Main key,,0,,1", "#INCLUDE loop.csv", "Last key,,0,,5"}));
+    writeText(pluginFolder() + "include/loop.csv",
+              lines({kLegacyHeader, "Looped key,,0,,2", "#INCLUDE loop.csv", "#INCLUDE loop.csv",
+                     "#INCLUDE loop.csv,,,", "After key,,0,,3"}));
+    ASSERT_EQ(run("frames 5\n"), 0) << output().substr(0, 3000);
+
+    const std::string loop = pluginFolder() + "include/loop.csv";
+    EXPECT_EQ(timesPrinted("Reading " + loop), 1u);
+    for (int line : {3, 4, 5}) {
+        EXPECT_EQ(timesPrinted("[ERROR] The include file loop.csv at line " + std::to_string(line) + " in " +
+                               loop + " is already being read (an include cycle): not read again"),
+                  1u)
+            << line;
+    }
+    EXPECT_FALSE(printed("Too many nested")) << output().substr(0, 3000);
+    const std::string converted = readText(demoFile("X-Keys_Demo.json"));
+    for (const char* name : {"Main key", "Looped key", "After key", "Last key"}) {
+        EXPECT_NE(converted.find(std::string("\"") + name + "\""), std::string::npos) << name;
+    }
+}
+
+// ---- long names ----
+
+TEST_F(FileFaultsProgram, AnAircraftWithALongNameSavesItsConfigurationSettingsAndAutoSaveCopies) {
+    // "X-Keys_" + name + ".json" is 250 bytes, within the file system's 255.
+    const std::string name(238, 'L');
+    const std::string folder = legacyAircraft("Long", name);
+    ASSERT_EQ(run("frames 5\ncommand QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\nmessage 102 0\nseconds 2\n",
+                  "Aircraft/Long/" + name + ".acf"),
+              0)
+        << output().substr(0, 3000);
+
+    EXPECT_FALSE(printed("Unable to")) << output().substr(0, 3000);
+    EXPECT_NE(readText(folder + "X-Keys_" + name + ".json").find("\"Legacy key\""), std::string::npos)
+        << "the converted configuration";
+    EXPECT_TRUE(fs::is_regular_file(folder + "X-Keys_" + name + ".ini"));
+    // One copy at the reload, one as the plugin stops, likely within one second.
+    const std::vector<std::string> copies = autoSaveCopies();
+    EXPECT_EQ(copies.size(), 2u);
+    for (const std::string& copy : copies) {
+        EXPECT_LE(copy.size(), 255u);
+        EXPECT_NE(copy.find(name.substr(0, 100) + ".json"), std::string::npos) << copy;
+        EXPECT_NE(readText(pluginFolder() + "AutoSave/" + copy).find("\"Legacy key\""), std::string::npos);
+    }
+    EXPECT_EQ(std::set<std::string>(copies.begin(), copies.end()).size(), copies.size());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tovenal-"), std::string::npos)
+            << "no temporary file stays behind";
+    }
+}
+
+// ---- what a failed write says ----
+
+TEST_F(FileFaultsProgram, ANameTooLongForTheFileSystemIsTheCauseGiven) {
+    // The aircraft file fits in 255 bytes; its settings file "X-Keys_" + name + ".ini" does not.
+    const std::string name(250, 'N');
+    fs::create_directories(root + "Aircraft/Longer");
+    writeText(root + "Aircraft/Longer/" + name + ".acf", "acf");
+    fs::copy_file(demoFile("X-Keys_Demo.json"), pluginFolder() + "X-Keys.json");
+    ASSERT_EQ(run("frames 5\n", "Aircraft/Longer/" + name + ".acf"), 0) << output().substr(0, 3000);
+    EXPECT_TRUE(printed("[ERROR] Unable to create " + root + "Aircraft/Longer/X-Keys_" + name +
+                        ".ini (name too long)"))
+        << output().substr(0, 3000);
+}
+
+TEST_F(FileFaultsProgram, AReadOnlyFolderIsThePermissionDenied) {
+    const std::string folder = legacyAircraft("Locked", "Locked");
+    std::string wrapper;
+    if (::geteuid() == 0) {
+        // The super-user writes anywhere: the plugin runs as nobody, who owns X-Plane's folder.
+        if (std::system("command -v setpriv >/dev/null") != 0) {
+            GTEST_SKIP() << "no setpriv to run the program as another user";
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(::chown(root.c_str(), 65534, 65534), 0);
+        wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    }
+    fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    ASSERT_EQ(run("frames 5\n", "Aircraft/Locked/Locked.acf", wrapper), 0) << output().substr(0, 3000);
+    EXPECT_TRUE(printed("[ERROR] Unable to write Tovenal Configuration: " + folder +
+                        "X-Keys_Locked.json (permission denied)"))
+        << output().substr(0, 3000);
+    EXPECT_TRUE(printed("[ERROR] Unable to create " + folder + "X-Keys_Locked.ini (permission denied)"))
+        << output().substr(0, 3000);
+}
+
+TEST_F(FileFaultsProgram, AFolderOnAReadOnlyFileSystemSaysSo) {
+    const std::string folder = legacyAircraft("Mounted", "Mounted");
+    // The aircraft folder mounted read-only onto itself, seen only by the program's processes.
+    if (std::system("unshare --mount --propagation private true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "no mount namespace to be had";
+    }
+    const std::string wrapper = "unshare --mount --propagation private sh -c 'mount --bind \"" + folder +
+                                "\" \"" + folder + "\" && mount -o remount,bind,ro \"" + folder + "\" \"" +
+                                folder + "\" && exec \"$0\" \"$@\"'";
+    ASSERT_EQ(run("frames 5\n", "Aircraft/Mounted/Mounted.acf", wrapper), 0) << output().substr(0, 3000);
+    EXPECT_TRUE(printed("[ERROR] Unable to write Tovenal Configuration: " + folder +
+                        "X-Keys_Mounted.json (read-only file system)"))
+        << output().substr(0, 3000);
+    EXPECT_TRUE(printed("[ERROR] Unable to create " + folder + "X-Keys_Mounted.ini (read-only file system)"))
+        << output().substr(0, 3000);
+}
+
+// ---- what a failed read says ----
+
+TEST_F(FileFaultsProgram, AConfigurationOfTheWrongFormSaysWhatItMet) {
+    writeText(demoFile("X-Keys_Demo.json"), R"([{"Tovenal Configuration": {}}])");
+    nlohmann::json streamDeck = nlohmann::json::parse(readText(demoFile("Tovenal-SD_Demo.json")));
+    streamDeck["Comments"] = {{"Text", "an object"}};
+    writeText(demoFile("Tovenal-SD_Demo.json"), streamDeck.dump(4));
+    ASSERT_EQ(run("frames 10\n"), 0) << output().substr(0, 3000);
+    EXPECT_TRUE(printed("[ERROR] Unexpected error Reading Tovenal Configuration: " +
+                        demoFile("X-Keys_Demo.json") + " (the file holds an array where an object belongs)"))
+        << output().substr(0, 3000);
+    EXPECT_TRUE(printed("[ERROR] Unexpected error Reading Tovenal Configuration: " +
+                        demoFile("Tovenal-SD_Demo.json") + " (\"Comments\" is an object where text belongs)"))
+        << output().substr(0, 3000);
+}
+
+// ---- messages ----
+
+TEST_F(FileFaultsProgram, StoppingBeforeTheFirstFrameWritesAndReportsNothing) {
+    ASSERT_EQ(run("# X-Plane stops at once\n"), 0) << output();
+    EXPECT_FALSE(printed("Unable to")) << output();
+    EXPECT_TRUE(printed("Tovenal is stopping")) << output();
+}
+
+TEST_F(FileFaultsProgram, ProblemsReadInAConfigurationAreLoggedWithoutEmptyLines) {
+    for (const char* file : {"X-Keys_Demo.json", "Tovenal-SD_Demo.json"}) {
+        std::string text = readText(demoFile(file));
+        const std::string command = "sim/electrical/battery_1_toggle";
+        ASSERT_NE(text.find(command), std::string::npos) << file;
+        text.replace(text.find(command), command.size(), "sim/no/such_command");
+        writeText(demoFile(file), text);
+    }
+    ASSERT_EQ(run("frames 10\n"), 0) << output();
+    const std::string all = output();
+    for (const std::string& heading : {"[ERROR] Reading Tovenal Configuration: " + demoFile("X-Keys_Demo.json"),
+                                       "[ERROR] Reading Stream Deck Configuration: " +
+                                           demoFile("Tovenal-SD_Demo.json")}) {
+        const std::size_t start = all.find(heading);
+        ASSERT_NE(start, std::string::npos) << all;
+        const std::size_t end = all.find("Tovenal: ", start + heading.size());
+        const std::string block = all.substr(start, end - start);
+        EXPECT_NE(block.find("[ERROR] Unable to find command: sim/no/such_command\n"), std::string::npos)
+            << block;
+        EXPECT_EQ(block.find("\n\n"), std::string::npos) << block;
+    }
+}
+
+TEST_F(FileFaultsProgram, ASettingsValueBeyondAnyIntegerIsNamedAsWritten) {
+    writeText(demoFile("X-Keys_Demo.ini"), "WINDOW_LEFT 99999999999999999999\nWINDOW_TOP -99999999999999999999\n");
+    ASSERT_EQ(run("frames 5\n"), 0) << output();
+    const std::string prefix = "[WARNING] Settings " + demoFile("X-Keys_Demo.ini") + ": ";
+    EXPECT_TRUE(printed(prefix + "WINDOW_LEFT 99999999999999999999 is outside ")) << output();
+    EXPECT_TRUE(printed(prefix + "WINDOW_TOP -99999999999999999999 is outside ")) << output();
+    EXPECT_FALSE(printed("2147483647 is outside")) << output();
+}
+
+} // namespace
