@@ -7,13 +7,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
+namespace {
+
+// The file the windows would read, one per fuzzing process, removed when it ends.
+const std::string& fontPath() {
+    static const std::string path = [] {
+        std::string made = "/tmp/tovenal-fuzz-font-" + std::to_string(getpid()) + ".ttf";
+        std::atexit([] { std::remove(fontPath().c_str()); });
+        return made;
+    }();
+    return path;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/tovenal-fuzz-font-" + std::to_string(getpid()) + ".ttf";
+    const std::string& path = fontPath();
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                   static_cast<std::streamsize>(size));
     xpsim::sim().log.clear(); // a refused file is warned about
