@@ -52,7 +52,8 @@ std::unique_ptr<Output> createOutput(const std::string& clientName);
 // "simulated", "rtmidi" or "none".
 const char* backendName();
 // The line to log once when MIDI is missing for a reason the user can mend (the library is not
-// installed: which package to install); null otherwise.
+// installed: which package to install; the file TOVENAL_RTMIDI_LIBRARY names does not load: the
+// file and why); null otherwise.
 const char* missingSupportNotice();
 
 struct Backend {

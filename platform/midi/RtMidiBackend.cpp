@@ -188,13 +188,12 @@ const Backend kRtMidiBackend = {
 
 const Backend kNoBackend = {"none", createNoInput, createNoOutput, nullptr};
 
-const Backend kNoLibraryBackend = {"none", createNoInput, createNoOutput, kNoRtMidiNotice};
-
 } // namespace
 
 const Backend& rtMidiBackend() {
     if (!rtMidiLibrary().usable) {
-        return kNoLibraryBackend;
+        static const Backend noLibrary = {"none", createNoInput, createNoOutput, rtMidiLibrary().notice.c_str()};
+        return noLibrary;
     }
     return hasSequencer() ? kRtMidiBackend : kNoBackend;
 }

@@ -7,11 +7,11 @@
 
 namespace midi {
 
-const char* const kNoRtMidiNotice =
+namespace {
+
+constexpr const char* kNotInstalledNotice =
     "No MIDI support: the RtMidi library (librtmidi.so.7 or librtmidi.so.6) is not installed; install "
     "the package librtmidi7 (or librtmidi6) to use an X-Touch Mini";
-
-namespace {
 
 constexpr const char* kLibraryNames[] = {"librtmidi.so.7", "librtmidi.so.6"};
 constexpr const char* kLibraryVariable = "TOVENAL_RTMIDI_LIBRARY";
@@ -31,13 +31,22 @@ bool lookUpAll(void* library, RtMidiLibrary& rt) {
            lookUpFunction(library, "rtmidi_close_port", rt.closePort);
 }
 
-// The library stays loaded for the process: its threads may outlive any one client.
-bool tryLoad(const char* fileName, RtMidiLibrary& rt) {
-    void* library = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+std::string loaderError() {
+    const char* error = dlerror();
+    return error != nullptr ? error : "unknown error";
+}
+
+// The library stays loaded for the process: its threads may outlive any one client. False with
+// the loader's reason when the file does not load or lacks one of RtMidi's calls.
+bool tryLoad(const std::string& fileName, RtMidiLibrary& rt, std::string& reason) {
+    dlerror();
+    void* library = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
+        reason = loaderError();
         return false;
     }
     if (!lookUpAll(library, rt)) {
+        reason = loaderError();
         dlclose(library);
         rt = RtMidiLibrary();
         return false;
@@ -47,25 +56,29 @@ bool tryLoad(const char* fileName, RtMidiLibrary& rt) {
     return true;
 }
 
-RtMidiLibrary loadLibrary() {
+} // namespace
+
+RtMidiLibrary loadRtMidiLibrary(const char* chosen) {
     RtMidiLibrary rt;
-    if (const char* chosen = std::getenv(kLibraryVariable); chosen != nullptr && *chosen != '\0') {
-        static const std::string fileName = chosen;
-        tryLoad(fileName.c_str(), rt);
+    std::string reason;
+    if (chosen != nullptr && *chosen != '\0') {
+        if (!tryLoad(chosen, rt, reason)) {
+            rt.notice = std::string("No MIDI support: ") + chosen + ", named by " + kLibraryVariable +
+                        ", is not a usable RtMidi library: " + reason;
+        }
         return rt;
     }
     for (const char* name : kLibraryNames) {
-        if (tryLoad(name, rt)) {
-            break;
+        if (tryLoad(name, rt, reason)) {
+            return rt;
         }
     }
+    rt.notice = kNotInstalledNotice;
     return rt;
 }
 
-} // namespace
-
 const RtMidiLibrary& rtMidiLibrary() {
-    static const RtMidiLibrary rt = loadLibrary();
+    static const RtMidiLibrary rt = loadRtMidiLibrary(std::getenv(kLibraryVariable));
     return rt;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <rtmidi/rtmidi_c.h>
 
+#include <string>
+
 // RtMidi's C interface, looked up in the library at run time, so the plugin loads without it:
 // librtmidi.so.7 (RtMidi 6), else librtmidi.so.6 (RtMidi 5); TOVENAL_RTMIDI_LIBRARY names another
 // file to load instead. Both versions have the same calls and wrapper record; a failed call clears
@@ -23,13 +25,16 @@ struct RtMidiLibrary {
     decltype(&rtmidi_open_port) openPort = nullptr;
     decltype(&rtmidi_close_port) closePort = nullptr;
     bool usable = false;
-    const char* fileName = nullptr; // the file loaded, null when none was usable
+    std::string fileName; // the file loaded, empty when none was usable
+    // When not usable, the line to log: what to install, or why the chosen file did not load.
+    std::string notice;
 };
 
 // Loaded at the first call.
 const RtMidiLibrary& rtMidiLibrary();
 
-// The line to log when no RtMidi library could be loaded: what to install.
-extern const char* const kNoRtMidiNotice;
+// The library found as rtMidiLibrary() finds it, with `chosen` as TOVENAL_RTMIDI_LIBRARY's value
+// (null or empty: the installed library).
+RtMidiLibrary loadRtMidiLibrary(const char* chosen);
 
 } // namespace midi

@@ -311,6 +311,8 @@ void SettingsWidget::drawHardwareIdRows() {
             setLightDevice(i, light);
         }
         ImGui::NextColumn();
+        // On the line of the check box and combo beside it, which have frame padding.
+        ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(getXKeysDevice(i)->displayName());
         ImGui::NextColumn();
         int id = std::clamp(assignedIds[static_cast<size_t>(i)], 0, 7);

@@ -3,6 +3,19 @@
 
 #include <string>
 
+// Whether the atlas's FreeType rasteriser can draw the font in these bytes: a face with Unicode
+// characters whose glyphs load and render as the atlas renders them. Anything else (text, random
+// bytes, a cut file) would make the atlas build fail or abort.
+bool fontBytesRasterisable(const std::string& bytes);
+
+// Adds bytes already found rasterisable to the current context's atlas at the given pixel size.
+ImFont* addFontBytes(const std::string& bytes, float sizePixels);
+
 // Adds a TrueType or OpenType font file to the current context's font atlas at the given pixel
-// size. A file that cannot be read gives a "[WARNING] " line and ImGui's default font instead.
+// size. A file that cannot be read or rasterised gives a "[WARNING] " line and ImGui's default font
+// instead.
 ImFont* addFontFile(const std::string& path, float sizePixels);
+
+// Builds the atlas with FreeType. Should that fail, every font keeps its ImFont (widgets hold them)
+// and is rebuilt from ImGui's default font, with a "[WARNING] " line naming the window.
+void buildFontAtlas(ImFontAtlas& atlas, const std::string& windowTitle);

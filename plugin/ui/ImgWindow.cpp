@@ -2,12 +2,12 @@
 
 #include "plugin/base/CallbackGuard.h"
 #include "plugin/base/Logging.h"
+#include "plugin/ui/FontFiles.h"
 #include "plugin/ui/ImGuiContextScope.h"
 
 #include "XPLMGraphics.h"
 
 #include <GL/gl.h>
-#include <imgui_freetype.h>
 #include <imgui_internal.h>
 
 #include <cctype>
@@ -434,18 +434,7 @@ void ImgWindow::UpdateKeyboardFocus() {
 void ImgWindow::BuildFontTexture() {
     ImGuiIO& io = ImGui::GetIO();
     ImFontAtlas* atlas = io.Fonts;
-    atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
-    atlas->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_ForceAutoHint;
-    if (atlas->ConfigData.empty()) {
-        atlas->AddFontDefault();
-    }
-    if (!atlas->Build()) {
-        logMessage("[WARNING] The fonts of the window \"%s\" cannot be rasterised; using the default font",
-                   title.c_str());
-        atlas->Clear();
-        atlas->AddFontDefault();
-        atlas->Build();
-    }
+    buildFontAtlas(*atlas, title);
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;

@@ -31,6 +31,14 @@ float helpTipWidth() {
     return ImGui::CalcTextSize("(?)").x;
 }
 
+float regionRightEdge() {
+    return ImGui::GetContentRegionMax().x + ImGui::GetScrollX();
+}
+
+void sameLineAt(float x) {
+    ImGui::SameLine(std::max(x, afterPreviousItem()));
+}
+
 void placeAtRight(const std::vector<float>& itemWidths, bool sameLine) {
     float total = 0.0f;
     for (const float width : itemWidths) {
@@ -39,9 +47,9 @@ void placeAtRight(const std::vector<float>& itemWidths, bool sameLine) {
     if (itemWidths.size() > 1) {
         total += ImGui::GetStyle().ItemSpacing.x * static_cast<float>(itemWidths.size() - 1);
     }
-    const float x = ImGui::GetContentRegionMax().x + ImGui::GetScrollX() - total;
+    const float x = regionRightEdge() - total;
     if (sameLine) {
-        ImGui::SameLine(std::max(x, afterPreviousItem()));
+        sameLineAt(x);
     } else {
         ImGui::SetCursorPosX(std::max(x, ImGui::GetCursorPosX()));
     }

@@ -18,6 +18,11 @@ float helpTipWidth();
 // them, end at the right edge of the region: on the line of the previous item when sameLine is
 // true (right of it when the line is too short), else on a new line.
 void placeAtRight(const std::vector<float>& itemWidths, bool sameLine = true);
+// The region's right edge, in the x that SameLine counts from the region's left.
+float regionRightEdge();
+// The next item on the line of the previous one at x (as regionRightEdge counts), or right of the
+// previous item when that would overlap it.
+void sameLineAt(float x);
 // The next item on the line of the previous one when it fits before the region's right edge,
 // else on the next line.
 void sameLineIfFits(float itemWidth);

@@ -109,19 +109,23 @@ TEST_F(FormulaActionsTest, CutEmptiesThePreparedExpressionAndPasteTakesOnlyText)
 TEST_F(FormulaActionsTest, TheResultStatusSaysWhyAResultDatarefCannotTakeTheValue) {
     struct Case {
         const char* name;
+        const char* expression;
         const char* dataref;
         const char* text;
         bool error;
     };
     const Case cases[] = {
-        {"NoResultDataref", "", "(6.000000)", false},
-        {"Writable", "test/float", "(6.000000)", false},
-        {"ReadOnly", "test/readonly", "[ERROR Dataref must be writable]", true},
-        {"Unknown", "test/unknown", "[ERROR Invalid Dataref]", true},
+        {"NoResultDataref", "2 * 3", "", "(6.000000)", false},
+        {"Writable", "2 * 3", "test/float", "(6.000000)", false},
+        {"ReadOnly", "2 * 3", "test/readonly", "[ERROR Dataref must be writable]", true},
+        {"Unknown", "2 * 3", "test/unknown", "[ERROR Invalid Dataref]", true},
+        {"Overflow", "10^400", "", "[ERROR Result is not a finite number (inf)]", true},
+        {"NegativeOverflow", "-(10^400)", "test/float", "[ERROR Result is not a finite number (-inf)]", true},
+        {"NotANumber", "10^400 - 10^400", "", "[ERROR Result is not a finite number (nan)]", true},
     };
     for (const Case& c : cases) {
         Formula formula(true);
-        formula.setExpression("2 * 3");
+        formula.setExpression(c.expression);
         typeDatarefName(formula.resultDataref, c.dataref);
         formula.evaluate();
         const FormulaStatus status = formulaResultStatus(formula);

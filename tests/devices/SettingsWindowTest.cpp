@@ -7,11 +7,31 @@
 #include "plugin/core/SettingsWidget.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/ui/ImgWindow.h"
+#include "plugin/ui/ItemProbe.h"
+#include "tests/ui/WindowDriver.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
+
+class PlacedItems : public ItemCollector {
+  public:
+    PlacedItems() { setItemCollector(this); }
+    ~PlacedItems() override { setItemCollector(nullptr); }
+    PlacedItems(const PlacedItems&) = delete;
+    PlacedItems& operator=(const PlacedItems&) = delete;
+
+    void itemPlaced(const PlacedItem& item) override { items.push_back(item); }
+
+    std::vector<PlacedItem> items;
+};
+
+float middleOf(const PlacedItem& item) {
+    return (item.top + item.bottom) / 2.0f;
+}
 
 class SettingsWindowTest : public KeypadPluginFixture {
   protected:
@@ -129,6 +149,48 @@ TEST_F(SettingsWindowTest, TheReloadItemsAskFirst) {
     EXPECT_EQ(messageBoxes[0].rfind("WARNING: Reloading the configurations will lose", 0), 0u)
         << messageBoxes[0];
     EXPECT_EQ(messageBoxes[1].rfind("INFO: This will update cached images", 0), 0u) << messageBoxes[1];
+}
+
+// Each row of the hardware ID table reads across: the device's name stands on the line of its
+// check box and its combo, not above them.
+TEST_F(SettingsWindowTest, EachHardwareIdRowsNameStandsOnTheLineOfItsCheckBoxAndCombo) {
+    SettingsWidget* window = openSettingsWindow();
+    window->setSettingHardwareIds(true);
+    host->runFrames(2);
+    WindowDriver(*host, window->WindowId()).inContext([] {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        for (int n = 0; n < g.TabBars.GetMapSize(); ++n) {
+            if (ImGuiTabBar* bar = g.TabBars.TryGetMapData(n)) {
+                for (const ImGuiTabItem& tab : bar->Tabs) {
+                    if (std::string(bar->GetTabName(&tab)) == "X-Keys Settings") {
+                        bar->NextSelectedTabId = tab.ID;
+                    }
+                }
+            }
+        }
+        return 0;
+    });
+    host->runFrames(3);
+    std::vector<PlacedItem> items;
+    {
+        const PlacedItems placed;
+        host->runFrame();
+        items = placed.items;
+    }
+    for (int device = 0; device < 2; ++device) {
+        const std::string name = getXKeysDevice(device)->displayName();
+        SCOPED_TRACE(name);
+        const auto box = std::find_if(items.begin(), items.end(), [&](const PlacedItem& item) {
+            return item.label == std::to_string(device) && item.id != 0;
+        });
+        ASSERT_NE(box, items.end());
+        const auto text = std::find_if(box, items.end(), [&](const PlacedItem& item) { return item.label == name; });
+        ASSERT_NE(text, items.end());
+        const auto combo = std::find_if(text, items.end(), [](const PlacedItem& item) { return item.id != 0; });
+        ASSERT_NE(combo, items.end());
+        EXPECT_NEAR(middleOf(*text), middleOf(*box), 0.5f);
+        EXPECT_NEAR(middleOf(*text), middleOf(*combo), 0.5f);
+    }
 }
 
 } // namespace

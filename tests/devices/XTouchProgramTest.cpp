@@ -64,9 +64,9 @@ TEST(XTouchProgramTest, TheSampleFileDrivesTheSimulatedDevice) {
     EXPECT_EQ(out.find("[ERROR]"), std::string::npos) << out;
 }
 
-// MIDI as in X-Plane, where no RtMidi library can be found: the plugin still starts and runs its
-// X-keys, finds no MIDI devices and says once what to install.
-TEST(XTouchProgramTest, WithoutTheRtMidiLibraryThePluginRunsAndSaysWhatToInstall) {
+// MIDI as in X-Plane, where the RtMidi library named cannot be loaded: the plugin still starts and
+// runs its X-keys, finds no MIDI devices and says once which file failed and why.
+TEST(XTouchProgramTest, WithoutTheRtMidiLibraryThePluginRunsAndSaysWhy) {
     setenv("TOVENAL_RTMIDI_LIBRARY", "/nonexistent/librtmidi.so.7", 1);
     const std::string out = runXTouchScenario("xkeys add XK-80\n"
                                               "frames 3\n"
@@ -81,9 +81,9 @@ TEST(XTouchProgramTest, WithoutTheRtMidiLibraryThePluginRunsAndSaysWhatToInstall
         EXPECT_NE(out.find(line), std::string::npos) << line << "\nin\n" << out;
     }
     const std::string notice =
-        "Tovenal: No MIDI support: the RtMidi library (librtmidi.so.7 or librtmidi.so.6) "
-        "is not installed; install the package librtmidi7 (or librtmidi6) to use an "
-        "X-Touch Mini\n";
+        "Tovenal: No MIDI support: /nonexistent/librtmidi.so.7, named by TOVENAL_RTMIDI_LIBRARY, is not a "
+        "usable RtMidi library: /nonexistent/librtmidi.so.7: cannot open shared object file: No such file "
+        "or directory\n";
     const size_t first = out.find(notice);
     EXPECT_NE(first, std::string::npos) << out;
     EXPECT_EQ(out.find(notice, first + 1), std::string::npos) << "logged once";

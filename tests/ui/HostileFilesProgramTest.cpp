@@ -1,5 +1,6 @@
 // Tovenal.xpl in the xpsim program on the sample aircraft, with files a downloaded aircraft could
 // ship: the simulator must survive, say what it refused, and change nothing outside X-Plane.
+#include "ProgramPicture.h"
 #include "xpsim/TemporaryRoot.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,18 @@ class HostileProgram : public testing::Test {
     static ino_t inodeOf(const std::string& path) {
         struct stat info {};
         return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    }
+
+    // X-Plane's fonts and the plugin's, as the build gathered them, and no others.
+    void copyTheFonts() const {
+        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
+            fs::remove_all(root + folder);
+            fs::create_directories(root + folder);
+            for (const auto& font : fs::directory_iterator(TOVENAL_FONTS_FOLDER)) {
+                fs::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
+                              fs::copy_options::overwrite_existing);
+            }
+        }
     }
 
     std::string root;
@@ -149,6 +162,55 @@ TEST_F(HostileProgram, OutOfRangeAndUnknownSettingsAreWarnedAboutAndTheConfigura
     const std::string written = readText(aircraftFile("X-Keys_Demo.ini"));
     EXPECT_NE(written.find("LOAD_DELAY 0\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("NOT_A_SETTING"), std::string::npos) << written;
+}
+
+// A text file renamed .ttf, or random bytes, where a font belongs: the windows that load it warn,
+// name the file and draw with the default font in its place.
+TEST_F(HostileProgram, AFontFileThatIsNoFontIsWarnedAboutAndTheWindowsStillDraw) {
+    struct Case {
+        std::string folder;
+        std::string file;
+        std::string bytes;
+    };
+    std::string randomBytes;
+    for (unsigned value = 12345; randomBytes.size() < 4096;) {
+        value = value * 1103515245u + 12345u;
+        randomBytes += static_cast<char>(value >> 16);
+    }
+    const std::vector<Case> cases = {
+        {"Resources/plugins/Tovenal/fonts/", "Arrows.ttf", "This is a text file, not a font.\n"},
+        {"Resources/fonts/", "DejaVuSansMono.ttf", randomBytes},
+    };
+    for (const Case& broken : cases) {
+        SCOPED_TRACE(broken.file);
+        copyTheFonts();
+        std::ofstream(root + broken.folder + broken.file, std::ios::binary) << broken.bytes;
+        const std::string keypadShot = root + "keypad.png";
+        const std::string editorShot = root + "editor.png";
+        fs::remove(keypadShot);
+        fs::remove(editorShot);
+        ASSERT_EQ(run("frames 3\n"
+                      "window \"Demo Keypad\"\n"
+                      "command QNT/Tovenal/Toggle_XKeys_Editor\n"
+                      "frames 3\n"
+                      "window \"Tovenal Configuration Editor\"\n"
+                      "screenshot-window \"Demo Keypad\" " + keypadShot + "\n"
+                      "screenshot-window \"Tovenal Configuration Editor\" " + editorShot + "\n"),
+                  0)
+            << output().substr(0, 4000);
+        EXPECT_TRUE(printed("[WARNING] The font " + root + broken.folder + broken.file + " cannot be rasterised"))
+            << output().substr(0, 4000);
+        EXPECT_FALSE(printed("window \"Demo Keypad\" none")) << output().substr(0, 4000);
+        EXPECT_FALSE(printed("window \"Tovenal Configuration Editor\" none")) << output().substr(0, 4000);
+        for (const std::string& shot : {keypadShot, editorShot}) {
+            const ProgramPicture picture(shot);
+            const int light =
+                picture.count(0, 0, picture.width, picture.height, [](int r, int g, int b) {
+                    return r > 180 && g > 180 && b > 180;
+                });
+            EXPECT_GT(light, 200) << shot << ": text is drawn";
+        }
+    }
 }
 
 } // namespace

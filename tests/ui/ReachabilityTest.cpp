@@ -271,6 +271,61 @@ TEST_F(Reachability, XTouchEditorOnTheSampleAircraftAndAFileOfOddValues) {
     EXPECT_TRUE(faults.empty()) << listed(faults);
 }
 
+// Copy stands 100 pixels left of its region's right edge and Paste 200, each whether or not the
+// other is shown: a second click where Paste was never lands on Copy.
+TEST_F(Reachability, TheXTouchClipboardButtonsEachKeepTheirOwnPlace) {
+    startXTouch();
+    XTouchDevice& device = *getXTouchManager()->devices[0];
+    ASSERT_TRUE(device.importConfiguration(preparedRoot + "Aircraft/Demo/X-Touch-0_Demo.json"));
+    XTouchConfiguration& configuration = *device.configuration;
+    configuration.sliders[0].name = "Throttle";
+    showXTouchEditor();
+    XTouchWidget* editor = XTouchWidget::getInstance();
+    struct Control {
+        const char* what;
+        XTouchSelection selection;
+        void (*copy)(const XTouchConfiguration&, int, XTouchClipboards&);
+        void (*clear)(XTouchConfiguration&, int);
+    };
+    const Control controls[] = {
+        {"Encoder", {1, kXTouchEncoders, 0}, copyDualEncoder, clearDualEncoder},
+        {"Button", {1, kXTouchButtons, 9}, copyButton, clearButton},
+        // CLR keeps a slider's name, and a slider without one has nothing to copy.
+        {"Slider", {1, kXTouchSliders, 0}, copySlider,
+         [](XTouchConfiguration& changed, int slider) { changed.sliders[static_cast<size_t>(slider)].name.clear(); }},
+    };
+    for (const Control& control : controls) {
+        SCOPED_TRACE(control.what);
+        const std::string copyLabel = std::string("Copy ") + control.what;
+        const std::string pasteLabel = std::string("Paste ") + control.what;
+        editor->clipboards() = XTouchClipboards();
+        editor->select(control.selection);
+        host->runFrames(3);
+        const std::vector<PlacedItem> copyOnly = itemsOfOneFrame();
+        control.copy(configuration, control.selection.control, editor->clipboards());
+        host->runFrames(2);
+        const std::vector<PlacedItem> both = itemsOfOneFrame();
+        control.clear(configuration, control.selection.control);
+        host->runFrames(2);
+        const std::vector<PlacedItem> pasteOnly = itemsOfOneFrame();
+
+        const PlacedItem* copy = findItem(copyOnly, copyLabel);
+        const PlacedItem* copyBeside = findItem(both, copyLabel);
+        const PlacedItem* pasteBeside = findItem(both, pasteLabel);
+        const PlacedItem* paste = findItem(pasteOnly, pasteLabel);
+        ASSERT_TRUE(copy != nullptr && copyBeside != nullptr && pasteBeside != nullptr && paste != nullptr);
+        EXPECT_EQ(findItem(copyOnly, pasteLabel), nullptr) << "nothing to paste";
+        EXPECT_EQ(findItem(pasteOnly, copyLabel), nullptr) << "nothing to copy";
+        EXPECT_FLOAT_EQ(copy->left, copyBeside->left);
+        EXPECT_FLOAT_EQ(paste->left, pasteBeside->left);
+        EXPECT_LE(paste->right, copy->left) << "Paste alone is not where Copy stands";
+        EXPECT_NEAR(copy->left - paste->left, 100.0f, 0.5f) << "at width - 100 and width - 200";
+        for (const PlacedItem* item : {copy, copyBeside, pasteBeside, paste}) {
+            EXPECT_TRUE(item->reachable()) << item->label;
+        }
+    }
+}
+
 TEST_F(Reachability, FinderWindow) {
     FinderWidget* finder = showFinder();
     checkEveryViewWithFinders(finder->WindowId(), *finder);

@@ -159,7 +159,9 @@ TEST_F(XTouchEditorProgram, TwoDevicesOfOneIdAButtonNamedAndGivenACommandThenSav
 
 // The copy and paste buttons sit at the right edge of the detail region, on the name's line.
 constexpr int kNameLineY = 98;
-constexpr int kRightmostButtonX = 1060;
+// Copy at the panel's width - 100, Paste at width - 200, each at its place whatever else is shown.
+constexpr int kCopyButtonX = 1040;
+constexpr int kPasteButtonX = 940;
 constexpr int kSaveX = 992;
 constexpr int kSaveY = 66;
 
@@ -167,12 +169,12 @@ TEST_F(XTouchEditorProgram, AnEncoderCopiedAndPastedOntoAnEmptyOneIsSaved) {
     xtouchfs::copy_file(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/X-Touch-0_Demo.json",
                         aircraftFile(0));
     // Knob 0 selects encoder 0 (heading commands), its Copy; knob 4 selects the empty encoder 4,
-    // whose only clipboard button is then Paste; then Save.
+    // whose only clipboard button is then Paste, at its own place; then Save.
     const std::string scenario = "xtouch add\nframes 2\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\n"
                                  "frames 2\nxtouch turn 0 0 1\nframes 3\n" +
-                                 shot("copy.png") + clickEditor(kRightmostButtonX, kNameLineY) +
+                                 shot("copy.png") + clickEditor(kCopyButtonX, kNameLineY) +
                                  "xtouch turn 0 4 1\nframes 3\n" + shot("paste.png") +
-                                 clickEditor(kRightmostButtonX, kNameLineY) + clickEditor(kSaveX, kSaveY);
+                                 clickEditor(kPasteButtonX, kNameLineY) + clickEditor(kSaveX, kSaveY);
     ASSERT_EQ(run(scenario), 0) << out;
 
     const nlohmann::json saved = nlohmann::json::parse(fileText(aircraftFile(0)));

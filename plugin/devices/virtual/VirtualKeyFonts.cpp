@@ -1,10 +1,11 @@
 #include "plugin/devices/virtual/VirtualKeyFonts.h"
 
 #include "plugin/base/Logging.h"
-#include "plugin/base/TextFileReader.h"
+#include "plugin/base/TextFile.h"
 #include "plugin/ui/FontFiles.h"
 #include "plugin/ui/QntImWindow.h"
 
+#include <map>
 #include <set>
 
 namespace {
@@ -28,9 +29,16 @@ std::string familyPath(const FontFamily& family) {
                                : QntImWindow::PluginFontPath(family.file);
 }
 
-bool readable(const std::string& path) {
-    TextFileReader file(path);
-    return file.isOpen() && !file.nextPiece().empty();
+// The file's bytes when the atlas can draw them, else empty with the reason noted for the warning.
+std::string usableBytes(const std::string& path, std::vector<std::string>& problems) {
+    std::string bytes;
+    if (!readTextFile(path, bytes) || bytes.empty()) {
+        problems.push_back("Cannot read the font " + path);
+    } else if (!fontBytesRasterisable(bytes)) {
+        problems.push_back("The font " + path + " cannot be rasterised");
+        bytes.clear();
+    }
+    return bytes;
 }
 
 class FontLoader {
@@ -38,12 +46,13 @@ class FontLoader {
     explicit FontLoader(VirtualKeyFonts& fonts) : fonts(fonts) {}
 
     ImFont* load(const std::string& path, float size) {
-        // A file found unreadable once is not tried (and logged) again for each size.
-        if (missing.count(path) == 0 && readable(path)) {
-            return addFontFile(path, size);
+        // Each file is read, checked (and logged) once, not again for each size.
+        auto found = bytesByPath.find(path);
+        if (found == bytesByPath.end()) {
+            found = bytesByPath.emplace(path, usableBytes(path, fonts.unusableFiles)).first;
         }
-        if (missing.insert(path).second) {
-            fonts.missingFiles.push_back(path);
+        if (!found->second.empty()) {
+            return addFontBytes(found->second, size);
         }
         if (fallback == nullptr) {
             fallback = ImGui::GetIO().Fonts->AddFontDefault();
@@ -53,7 +62,7 @@ class FontLoader {
 
   private:
     VirtualKeyFonts& fonts;
-    std::set<std::string> missing;
+    std::map<std::string, std::string> bytesByPath;
     ImFont* fallback = nullptr;
 };
 
@@ -76,11 +85,10 @@ VirtualKeyFonts loadVirtualKeyFonts(float fontScale) {
 
 void warnMissingKeyFonts(VirtualKeyFonts& fonts) {
     static std::set<std::string> warned;
-    for (const std::string& path : fonts.missingFiles) {
-        if (warned.insert(path).second) {
-            logMessage("[WARNING] Cannot read the font %s; the virtual keypads use the default font instead",
-                       path.c_str());
+    for (const std::string& problem : fonts.unusableFiles) {
+        if (warned.insert(problem).second) {
+            logMessage("[WARNING] %s; the virtual keypads use the default font instead", problem.c_str());
         }
     }
-    fonts.missingFiles.clear();
+    fonts.unusableFiles.clear();
 }

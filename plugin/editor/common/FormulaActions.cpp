@@ -4,6 +4,7 @@
 #include "plugin/model/Formula.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -14,6 +15,14 @@ std::string formulaNumberText(const char* format, double value) {
     char out[128] = {};
     std::snprintf(out, sizeof out, format, value);
     return out;
+}
+
+// printf writes NaN with a sign on some systems; the editor shows one text for it.
+std::string nonFiniteText(double value) {
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    return value > 0.0 ? "inf" : "-inf";
 }
 } // namespace
 
@@ -74,7 +83,11 @@ FormulaStatus formulaResultStatus(Formula& formula) {
         if (result.isCustomString()) {
             return {"(" + result.getCustomString() + ")", false};
         }
-        return {formulaNumberText("(%f)", static_cast<double>(formula.getResult(false))), false};
+        const auto value = static_cast<double>(formula.getResult(false));
+        if (!std::isfinite(value)) {
+            return {"[ERROR Result is not a finite number (" + nonFiniteText(value) + ")]", true};
+        }
+        return {formulaNumberText("(%f)", value), false};
     }
     if (result.isValid()) {
         return {"[ERROR Dataref must be writable]", true};

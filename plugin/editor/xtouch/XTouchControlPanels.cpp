@@ -16,6 +16,10 @@
 
 namespace {
 
+// How far from the region's right edge the clipboard buttons start.
+constexpr float kCopyFromRight = 100.0f;
+constexpr float kPasteFromRight = 200.0f;
+
 const ImVec4 kXTouchPanelYellow(1.0f, 1.0f, 0.0f, 1.0f);
 
 // The clipboard's text as a field may take it; false when there is nothing to paste.
@@ -65,25 +69,21 @@ XTouchWidget::ClipboardClick XTouchWidget::drawClipboardButtons(const std::strin
                                                                 bool canPaste) {
     const std::string paste = "Paste " + what;
     const std::string copy = "Copy " + what;
-    std::vector<float> widths;
-    if (canPaste) {
-        widths.push_back(buttonWidth(paste.c_str()));
-    }
-    if (canCopy) {
-        widths.push_back(buttonWidth(copy.c_str()));
-    }
-    if (widths.empty()) {
-        return ClipboardClick::kNone;
-    }
-    placeAtRight(widths);
+    // Each has its own place whether or not the other is shown, so a second click where one stood
+    // never presses the other; a narrow region moves them left, never out of it or onto each other.
+    const float right = regionRightEdge();
+    const float copyX = std::min(right - kCopyFromRight, right - buttonWidth(copy.c_str()));
+    const float pasteX = std::min(right - kPasteFromRight,
+                                  copyX - ImGui::GetStyle().ItemSpacing.x - buttonWidth(paste.c_str()));
     ClipboardClick click = ClipboardClick::kNone;
-    if (canPaste && ImGui::Button(paste.c_str())) {
-        click = ClipboardClick::kPaste;
+    if (canPaste) {
+        sameLineAt(pasteX);
+        if (ImGui::Button(paste.c_str())) {
+            click = ClipboardClick::kPaste;
+        }
     }
     if (canCopy) {
-        if (canPaste) {
-            ImGui::SameLine();
-        }
+        sameLineAt(copyX);
         if (ImGui::Button(copy.c_str())) {
             click = ClipboardClick::kCopy;
         }
