@@ -43,8 +43,9 @@ std::deque<DecodedImage> ImageDecodeWorker::take(std::size_t pixelBytes) {
 
 void ImageDecodeWorker::cancel(std::uint64_t ticket) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(), [ticket](const Job& job) { return job.ticket == ticket; }),
-                jobs_.end());
+    jobs_.erase(
+        std::remove_if(jobs_.begin(), jobs_.end(), [ticket](const Job& job) { return job.ticket == ticket; }),
+        jobs_.end());
     const auto result = std::find_if(results_.begin(), results_.end(),
                                      [ticket](const DecodedImage& image) { return image.ticket == ticket; });
     if (result != results_.end()) {
@@ -79,8 +80,7 @@ bool ImageDecodeWorker::idle() const {
 
 void ImageDecodeWorker::waitForResult(std::chrono::milliseconds limit) const {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, limit,
-                      [this] { return !results_.empty() || (jobs_.empty() && running_ == 0); });
+    changed_.wait_for(lock, limit, [this] { return !results_.empty() || (jobs_.empty() && running_ == 0); });
 }
 
 bool ImageDecodeWorker::mayStartNext() const {

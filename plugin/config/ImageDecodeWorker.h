@@ -36,7 +36,8 @@ class ImageDecodeWorker {
     ImageDecodeWorker& operator=(const ImageDecodeWorker&) = delete;
 
     void submit(std::uint64_t ticket, std::string base64);
-    // Finished results, oldest first, until their pixels pass pixelBytes (at least one).
+    // Finished results, oldest first, until their pixels pass pixelBytes: failures, which hold
+    // none, then at most one picture when pixelBytes is 1.
     std::deque<DecodedImage> take(std::size_t pixelBytes);
     void cancel(std::uint64_t ticket);
     void cancelAll();

@@ -25,14 +25,14 @@ bool isPngOrJpg(const std::string& bytes) {
 bool statedSize(const std::string& bytes, int& width, int& height) {
     int channels = 0;
     return bytes.size() <= INT_MAX &&
-           stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
-                                 &width, &height, &channels) != 0;
+           stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                 static_cast<int>(bytes.size()), &width, &height, &channels) != 0;
 }
 
 std::string tooLarge(int width, int height) {
     const std::string largest = std::to_string(kLargestImageSide);
-    return "is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than " + largest +
-           " x " + largest + ": not shown";
+    return "is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than " +
+           largest + " x " + largest + ": not shown";
 }
 
 std::string doesNotDecode(const std::string& reason) {

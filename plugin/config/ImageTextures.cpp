@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -15,8 +16,9 @@
 
 namespace {
 
-// One 4096 x 4096 picture a frame; many small ones.
-constexpr std::size_t kUploadBytesPerFrame = std::size_t{16} * 1024 * 1024;
+// A frame uploads this many bytes of pixels at most, in strips of whole rows: a 4096 x 4096
+// picture takes 16 frames, small ones go many to a frame.
+constexpr std::size_t kUploadBytesPerFrame = std::size_t{4} * 1024 * 1024;
 // Decoded pixels waiting for frames to upload them.
 constexpr std::size_t kHeldPixelBytes = std::size_t{128} * 1024 * 1024;
 
@@ -98,19 +100,22 @@ PendingImages& pendingImages() {
     return pending;
 }
 
-// Texture numbers come from X-Plane, so they never clash with the textures X-Plane or our
-// windows hold.
-void uploadPixels(int texture, const unsigned char* pixels, int width, int height) {
-    XPLMBindTexture2d(texture, 0);
+void setTextureParameters() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void uploadPixels(int texture, const unsigned char* pixels, int width, int height) {
+    XPLMBindTexture2d(texture, 0);
+    setTextureParameters();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
-// A key draws its texture at once: until the pixels come it shows one clear pixel.
+// A key draws its texture at once: until the pixels come it shows one clear pixel. Texture
+// numbers come from X-Plane, so they never clash with the textures X-Plane or our windows hold.
 int clearTexture() {
     static const unsigned char kClear[4] = {0, 0, 0, 0};
     int texture = 0;
@@ -152,16 +157,64 @@ void handOverTexts(KeyPadConfigurationManager& manager) {
     }
 }
 
-void uploadDecoded(DecodedImage& decoded) {
-    PendingImage image;
-    if (!pendingImages().takeTicket(decoded.ticket, image)) {
-        return;
+// The picture whose rows are being uploaded, frame by frame.
+struct RowUpload {
+    DecodedImage decoded;
+    int nextRow = 0;
+};
+
+RowUpload& rowUpload() {
+    static RowUpload upload;
+    return upload;
+}
+
+// Takes what the decoder finished up to the next picture (failures are logged and done) and
+// starts that picture's upload; false when nothing was there.
+bool startNextUpload() {
+    PendingImages& pending = pendingImages();
+    std::deque<DecodedImage> taken = pending.decoder().take(1);
+    for (DecodedImage& decoded : taken) {
+        const PendingImage* image = pending.find(decoded.ticket);
+        if (image == nullptr) {
+            continue;
+        }
+        if (!decoded.failure.empty()) {
+            PendingImage failed;
+            pending.takeTicket(decoded.ticket, failed);
+            logMessage("[ERROR] The image %s %s", failed.shownName.c_str(), decoded.failure.c_str());
+            continue;
+        }
+        uploadPixels(image->texture, nullptr, decoded.width, decoded.height);
+        rowUpload() = RowUpload{std::move(decoded), 0};
     }
-    if (!decoded.failure.empty()) {
-        logMessage("[ERROR] The image %s %s", image.shownName.c_str(), decoded.failure.c_str());
-        return;
+    return !taken.empty();
+}
+
+// Uploads rows of the current picture within the budget; the picture is dropped when its texture
+// went meanwhile.
+std::size_t uploadRows(std::size_t budget) {
+    RowUpload& upload = rowUpload();
+    PendingImages& pending = pendingImages();
+    const PendingImage* image = pending.find(upload.decoded.ticket);
+    if (image == nullptr) {
+        upload = RowUpload();
+        return 0;
     }
-    uploadPixels(image.texture, decoded.pixels.get(), decoded.width, decoded.height);
+    const DecodedImage& decoded = upload.decoded;
+    const std::size_t rowBytes = static_cast<std::size_t>(decoded.width) * 4;
+    const int rows = static_cast<int>(
+        std::min<std::size_t>(std::max<std::size_t>(budget / rowBytes, 1), decoded.height - upload.nextRow));
+    XPLMBindTexture2d(image->texture, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, upload.nextRow, decoded.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                    decoded.pixels.get() + rowBytes * static_cast<std::size_t>(upload.nextRow));
+    upload.nextRow += rows;
+    if (upload.nextRow >= decoded.height) {
+        PendingImage done;
+        pending.takeTicket(decoded.ticket, done);
+        upload = RowUpload();
+    }
+    return rowBytes * static_cast<std::size_t>(rows);
 }
 
 } // namespace
@@ -201,13 +254,18 @@ void deleteImageTexture(ImageReference& reference) {
 }
 
 void uploadDecodedImages(KeyPadConfigurationManager& manager) {
-    PendingImages& pending = pendingImages();
-    if (pending.empty()) {
+    if (pendingImages().empty()) {
+        rowUpload() = RowUpload(); // its texture went
         return;
     }
-    std::deque<DecodedImage> decoded = pending.decoder().take(kUploadBytesPerFrame);
-    for (DecodedImage& image : decoded) {
-        uploadDecoded(image);
+    std::size_t uploaded = 0;
+    while (uploaded < kUploadBytesPerFrame) {
+        if (!rowUpload().decoded.pixels && !startNextUpload()) {
+            break;
+        }
+        if (rowUpload().decoded.pixels) {
+            uploaded += uploadRows(kUploadBytesPerFrame - uploaded);
+        }
     }
     handOverTexts(manager);
 }
@@ -221,15 +279,17 @@ bool finishImageDecoding(KeyPadConfigurationManager& manager, std::chrono::milli
         if (pending.empty() || now >= deadline) {
             return pending.empty();
         }
-        pending.decoder().waitForResult(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+        pending.decoder().waitForResult(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
     }
 }
 
 void forgetPendingImages() {
     pendingImages().clear();
+    rowUpload() = RowUpload();
 }
 
 void stopImageDecoding() {
-    pendingImages().clear();
+    forgetPendingImages();
     pendingImages().worker.reset();
 }

@@ -40,7 +40,8 @@ std::vector<DecodedImage> takeResults(ImageDecodeWorker& worker, std::size_t cou
 TEST(ImageDecodeWorker, EveryTextComesOnceInOrderAndTakesStopAtTheirPixelBudget) {
     constexpr int kSide = 16;
     constexpr std::size_t kPictureBytes = kSide * kSide * 4;
-    ImageDecodeWorker worker([](const std::string& text) { return fakePicture(text, kSide); }, 3 * kPictureBytes);
+    ImageDecodeWorker worker([](const std::string& text) { return fakePicture(text, kSide); },
+                             3 * kPictureBytes);
     constexpr std::uint64_t kTexts = 200;
     for (std::uint64_t ticket = 1; ticket <= kTexts; ++ticket)
         worker.submit(ticket, std::string(1, static_cast<char>('a' + ticket % 26)));
@@ -113,8 +114,8 @@ TEST(ImageDecodeWorker, CancelledTicketsNeverComeOutAndAThrowingDecodeIsAFailure
 
 // The plugin stops with texts still waiting and pictures not taken: the worker ends at once.
 TEST(ImageDecodeWorker, EndsWithTextsWaitingAndPicturesNotTaken) {
-    auto worker = std::make_unique<ImageDecodeWorker>([](const std::string& text) { return fakePicture(text, 64); },
-                                                      64 * 64 * 4);
+    auto worker = std::make_unique<ImageDecodeWorker>(
+        [](const std::string& text) { return fakePicture(text, 64); }, 64 * 64 * 4);
     for (std::uint64_t ticket = 1; ticket <= 50; ++ticket)
         worker->submit(ticket, "text");
     worker->waitForResult(kPatience);

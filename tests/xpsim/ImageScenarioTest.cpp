@@ -23,7 +23,8 @@ namespace {
 using nlohmann::json;
 
 void appendPngBytes(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
 }
 
 // A side x side PNG; noisy pictures compress badly, so their text is long.
@@ -82,7 +83,8 @@ class ImageScenario : public testing::Test {
         json& configuration = keypad["Tovenal Configuration"];
         json& images = configuration["Images"];
         const std::string uuid = name + "_" + md5Hex(base64);
-        images[std::to_string(images.size())] = {{"Name", name}, {"Path", ""}, {"UUID", uuid}, {"Base64", base64}};
+        images[std::to_string(images.size())] = {
+            {"Name", name}, {"Path", ""}, {"UUID", uuid}, {"Base64", base64}};
         json& keys = configuration["UNITS"]["1"]["SHIFT"]["0"]["KEYS"];
         const std::string index = std::to_string(key);
         if (!keys.contains(index))
@@ -104,8 +106,9 @@ class ImageScenario : public testing::Test {
         std::ofstream(keypadPath) << keypad.dump(4);
         std::ofstream(root + "test.scenario") << scenario;
         const std::string command = "timeout 300 '" + std::string(XPSIM_PROGRAM) + "' --root '" + root +
-                                    "' --plugin '" + TOVENAL_XPL + "' --aircraft Aircraft/Demo/Demo.acf --scenario '" +
-                                    root + "test.scenario' >'" + root + "out.txt' 2>&1";
+                                    "' --plugin '" + TOVENAL_XPL +
+                                    "' --aircraft Aircraft/Demo/Demo.acf --scenario '" + root +
+                                    "test.scenario' >'" + root + "out.txt' 2>&1";
         const int raw = std::system(command.c_str());
         status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         return readAll(root + "out.txt");
@@ -166,9 +169,10 @@ TEST_F(ImageScenario, ABase64TextLongerThanTheLargestImageFileIsRefusedBeforeDec
     embed("huge.png", base64, 0);
     const std::string out = run("frames 3\nuntil-log \"The image huge.png\"\nframes 5\n");
     ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(linesHolding(out, "[ERROR] The image huge.png is " + std::to_string(base64.size()) +
-                                    " characters of Base64, more than an image file of 64 MB can be: not decoded"),
-              1)
+    EXPECT_EQ(
+        linesHolding(out, "[ERROR] The image huge.png is " + std::to_string(base64.size()) +
+                              " characters of Base64, more than an image file of 64 MB can be: not decoded"),
+        1)
         << out.substr(0, 4000);
 }
 
