@@ -3,9 +3,11 @@
 #include "common/Base64.h"
 
 #include <stb/stb_image.h>
+#include <stb/stb_image_resize.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -41,6 +43,33 @@ std::string doesNotDecode(const std::string& reason) {
 
 void freePixels(void* pixels) {
     stbi_image_free(pixels);
+}
+
+void freeResized(void* pixels) {
+    std::free(pixels);
+}
+
+// A picture larger than any key shows it is kept at kLargestTextureSide: its texture then takes
+// a sixteenth of the memory and its upload a sixteenth of the time.
+void shrinkToTextureSize(DecodedImage& image) {
+    const int longest = std::max(image.width, image.height);
+    if (longest <= kLargestTextureSide) {
+        return;
+    }
+    const int width =
+        std::max(1, static_cast<int>(static_cast<long long>(image.width) * kLargestTextureSide / longest));
+    const int height =
+        std::max(1, static_cast<int>(static_cast<long long>(image.height) * kLargestTextureSide / longest));
+    DecodedImage::Pixels resized(static_cast<unsigned char*>(std::malloc(
+                                     static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)),
+                                 freeResized);
+    if (!resized || stbir_resize_uint8(image.pixels.get(), image.width, image.height, 0, resized.get(), width,
+                                       height, 0, 4) == 0) {
+        return; // the whole picture, then
+    }
+    image.pixels = std::move(resized);
+    image.width = width;
+    image.height = height;
 }
 
 } // namespace
@@ -91,6 +120,8 @@ DecodedImage decodeImagePixels(const std::string& base64) {
     if (!image.pixels) {
         const char* reason = stbi_failure_reason();
         image.failure = doesNotDecode(reason != nullptr ? reason : "broken picture data");
+        return image;
     }
+    shrinkToTextureSize(image);
     return image;
 }

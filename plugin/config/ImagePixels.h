@@ -10,6 +10,10 @@
 // No key image needs more; a larger one is refused before its pixels are decoded.
 constexpr int kLargestImageSide = 4096;
 
+// Keys and previews show pictures far smaller: larger ones are shrunk to this side for their
+// texture (width and height keep the picture's own size).
+constexpr int kLargestTextureSide = 1024;
+
 // An image file larger than the unpacked pixels of the largest picture is not read.
 constexpr std::size_t kLargestImageFile = std::size_t{64} * 1024 * 1024;
 
@@ -21,5 +25,6 @@ constexpr std::size_t kLongestImageBase64 = (kLargestImageFile + 2) / 3 * 4;
 // "The image NAME ".
 std::string readImageHeader(const std::string& base64, int& width, int& height);
 
-// The whole picture as RGBA pixels, or the failure ("does not decode: ...").
+// The whole picture as RGBA pixels, at most kLargestTextureSide a side, or the failure
+// ("does not decode (...): not shown").
 DecodedImage decodeImagePixels(const std::string& base64);

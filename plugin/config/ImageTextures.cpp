@@ -16,8 +16,8 @@
 
 namespace {
 
-// A frame uploads this many bytes of pixels at most, in strips of whole rows: a 4096 x 4096
-// picture takes 16 frames, small ones go many to a frame.
+// A frame uploads this many bytes of pixels at most, in strips of whole rows: one picture of the
+// largest texture side a frame, small ones many to a frame.
 constexpr std::size_t kUploadBytesPerFrame = std::size_t{4} * 1024 * 1024;
 // Decoded pixels waiting for frames to upload them.
 constexpr std::size_t kHeldPixelBytes = std::size_t{128} * 1024 * 1024;

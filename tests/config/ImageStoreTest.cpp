@@ -318,6 +318,22 @@ TEST_F(ImageTextureTest, NumbersFollowTheLoadingOrderAndAReleasedStoreGetsNoPixe
     EXPECT_FALSE(isTexture(released));
 }
 
+// A picture larger than any key shows it keeps its own size in the reference; its texture is
+// shrunk to 1024 pixels on its longer side.
+TEST_F(ImageTextureTest, ALargePictureKeepsItsSizeAndGetsASmallerTexture) {
+    constexpr int kWidth = 2048;
+    constexpr int kHeight = 1024;
+    std::vector<unsigned char> pixels(std::size_t{kWidth} * kHeight * 4, 200);
+    std::string bytes;
+    stbi_write_png_to_func(appendBytes, &bytes, kWidth, kHeight, 4, pixels.data(), kWidth * 4);
+    const std::string key = registerImage(*manager, imageNamed("wide.png", bytes));
+    ASSERT_TRUE(finishImageDecoding(*manager, std::chrono::seconds(60)));
+    const ImageReference& cached = manager->cachedImages.at(key);
+    EXPECT_EQ(cached.width, kWidth);
+    EXPECT_EQ(cached.height, kHeight);
+    EXPECT_EQ(uploadedWidth(cached.textureId), 1024);
+}
+
 TEST_F(ImageTextureTest, AFileChangedOnDiskGetsANewKeyEveryHolderFollowsAndTheOldTextureGoes) {
     const std::string red = pictureBytes(255, 0, 0);
     const std::string blue = pictureBytes(0, 0, 255);
