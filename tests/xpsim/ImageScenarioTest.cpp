@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,8 +84,11 @@ class ImageScenario : public testing::Test {
         json& configuration = keypad["Tovenal Configuration"];
         json& images = configuration["Images"];
         const std::string uuid = name + "_" + md5Hex(base64);
+        // Texts go in after the dump: escaping a long one through the JSON writer takes long.
+        const std::string placeholder = "@text" + std::to_string(texts.size()) + "@";
+        texts.emplace_back(placeholder, base64);
         images[std::to_string(images.size())] = {
-            {"Name", name}, {"Path", ""}, {"UUID", uuid}, {"Base64", base64}};
+            {"Name", name}, {"Path", ""}, {"UUID", uuid}, {"Base64", placeholder}};
         json& keys = configuration["UNITS"]["1"]["SHIFT"]["0"]["KEYS"];
         const std::string index = std::to_string(key);
         if (!keys.contains(index))
@@ -103,7 +107,10 @@ class ImageScenario : public testing::Test {
     }
 
     std::string run(const std::string& scenario) {
-        std::ofstream(keypadPath) << keypad.dump(4);
+        std::string text = keypad.dump(4);
+        for (const auto& [placeholder, base64] : texts)
+            text.replace(text.find(placeholder), placeholder.size(), base64);
+        std::ofstream(keypadPath, std::ios::binary) << text;
         std::ofstream(root + "test.scenario") << scenario;
         const std::string command = "timeout 300 '" + std::string(XPSIM_PROGRAM) + "' --root '" + root +
                                     "' --plugin '" + TOVENAL_XPL +
@@ -117,6 +124,7 @@ class ImageScenario : public testing::Test {
     std::string root;
     std::string keypadPath;
     json keypad;
+    std::vector<std::pair<std::string, std::string>> texts; // placeholder, embedded Base64
     int status = -1;
 };
 
