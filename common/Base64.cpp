@@ -1,5 +1,6 @@
 #include "common/Base64.h"
 
+#include <array>
 #include <cstdint>
 
 namespace {
@@ -24,6 +25,16 @@ int alphabetIndex(unsigned char c) {
         return 63;
     }
     return kNotInAlphabet;
+}
+
+// Each character's value; padding and anything outside the alphabet (refused beforehand) count 0.
+std::array<uint8_t, 256> alphabetValues() {
+    std::array<uint8_t, 256> values{};
+    for (int c = 0; c < 256; ++c) {
+        const int index = alphabetIndex(static_cast<unsigned char>(c));
+        values[static_cast<size_t>(c)] = static_cast<uint8_t>(index == kNotInAlphabet ? 0 : index);
+    }
+    return values;
 }
 
 size_t paddingLength(const std::string& text) {
@@ -51,21 +62,26 @@ std::string checkCharacters(const std::string& text, size_t padding) {
 } // namespace
 
 std::string base64Encode(const std::string& bytes) {
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t count = bytes.size() - i < 3 ? bytes.size() - i : 3;
-        uint32_t group = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-        if (count > 1) {
-            group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    // Written in place: key images run to megabytes.
+    std::string text((bytes.size() + 2) / 3 * 4, '=');
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    char* out = &text[0];
+    const size_t whole = bytes.size() / 3 * 3;
+    for (size_t i = 0; i < whole; i += 3, out += 4) {
+        const uint32_t group = uint32_t{in[i]} << 16 | uint32_t{in[i + 1]} << 8 | in[i + 2];
+        out[0] = kAlphabet[group >> 18];
+        out[1] = kAlphabet[(group >> 12) & 0x3f];
+        out[2] = kAlphabet[(group >> 6) & 0x3f];
+        out[3] = kAlphabet[group & 0x3f];
+    }
+    const size_t rest = bytes.size() - whole;
+    if (rest > 0) {
+        const uint32_t group = uint32_t{in[whole]} << 16 | (rest > 1 ? uint32_t{in[whole + 1]} << 8 : 0);
+        out[0] = kAlphabet[group >> 18];
+        out[1] = kAlphabet[(group >> 12) & 0x3f];
+        if (rest > 1) {
+            out[2] = kAlphabet[(group >> 6) & 0x3f];
         }
-        if (count > 2) {
-            group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 2]));
-        }
-        text.push_back(kAlphabet[(group >> 18) & 0x3f]);
-        text.push_back(kAlphabet[(group >> 12) & 0x3f]);
-        text.push_back(count > 1 ? kAlphabet[(group >> 6) & 0x3f] : '=');
-        text.push_back(count > 2 ? kAlphabet[group & 0x3f] : '=');
     }
     return text;
 }
@@ -79,17 +95,17 @@ std::string base64Decode(const std::string& text, std::string& out) {
     if (!error.empty()) {
         return error;
     }
-    std::string bytes;
-    bytes.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        uint32_t group = 0;
-        for (size_t j = 0; j < 4; ++j) {
-            const int value = alphabetIndex(static_cast<unsigned char>(text[i + j]));
-            group = group << 6 | static_cast<uint32_t>(value == kNotInAlphabet ? 0 : value);
-        }
-        bytes.push_back(static_cast<char>(group >> 16));
-        bytes.push_back(static_cast<char>(group >> 8));
-        bytes.push_back(static_cast<char>(group));
+    // Written in place through a table: key images run to megabytes.
+    static const std::array<uint8_t, 256> values = alphabetValues();
+    std::string bytes(text.size() / 4 * 3, '\0');
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    char* written = &bytes[0];
+    for (size_t i = 0; i < text.size(); i += 4, written += 3) {
+        const uint32_t group = uint32_t{values[in[i]]} << 18 | uint32_t{values[in[i + 1]]} << 12 |
+                               uint32_t{values[in[i + 2]]} << 6 | values[in[i + 3]];
+        written[0] = static_cast<char>(group >> 16);
+        written[1] = static_cast<char>(group >> 8);
+        written[2] = static_cast<char>(group);
     }
     bytes.resize(bytes.size() - padding);
     out.swap(bytes);

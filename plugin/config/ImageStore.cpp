@@ -227,7 +227,12 @@ std::string registerImage(KeyPadConfigurationManager& manager, const ImageRefere
 bool readImageFile(ImageReference& image, const std::string& filePath, bool withTexture) {
     // Only regular files of a bounded size: a pipe or a device named as an image never blocks.
     std::string bytes;
-    if (!readTextFile(filePath, bytes) || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+    if (!readTextFile(filePath, bytes)) {
+        return false;
+    }
+    if (bytes.size() > kLargestImageFile) {
+        logMessage("[ERROR] Larger than %d MB, not read: %s", static_cast<int>(kLargestImageFile >> 20),
+                   filePath.c_str());
         return false;
     }
     image.fileSize = static_cast<int>(bytes.size());
@@ -342,6 +347,7 @@ void releaseImageStore(KeyPadConfigurationManager& manager) {
     }
     manager.cachedImages.clear();
     manager.imageAliases.clear();
+    forgetPendingImages();
 }
 
 void setStreamDeckImageHooks(StreamDeckImageHooks hooks) {

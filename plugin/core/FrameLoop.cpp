@@ -9,6 +9,7 @@
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationFiles.h"
 #include "plugin/config/ImageStore.h"
+#include "plugin/config/ImageTextures.h"
 #include "plugin/config/LegacyKeypadCsv.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/core/FormulaPublication.h"
@@ -170,6 +171,7 @@ void runFrame() {
     }
     // Asked for while a window drew, after the last frame.
     runRequestedReload();
+    uploadDecodedImages(*KeyPadConfigurationManager::getInstance());
     runPendingTeleport();
     if (!advanceReloadStateMachine(now)) {
         return;

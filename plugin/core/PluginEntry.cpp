@@ -10,6 +10,7 @@
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationFiles.h"
 #include "plugin/config/ImageStore.h"
+#include "plugin/config/ImageTextures.h"
 #include "plugin/config/LegacyKeyFile.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/core/CustomStrings.h"
@@ -138,6 +139,7 @@ void stopPlugin() {
     closeXKeysDevices();
     CommandDatarefCatalog::destroyInstance();
     StreamDeckManager::destroyInstance();
+    stopImageDecoding(); // no thread of ours outlives the library
     // Windows still open (message boxes, the log window, the numeric window) go with the plugin.
     destroyNumericWindow();
     ImgWindow::DestroyAllWindows();

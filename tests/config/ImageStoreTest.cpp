@@ -2,6 +2,7 @@
 // folder, the binding of colour items to the cache and its rebuild from the files.
 #include "plugin/config/ImageStore.h"
 #include "common/Base64.h"
+#include "plugin/config/ImageTextures.h"
 #include "common/Md5.h"
 #include "plugin/streamdeck/SDConfiguration.h"
 #include "tests/config/FileOperationsFixture.h"
@@ -254,6 +255,15 @@ TEST_F(ImageStoreTest, ImagesStatingMoreThan4096PixelsASideAreRefusedBeforeDecod
     }
 }
 
+TEST_F(ImageStoreTest, AnImageFileLargerThan64MBIsNotRead) {
+    std::string bytes = pictureBytes(255, 0, 0);
+    bytes.resize(std::size_t{64} * 1024 * 1024 + 1, '\0'); // a PNG whose end is never read
+    const std::string file = writeImage("large.png", bytes);
+    scanImageFolder(*manager);
+    EXPECT_TRUE(logHas("[ERROR] Larger than 64 MB, not read: " + file)) << host->logText();
+    EXPECT_EQ(manager->imageFilesByPath.count("large.png"), 0u);
+}
+
 // Textures really made and deleted: the simulator draws with an offscreen GL context.
 class ImageTextureTest : public ImageStoreTest {
   protected:
@@ -267,6 +277,62 @@ class ImageTextureTest : public ImageStoreTest {
         return texture != 0 && glIsTexture(static_cast<GLuint>(texture)) == GL_TRUE;
     }
 };
+
+// The width OpenGL holds for the texture: 1 until its pixels came.
+int uploadedWidth(int texture) {
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    return width;
+}
+
+// Numbers are given in the order of loading at once (the Stream Deck side sends them as image
+// numbers); the pixels follow. Pixels of a store released meanwhile (the plugin disabled, a
+// rescan) never reach a texture.
+TEST_F(ImageTextureTest, NumbersFollowTheLoadingOrderAndAReleasedStoreGetsNoPixels) {
+    std::vector<int> textures;
+    for (unsigned char shade : {10, 20, 30}) {
+        const std::string key = registerImage(*manager, imageNamed("shade.png", pictureBytes(shade, 0, 0)));
+        textures.push_back(manager->cachedImages.at(key).textureId);
+    }
+    EXPECT_LT(textures[0], textures[1]);
+    EXPECT_LT(textures[1], textures[2]);
+    ASSERT_TRUE(finishImageDecoding(*manager, std::chrono::seconds(60)));
+    for (int texture : textures)
+        EXPECT_EQ(uploadedWidth(texture), 2);
+
+    writeImage("a.png", pictureBytes(1, 1, 1));
+    writeImage("b.png", pictureBytes(2, 2, 2));
+    scanImageFolder(*manager);
+    const int released = manager->imageFilesByPath.at("b.png")->textureId;
+    const std::string key = registerImage(*manager, imageNamed("late.png", pictureBytes(7, 7, 7)));
+    const int releasedCached = manager->cachedImages.at(key).textureId;
+    releaseImageStore(*manager);
+    EXPECT_TRUE(finishImageDecoding(*manager, std::chrono::seconds(0))) << "nothing left to decode";
+    EXPECT_FALSE(isTexture(released));
+    EXPECT_FALSE(isTexture(releasedCached));
+
+    const std::string again = registerImage(*manager, imageNamed("again.png", pictureBytes(5, 5, 5)));
+    ASSERT_TRUE(finishImageDecoding(*manager, std::chrono::seconds(60)));
+    EXPECT_EQ(uploadedWidth(manager->cachedImages.at(again).textureId), 2);
+    EXPECT_FALSE(isTexture(released));
+}
+
+// A picture larger than any key shows it keeps its own size in the reference; its texture is
+// shrunk to 1024 pixels on its longer side.
+TEST_F(ImageTextureTest, ALargePictureKeepsItsSizeAndGetsASmallerTexture) {
+    constexpr int kWidth = 2048;
+    constexpr int kHeight = 1024;
+    std::vector<unsigned char> pixels(std::size_t{kWidth} * kHeight * 4, 200);
+    std::string bytes;
+    stbi_write_png_to_func(appendBytes, &bytes, kWidth, kHeight, 4, pixels.data(), kWidth * 4);
+    const std::string key = registerImage(*manager, imageNamed("wide.png", bytes));
+    ASSERT_TRUE(finishImageDecoding(*manager, std::chrono::seconds(60)));
+    const ImageReference& cached = manager->cachedImages.at(key);
+    EXPECT_EQ(cached.width, kWidth);
+    EXPECT_EQ(cached.height, kHeight);
+    EXPECT_EQ(uploadedWidth(cached.textureId), 1024);
+}
 
 TEST_F(ImageTextureTest, AFileChangedOnDiskGetsANewKeyEveryHolderFollowsAndTheOldTextureGoes) {
     const std::string red = pictureBytes(255, 0, 0);

@@ -102,6 +102,21 @@ bool runSecondsInstruction(ScenarioContext& context, const Args& args, std::stri
     return true;
 }
 
+// Work the plugin does off the frame shows only in its log: frames run until a line holds the text.
+bool runUntilLog(ScenarioContext& context, const Args& args, std::string& error) {
+    constexpr auto kLongestWait = std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+    while (context.host.logText().find(args[0]) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            error = "no log line holds '" + args[0] + "' after 60 s of frames";
+            return false;
+        }
+        runFrames(context, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 bool runGet(ScenarioContext& context, const Args& args, std::string& error) {
     const int index = indexOf(args, 1);
     const std::string text = context.host.getDataRefText(args[0], index);
@@ -266,6 +281,12 @@ InstructionTable makeTable() {
     table["frames"] = {1, 1, "frames N", "run N frames", checkCount, runFramesInstruction};
     table["seconds"] = {
         1, 1, "seconds S", "run S seconds of frames at the frame rate", checkSeconds, runSecondsInstruction};
+    table["until-log"] = {1,
+                          1,
+                          "until-log TEXT",
+                          "run frames until a log line holds TEXT (60 s at most, else an error)",
+                          nullptr,
+                          runUntilLog};
     table["get"] = {1,
                     2,
                     "get NAME [INDEX]",

@@ -116,6 +116,8 @@ TOVENAL_GL_ENTRY(void, glEnable, (GLenum cap), (cap))
 TOVENAL_GL_ENTRY(void, glEnableClientState, (GLenum cap), (cap))
 TOVENAL_GL_ENTRY(void, glEnd, (void), ())
 TOVENAL_GL_ENTRY(void, glFinish, (void), ())
+TOVENAL_GL_ENTRY(void, glGetTexLevelParameteriv, (GLenum target, GLint level, GLenum pname, GLint* params),
+                 (target, level, pname, params))
 TOVENAL_GL_ENTRY(GLboolean, glIsTexture, (GLuint texture), (texture))
 TOVENAL_GL_ENTRY(void, glLineWidth, (GLfloat width), (width))
 TOVENAL_GL_ENTRY(void, glLoadMatrixf, (const GLfloat* m), (m))
@@ -137,6 +139,10 @@ TOVENAL_GL_ENTRY(void, glTexImage2D,
                  (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                   GLint border, GLenum format, GLenum type, const GLvoid* pixels),
                  (target, level, internalFormat, width, height, border, format, type, pixels))
+TOVENAL_GL_ENTRY(void, glTexSubImage2D,
+                 (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,
+                  GLenum format, GLenum type, const GLvoid* pixels),
+                 (target, level, xoffset, yoffset, width, height, format, type, pixels))
 TOVENAL_GL_ENTRY(void, glTexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))
 TOVENAL_GL_ENTRY(void, glTranslatef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))
 TOVENAL_GL_ENTRY(void, glVertex2i, (GLint x, GLint y), (x, y))
