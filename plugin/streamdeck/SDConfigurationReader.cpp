@@ -436,7 +436,8 @@ bool SDConfiguration::load(const std::string& path) {
     std::string errors;
     try {
         const nlohmann::json document = nlohmann::json::parse(text);
-        if (!isStreamDeckDocument(document)) {
+        // Another kind's file; a document that is no object at all is named by the reader below.
+        if (document.is_object() && !isStreamDeckDocument(document)) {
             keepUnreadFile(usedPath);
             logMessage("[ERROR] Reading Stream Deck Configuration: %s\n[ERROR] Not a Stream Deck configuration",
                        usedPath.c_str());
