@@ -1,3 +1,4 @@
+#include "tests/TemporaryFolder.h"
 #include "tests/xpsim/DemoRun.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,13 +30,13 @@ struct ProgramRun {
 };
 
 ProgramRun runXpsim(const std::string& options) {
-    const std::string outPath = testing::TempDir() + "xkeys_program_" + std::to_string(getpid()) + ".out";
+    const TemporaryFolder folder("xkeys-program");
+    const std::string outPath = folder.file("out.txt");
     const std::string command =
         std::string(XPSIM_PROGRAM) + " --plugin " + TOVENAL_XPL + " " + options + " >" + outPath + " 2>&1";
     ProgramRun run;
     run.status = std::system(command.c_str());
     run.out = readFile(outPath);
-    std::remove(outPath.c_str());
     return run;
 }
 
@@ -63,6 +65,39 @@ TEST(XKeysProgramTest, TheLoadedPluginDrivesTheScenariosKeypad) {
                              "; backlight 255 255; blink rate 99; shift off\n"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << "\nin\n" << out;
     }
+}
+
+// The pilot loads another aircraft: its own keypad file is read and the same keypad key runs what
+// that file says, from the first press after the load.
+TEST(XKeysProgramTest, AnotherAircraftLoadedBringsItsOwnKeys) {
+    namespace fs = std::filesystem;
+    const TemporaryFolder folder("xkeys-aircraft");
+    const std::string root = folder.file("X-Plane/");
+    fs::copy(SAMPLE_XPLANE, root, fs::copy_options::recursive);
+    fs::create_directories(root + "Aircraft/Other");
+    std::ofstream(root + "Aircraft/Other/Other.acf") << "acf";
+    std::string keys = readFile(root + "Aircraft/Demo/X-Keys_Demo.json");
+    const std::string battery = "sim/electrical/battery_1_toggle";
+    for (size_t at = keys.find(battery); at != std::string::npos; at = keys.find(battery, at)) {
+        keys.replace(at, battery.size(), "sim/lights/beacon_lights_toggle");
+    }
+    std::ofstream(root + "Aircraft/Other/X-Keys_Other.json") << keys;
+    std::ofstream(folder.file("change.scenario")) << "xkeys add XK-80\n"
+                                                     "frames 3\n"
+                                                     "xkeys press 0 0\nframes 1\nxkeys release 0 0\nframes 1\n"
+                                                     "aircraft Aircraft/Other/Other.acf\n"
+                                                     "until QNT/Tovenal/ConfigLoadCounter = 2\n"
+                                                     "xkeys press 0 0\nframes 1\nxkeys release 0 0\nframes 1\n";
+    const ProgramRun run = runXpsim("--root " + root + " --scenario " + folder.file("change.scenario"));
+    const std::string& out = run.out;
+    ASSERT_TRUE(exitedCleanly(run.status)) << out;
+    const size_t changed = out.find("aircraft Aircraft/Other/Other.acf loaded\n");
+    ASSERT_NE(changed, std::string::npos) << out;
+    const std::string before = out.substr(0, changed);
+    const std::string after = out.substr(changed);
+    EXPECT_NE(before.find("command " + battery + " once\n"), std::string::npos) << out;
+    EXPECT_EQ(after.find("command " + battery), std::string::npos) << out;
+    EXPECT_NE(after.find("command sim/lights/beacon_lights_toggle once\n"), std::string::npos) << out;
 }
 
 // The demo of ./tovenal run: the sample aircraft's Battery key, pressed on the simulated keypad,

@@ -1,5 +1,7 @@
 #include "XTouchPluginFixture.h"
 
+#include "tests/TemporaryFolder.h"
+
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
@@ -240,8 +242,8 @@ TEST_F(XTouchConfigurationFileTest, AnAutoSaveCopyGoesToADatedFileInACreatedFold
 // The plugin fills its AutoSave folder on its own: as a link to a folder outside X-Plane's folder
 // it gets no copy, and what is there keeps its bytes.
 TEST_F(XTouchConfigurationFileTest, AnAutoSaveFolderLinkedOutsideTheXPlaneFolderGetsNoCopy) {
-    const std::string outside = testing::TempDir() + "xtouch_autosave_outside_" + std::to_string(::getpid()) + "/";
-    std::filesystem::create_directories(outside);
+    const TemporaryFolder outsideFolder("xtouch-autosave-outside");
+    const std::string outside = outsideFolder.path() + "/";
     writeFile(outside + "keep.txt", "the user's own\n");
     const std::string link = getPluginDirectory() + "AutoSave";
     std::filesystem::remove_all(link);
@@ -259,12 +261,12 @@ TEST_F(XTouchConfigurationFileTest, AnAutoSaveFolderLinkedOutsideTheXPlaneFolder
     EXPECT_EQ(names, std::vector<std::string>{"keep.txt"});
     EXPECT_EQ(fileText(outside + "keep.txt"), "the user's own\n");
     std::filesystem::remove(link);
-    std::filesystem::remove_all(outside);
 }
 
 TEST_F(XTouchConfigurationFileTest, AnImportCanBeUndoneOnce) {
     const std::string original = configuration().toText();
-    const std::string other = testing::TempDir() + "xtouch_import.json";
+    const TemporaryFolder folder("xtouch-import");
+    const std::string other = folder.file("import.json");
     XTouchConfiguration imported;
     imported.buttons[2].OnSpeech = "imported";
     writeFile(other, wrapped(imported.toJson()));
@@ -278,7 +280,6 @@ TEST_F(XTouchConfigurationFileTest, AnImportCanBeUndoneOnce) {
     EXPECT_EQ(device().undoCopy, nullptr);
     device().undoImport();
     EXPECT_EQ(configuration().toText(), original) << "one step only";
-    std::filesystem::remove(other);
 }
 
 } // namespace

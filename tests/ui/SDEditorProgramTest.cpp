@@ -210,7 +210,7 @@ TEST_F(SDEditorProgram, ActivityBringsThePressedKeysTab) {
     const std::string scenario =
         "sd appear deck1 battery key 0 0 Battery\nsd connect deck1\n" + std::string(kSDProgramLoaded) +
         kSDProgramToggle + tabClick(262) + shot("list.png") +
-        "sd press battery\nframes 5\nsd release battery\nframes 5\n" + shot("pressed.png");
+        "sd press battery\nuntil command sim/electrical/battery_1_toggle once\nsd release battery\nframes 5\n" + shot("pressed.png");
     ASSERT_EQ(run(scenario), 0) << out;
     ASSERT_TRUE(printed("sd connected deck1")) << out;
     const ProgramPicture before(root + "list.png");

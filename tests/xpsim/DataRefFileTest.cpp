@@ -1,6 +1,8 @@
 #include "xpsim/SimulatorFiles.h"
 #include "xpsim/TemporaryRoot.h"
 
+#include "tests/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -81,7 +83,8 @@ TEST(CommandLine, NameThenDescription) {
 }
 
 TEST(DataRefsFile, ErrorsNameTheLine) {
-    const std::string path = testing::TempDir() + "xpsim_datarefs_test.txt";
+    const TemporaryFolder folder("xpsim-datarefs");
+    const std::string path = folder.file("DataRefs.txt");
     {
         std::ofstream out(path);
         out << "2\t1210\theader\n\nsim/a\tint\ty\tb\tgood\nsim/b\tinteger\ty\tb\tbad\nsim/c\tfloat[2]\tn\n";

@@ -1,13 +1,16 @@
 // The plugin as X-Plane would load it: a .xpl opened with dlopen, in this process and in the
 // xpsim program driven by a scenario.
 #include "ProgramRun.h"
+#include "tests/TemporaryFolder.h"
 #include "xpsim/Host.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -87,8 +90,8 @@ TEST(LoadedPlugin, MissingOrBrokenFilesAreErrors) {
 // A plugin folder as a user copies it into Resources/plugins: the library in lin_x64/, its files
 // beside it.
 TEST(LoadedPlugin, APluginInXPlanesLayoutBringsItsFolder) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("xpsim-plugin-folder-" + std::to_string(getpid())) / "TestPlugin";
+    const TemporaryFolder outside("xpsim-plugin-folder");
+    const std::filesystem::path folder = std::filesystem::path(outside.path()) / "TestPlugin";
     std::filesystem::create_directories(folder / "lin_x64");
     std::filesystem::create_directories(folder / "fonts");
     std::filesystem::copy_file(XPSIM_TEST_PLUGIN, folder / "lin_x64" / "TestPlugin.xpl");
@@ -101,7 +104,66 @@ TEST(LoadedPlugin, APluginInXPlanesLayoutBringsItsFolder) {
         EXPECT_TRUE(std::filesystem::is_regular_file(installed + "lin_x64/TestPlugin.xpl"));
         EXPECT_EQ(host.logLines().front(), "TestPlugin: started");
     }
-    std::filesystem::remove_all(folder.parent_path());
+}
+
+// Two xpsim runs started at once on one X-Plane folder install the same plugin side by side: both
+// succeed, the installed file is whole, and no partial copy is left.
+TEST(LoadedPlugin, InstallsAtOnceIntoOneFolderAllSucceed) {
+    const TemporaryFolder folder("xpsim-install");
+    const std::string source = folder.file("Big.xpl");
+    std::string bytes(4 << 20, 'x');
+    for (size_t i = 0; i < bytes.size(); i += 4096) {
+        bytes[i] = static_cast<char>(i / 4096);
+    }
+    std::ofstream(source, std::ios::binary) << bytes;
+    const std::string target = folder.file("Resources/plugins/Big/lin_x64/Big.xpl");
+    std::vector<std::string> errors(2);
+    std::vector<std::thread> runs;
+    for (std::string& error : errors) {
+        runs.emplace_back([&] {
+            for (int i = 0; i < 20 && error.empty(); ++i) {
+                try {
+                    xpsim::installPluginFile(source, target);
+                } catch (const std::exception& e) {
+                    error = e.what();
+                }
+            }
+        });
+    }
+    for (std::thread& run : runs) {
+        run.join();
+    }
+    EXPECT_EQ(errors, std::vector<std::string>(2));
+    EXPECT_TRUE(readFile(target) == bytes);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.file("Resources/plugins/Big/lin_x64"))) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"Big.xpl"});
+}
+
+// A failing step names its own cause.
+TEST(LoadedPlugin, AnInstallThatFailsSaysWhy) {
+    const TemporaryFolder folder("xpsim-install");
+    std::ofstream(folder.file("A.xpl")) << "a";
+    std::ofstream(folder.file("plain")) << "a file where a folder should be";
+    try {
+        xpsim::installPluginFile(folder.file("A.xpl"), folder.file("plain/lin_x64/A.xpl"));
+        FAIL() << "installed below a file";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Not a directory"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).find("Success"), std::string::npos) << e.what();
+    }
+    try {
+        xpsim::installPluginFile(folder.file("Missing.xpl"), folder.file("B/lin_x64/B.xpl"));
+        FAIL() << "installed a file that is not there";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("B/lin_x64")),
+                            std::filesystem::directory_iterator()),
+              0)
+        << "no partial copy left";
 }
 
 TEST(XpsimProgram, RunsAScenario) {
@@ -158,9 +220,8 @@ std::pair<int, int> pngSize(const std::string& path) {
 }
 
 TEST(XpsimProgram, ScenariosWorkTheMouseAndKeysAndSaveScreenshots) {
-    const std::string folder = (std::filesystem::temp_directory_path() / "xpsim-shots-test").string();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const TemporaryFolder shots("xpsim-shots");
+    const std::string& folder = shots.path();
     const std::string scenario = "frames 1\n"
                                  "mouse 150 500 down\n"
                                  "mouse 160 490 drag\n"
@@ -192,15 +253,14 @@ TEST(XpsimProgram, ScenariosWorkTheMouseAndKeysAndSaveScreenshots) {
                                     "frames 1\nscreenshot-window Nothing " + folder + "/x.png\n");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("no window titled 'Nothing'"), std::string::npos) << missing.err;
-    std::filesystem::remove_all(folder);
 }
 
 // Frames no picture is taken of draw into one pixel; the last frame before each screenshot, also
 // with other instructions between, is drawn in full: the pictures match a run that draws every
 // frame in full (as one saving pictures at its end does).
 TEST(XpsimProgram, PicturesShowTheLastFrameWhicheverFramesAreDrawnInFull) {
-    const std::string folder = (std::filesystem::temp_directory_path() / "xpsim-sketch-test").string();
-    std::filesystem::remove_all(folder);
+    const TemporaryFolder sketches("xpsim-sketch");
+    const std::string& folder = sketches.path();
     const auto scenarioSaving = [&folder](const std::string& run) {
         std::filesystem::create_directories(folder + "/" + run);
         const std::string into = folder + "/" + run + "/";
@@ -226,7 +286,6 @@ TEST(XpsimProgram, PicturesShowTheLastFrameWhicheverFramesAreDrawnInFull) {
         EXPECT_FALSE(drawn.empty()) << picture;
         EXPECT_TRUE(drawn == readFile(folder + "/full/" + picture)) << picture;
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST(XpsimProgram, BadScenarioLinesNameTheirLine) {

@@ -51,7 +51,8 @@ const std::string kDeviceSteps = "xkeys press 0 0\nframes 1\nxkeys release 0 0\n
                                  "get QNT/Tovenal/ConfigLoadCounter\n"
                                  "xtouch turn 0 0 1\nframes 4\n"
                                  "get QNT/Tovenal/ConfigLoadCounter\n"
-                                 "sd press battery\nframes 5\nsd release battery\nframes 5\n"
+                                 "sd press battery\nuntil command sim/electrical/battery_1_toggle once\n"
+                                 "sd release battery\nframes 5\n"
                                  "get QNT/Tovenal/ConfigLoadCounter\n";
 const std::string kEditorStep = "command QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n"
                                 "window \"Tovenal Configuration Editor\"\n"

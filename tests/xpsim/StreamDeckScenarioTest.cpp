@@ -213,14 +213,29 @@ const std::string kSdDeck = "sd appear deck1 single key 0 0 SINGLE\n"
                             "sd appear deck1 modes dial 1 0 MODES\n"
                             "sd connect deck1\n";
 
+// A Repeat key runs its command again and again while held; how many more runs come before the
+// release reaches the plugin depends on the machine's load, not on the plugin.
 TEST_F(StreamDeckScenario, KeysRunTheirCommandsByMode) {
-    const std::string out = run(kSdDeck + "sd press single\nframes 3\nsd release single\nframes 3\n"
-                                          "sd press hold\nframes 10\nsd release hold\nframes 3\n"
-                                          "sd press repeat\nseconds 1.25\nsd release repeat\nframes 3\n"
-                                          "sd press long\nframes 3\nsd release long\nframes 3\n"
-                                          "sd press long\nseconds 0.5\nsd release long\nframes 3\n");
+    const std::string repeated = "until command sim/engines/throttle_up once\n";
+    const std::string out =
+        run(kSdDeck + "sd press single\nuntil command sim/lights/beacon_lights_toggle once\nsd release single\n"
+                      "sd press hold\nuntil command sim/engines/engage_starters begin\nframes 10\n"
+                      "sd release hold\nuntil command sim/engines/engage_starters end\n"
+                      "sd press repeat\n" + repeated + repeated + repeated + "sd release repeat\n"
+                      "sd press long\nframes 3\nsd release long\nuntil command sim/lights/nav_lights_toggle once\n"
+                      "frames 3\nsd press long\nuntil command sim/lights/strobe_lights_toggle once\n"
+                      "sd release long\nframes 3\n");
     ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(sdCommands(out), (std::vector<std::string>{
+    std::vector<std::string> commands = sdCommands(out);
+    const auto repeats = std::find(commands.begin(), commands.end(), "sim/engines/throttle_up once");
+    const auto afterRepeats = std::find_if(repeats, commands.end(), [](const std::string& command) {
+        return command != "sim/engines/throttle_up once";
+    });
+    EXPECT_GE(afterRepeats - repeats, 3) << out;
+    if (afterRepeats - repeats > 3) {
+        commands.erase(repeats + 3, afterRepeats);
+    }
+    EXPECT_EQ(commands, (std::vector<std::string>{
                                    "sim/lights/beacon_lights_toggle once",
                                    "sim/engines/engage_starters begin",
                                    "sim/engines/engage_starters end",
@@ -236,7 +251,9 @@ TEST_F(StreamDeckScenario, KeysRunTheirCommandsByMode) {
 // Each step of a turn is a press and release on its own frame: a get after every frame shows
 // that no frame carries two and none is skipped.
 TEST_F(StreamDeckScenario, ThreeTicksOnAContinuousCommandTakeSixConsecutiveFrames) {
-    std::string scenario = kSdDeck + "sd turn flaps 3\n";
+    // The first step's frame ends the wait.
+    std::string scenario = kSdDeck + "sd turn flaps 3\nuntil command sim/flight_controls/flaps_down begin\n"
+                                     "get sim/cockpit2/controls/flap_ratio\n";
     for (int i = 0; i < 20; ++i) {
         scenario += "frames 1\nget sim/cockpit2/controls/flap_ratio\n";
     }
@@ -274,7 +291,8 @@ TEST_F(StreamDeckScenario, DialDatarefStepsKeepWithinTheirMode) {
     }
     for (const Case& c : cases) {
         scenario += std::string("set sim/cockpit/radios/transponder_code 9\nsd turn ") + c.mode +
-                    " 1\nframes 10\nget sim/cockpit/radios/transponder_code\n";
+                    " 1\nuntil sim/cockpit/radios/transponder_code = " + c.expected +
+                    "\nframes 10\nget sim/cockpit/radios/transponder_code\n";
     }
     const std::string out = run(scenario);
     ASSERT_EQ(status, 0) << out;
@@ -294,14 +312,21 @@ TEST_F(StreamDeckScenario, DialDatarefStepsKeepWithinTheirMode) {
 // encoder's dial-press command without switching; after the reset time the dial alerts and is
 // back on its first encoder.
 TEST_F(StreamDeckScenario, DialPressesCycleLongPressAndReturnWithAnAlert) {
-    const std::string shortPress = "sd dial modes down\nframes 2\nsd dial modes up\nframes 3\n";
-    const std::string turn = "sd turn modes 1\nframes 4\n";
+    const std::string shortPress = "sd dial modes down\nframes 2\nsd dial modes up\n";
+    const auto turn = [](const std::string& command) {
+        return "sd turn modes 1\nuntil command " + command + " once\nframes 4\n";
+    };
+    const std::string heading = "sim/autopilot/heading_up";
+    const std::string altitude = "sim/autopilot/altitude_up";
     const std::string out =
-        run(kSdDeck + turn + shortPress + turn + shortPress + turn + shortPress + turn + shortPress +
-            "sd dial modes down\nseconds 0.5\nsd dial modes up\nframes 4\n" + turn +
-            "sd touch modes\nframes 3\nsd touch modes hold\nframes 3\n"
+        run(kSdDeck + turn(heading) + shortPress + turn(altitude) + shortPress +
+            turn("sim/radios/stby_com1_fine_up") + shortPress + turn(heading) + shortPress +
+            "sd dial modes down\nuntil command sim/autopilot/altitude_hold once\nsd dial modes up\nframes 4\n" +
+            turn(altitude) +
+            "sd touch modes\nuntil command sim/lights/taxi_lights_toggle once\nframes 3\n"
+            "sd touch modes hold\nuntil command sim/lights/landing_lights_toggle once\nframes 3\n"
             "sd requests modes\nseconds 1.5\nsd titles\nsd requests modes\n" +
-            turn);
+            turn(heading));
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(sdCommands(out), (std::vector<std::string>{
                                    "sim/autopilot/heading_up once",
@@ -364,7 +389,8 @@ TEST_F(StreamDeckScenario, AKeyNameThatMatchesNothingIsResetOnce) {
 
 // The held command runs on while the link is merely quiet, and ends with the disconnect.
 TEST_F(StreamDeckScenario, ALostCompanionIsLoggedOnceAndEndsAHeldCommand) {
-    const std::string out = run(kSdDeck + "sd press hold\nframes 5\nsd kill\nseconds 0.4\n"
+    const std::string out = run(kSdDeck + "sd press hold\nuntil command sim/engines/engage_starters begin\n"
+                                          "sd kill\nseconds 0.4\n"
                                           "get sim/cockpit/electrical/beacon_lights_on\nseconds 2\n");
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(sdCount(out, "Tovenal: No heartbeat in 1 seconds, diconnected from Stream Deck"), 1) << out;
@@ -379,10 +405,13 @@ TEST_F(StreamDeckScenario, ALostCompanionIsLoggedOnceAndEndsAHeldCommand) {
 // A companion back well within the silence limit cannot release what was held through it: its
 // new connection ends the held command, and the restarted companion works the keys again.
 TEST_F(StreamDeckScenario, ACompanionBackQuicklyEndsAHeldCommandWithItsNewConnection) {
-    const std::string out = run(kSdDeck + "sd press hold\nframes 5\nsd restart\nseconds 1.5\n"
-                                          "get sim/cockpit/electrical/beacon_lights_on\n"
-                                          "sd press single\nframes 3\nsd release single\nframes 3\n",
-                                20000);
+    const std::string out =
+        run(kSdDeck + "sd press hold\nuntil command sim/engines/engage_starters begin\nsd restart\n"
+                      "until command sim/engines/engage_starters end\n"
+                      "get sim/cockpit/electrical/beacon_lights_on\n"
+                      "sd press single\nuntil command sim/lights/beacon_lights_toggle once\n"
+                      "sd release single\nframes 3\n",
+            20000);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("No heartbeat"), std::string::npos) << out;
     EXPECT_EQ(sdCommands(out), (std::vector<std::string>{"sim/engines/engage_starters begin",

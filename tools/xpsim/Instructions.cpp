@@ -9,11 +9,14 @@
 #include "xpsim/XKeysInstructions.h"
 #include "xpsim/XTouchInstructions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <thread>
 
 namespace xpsimtool {
@@ -266,6 +269,119 @@ bool runWindowScreenshot(ScenarioContext& context, const Args& args, std::string
     return true;
 }
 
+// until NAME [INDEX] = VALUE [SECONDS] | until command NAME once|begin|end [SECONDS]
+constexpr double kUntilDefaultSeconds = 10.0;
+
+bool isCommandKind(const std::string& word) {
+    return word == "once" || word == "begin" || word == "end";
+}
+
+bool checkUntilSeconds(const std::string& text, std::string& error) {
+    double seconds = 0.0;
+    if (!xpsim::parseNumber(text, seconds) || seconds <= 0.0 || seconds > 1e6) {
+        error = "'" + text + "' is not a number of seconds";
+        return false;
+    }
+    return true;
+}
+
+bool checkUntil(const Args& args, std::string& error) {
+    if (args[0] == "command") {
+        if (args.size() < 3 || args.size() > 4 || !isCommandKind(args[2])) {
+            error = "expected until command NAME once|begin|end [SECONDS]";
+            return false;
+        }
+        return args.size() < 4 || checkUntilSeconds(args[3], error);
+    }
+    const size_t equals = args.size() > 1 && args[1] == "=" ? 1 : 2;
+    if (args.size() <= equals + 1 || args[equals] != "=" || args.size() > equals + 3) {
+        error = "expected until NAME [INDEX] = VALUE [SECONDS]";
+        return false;
+    }
+    return (equals == 1 || checkIndex(args[1], error)) &&
+           (args.size() < equals + 3 || checkUntilSeconds(args[equals + 2], error));
+}
+
+bool sameValue(const std::string& shown, const std::string& wanted) {
+    double a = 0.0;
+    double b = 0.0;
+    return shown == wanted || (xpsim::parseNumber(shown, a) && xpsim::parseNumber(wanted, b) && a == b);
+}
+
+// Frames until the condition holds, checked before the first frame and after each; false once
+// the wall clock passed the limit.
+template <typename Condition>
+bool runFramesUntil(ScenarioContext& context, double seconds, Condition holds) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (!holds()) {
+        if (Clock::now() >= end) {
+            return false;
+        }
+        runFrames(context, 1);
+    }
+    return true;
+}
+
+bool runUntilCommand(ScenarioContext& context, const Args& args, std::string& error) {
+    const double seconds = args.size() > 3 ? std::strtod(args[3].c_str(), nullptr) : kUntilDefaultSeconds;
+    size_t seen = context.host.journal().size();
+    const bool ran = runFramesUntil(context, seconds, [&] {
+        const auto& journal = context.host.journal();
+        for (; seen < journal.size(); ++seen) {
+            if (journal[seen].command == args[1] && journal[seen].kind == args[2]) {
+                return true;
+            }
+        }
+        seen = std::min(seen, journal.size());
+        return false;
+    });
+    if (!ran) {
+        std::ostringstream text;
+        text << "the plugin did not run command " << args[1] << " " << args[2] << " within " << seconds << " s";
+        error = text.str();
+    }
+    return ran;
+}
+
+bool runUntil(ScenarioContext& context, const Args& args, std::string& error) {
+    if (args[0] == "command") {
+        return runUntilCommand(context, args, error);
+    }
+    const bool indexed = args[1] != "=";
+    const int index = indexed ? indexOf(args, 1) : -1;
+    const size_t valueAt = indexed ? 3 : 2;
+    const std::string& wanted = args[valueAt];
+    const double seconds =
+        args.size() > valueAt + 1 ? std::strtod(args[valueAt + 1].c_str(), nullptr) : kUntilDefaultSeconds;
+    std::string shown;
+    const bool met = runFramesUntil(context, seconds, [&] {
+        shown = context.host.getDataRefText(args[0], index);
+        return context.host.lastError().empty() && sameValue(shown, wanted);
+    });
+    if (!context.host.lastError().empty()) {
+        error = context.host.lastError();
+        return false;
+    }
+    if (!met) {
+        std::ostringstream text;
+        text << args[0] << (indexed ? "[" + args[1] + "]" : "") << " is " << shown << ", not " << wanted
+             << ", after " << seconds << " s";
+        error = text.str();
+    }
+    return met;
+}
+
+bool runAircraft(ScenarioContext& context, const Args& args, std::string& error) {
+    if (!std::filesystem::is_regular_file(context.host.root() + args[0])) {
+        error = "no aircraft " + args[0] + " in " + context.host.root();
+        return false;
+    }
+    context.host.changeAircraft(args[0]);
+    context.out << "aircraft " << args[0] << " loaded" << std::endl;
+    return true;
+}
+
 bool runReloadPlugins(ScenarioContext& context, const Args&, std::string&) {
     for (const xpsim::PluginReload& reload : context.host.reloadPlugins()) {
         for (const std::string& leftover : reload.leftovers) {
@@ -335,6 +451,25 @@ InstructionTable makeTable() {
                                   "save the front-most window with that title, as last drawn, as PNG",
                                   nullptr,
                                   runWindowScreenshot};
+    table["aircraft"] = {1,
+                         1,
+                         "aircraft PATH_IN_ROOT",
+                         "the pilot loads another aircraft: message 106 0 (unloaded), the user's\n"
+                         "                             aircraft becomes PATH_IN_ROOT, message 102 0 (loaded);\n"
+                         "                             prints aircraft PATH_IN_ROOT loaded",
+                         nullptr,
+                         runAircraft};
+    table["until"] = {
+        3,
+        5,
+        "until CONDITION [SECONDS]",
+        "run frames until the condition holds: NAME [INDEX] = VALUE (the dataref shows\n"
+        "                             VALUE) or command NAME once|begin|end (the plugin runs it, from\n"
+        "                             this line on); at most SECONDS of wall clock (default 10), else\n"
+        "                             the scenario stops with an error saying what was not met; prints\n"
+        "                             nothing. The wait for SD-Tovenal or a thread, e.g. after sd press",
+        checkUntil,
+        runUntil};
     table["reload-plugins"] = {
         0,
         0,

@@ -102,24 +102,9 @@ std::string Host::installedPath(const std::string& xplPath) const {
     return (folder / (name + ".xpl")).string();
 }
 
-// Copies under a temporary name and renames, so a library mapped from an earlier copy is
-// never overwritten in place.
 void Host::install(const std::string& source, const std::string& target) const {
-    if (fs::absolute(source).lexically_normal().string() == target) {
-        return;
-    }
-    const fs::path partial = target + ".partial";
-    std::error_code error;
-    fs::create_directories(fs::path(target).parent_path(), error);
-    if (!error) {
-        fs::copy_file(source, partial, fs::copy_options::overwrite_existing, error);
-    }
-    if (!error) {
-        fs::rename(partial, target, error);
-    }
-    if (error) {
-        fs::remove(partial, error);
-        throw std::runtime_error("cannot install " + source + " as " + target + ": " + error.message());
+    if (fs::absolute(source).lexically_normal().string() != target) {
+        installPluginFile(source, target);
     }
 }
 
@@ -348,6 +333,12 @@ void Host::sendMessage(XPLMPluginID to, int message, void* param) {
 
 void Host::planeLoaded() {
     sendMessage(XPLM_MSG_PLANE_LOADED, nullptr);
+}
+
+void Host::changeAircraft(const std::string& pathInRoot) {
+    sendMessage(XPLM_MSG_PLANE_UNLOADED, nullptr);
+    sim().aircraft = pathInRoot;
+    planeLoaded();
 }
 
 void Host::enterVr() {

@@ -63,5 +63,9 @@ void* openPluginLibrary(const std::string& path, PluginEntryPoints& entry, std::
 void closePluginLibrary(void* library);
 // Whether a library of that path is in the process, e.g. still there after its last close.
 bool isLibraryMapped(const std::string& path);
+// Copies a plugin file to target through a uniquely named file beside it, renamed into place:
+// a library mapped from an earlier copy is never overwritten, and runs installing into one
+// X-Plane folder at once never share a partial copy. Throws with the failing step's cause.
+void installPluginFile(const std::string& source, const std::string& target);
 
 } // namespace xpsim
