@@ -274,3 +274,17 @@ TEST_F(SDEditorKeyTabProgram, AHeaderOpensByItsLabelAfterACapitalLetterWasTyped)
 }
 
 } // namespace
+
+// Another aircraft chosen with an edit unsaved: the pilot is told, and the old aircraft's file
+// stays as it was.
+TEST_F(SDEditorProgram, AnEditLeftUnsavedWhenAnotherAircraftLoadsIsWarnedOf) {
+    sdpfs::create_directories(root + "Aircraft/Other");
+    std::ofstream(root + "Aircraft/Other/Other.acf") << "acf";
+    const std::string change = "aircraft Aircraft/Other/Other.acf\n"
+                               "until QNT/Tovenal/ConfigLoadCounter = 2\nframes 5\nwindow Warning\n";
+    ASSERT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + typeComment("Edited") + change), 0) << out;
+    ASSERT_TRUE(printed("aircraft Aircraft/Other/Other.acf loaded")) << out;
+    EXPECT_EQ(out.find("window \"Warning\" none"), std::string::npos) << out;
+    EXPECT_NE(out.find("window \"Warning\" "), std::string::npos) << out;
+    EXPECT_EQ(fileText(aircraftFile()), sample);
+}
