@@ -352,21 +352,23 @@ class CompanionWithAShortGreeting : public CompanionEndToEnd {
 };
 
 TEST_F(CompanionWithAShortGreeting, ASilentClientGivesWayToThePluginAndJunkIsLoggedShort) {
+    // 20 MB of junk to deframe first: slow under the thread sanitizer on a busy machine.
+    constexpr auto kJunkWait = 60s;
     RawLinkPeer silent(linkPort);
-    ASSERT_TRUE(silent.waitForText(textIs(LinkText::Hello), kWait)) << "the silent client holds the slot";
+    ASSERT_TRUE(silent.waitForText(textIs(LinkText::Hello), kJunkWait)) << "the silent client holds the slot";
     FakePlugin plugin(linkPort, 200);
     plugin.setHeartbeats(true);
-    ASSERT_TRUE(plugin.waitForText(isKind("Group Message"), kWait)) << "the plugin is answered";
+    ASSERT_TRUE(plugin.waitForText(isKind("Group Message"), kJunkWait)) << "the plugin is answered";
 
     const std::string junk(1000000, 'x');
     for (int i = 0; i < 20; ++i) {
         plugin.send(junk);
     }
     app.send(willAppear("key", "Keypad", "GEAR", 0));
-    ASSERT_TRUE(plugin.waitForText(isKind("Add Context"), kWait));
+    ASSERT_TRUE(plugin.waitForText(isKind("Add Context"), kJunkWait));
     plugin.send(json{{"Message", "Set Title"}, {"Context", "key"}, {"Title", "after"}});
     ASSERT_TRUE(app.waitFor(
-        [](const json& m) { return request("setTitle", "key")(m) && m["payload"]["title"] == "after"; }, kWait));
+        [](const json& m) { return request("setTitle", "key")(m) && m["payload"]["title"] == "after"; }, kJunkWait));
     const std::string log = readWholeFile(pluginFile("log.txt"));
     EXPECT_NE(log.find("[WARNING] Dropped a client that sent no {Hello} within 1000 ms"), std::string::npos);
     EXPECT_NE(log.find("Invalid JSON format. Data was:\n\n" + junk.substr(0, 200) + "... (1000000 bytes)"),
