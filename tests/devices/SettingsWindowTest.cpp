@@ -7,7 +7,7 @@
 #include "plugin/core/SettingsWidget.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/ui/ImgWindow.h"
-#include "plugin/ui/ItemProbe.h"
+#include "tests/ui/PlacedItems.h"
 #include "tests/ui/WindowDriver.h"
 
 #include <algorithm>
@@ -16,18 +16,6 @@
 #include <vector>
 
 namespace {
-
-class PlacedItems : public ItemCollector {
-  public:
-    PlacedItems() { setItemCollector(this); }
-    ~PlacedItems() override { setItemCollector(nullptr); }
-    PlacedItems(const PlacedItems&) = delete;
-    PlacedItems& operator=(const PlacedItems&) = delete;
-
-    void itemPlaced(const PlacedItem& item) override { items.push_back(item); }
-
-    std::vector<PlacedItem> items;
-};
 
 float middleOf(const PlacedItem& item) {
     return (item.top + item.bottom) / 2.0f;

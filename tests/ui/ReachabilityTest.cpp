@@ -4,6 +4,7 @@
 // box and combo ImGui places in a settled frame must lie inside what its window, and each region
 // around it, shows or scrolls to.
 #include "CatalogFixture.h"
+#include "PlacedItems.h"
 #include "WindowDriver.h"
 
 #include "platform/midi/SimulatedXTouch.h"
@@ -33,19 +34,6 @@
 #include <set>
 
 namespace {
-
-// Every item placed while it is installed.
-class PlacedItems : public ItemCollector {
-  public:
-    PlacedItems() { setItemCollector(this); }
-    ~PlacedItems() override { setItemCollector(nullptr); }
-    PlacedItems(const PlacedItems&) = delete;
-    PlacedItems& operator=(const PlacedItems&) = delete;
-
-    void itemPlaced(const PlacedItem& item) override { items.push_back(item); }
-
-    std::vector<PlacedItem> items;
-};
 
 // The first item with the label in a window whose name holds the text.
 const PlacedItem* findItem(const std::vector<PlacedItem>& items, const std::string& label,
