@@ -13,6 +13,8 @@
 // (about 3,300 page faults, 8x its cost alone). The first build also reports X-Plane's own calls
 // (every name's look-up, type, good check and array size, timed in turn after it) as "xplane_ms",
 // and the rest, the plugin's own part, over the bare read as "own_over_bare". Goal: within 3x.
+// Its memory is fresh from the system each time, as after X-Plane starts: "build_faults" counts
+// the page faults it took.
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/editor/common/CommandDatarefCatalog.h"

@@ -1,12 +1,13 @@
 #include "plugin/base/NameArena.h"
 
+#include "plugin/base/LargeMemory.h"
 #include "plugin/base/Utilities.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace {
-constexpr size_t kBlockSize = size_t{1} << 20;
+void NameArena::Release::operator()(char* bytes) const noexcept {
+    releaseLarge(bytes, size);
 }
 
 char* NameArena::room(size_t length) {
@@ -16,8 +17,8 @@ char* NameArena::room(size_t length) {
         used = 0;
     }
     if (current == blocks.size()) {
-        const size_t size = std::max(kBlockSize, needed);
-        blocks.push_back({std::make_unique<char[]>(size), size});
+        const size_t size = std::max(kLargePieceBytes, needed);
+        blocks.push_back({std::unique_ptr<char[], Release>(static_cast<char*>(allocateLarge(size)), Release{size}), size});
         used = 0;
     }
     char* start = blocks[current].bytes.get() + used;

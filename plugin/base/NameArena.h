@@ -5,7 +5,8 @@
 #include <vector>
 
 // Many names kept side by side in large blocks, each followed by a zero byte (a view's data() is
-// a C string), so a list of a hundred thousand names costs no allocation per name. Views stay
+// a C string), so a list of a hundred thousand names costs no allocation per name (and few page
+// faults: the blocks are large memory). Views stay
 // valid until clear(), which keeps the blocks for the next fill.
 class NameArena {
   public:
@@ -15,8 +16,12 @@ class NameArena {
     void clear();
 
   private:
+    struct Release {
+        size_t size = 0;
+        void operator()(char* bytes) const noexcept;
+    };
     struct Block {
-        std::unique_ptr<char[]> bytes;
+        std::unique_ptr<char[], Release> bytes;
         size_t size = 0;
     };
 

@@ -32,7 +32,7 @@ bool PointerSet::insert(const void* pointer) {
         return false;
     }
     if ((count + 1) * 2 > slots.size()) {
-        grow();
+        rehash(std::max(kFirstRoom, slots.size() * 2));
     }
     for (size_t slot = slotOf(pointer);; slot = (slot + 1) & (slots.size() - 1)) {
         if (slots[slot] == pointer) {
@@ -46,11 +46,21 @@ bool PointerSet::insert(const void* pointer) {
     }
 }
 
-void PointerSet::grow() {
+void PointerSet::reserve(size_t pointers) {
+    size_t slotCount = std::max(kFirstRoom, slots.size());
+    while (slotCount < pointers * 2) {
+        slotCount *= 2;
+    }
+    if (slotCount > slots.size()) {
+        rehash(slotCount);
+    }
+}
+
+void PointerSet::rehash(size_t slotCount) {
     std::vector<const void*> held;
     held.reserve(count);
     std::copy_if(slots.begin(), slots.end(), std::back_inserter(held), [](const void* p) { return p != nullptr; });
-    slots.assign(std::max(kFirstRoom, slots.size() * 2), nullptr);
+    slots.assign(slotCount, nullptr);
     count = 0;
     for (const void* pointer : held) {
         insert(pointer);

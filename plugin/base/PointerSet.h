@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "plugin/base/LargeMemory.h"
+
 #include <vector>
 
 // Which pointers were seen, for telling repeats in long lists: open addressing in one array, with
@@ -11,12 +13,14 @@ class PointerSet {
     bool insert(const void* pointer);
     bool contains(const void* pointer) const;
     size_t size() const { return count; }
+    // Room for that many pointers in all, so filling up to it moves nothing.
+    void reserve(size_t pointers);
     void clear();
 
   private:
     size_t slotOf(const void* pointer) const;
-    void grow();
+    void rehash(size_t slotCount);
 
-    std::vector<const void*> slots; // a power of two of them, at most half used
+    LargeVector<const void*> slots; // a power of two of them, at most half used
     size_t count = 0;
 };

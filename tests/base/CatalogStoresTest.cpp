@@ -1,11 +1,14 @@
 // The stores that let the catalog keep a hundred thousand names without an allocation each: the
-// name arena, the pointer set and the file stamp that tells whether a list changed.
+// name arena, the pointer set, the large memory under them and the file stamp that tells whether a
+// list changed.
 #include "plugin/base/FileStamp.h"
+#include "plugin/base/LargeMemory.h"
 #include "plugin/base/NameArena.h"
 #include "plugin/base/PointerSet.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -74,6 +77,53 @@ TEST(PointerSet, TellsRepeatsAmongManyPointers) {
     EXPECT_EQ(set.size(), 0U);
     EXPECT_FALSE(set.contains(&values[7]));
     EXPECT_TRUE(set.insert(&values[7]));
+}
+
+TEST(PointerSet, RoomReservedForAnyCountStillTellsRepeats) {
+    for (size_t reserved : {size_t{1}, size_t{3000}, size_t{70001}}) {
+        std::vector<int> values(reserved + 10); // a few past the reserved room
+        PointerSet set;
+        set.insert(&values[0]);
+        set.reserve(reserved);
+        for (int& value : values) {
+            set.insert(&value);
+        }
+        EXPECT_EQ(set.size(), values.size()) << reserved;
+        for (int& value : values) {
+            ASSERT_TRUE(set.contains(&value)) << reserved;
+            ASSERT_FALSE(set.insert(&value)) << "a repeat, " << reserved;
+        }
+    }
+}
+
+// A huge page needs 2 MB of a mapping on a 2 MB boundary; below that the heap serves.
+TEST(LargeMemory, LargePiecesAreAlignedForHugePagesAndEveryByteIsUsable) {
+    for (size_t bytes : {size_t{1}, size_t{4096}, kLargePieceBytes - 1, kLargePieceBytes, kLargePieceBytes + 1,
+                         5 * kLargePieceBytes + 123}) {
+        auto* memory = static_cast<unsigned char*>(allocateLarge(bytes));
+        if (bytes >= kLargePieceBytes) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(memory) % kLargePieceBytes, 0U) << bytes;
+        }
+        std::memset(memory, 0xA5, bytes);
+        EXPECT_EQ(memory[bytes - 1], 0xA5) << bytes;
+        releaseLarge(memory, bytes);
+    }
+    EXPECT_THROW(allocateLarge(SIZE_MAX - 100), std::bad_alloc);
+}
+
+TEST(LargeMemory, AVectorKeepsItsValuesAsItGrowsPastTheHeap) {
+    LargeVector<uint64_t> values;
+    const uint64_t count = 3 * kLargePieceBytes / sizeof(uint64_t);
+    for (uint64_t i = 0; i < count; ++i) {
+        values.push_back(i * 7);
+    }
+    for (uint64_t i = 0; i < count; i += 4099) {
+        ASSERT_EQ(values[i], i * 7) << i;
+    }
+    values.shrink_to_fit();
+    values.resize(10);
+    values.shrink_to_fit();
+    EXPECT_EQ(values[9], 63U);
 }
 
 class FileStampTest : public testing::Test {

@@ -1,4 +1,5 @@
 #pragma once
+#include "plugin/base/LargeMemory.h"
 #include "plugin/base/NameArena.h"
 
 #include <string>
@@ -35,10 +36,10 @@ class DataRefsList {
     }
 
     bool empty() const { return entries_.empty(); }
-    const std::vector<Entry>& entries() const { return entries_; }
+    const LargeVector<Entry>& entries() const { return entries_; }
     bool isDeprecated(std::string_view name) const;
 
   private:
-    std::vector<Entry> entries_;
+    LargeVector<Entry> entries_;
     NameArena names;
 };

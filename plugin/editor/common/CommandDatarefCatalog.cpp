@@ -187,6 +187,8 @@ void CommandDatarefCatalog::readCommandFile() {
         path = xplanePluginsFolder() + "Commands.txt";
     }
     commandFile.refresh(path);
+    commands.reserve(commands.size() + commandFile.lineCount());
+    listedCommands.reserve(commands.size() + commandFile.lineCount());
     commandFile.forEachCommand([this](const KeptCommandFile::Line& line) {
         if (listedCommands.insert(line.command)) {
             commands.push_back({line.name, line.upperName, line.command});
@@ -210,7 +212,7 @@ void CommandDatarefCatalog::readDatarefFileOrList() {
 // names, listed before, can come again. X-Plane keeps a dataref's handle for its whole run (one whose
 // plugin went only stops being good), so a name found once is not looked up again.
 void CommandDatarefCatalog::listDataRefsFileNames() {
-    const std::vector<DataRefsList::Entry>& entries = dataRefsList.entries();
+    const LargeVector<DataRefsList::Entry>& entries = dataRefsList.entries();
     dataRefsFileHandles.resize(entries.size(), nullptr);
     datarefs.reserve(datarefs.size() + entries.size());
     const bool browserListedSome = !listedDatarefNames.empty();

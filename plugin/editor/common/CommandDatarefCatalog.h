@@ -1,4 +1,5 @@
 #pragma once
+#include "plugin/base/LargeMemory.h"
 #include "plugin/base/NameArena.h"
 #include "plugin/base/PointerSet.h"
 #include "plugin/editor/common/CatalogFiles.h"
@@ -83,7 +84,7 @@ class CommandDatarefCatalog {
     int getTrackingCount() const { return trackingCount; }
 
     std::vector<std::string> commandHistory;
-    std::vector<CatalogCommand> commands;
+    LargeVector<CatalogCommand> commands;
     bool showChangesOnly = false;
     bool scanPaused = false;
     int64_t pauseTime = 0;
@@ -93,7 +94,7 @@ class CommandDatarefCatalog {
     std::string lessThanText;
     uint32_t keepSeconds = 30;
     uint32_t maxArraySize = 20;
-    std::vector<CatalogDataref> datarefs;
+    LargeVector<CatalogDataref> datarefs;
 
   private:
     CommandDatarefCatalog() = default;
@@ -123,7 +124,7 @@ class CommandDatarefCatalog {
     std::vector<CatalogDataref*> changedDatarefsView;
     int trackingCount = 0;
     DataRefsList dataRefsList; // read once
-    std::vector<XPLMDataRef> dataRefsFileHandles; // of its entries, null until found
+    LargeVector<XPLMDataRef> dataRefsFileHandles; // of its entries, null until found
     bool trackingRegistered = false;
     uint64_t generation = 0;
     NameArena names; // of the listed datarefs and the browser's commands

@@ -1,5 +1,6 @@
 #pragma once
 #include "plugin/base/FileStamp.h"
+#include "plugin/base/LargeMemory.h"
 #include "plugin/base/NameArena.h"
 
 #include "XPLMUtilities.h"
@@ -22,6 +23,7 @@ class KeptCommandFile {
     // The lines of the file at path, read again when it is another file or changed. A file that
     // cannot be read, or fails midway, gives no lines. Views last until the file is read again.
     void refresh(const std::string& path);
+    size_t lineCount() const { return lines.size(); }
     // Each line X-Plane knows a command of, in file order, repeats included.
     template <typename EachLine> void forEachCommand(EachLine&& each) {
         for (Line& line : lines) {
@@ -40,5 +42,5 @@ class KeptCommandFile {
     std::string path;
     FileStamp stamp; // of the file as read; no file has the default one
     NameArena names;
-    std::vector<Line> lines;
+    LargeVector<Line> lines;
 };
