@@ -242,9 +242,20 @@ TEST_F(KeypadEditorProgram, ClosingAChangedNewConfigurationAsksFirstAndReturnsTo
     EXPECT_GT(keyNameText(main), 50) << "its key 0, Battery";
 }
 
-TEST_F(KeypadEditorProgram, AnAircraftReloadAfterAnEditWarnsAndWritesAnAutoSaveCopy) {
-    ASSERT_EQ(run(typeIntoKeyName("X") + "message 102 0\nseconds 1\nwindow Warning\n" +
-                  "screenshot-window Warning " + root + "reload-warning.png\n"),
+// The same aircraft loaded again, or the pilot choosing another one: either way the edit is
+// warned of, kept in an AutoSave copy, and the old aircraft's file stays as it was.
+struct ReloadCase {
+    const char* name;
+    const char* load;
+};
+
+class KeypadEditorReloadProgram : public KeypadEditorProgram, public testing::WithParamInterface<ReloadCase> {};
+
+TEST_P(KeypadEditorReloadProgram, AnEditLeftUnsavedIsWarnedOfAndKeptInAnAutoSaveCopy) {
+    fs::create_directories(root + "Aircraft/Other");
+    std::ofstream(root + "Aircraft/Other/Other.acf") << "acf";
+    ASSERT_EQ(run(typeIntoKeyName("X") + GetParam().load + "\nuntil QNT/Tovenal/ConfigLoadCounter = 2\n" +
+                  "frames 5\nwindow Warning\n"),
               0)
         << out;
     EXPECT_TRUE(warningShown()) << out;
@@ -255,5 +266,10 @@ TEST_F(KeypadEditorProgram, AnAircraftReloadAfterAnEditWarnsAndWritesAnAutoSaveC
     EXPECT_TRUE(copied) << "an AutoSave copy holds the edit";
     EXPECT_EQ(editorProgramFile(keypadFile()), original);
 }
+
+INSTANTIATE_TEST_SUITE_P(Aircraft, KeypadEditorReloadProgram,
+                         testing::Values(ReloadCase{"TheSameOneReloaded", "message 102 0"},
+                                         ReloadCase{"AnotherOneChosen", "aircraft Aircraft/Other/Other.acf"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -187,4 +187,29 @@ TEST_F(XTouchEditorProgram, AnEncoderCopiedAndPastedOntoAnEmptyOneIsSaved) {
         << "the copy stays";
 }
 
+// Another aircraft chosen with a button's name edited: the pilot is told, the edit is kept in an
+// AutoSave copy, and neither aircraft's file gets it (the editor's close saves the new one's).
+TEST_F(XTouchEditorProgram, AnEditLeftUnsavedWhenAnotherAircraftLoadsIsWarnedOfAndKeptInAnAutoSaveCopy) {
+    xtouchfs::create_directories(root + "Aircraft/Other");
+    std::ofstream(root + "Aircraft/Other/Other.acf") << "acf";
+    const std::string scenario =
+        "xtouch add\nframes 2\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 2\n"
+        "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" +
+        clickEditor(420, kNameLineY) + "key ctrl+a\nframes 5\n" + typeInto("\"Gear Lever\"") +
+        "aircraft Aircraft/Other/Other.acf\nuntil QNT/Tovenal/ConfigLoadCounter = 2\nframes 5\nwindow Warning\n"
+        "command QNT/Tovenal/Toggle_XTouch_Editor\nframes 3\n";
+    ASSERT_EQ(run(scenario), 0) << out;
+    EXPECT_EQ(out.find("window \"Warning\" none"), std::string::npos) << out;
+    EXPECT_NE(out.find("window \"Warning\" "), std::string::npos) << out;
+    bool copied = false;
+    for (const auto& entry : xtouchfs::directory_iterator(root + "Resources/plugins/Tovenal/AutoSave")) {
+        copied = copied || fileText(entry.path().string()).find("\"Gear Lever\"") != std::string::npos;
+    }
+    EXPECT_TRUE(copied) << "an AutoSave copy holds the edit";
+    EXPECT_FALSE(xtouchfs::exists(aircraftFile(0))) << "the old aircraft's file is not written";
+    const std::string other = fileText(root + "Aircraft/Other/X-Touch-0_Other.json");
+    EXPECT_FALSE(other.empty()) << "the close saved the new aircraft's configuration";
+    EXPECT_EQ(other.find("Gear Lever"), std::string::npos) << other;
+}
+
 } // namespace

@@ -67,7 +67,7 @@ TEST(ReloadPluginsScenario, KeysStreamDeckAndEditorWorkOnceAfterAReload) {
                                  "sd connect deck1\nframes 3\n" +
                                  kDeviceSteps + kEditorStep +
                                  "reload-plugins\n"
-                                 "frames 3\nseconds 1\n"
+                                 "until-new-log \"Connected to Stream Deck\"\n"
                                  "get QNT/Tovenal/ConfigLoadCounter\n" +
                                  kDeviceSteps + kEditorStep + "menus\n";
     const ProgramRun run = runProgram(std::string("--plugin ") + TOVENAL_XPL, scenario);

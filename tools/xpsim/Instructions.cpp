@@ -105,19 +105,29 @@ bool runSecondsInstruction(ScenarioContext& context, const Args& args, std::stri
     return true;
 }
 
-// Work the plugin does off the frame shows only in its log: frames run until a line holds the text.
-bool runUntilLog(ScenarioContext& context, const Args& args, std::string& error) {
+// Work the plugin does off the frame shows only in its log: frames run until the log holds the
+// text from `from` on.
+bool runFramesUntilLogged(ScenarioContext& context, const std::string& text, size_t from, std::string& error) {
     constexpr auto kLongestWait = std::chrono::seconds(60);
     const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
-    while (context.host.logText().find(args[0]) == std::string::npos) {
+    while (context.host.logText().find(text, from) == std::string::npos) {
         if (std::chrono::steady_clock::now() > deadline) {
-            error = "no log line holds '" + args[0] + "' after 60 s of frames";
+            error = "no log line holds '" + text + "' after 60 s of frames";
             return false;
         }
         runFrames(context, 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+bool runUntilLog(ScenarioContext& context, const Args& args, std::string& error) {
+    return runFramesUntilLogged(context, args[0], 0, error);
+}
+
+// A line that comes again (a second connection, say) is waited for past the ones already logged.
+bool runUntilNewLog(ScenarioContext& context, const Args& args, std::string& error) {
+    return runFramesUntilLogged(context, args[0], context.host.logText().size(), error);
 }
 
 bool runGet(ScenarioContext& context, const Args& args, std::string& error) {
@@ -403,6 +413,13 @@ InstructionTable makeTable() {
                           "run frames until a log line holds TEXT (60 s at most, else an error)",
                           nullptr,
                           runUntilLog};
+    table["until-new-log"] = {1,
+                              1,
+                              "until-new-log TEXT",
+                              "run frames until a line logged after this instruction holds TEXT (60 s at most, "
+                              "else an error)",
+                              nullptr,
+                              runUntilNewLog};
     table["get"] = {1,
                     2,
                     "get NAME [INDEX]",
