@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -16,8 +17,12 @@ namespace {
 // The characters the atlas draws from each font: ImGui's default range, Basic Latin and Latin-1.
 constexpr FT_ULong kFirstAtlasCharacter = 0x20;
 constexpr FT_ULong kLastAtlasCharacter = 0xFF;
-constexpr FT_UInt kTrialPixels = 16;
-constexpr unsigned kLargestTrialGlyph = 8 * kTrialPixels;
+// A glyph far larger than its size would blow up the texture.
+constexpr float kLargestGlyphOverSize = 8.0f;
+// The builder renders glyphs into scratch pieces of this size and never checks that one fits: a
+// larger glyph would overrun it.
+constexpr unsigned long kBuilderGlyphBufferBytes = 256 * 1024;
+constexpr unsigned long kBuilderBytesPerPixel = 4;
 // As the atlas's FreeType builder loads glyphs with ImGuiFreeTypeBuilderFlags_ForceAutoHint.
 constexpr FT_Int32 kAtlasLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_NORMAL;
 
@@ -53,9 +58,25 @@ class FreeTypeFace {
 
 enum class GlyphTrial { kAbsent, kDrawn, kBroken };
 
+// The size the builder asks FreeType for: the font's ascender to descender spans the pixels (so
+// a font's own metrics can make its glyphs much larger than the size), rounded up.
+bool requestAtlasSize(FT_Face face, float pixels) {
+    FT_Size_RequestRec request{};
+    request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+    request.height = static_cast<FT_Long>(std::ceil(pixels)) * 64;
+    return FT_Request_Size(face, &request) == 0;
+}
+
+bool fitsTheBuilder(const FT_Bitmap& bitmap, float pixels) {
+    const float largestSide = kLargestGlyphOverSize * std::max(pixels, 1.0f);
+    const unsigned long bytes = static_cast<unsigned long>(bitmap.width) * bitmap.rows * kBuilderBytesPerPixel;
+    return static_cast<float>(bitmap.width) <= largestSide && static_cast<float>(bitmap.rows) <= largestSide &&
+           bytes <= kBuilderGlyphBufferBytes;
+}
+
 // The builder skips a character without a glyph or whose glyph does not load; one that loads it
-// asserts is an outline that renders. A glyph far larger than its size would blow up the texture.
-GlyphTrial tryGlyph(FT_Face face, FT_ULong character) {
+// asserts is an outline that renders.
+GlyphTrial tryGlyph(FT_Face face, FT_ULong character, float pixels) {
     const FT_UInt index = FT_Get_Char_Index(face, character);
     if (index == 0 || FT_Load_Glyph(face, index, kAtlasLoadFlags) != 0) {
         return GlyphTrial::kAbsent;
@@ -64,9 +85,7 @@ GlyphTrial tryGlyph(FT_Face face, FT_ULong character) {
         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
         return GlyphTrial::kBroken;
     }
-    const FT_Bitmap& bitmap = face->glyph->bitmap;
-    const bool sensible = bitmap.width <= kLargestTrialGlyph && bitmap.rows <= kLargestTrialGlyph;
-    return sensible ? GlyphTrial::kDrawn : GlyphTrial::kBroken;
+    return fitsTheBuilder(face->glyph->bitmap, pixels) ? GlyphTrial::kDrawn : GlyphTrial::kBroken;
 }
 
 // The size of the file is kept within the atlas's int by the safe read's limit.
@@ -96,19 +115,19 @@ void replaceFontData(ImFontConfig& config, const std::string& bytes) {
 
 } // namespace
 
-bool fontBytesRasterisable(const std::string& bytes) {
-    if (bytes.empty()) {
+bool fontBytesRasterisable(const std::string& bytes, float largestPixels) {
+    if (bytes.empty() || !(largestPixels > 0.0f && largestPixels <= kLargestFontPixels)) {
         return false;
     }
     const FreeTypeFace face(bytes);
     if (face.get() == nullptr || FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0 ||
-        FT_Set_Pixel_Sizes(face.get(), 0, kTrialPixels) != 0) {
+        !requestAtlasSize(face.get(), largestPixels)) {
         return false;
     }
     // The atlas needs at least one glyph from each font.
     bool drawn = false;
     for (FT_ULong character = kFirstAtlasCharacter; character <= kLastAtlasCharacter; ++character) {
-        const GlyphTrial trial = tryGlyph(face.get(), character);
+        const GlyphTrial trial = tryGlyph(face.get(), character, largestPixels);
         if (trial == GlyphTrial::kBroken) {
             return false;
         }
@@ -131,7 +150,7 @@ ImFont* addFontFile(const std::string& path, float sizePixels) {
         logMessage("[WARNING] Cannot read the font %s; using the default font", path.c_str());
         return atlas->AddFontDefault();
     }
-    if (!fontBytesRasterisable(bytes)) {
+    if (!fontBytesRasterisable(bytes, sizePixels)) {
         logMessage("[WARNING] The font %s cannot be rasterised; using the default font", path.c_str());
         return atlas->AddFontDefault();
     }

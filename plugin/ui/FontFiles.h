@@ -3,10 +3,14 @@
 
 #include <string>
 
-// Whether the atlas's FreeType rasteriser can draw the font in these bytes: a face with Unicode
-// characters whose glyphs load and render as the atlas renders them. Anything else (text, random
-// bytes, a cut file) would make the atlas build fail or abort.
-bool fontBytesRasterisable(const std::string& bytes);
+// No window asks a font this large: a larger size is refused rather than tried.
+constexpr float kLargestFontPixels = 1000.0f;
+
+// Whether the atlas's FreeType rasteriser can draw the font in these bytes at sizes up to
+// largestPixels: a face with Unicode characters whose glyphs load and render as the atlas renders
+// them, each small enough for the rasteriser's scratch buffer. Anything else (text, random bytes, a
+// cut file, metrics that blow the glyphs up) would make the atlas build fail, abort or overrun.
+bool fontBytesRasterisable(const std::string& bytes, float largestPixels);
 
 // Adds bytes already found rasterisable to the current context's atlas at the given pixel size.
 ImFont* addFontBytes(const std::string& bytes, float sizePixels);

@@ -1,5 +1,6 @@
 // Tovenal.xpl in the xpsim program on the sample aircraft, with files a downloaded aircraft could
 // ship: the simulator must survive, say what it refused, and change nothing outside X-Plane.
+#include "FontBytes.h"
 #include "ProgramPicture.h"
 #include "xpsim/TemporaryRoot.h"
 
@@ -164,8 +165,9 @@ TEST_F(HostileProgram, OutOfRangeAndUnknownSettingsAreWarnedAboutAndTheConfigura
     EXPECT_EQ(written.find("NOT_A_SETTING"), std::string::npos) << written;
 }
 
-// A text file renamed .ttf, or random bytes, where a font belongs: the windows that load it warn,
-// name the file and draw with the default font in its place.
+// A text file renamed .ttf, random bytes, or a font whose glyphs at the keypads' largest size
+// (50 pixels on the sample) would outgrow the rasteriser, where a font belongs: the windows that
+// load it warn, name the file and draw with the default font in its place.
 TEST_F(HostileProgram, AFontFileThatIsNoFontIsWarnedAboutAndTheWindowsStillDraw) {
     struct Case {
         std::string folder;
@@ -180,6 +182,9 @@ TEST_F(HostileProgram, AFontFileThatIsNoFontIsWarnedAboutAndTheWindowsStillDraw)
     const std::vector<Case> cases = {
         {"Resources/plugins/Tovenal/fonts/", "Arrows.ttf", "This is a text file, not a font.\n"},
         {"Resources/fonts/", "DejaVuSansMono.ttf", randomBytes},
+        // Drawn at 30 pixels it would fit; the keys take it up to 50.
+        {"Resources/plugins/Tovenal/fonts/", "Arrows.ttf",
+         withBlownUpMetrics(readText(std::string(TOVENAL_FONTS_FOLDER) + "/DejaVuSansMono.ttf"), 280)},
     };
     for (const Case& broken : cases) {
         SCOPED_TRACE(broken.file);

@@ -5,6 +5,7 @@
 #include "plugin/ui/FontFiles.h"
 #include "plugin/ui/QntImWindow.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int kSizeSteps = 7;
 constexpr float kSizes[kSizeSteps] = {12.0f, 15.0f, 20.0f, 25.0f, 30.0f, 40.0f, 50.0f};
+constexpr float kWindowPixels = 14.0f;
+constexpr float kUnitButtonPixels = 30.0f;
 
 struct FontFamily {
     const char* file;
@@ -29,12 +32,13 @@ std::string familyPath(const FontFamily& family) {
                                : QntImWindow::PluginFontPath(family.file);
 }
 
-// The file's bytes when the atlas can draw them, else empty with the reason noted for the warning.
-std::string usableBytes(const std::string& path, std::vector<std::string>& problems) {
+// The file's bytes when the atlas can draw them at every size up to largestPixels, else empty
+// with the reason noted for the warning.
+std::string usableBytes(const std::string& path, float largestPixels, std::vector<std::string>& problems) {
     std::string bytes;
     if (!readTextFile(path, bytes) || bytes.empty()) {
         problems.push_back("Cannot read the font " + path);
-    } else if (!fontBytesRasterisable(bytes)) {
+    } else if (!fontBytesRasterisable(bytes, largestPixels)) {
         problems.push_back("The font " + path + " cannot be rasterised");
         bytes.clear();
     }
@@ -43,13 +47,13 @@ std::string usableBytes(const std::string& path, std::vector<std::string>& probl
 
 class FontLoader {
   public:
-    explicit FontLoader(VirtualKeyFonts& fonts) : fonts(fonts) {}
+    FontLoader(VirtualKeyFonts& fonts, float largestPixels) : fonts(fonts), largestPixels(largestPixels) {}
 
     ImFont* load(const std::string& path, float size) {
         // Each file is read, checked (and logged) once, not again for each size.
         auto found = bytesByPath.find(path);
         if (found == bytesByPath.end()) {
-            found = bytesByPath.emplace(path, usableBytes(path, fonts.unusableFiles)).first;
+            found = bytesByPath.emplace(path, usableBytes(path, largestPixels, fonts.unusableFiles)).first;
         }
         if (!found->second.empty()) {
             return addFontBytes(found->second, size);
@@ -62,6 +66,7 @@ class FontLoader {
 
   private:
     VirtualKeyFonts& fonts;
+    float largestPixels; // a file is checked once, at the largest size any of its fonts takes
     std::map<std::string, std::string> bytesByPath;
     ImFont* fallback = nullptr;
 };
@@ -70,8 +75,8 @@ class FontLoader {
 
 VirtualKeyFonts loadVirtualKeyFonts(float fontScale) {
     VirtualKeyFonts fonts;
-    FontLoader loader(fonts);
-    fonts.window = loader.load(QntImWindow::SystemFontPath("Roboto-Regular.ttf"), 14.0f);
+    FontLoader loader(fonts, std::max(kUnitButtonPixels, kSizes[kSizeSteps - 1] * fontScale));
+    fonts.window = loader.load(QntImWindow::SystemFontPath("Roboto-Regular.ttf"), kWindowPixels);
     size_t index = 0;
     for (const FontFamily& family : kFamilies) {
         const std::string path = familyPath(family);
@@ -79,7 +84,7 @@ VirtualKeyFonts loadVirtualKeyFonts(float fontScale) {
             fonts.keys[index++] = loader.load(path, size * fontScale);
         }
     }
-    fonts.unitButtons = loader.load(QntImWindow::SystemFontPath("Roboto-Bold.ttf"), 30.0f);
+    fonts.unitButtons = loader.load(QntImWindow::SystemFontPath("Roboto-Bold.ttf"), kUnitButtonPixels);
     return fonts;
 }
 
