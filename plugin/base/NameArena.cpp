@@ -18,7 +18,8 @@ char* NameArena::room(size_t length) {
     }
     if (current == blocks.size()) {
         const size_t size = std::max(kLargePieceBytes, needed);
-        blocks.push_back({std::unique_ptr<char[], Release>(static_cast<char*>(allocateLarge(size)), Release{size}), size});
+        blocks.push_back(
+            {std::unique_ptr<char[], Release>(static_cast<char*>(allocateLarge(size)), Release{size}), size});
         used = 0;
     }
     char* start = blocks[current].bytes.get() + used;

@@ -1,8 +1,8 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
 #include "plugin/base/LargeMemory.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Which pointers were seen, for telling repeats in long lists: open addressing in one array, with

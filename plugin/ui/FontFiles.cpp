@@ -69,9 +69,10 @@ bool requestAtlasSize(FT_Face face, float pixels) {
 
 bool fitsTheBuilder(const FT_Bitmap& bitmap, float pixels) {
     const float largestSide = kLargestGlyphOverSize * std::max(pixels, 1.0f);
-    const unsigned long bytes = static_cast<unsigned long>(bitmap.width) * bitmap.rows * kBuilderBytesPerPixel;
-    return static_cast<float>(bitmap.width) <= largestSide && static_cast<float>(bitmap.rows) <= largestSide &&
-           bytes <= kBuilderGlyphBufferBytes;
+    const unsigned long bytes =
+        static_cast<unsigned long>(bitmap.width) * bitmap.rows * kBuilderBytesPerPixel;
+    return static_cast<float>(bitmap.width) <= largestSide &&
+           static_cast<float>(bitmap.rows) <= largestSide && bytes <= kBuilderGlyphBufferBytes;
 }
 
 // The builder skips a character without a glyph or whose glyph does not load; one that loads it

@@ -98,8 +98,8 @@ TEST(PointerSet, RoomReservedForAnyCountStillTellsRepeats) {
 
 // A huge page needs 2 MB of a mapping on a 2 MB boundary; below that the heap serves.
 TEST(LargeMemory, LargePiecesAreAlignedForHugePagesAndEveryByteIsUsable) {
-    for (size_t bytes : {size_t{1}, size_t{4096}, kLargePieceBytes - 1, kLargePieceBytes, kLargePieceBytes + 1,
-                         5 * kLargePieceBytes + 123}) {
+    for (size_t bytes : {size_t{1}, size_t{4096}, kLargePieceBytes - 1, kLargePieceBytes,
+                         kLargePieceBytes + 1, 5 * kLargePieceBytes + 123}) {
         auto* memory = static_cast<unsigned char*>(allocateLarge(bytes));
         if (bytes >= kLargePieceBytes) {
             EXPECT_EQ(reinterpret_cast<uintptr_t>(memory) % kLargePieceBytes, 0U) << bytes;

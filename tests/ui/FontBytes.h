@@ -23,7 +23,9 @@ inline std::string withBlownUpMetrics(std::string font, uint16_t ascender) {
         const size_t record = 12 + 16 * static_cast<size_t>(table);
         if (font.compare(record, 4, "hhea") == 0) {
             const size_t hhea = fontBigEndian(font, record + 8, 4);
-            const char metrics[4] = {static_cast<char>(ascender >> 8), static_cast<char>(ascender & 0xFF), 0, 0};
+            const char high = static_cast<char>(ascender >> 8);
+            const char low = static_cast<char>(ascender & 0xFF);
+            const char metrics[4] = {high, low, 0, 0};
             font.replace(hhea + 4, 4, metrics, 4);
             return font;
         }

@@ -249,7 +249,8 @@ struct ReloadCase {
     const char* load;
 };
 
-class KeypadEditorReloadProgram : public KeypadEditorProgram, public testing::WithParamInterface<ReloadCase> {};
+class KeypadEditorReloadProgram : public KeypadEditorProgram,
+                                  public testing::WithParamInterface<ReloadCase> {};
 
 TEST_P(KeypadEditorReloadProgram, AnEditLeftUnsavedIsWarnedOfAndKeptInAnAutoSaveCopy) {
     fs::create_directories(root + "Aircraft/Other");

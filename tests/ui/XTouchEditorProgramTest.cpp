@@ -196,7 +196,8 @@ TEST_F(XTouchEditorProgram, AnEditLeftUnsavedWhenAnotherAircraftLoadsIsWarnedOfA
         "xtouch add\nframes 2\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 2\n"
         "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" +
         clickEditor(420, kNameLineY) + "key ctrl+a\nframes 5\n" + typeInto("\"Gear Lever\"") +
-        "aircraft Aircraft/Other/Other.acf\nuntil QNT/Tovenal/ConfigLoadCounter = 2\nframes 5\nwindow Warning\n"
+        "aircraft Aircraft/Other/Other.acf\nuntil QNT/Tovenal/ConfigLoadCounter = 2\n"
+        "frames 5\nwindow Warning\n"
         "command QNT/Tovenal/Toggle_XTouch_Editor\nframes 3\n";
     ASSERT_EQ(run(scenario), 0) << out;
     EXPECT_EQ(out.find("window \"Warning\" none"), std::string::npos) << out;

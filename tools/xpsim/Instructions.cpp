@@ -107,7 +107,8 @@ bool runSecondsInstruction(ScenarioContext& context, const Args& args, std::stri
 
 // Work the plugin does off the frame shows only in its log: frames run until the log holds the
 // text from `from` on.
-bool runFramesUntilLogged(ScenarioContext& context, const std::string& text, size_t from, std::string& error) {
+bool runFramesUntilLogged(ScenarioContext& context, const std::string& text, size_t from,
+                          std::string& error) {
     constexpr auto kLongestWait = std::chrono::seconds(60);
     const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
     while (context.host.logText().find(text, from) == std::string::npos) {
@@ -413,13 +414,14 @@ InstructionTable makeTable() {
                           "run frames until a log line holds TEXT (60 s at most, else an error)",
                           nullptr,
                           runUntilLog};
-    table["until-new-log"] = {1,
-                              1,
-                              "until-new-log TEXT",
-                              "run frames until a line logged after this instruction holds TEXT (60 s at most, "
-                              "else an error)",
-                              nullptr,
-                              runUntilNewLog};
+    table["until-new-log"] = {
+        1,
+        1,
+        "until-new-log TEXT",
+        "run frames until a line logged after this instruction holds TEXT (60 s at most, "
+        "else an error)",
+        nullptr,
+        runUntilNewLog};
     table["get"] = {1,
                     2,
                     "get NAME [INDEX]",
