@@ -1,5 +1,6 @@
 #include "plugin/config/LegacyLabelText.h"
 
+#include "common/Text.h"
 #include "plugin/config/LegacyConditionText.h"
 #include "plugin/base/NumericCast.h"
 
@@ -26,14 +27,15 @@ bool takeColorMark(std::string& text, char digit) {
 }
 
 // The first backslash and the (up to) two characters after it, removed; those characters read
-// as the font index.
+// as the font index. Characters, not bytes: a piece of one left behind would not be text.
 void takeFontIndex(std::string& text, LabelLine& line) {
     const std::size_t at = text.find('\\');
     if (at == std::string::npos) {
         return;
     }
-    line.fontIndex = leadingInteger(text.substr(at + 1, 2));
-    text.erase(at, 3);
+    const std::string index = limitCharacters(text.substr(at + 1), 2);
+    line.fontIndex = leadingInteger(index);
+    text.erase(at, 1 + index.size());
 }
 
 // Text pieces and "{...}" pieces in order; an empty line gives one empty piece.
@@ -83,7 +85,7 @@ void readNumericWords(const std::string& piece, LabelSegment& segment) {
         ++wordEnd;
     }
     if (wordEnd > at) {
-        segment.Format = piece.substr(at, std::min(wordEnd - at, kFormatLimit));
+        segment.Format = limitText(piece.substr(at, wordEnd - at), kFormatLimit);
     }
 }
 

@@ -210,6 +210,9 @@ TEST_F(LegacyLabelTest, SegmentKinds) {
         {"{49}", LabelSegment::kCustomString, "", 1.0f, false, "", 49},
         {"HDG", LabelSegment::kText, "", 1.0f, false, "", 0},
         {"", LabelSegment::kText, "", 1.0f, false, "", 0},
+        // A format past its 199 bytes is cut before the character that would not fit whole.
+        {"{LOGIC_FLOAT 1 %" + std::string(197, '0') + "\xC3\xA9}", LabelSegment::kNumericData,
+         "%" + std::string(197, '0'), 1.0f, false, "test/floats", 0},
     };
     for (const SegmentCase& c : cases) {
         LabelSegment segment;
@@ -259,6 +262,9 @@ TEST_F(LegacyLabelTest, LineMarksSetTheColourAndFontAndLeaveTheText) {
         {"", false, 0, -1, {""}},
         {"X\\", false, 0, 0, {"X"}}, // a backslash at the end reads nothing past it
         {"X\\3", false, 0, 3, {"X"}},
+        // Two characters, not two bytes, go with the backslash: no piece of a character is left.
+        {"\\5\xC3\xA9Z", false, 0, 5, {"Z"}},
+        {"X\\\xE2\x82\xACYZ", false, 0, 0, {"XZ"}},
     };
     for (const LineCase& c : cases) {
         LabelLine line;
