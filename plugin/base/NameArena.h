@@ -6,8 +6,8 @@
 
 // Many names kept side by side in large blocks, each followed by a zero byte (a view's data() is
 // a C string), so a list of a hundred thousand names costs no allocation per name (and few page
-// faults: the blocks are large memory). Views stay
-// valid until clear(), which keeps the blocks for the next fill.
+// faults: the blocks are large memory). Views stay valid until clear(), which keeps the blocks for
+// the next fill.
 class NameArena {
   public:
     std::string_view add(std::string_view text);

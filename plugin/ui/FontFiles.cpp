@@ -17,6 +17,8 @@ namespace {
 // The characters the atlas draws from each font: ImGui's default range, Basic Latin and Latin-1.
 constexpr FT_ULong kFirstAtlasCharacter = 0x20;
 constexpr FT_ULong kLastAtlasCharacter = 0xFF;
+// No window asks a font this large: a larger size is refused rather than tried.
+constexpr float kLargestFontPixels = 1000.0f;
 // A glyph far larger than its size would blow up the texture.
 constexpr float kLargestGlyphOverSize = 8.0f;
 // The builder renders glyphs into scratch pieces of this size and never checks that one fits: a

@@ -3,9 +3,6 @@
 
 #include <string>
 
-// No window asks a font this large: a larger size is refused rather than tried.
-constexpr float kLargestFontPixels = 1000.0f;
-
 // Whether the atlas's FreeType rasteriser can draw the font in these bytes at sizes up to
 // largestPixels: a face with Unicode characters whose glyphs load and render as the atlas renders
 // them, each small enough for the rasteriser's scratch buffer. Anything else (text, random bytes, a

@@ -1,5 +1,6 @@
 #include "tests/TemporaryFolder.h"
 #include "tests/xpsim/DemoRun.h"
+#include "xpsim/TemporaryRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +75,7 @@ TEST(XKeysProgramTest, AnotherAircraftLoadedBringsItsOwnKeys) {
     const TemporaryFolder folder("xkeys-aircraft");
     const std::string root = folder.file("X-Plane/");
     fs::copy(SAMPLE_XPLANE, root, fs::copy_options::recursive);
-    fs::create_directories(root + "Aircraft/Other");
-    std::ofstream(root + "Aircraft/Other/Other.acf") << "acf";
+    xpsim::addBareAircraft(root, "Other");
     std::string keys = readFile(root + "Aircraft/Demo/X-Keys_Demo.json");
     const std::string battery = "sim/electrical/battery_1_toggle";
     for (size_t at = keys.find(battery); at != std::string::npos; at = keys.find(battery, at)) {

@@ -253,8 +253,7 @@ class KeypadEditorReloadProgram : public KeypadEditorProgram,
                                   public testing::WithParamInterface<ReloadCase> {};
 
 TEST_P(KeypadEditorReloadProgram, AnEditLeftUnsavedIsWarnedOfAndKeptInAnAutoSaveCopy) {
-    fs::create_directories(root + "Aircraft/Other");
-    std::ofstream(root + "Aircraft/Other/Other.acf") << "acf";
+    xpsim::addBareAircraft(root, "Other");
     ASSERT_EQ(run(typeIntoKeyName("X") + GetParam().load + "\nuntil QNT/Tovenal/ConfigLoadCounter = 2\n" +
                   "frames 5\nwindow Warning\n"),
               0)

@@ -278,8 +278,7 @@ TEST_F(SDEditorKeyTabProgram, AHeaderOpensByItsLabelAfterACapitalLetterWasTyped)
 // Another aircraft chosen with an edit unsaved: the pilot is told, and the old aircraft's file
 // stays as it was.
 TEST_F(SDEditorProgram, AnEditLeftUnsavedWhenAnotherAircraftLoadsIsWarnedOf) {
-    sdpfs::create_directories(root + "Aircraft/Other");
-    std::ofstream(root + "Aircraft/Other/Other.acf") << "acf";
+    xpsim::addBareAircraft(root, "Other");
     const std::string change = "aircraft Aircraft/Other/Other.acf\n"
                                "until QNT/Tovenal/ConfigLoadCounter = 2\nframes 5\nwindow Warning\n";
     ASSERT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + typeComment("Edited") + change), 0) << out;

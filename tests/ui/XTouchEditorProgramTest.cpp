@@ -190,8 +190,7 @@ TEST_F(XTouchEditorProgram, AnEncoderCopiedAndPastedOntoAnEmptyOneIsSaved) {
 // Another aircraft chosen with a button's name edited: the pilot is told, the edit is kept in an
 // AutoSave copy, and neither aircraft's file gets it (the editor's close saves the new one's).
 TEST_F(XTouchEditorProgram, AnEditLeftUnsavedWhenAnotherAircraftLoadsIsWarnedOfAndKeptInAnAutoSaveCopy) {
-    xtouchfs::create_directories(root + "Aircraft/Other");
-    std::ofstream(root + "Aircraft/Other/Other.acf") << "acf";
+    xpsim::addBareAircraft(root, "Other");
     const std::string scenario =
         "xtouch add\nframes 2\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 2\n"
         "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" +

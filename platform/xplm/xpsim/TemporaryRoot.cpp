@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -42,6 +43,13 @@ std::string makeTemporaryRoot(const std::string& samples) {
 void removeFolder(const std::string& path) {
     std::error_code error;
     fs::remove_all(path, error);
+}
+
+std::string addBareAircraft(const std::string& root, const std::string& name) {
+    const std::string path = "Aircraft/" + name + "/" + name + ".acf";
+    fs::create_directories(fs::path(root) / "Aircraft" / name);
+    std::ofstream(fs::path(root) / path) << "acf";
+    return path;
 }
 
 } // namespace xpsim

@@ -187,8 +187,9 @@ void CommandDatarefCatalog::readCommandFile() {
         path = xplanePluginsFolder() + "Commands.txt";
     }
     commandFile.refresh(path);
-    commands.reserve(commands.size() + commandFile.lineCount());
-    listedCommands.reserve(commands.size() + commandFile.lineCount());
+    const size_t most = commands.size() + commandFile.lineCount();
+    commands.reserve(most);
+    listedCommands.reserve(most);
     commandFile.forEachCommand([this](const KeptCommandFile::Line& line) {
         if (listedCommands.insert(line.command)) {
             commands.push_back({line.name, line.upperName, line.command});

@@ -10,5 +10,8 @@ std::string defaultSamplesFolder();
 // missing), with Resources/plugins and Output/preferences always present. Throws on failure.
 std::string makeTemporaryRoot(const std::string& samples);
 void removeFolder(const std::string& path);
+// An aircraft NAME with no files beside it, in root's Aircraft/NAME/; returns its path within root,
+// as the scenario instruction `aircraft` takes it.
+std::string addBareAircraft(const std::string& root, const std::string& name);
 
 } // namespace xpsim
