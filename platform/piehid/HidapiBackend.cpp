@@ -2,6 +2,7 @@
 
 #include "platform/RunTimeLibrary.h"
 #include "platform/piehid/DeviceRecord.h"
+#include "platform/piehid/InputReportReader.h"
 #include "platform/piehid/ReportDescriptor.h"
 
 #include <hidapi.h>
@@ -21,8 +22,6 @@ namespace piehid {
 namespace {
 
 constexpr const char* kLibraryName = "libhidapi-hidraw.so.0";
-constexpr int kReadTimeoutMs = 100;
-constexpr size_t kReadBufferSize = 256;
 
 // The hidapi calls used here, looked up in the library at run time.
 struct HidapiLibrary {
@@ -67,21 +66,13 @@ struct HidDevice {
     std::thread reader;
 };
 
+int readReport(void* device, uint8_t* buffer, size_t size, int timeoutMs) {
+    return library().readTimeout(static_cast<hid_device*>(device), buffer, size, timeoutMs);
+}
+
 void readReports(HidDevice& hid) {
-    uint8_t buffer[kReadBufferSize] = {};
-    const size_t offset = hid.numberedReports ? 0 : 1;
-    while (!hid.stopReading.load()) {
-        const int length =
-            library().readTimeout(hid.device, buffer + offset, sizeof buffer - offset, kReadTimeoutMs);
-        if (length < 0) {
-            return; // unplugged
-        }
-        const DataCallback callback = hid.callback.load();
-        if (length > 0 && callback != nullptr) {
-            callback(buffer, static_cast<int32_t>(static_cast<size_t>(length) + offset),
-                     hid.description.handle);
-        }
-    }
+    const InputReportSource source{readReport, hid.device, hid.numberedReports};
+    readInputReports(source, hid.description.handle, hid.stopReading, hid.callback);
 }
 
 std::wstring wideText(const wchar_t* text) {

@@ -38,8 +38,11 @@ constexpr int32_t kFailed = 2;      // enumerate or write: the system refused
 constexpr int32_t kWriteBusy = 404; // write: not written, try again
 
 // Called on the library's thread for every data report of a device: the report (byte 0 is the
-// report id, 0 for keypads), its length and the device's handle. Answers 1.
+// report id, 0 for keypads), its length and the device's handle. Answers 1. When the device's
+// reads fail (its cable was pulled) it is called once more with no report and kReadFailed as the
+// length; no report of that device follows.
 using DataCallback = int32_t (*)(const uint8_t* report, int32_t length, int32_t handle);
+constexpr int32_t kReadFailed = -1;
 
 // Fills up to kMaxDevices records with the interfaces of the vendor's devices; kSuccess or an
 // error (then no records).

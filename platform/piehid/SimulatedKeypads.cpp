@@ -144,7 +144,7 @@ bool SimulatedKeypads::release(int keypad, int key) {
 
 bool SimulatedKeypads::changeKey(int number, int key, bool down) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Keypad* pad = keypad(number);
+    Keypad* pad = pluggedKeypad(number);
     if (pad == nullptr || key < 0 || key >= pad->state.keyCount) {
         return false;
     }
@@ -161,11 +161,22 @@ bool SimulatedKeypads::changeKey(int number, int key, bool down) {
 
 bool SimulatedKeypads::sendReport(int number, const std::vector<uint8_t>& report) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Keypad* pad = keypad(number);
+    Keypad* pad = pluggedKeypad(number);
     if (pad == nullptr) {
         return false;
     }
     queue(pad->handle, report);
+    return true;
+}
+
+bool SimulatedKeypads::unplug(int number) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Keypad* pad = pluggedKeypad(number);
+    if (pad == nullptr) {
+        return false;
+    }
+    pad->state.unplugged = true;
+    queue(pad->handle, {}, true);
     return true;
 }
 
@@ -214,6 +225,9 @@ int32_t SimulatedKeypads::enumerate(int32_t vendorId, XKeysDeviceInfo* records, 
     }
     for (size_t i = 0; i < keypads_.size() && *count + 2 <= kMaxDevices; ++i) {
         const Keypad& pad = keypads_[i];
+        if (pad.state.unplugged) {
+            continue;
+        }
         InterfaceDescription description;
         description.productId = pad.state.productId;
         description.version = kFirmwareVersion;
@@ -258,6 +272,9 @@ int32_t SimulatedKeypads::writeReport(int32_t handle, const uint8_t* bytes) {
         return kFailed;
     }
     ++pad->writeCalls;
+    if (pad->state.unplugged) {
+        return kFailed;
+    }
     if (pad->busyWrites > 0) {
         --pad->busyWrites;
         return kWriteBusy;
@@ -293,6 +310,11 @@ const SimulatedKeypads::Keypad* SimulatedKeypads::keypad(int number) const {
                : nullptr;
 }
 
+SimulatedKeypads::Keypad* SimulatedKeypads::pluggedKeypad(int number) {
+    Keypad* pad = keypad(number);
+    return pad != nullptr && !pad->state.unplugged ? pad : nullptr;
+}
+
 SimulatedKeypads::Keypad* SimulatedKeypads::keypadByHandle(int32_t handle) {
     const int32_t offset = handle - kFirstHandle;
     if (offset < 0 || offset % 2 != 0) {
@@ -301,8 +323,8 @@ SimulatedKeypads::Keypad* SimulatedKeypads::keypadByHandle(int32_t handle) {
     return keypad(offset / 2);
 }
 
-void SimulatedKeypads::queue(int32_t handle, std::vector<uint8_t> report) {
-    deliveries_.push_back(Delivery{handle, std::move(report)});
+void SimulatedKeypads::queue(int32_t handle, std::vector<uint8_t> report, bool readFailed) {
+    deliveries_.push_back(Delivery{handle, std::move(report), readFailed});
     if (!deliveryThread_.joinable()) {
         deliveryThread_ = std::thread([this] { deliverReports(); });
     }
@@ -371,7 +393,9 @@ void SimulatedKeypads::deliverReports() {
                 const Keypad* pad = keypadByHandle(delivery.handle);
                 callback = pad != nullptr ? pad->callback : nullptr;
             }
-            if (callback != nullptr) {
+            if (callback != nullptr && delivery.readFailed) {
+                callback(nullptr, kReadFailed, delivery.handle);
+            } else if (callback != nullptr) {
                 callback(delivery.report.data(), static_cast<int32_t>(delivery.report.size()),
                          delivery.handle);
             }

@@ -26,6 +26,7 @@ struct SimulatedKeypadState {
     int intensity[2] = {0, 0};
     int blinkRate = 0;
     int shiftIndicator = -1; // -1 never sent, 0 off, 1 on
+    bool unplugged = false;
 };
 
 // Keypads that exist only in this process: a test or the xpsim program plugs them in, presses
@@ -53,11 +54,15 @@ class SimulatedKeypads {
     // Unplugs every keypad and forgets undelivered reports.
     void reset();
 
-    // A key change as a data report; false for an unknown keypad or a key it lacks.
+    // A key change as a data report; false for an unknown or unplugged keypad or a key it lacks.
     bool press(int keypad, int key);
     bool release(int keypad, int key);
     // Any report, delivered as given (byte 0 is the report id).
     bool sendReport(int keypad, const std::vector<uint8_t>& report);
+    // Pulls the keypad's cable: the reports already on their way arrive, then its callback hears
+    // once that the reads fail; from then on it takes no key changes or writes, and enumerate no
+    // longer finds it. False for an unknown keypad or one already unplugged.
+    bool unplug(int keypad);
     // Returns once every report queued so far has reached its callback (or found none).
     void waitUntilDelivered();
 
@@ -91,6 +96,7 @@ class SimulatedKeypads {
     struct Delivery {
         int32_t handle = 0;
         std::vector<uint8_t> report;
+        bool readFailed = false;
     };
 
     SimulatedKeypads() = default;
@@ -98,7 +104,8 @@ class SimulatedKeypads {
     const Keypad* keypad(int number) const;
     Keypad* keypadByHandle(int32_t handle);
     bool changeKey(int number, int key, bool down);
-    void queue(int32_t handle, std::vector<uint8_t> report);
+    Keypad* pluggedKeypad(int number);
+    void queue(int32_t handle, std::vector<uint8_t> report, bool readFailed = false);
     void applyReport(Keypad& keypad, const OutputReport& report);
     void deliverReports();
 

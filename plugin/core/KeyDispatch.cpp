@@ -214,6 +214,7 @@ class FreeEntryAtEnd {
 
 void dispatchKeyEvent() {
     publishUnitShiftStates();
+    releaseUnpluggedXKeys();
     KeyEvent* event = popKeyEvent();
     fireHeldRepeatCommand();
     if (event == nullptr) {

@@ -39,6 +39,18 @@ const char* XKeysDevice::displayName() const {
     return model != nullptr ? model->name : "";
 }
 
+bool XKeysDevice::inUse() const {
+    return present && !unplugged();
+}
+
+bool XKeysDevice::unplugged() const {
+    return loadShared(readsFailed);
+}
+
+void XKeysDevice::markUnplugged() {
+    storeShared(readsFailed, true);
+}
+
 int32_t XKeysDevice::unitId() const {
     return loadShared(hardwareUnitId);
 }
@@ -120,7 +132,7 @@ void XKeysDevice::storeUnitId(int id) {
 }
 
 void XKeysDevice::sendReport(uint8_t command, uint8_t first, uint8_t second) {
-    if (!present) {
+    if (!inUse()) {
         return;
     }
     uint8_t report[piehid::kOutputReportSize] = {};

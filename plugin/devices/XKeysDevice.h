@@ -15,7 +15,9 @@ struct XKeysDevice {
     int32_t handle = 0;
     int32_t hardwareUnitId = 0; // -1 from opening until the keypad reports its id
     bool present = false;
-    bool warned = false; // the unable-to-find message was logged for the unit of this slot's index
+    bool warned = false;        // the unable-to-find message was logged for the unit of this slot's index
+    bool readsFailed = false;   // set once by the data thread: the keypad was unplugged
+    bool unplugHandled = false; // main thread: the unplugged keypad was logged and shut down
     const XKeysModel* model = nullptr;
     uint8_t keyStates[kXKeysKeyCount] = {};
     int32_t pressedFlags[kXKeysKeyCount] = {};
@@ -23,6 +25,10 @@ struct XKeysDevice {
 
     // The model's name, or an empty text while no model is known.
     const char* displayName() const;
+    // The slot holds a keypad that has not been unplugged since the start.
+    bool inUse() const;
+    bool unplugged() const;
+    void markUnplugged();
 
     int32_t unitId() const;
     void setUnitId(int32_t id);
@@ -35,7 +41,7 @@ struct XKeysDevice {
     // A change the ring took: the pressed flag follows it, and a press also latches.
     void recordKeyChange(int key, int pressed);
 
-    // Output reports; each does nothing while the slot holds no keypad. Both LED banks are sent
+    // Output reports; each does nothing while the slot holds no keypad in use. Both LED banks are sent
     // even to one-colour models.
     void allLedsOff();
     void allLedsOn();
@@ -60,7 +66,7 @@ void logXKeysDeviceInfo(const XKeysDeviceInfo& record);
 int getXKeysDeviceCount();
 // Slot 0 to 7; any other number gives the all-zero dummy slot.
 XKeysDevice* getXKeysDevice(int slot);
-// The first present slot, in slot order, with this hardware unit id; none when there is none.
+// The first slot in use, in slot order, with this hardware unit id; none when there is none.
 XKeysDevice* findXKeysDeviceByHardwareId(int id);
 // The unit a slot's key events carry: its hardware unit id in hardware-ID mode, else its index.
 int getXKeysUnitNumber(int slot);
@@ -87,5 +93,11 @@ void injectKeyEvent(int unit, int key, int pressed);
 void publishUnitShiftStates();
 int publishedUnitShiftState(int unit);
 
-// The keypads' data callback, on the HID library's thread.
+// The keypads' data callback, on the HID library's thread. A keypad whose reads fail is marked
+// unplugged there; the main thread does the rest.
 int32_t onXKeysData(const uint8_t* report, int32_t length, int32_t handle);
+
+// Main thread, every frame before a key event is taken: an unplugged keypad is logged and shut
+// down once, and the keys it held are released through the ring, as its own release reports
+// would (a full ring leaves the rest for the next frame). It stays unused until the next start.
+void releaseUnpluggedXKeys();

@@ -1,3 +1,4 @@
+#include "platform/piehid/PieHid.h"
 #include "plugin/base/CallbackGuard.h"
 #include "plugin/base/Logging.h"
 #include "plugin/devices/KeyEventRing.h"
@@ -70,7 +71,19 @@ void takeKeyData(int slot, const uint8_t* report, int32_t length) {
     }
 }
 
+// The keys it holds are the main thread's to release: it alone may wait for room in the ring.
+void takeReadFailure(int32_t handle) {
+    const int slot = findXKeysSlotByHandle(handle);
+    if (slot >= 0) {
+        xkeysSlots().devices[slot].markUnplugged();
+    }
+}
+
 void takeReport(const uint8_t* report, int32_t length, int32_t handle) {
+    if (length == piehid::kReadFailed) {
+        takeReadFailure(handle);
+        return;
+    }
     if (report == nullptr || length <= kCodeByte) {
         logMessage("[WARNING] Got an X-Keys data report of %d bytes, too short to read", length);
         return;

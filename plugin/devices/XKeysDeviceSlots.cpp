@@ -119,7 +119,7 @@ bool isXKeysSlot(int slot) {
 int findXKeysSlotByHandle(int32_t handle) {
     const XKeysSlots& slots = xkeysSlots();
     for (int slot = 0; slot < kXKeysSlotCount; ++slot) {
-        if (slots.devices[slot].present && slots.devices[slot].handle == handle) {
+        if (slots.devices[slot].inUse() && slots.devices[slot].handle == handle) {
             return slot;
         }
     }
@@ -166,7 +166,7 @@ XKeysDevice* getXKeysDevice(int slot) {
 
 XKeysDevice* findXKeysDeviceByHardwareId(int id) {
     for (XKeysDevice& device : xkeysSlots().devices) {
-        if (device.present && device.unitId() == id) {
+        if (device.inUse() && device.unitId() == id) {
             return &device;
         }
     }
@@ -184,7 +184,7 @@ bool hasXKeysDevice(int unit) {
     if (GlobalSettings().useHardwareUnitId) {
         return findXKeysDeviceByHardwareId(unit) != nullptr;
     }
-    return isXKeysSlot(unit) && xkeysSlots().devices[unit].present;
+    return isXKeysSlot(unit) && xkeysSlots().devices[unit].inUse();
 }
 
 XKeysDevice* getUnitDevice(int unit) {
@@ -206,7 +206,7 @@ XKeysDevice* getUnitDevice(int unit) {
 
 void setXKeysLed(int unit, int key, int bank, int state) {
     XKeysDevice* device = getUnitDevice(unit);
-    if (!device->present) {
+    if (!device->inUse()) {
         return;
     }
     const XKeysModel& model = *device->model;
@@ -246,7 +246,7 @@ void setAllXKeysIntensity() {
 }
 
 void setXKeysHardwareUnitId(int slot, int id) {
-    if (!isXKeysSlot(slot) || !xkeysSlots().devices[slot].present) {
+    if (!isXKeysSlot(slot) || !xkeysSlots().devices[slot].inUse()) {
         return;
     }
     if (id < 0 || id >= kXKeysSlotCount) {

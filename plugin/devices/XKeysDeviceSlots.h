@@ -11,5 +11,5 @@ struct XKeysSlots {
 
 XKeysSlots& xkeysSlots();
 bool isXKeysSlot(int slot);
-// The present slot holding a keypad handle, or -1.
+// The slot holding a keypad handle, while that keypad is in use; else -1.
 int findXKeysSlotByHandle(int32_t handle);

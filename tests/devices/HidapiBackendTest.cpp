@@ -1,7 +1,11 @@
+#include "platform/piehid/InputReportReader.h"
 #include "platform/piehid/PieHid.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -20,6 +24,86 @@ TEST(HidapiBackendTest, WithoutSimulatedKeypadsTheRealBackendServesSafely) {
     piehid::open(9999);
     EXPECT_EQ(piehid::writeReport(9999, report), piehid::kFailed);
     piehid::shutdown(9999);
+}
+
+// A device that answers with a list of reads (a length each: a report of that many 0x5A bytes, 0
+// for a time-out, below 0 for a failure); past the list it sets stop and times out.
+struct ScriptedDevice {
+    std::vector<int> reads;
+    size_t next = 0;
+    std::atomic<bool>* stop = nullptr;
+    bool stopWithTheLastRead = false;
+};
+
+int scriptedRead(void* context, uint8_t* buffer, size_t size, int) {
+    auto& device = *static_cast<ScriptedDevice*>(context);
+    if (device.next >= device.reads.size() ||
+        (device.stopWithTheLastRead && device.next + 1 == device.reads.size())) {
+        device.stop->store(true);
+    }
+    if (device.next >= device.reads.size()) {
+        return 0;
+    }
+    const int length = device.reads[device.next++];
+    if (length > 0) {
+        std::memset(buffer, 0x5A, std::min(size, static_cast<size_t>(length)));
+    }
+    return length;
+}
+
+struct Heard {
+    bool withReport;
+    int32_t length;
+    int32_t handle;
+    std::vector<uint8_t> report;
+};
+std::vector<Heard> heard;
+
+int32_t recordHeard(const uint8_t* report, int32_t length, int32_t handle) {
+    heard.push_back(
+        {report != nullptr, length, handle,
+         report != nullptr ? std::vector<uint8_t>(report, report + length) : std::vector<uint8_t>()});
+    return 1;
+}
+
+// What a device's reader thread passes on: reports with a 0 report id in front (when the device
+// numbers none), time-outs not at all, and a failed read (a pulled cable) once, after which it
+// reads no more; a failure while the device is being shut down is no news.
+TEST(HidapiBackendTest, TheReaderPassesReportsAndAFailedReadOnce) {
+    const struct {
+        const char* what;
+        std::vector<int> reads;
+        bool numbered;
+        bool stopWithTheLastRead;
+        std::vector<int32_t> lengths; // heard, kReadFailed for the failure
+        size_t readsMade;
+    } cases[] = {
+        {"a report, a time-out, a failure", {3, 0, -1, 4}, false, false, {4, piehid::kReadFailed}, 3},
+        {"numbered reports keep their id byte", {3, -5}, true, false, {3, piehid::kReadFailed}, 2},
+        {"a failure at the first read", {-1}, false, false, {piehid::kReadFailed}, 1},
+        {"a failure while shutting down", {2, -1}, false, true, {3}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard.clear();
+        std::atomic<bool> stop{false};
+        ScriptedDevice device{c.reads, 0, &stop, c.stopWithTheLastRead};
+        const std::atomic<piehid::DataCallback> callback{recordHeard};
+        piehid::readInputReports(piehid::InputReportSource{scriptedRead, &device, c.numbered}, 7, stop,
+                                 callback);
+        std::vector<int32_t> lengths;
+        for (const Heard& h : heard) {
+            lengths.push_back(h.length);
+            EXPECT_EQ(h.handle, 7);
+            EXPECT_EQ(h.withReport, h.length != piehid::kReadFailed);
+        }
+        EXPECT_EQ(lengths, c.lengths);
+        EXPECT_EQ(device.next, c.readsMade) << "no read after a failure";
+        if (!heard.empty() && heard[0].withReport) {
+            EXPECT_EQ(heard[0].report[0], c.numbered ? 0x5A : 0x00);
+            EXPECT_EQ(heard[0].report.back(), 0x5A);
+        }
+    }
 }
 
 } // namespace

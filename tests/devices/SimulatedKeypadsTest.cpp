@@ -17,6 +17,7 @@ struct Received {
     std::vector<uint8_t> report;
     int32_t handle = 0;
     std::thread::id thread;
+    int32_t length = 0;
 };
 
 std::mutex receivedMutex;
@@ -26,7 +27,10 @@ std::atomic<bool> slowCallbackDone{false};
 
 int32_t recordReport(const uint8_t* report, int32_t length, int32_t handle) {
     std::lock_guard<std::mutex> lock(receivedMutex);
-    received.push_back({std::vector<uint8_t>(report, report + length), handle, std::this_thread::get_id()});
+    // A failed read comes without a report.
+    std::vector<uint8_t> bytes =
+        report != nullptr ? std::vector<uint8_t>(report, report + length) : std::vector<uint8_t>();
+    received.push_back({std::move(bytes), handle, std::this_thread::get_id(), length});
     return 1;
 }
 
@@ -186,6 +190,39 @@ TEST_F(SimulatedKeypadsTest, ShutdownWaitsForACallbackUnderWayAndEndsTheCallback
     keypads().waitUntilDelivered();
     EXPECT_EQ(slowCallbacks.load(), calls);
     EXPECT_FALSE(keypads().state(0).open);
+}
+
+// A pulled cable, as the hidapi backend reports one: what was on its way arrives, then one failed
+// read, then nothing; the keypad takes no more key changes or writes and is no longer found.
+TEST_F(SimulatedKeypadsTest, AnUnpluggedKeypadsReadsFailOnceAndItIsGoneFromThenOn) {
+    ASSERT_EQ(keypads().add("XK-80"), 0);
+    ASSERT_EQ(keypads().add("XK-24"), 1);
+    const int32_t handle = dataHandle(0);
+    const int32_t otherHandle = dataHandle(1);
+    piehid::open(handle);
+    piehid::setDataCallback(handle, recordReport);
+    piehid::setDataCallback(otherHandle, recordReport);
+    ASSERT_TRUE(keypads().press(0, 5));
+    ASSERT_TRUE(keypads().unplug(0));
+    EXPECT_FALSE(keypads().unplug(0)) << "already unplugged";
+    EXPECT_FALSE(keypads().release(0, 5));
+    EXPECT_FALSE(keypads().sendReport(0, {0, 1, 0}));
+    EXPECT_TRUE(keypads().press(1, 2)) << "the other keypad stays";
+    const std::vector<Received> reports = takeReceived();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0].handle, handle);
+    EXPECT_EQ(reports[0].length, SimulatedKeypads::kReadLength);
+    EXPECT_EQ(reports[1].handle, handle);
+    EXPECT_EQ(reports[1].length, piehid::kReadFailed);
+    EXPECT_TRUE(reports[1].report.empty());
+    EXPECT_NE(reports[1].thread, std::this_thread::get_id());
+    EXPECT_EQ(reports[2].handle, otherHandle);
+
+    EXPECT_TRUE(keypads().state(0).unplugged);
+    EXPECT_EQ(write(handle, {0, 0xB5, 1, 1}), piehid::kFailed);
+    EXPECT_TRUE(keypads().outputReports(0).empty());
+    EXPECT_EQ(dataHandle(0), otherHandle) << "enumerate finds only the keypad still plugged in";
+    EXPECT_FALSE(keypads().unplug(2));
 }
 
 TEST_F(SimulatedKeypadsTest, RawReportsAreDeliveredAsGiven) {

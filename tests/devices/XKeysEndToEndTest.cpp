@@ -4,6 +4,7 @@
 #include "plugin/config/KeyPadConfigurationReader.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/KeyDispatch.h"
+#include "plugin/devices/KeyEventRing.h"
 
 namespace {
 
@@ -115,6 +116,71 @@ TEST_F(XKeysEndToEndTest, ScriptsSeeTheKeyStateAndThePressLatchedUntilTheyClearI
     EXPECT_EQ(latched(), 1.0) << "a press stays latched after the release";
     host->setDataRef("QNT/Tovenal/key_pressed_flags", 0.0, 5);
     EXPECT_EQ(latched(), 0.0);
+}
+
+// Keys held on a keypad whose cable is pulled: the first, the sample's Starter, a middle one and
+// the last; each Continuous command ends and the held repeat stops, as if each key had been let go.
+TEST_F(XKeysEndToEndTest, AnUnpluggedKeypadLetsGoOfEveryKeyItHeldAndIsNotUsedAgain) {
+    const struct {
+        int key;
+        const char* command;
+        int mode;
+    } held[] = {
+        {0, "sim/engines/throttle_up", kModeContinuous},
+        {1, "sim/engines/engage_starters", kModeContinuous}, // the sample's
+        {40, "sim/engines/mixture_up", kModeContinuous},
+        {79, "sim/flight_controls/flaps_down", kModeRepeat},
+    };
+    for (const auto& h : held) {
+        if (h.key != 1) {
+            addCommand(key(0, 0, h.key), h.command, h.mode);
+        }
+        press(0, h.key);
+    }
+    host->runFrames(600);
+    for (const auto& h : held) {
+        EXPECT_EQ(host->getDataRef("QNT/Tovenal/current_key_states", h.key), 1.0) << h.key;
+    }
+    const int writesBefore = keypads().writeCalls(0);
+
+    ASSERT_TRUE(keypads().unplug(0));
+    keypads().waitUntilDelivered();
+    host->runFrames(10);
+    for (const auto& h : held) {
+        SCOPED_TRACE(h.command);
+        if (h.mode == kModeContinuous) {
+            EXPECT_EQ(journalOf(h.command), (Kinds{"begin", "end"}));
+        }
+        EXPECT_EQ(host->getDataRef("QNT/Tovenal/current_key_states", h.key), 0.0);
+    }
+    const int repeats = countJournal("sim/flight_controls/flaps_down", "once");
+    host->runFrames(600);
+    EXPECT_EQ(countJournal("sim/flight_controls/flaps_down", "once"), repeats) << "the repeat stopped";
+
+    int warnings = 0;
+    for (const std::string& line : host->logLines()) {
+        warnings +=
+            line.find("[WARNING] X-Keys device XK-80 (unit 0) can no longer be read") != std::string::npos;
+    }
+    EXPECT_EQ(warnings, 1);
+    // Gone until the next start: no LED reports, even on a full refresh.
+    host->setDataRef("sim/cockpit/electrical/battery_on", 1);
+    notifyConfigurationChanged();
+    refreshPeriod();
+    EXPECT_EQ(keypads().writeCalls(0), writesBefore);
+    EXPECT_FALSE(keypads().state(0).open) << "shut down";
+}
+
+// The releases wait for room in a full ring rather than get lost.
+TEST_F(XKeysEndToEndTest, AnUnpluggedKeypadsReleaseWaitsForRoomInAFullRing) {
+    press(0, 1);
+    EXPECT_EQ(journalOf("sim/engines/engage_starters"), (Kinds{"begin"}));
+    while (pushKeyEvent(7, 255, 0, 0)) {
+    }
+    ASSERT_TRUE(keypads().unplug(0));
+    keypads().waitUntilDelivered();
+    host->runFrames(static_cast<int>(KeyEventRing::kSize) + 5);
+    EXPECT_EQ(journalOf("sim/engines/engage_starters"), (Kinds{"begin", "end"}));
 }
 
 } // namespace

@@ -73,7 +73,10 @@ TEST_F(XKeysInstructionsTest, BadLinesAreRefusedBeforeAnythingRuns) {
         {"xkeys add XK-80\nxkeys press 0", "expected press N KEY"},
         {"xkeys add XK-80\nxkeys leds 1", "no keypad '1' was added before this line"},
         {"xkeys add XK-80\nxkeys leds 0 1", "expected leds N"},
-        {"xkeys hold 0 1", "'hold' is not add, press, release or leds"},
+        {"xkeys add XK-80\nxkeys unplug", "| unplug N | leds N"},
+        {"xkeys add XK-80\nxkeys unplug 0 1", "expected unplug N"},
+        {"xkeys add XK-80\nxkeys unplug 1", "no keypad '1' was added before this line"},
+        {"xkeys hold 0 1", "'hold' is not add, press, release, unplug or leds"},
         {"xkeys", "expected xkeys add MODEL"},
     };
     for (const auto& c : cases) {
@@ -95,6 +98,33 @@ TEST_F(XKeysInstructionsTest, AKeyTheModelLacksFailsTheRun) {
     xpsimtool::ScenarioContext context{host, out};
     EXPECT_FALSE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error));
     EXPECT_NE(error.find("xkeys 0 XK-8 has no key 8"), std::string::npos) << error;
+}
+
+// An unplugged keypad says so once the plugin's callback has heard it; it can be neither pressed
+// nor unplugged again.
+TEST_F(XKeysInstructionsTest, AnUnpluggedKeypadTakesNoMorePresses) {
+    const struct {
+        const char* after;
+        const char* error;
+    } cases[] = {
+        {"xkeys press 0 1\n", "xkeys 0 XK-24 is unplugged"},
+        {"xkeys release 0 1\n", "xkeys 0 XK-24 is unplugged"},
+        {"xkeys unplug 0\n", "xkeys 0 XK-24 is already unplugged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        SimulatedKeypads::instance().reset();
+        std::vector<ScenarioLine> lines;
+        std::string error;
+        ASSERT_TRUE(parse(std::string("xkeys add XK-24\nxkeys unplug 0\n") + c.after, lines, error)) << error;
+        xpsim::Host host;
+        std::ostringstream out;
+        xpsimtool::ScenarioContext context{host, out};
+        EXPECT_FALSE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(out.str(), "xkeys 0 XK-24 unplugged\n");
+        EXPECT_TRUE(SimulatedKeypads::instance().state(0).unplugged);
+    }
 }
 
 } // namespace

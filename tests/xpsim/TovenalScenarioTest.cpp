@@ -100,18 +100,42 @@ TEST(TovenalScenario, TeleportsShowInThePositionAndNavaidsMeasureFromThere) {
 // The sample's START key (Continuous) held with the mouse on the Demo Keypad while the keypads
 // are toggled off: the starter ends with the window, not when the plugin stops.
 TEST(TovenalScenario, HidingTheKeypadsEndsTheStarterHeldOnScreen) {
-    const ProgramRun run = runProgram(kOnTheSampleAircraft, "frames 3\n"
-                                                            "mouse-window \"Demo Keypad\" 50 140 down\n"
-                                                            "frames 3\n"
-                                                            "command QNT/Tovenal/Toggle_Virtual_Device_Visability\n"
-                                                            "frames 3\n"
-                                                            "window \"Demo Keypad\"\n"
-                                                            "mouse 225 700 up\n"
-                                                            "frames 3\n");
+    const ProgramRun run =
+        runProgram(kOnTheSampleAircraft, "frames 3\n"
+                                         "mouse-window \"Demo Keypad\" 50 140 down\n"
+                                         "frames 3\n"
+                                         "command QNT/Tovenal/Toggle_Virtual_Device_Visability\n"
+                                         "frames 3\n"
+                                         "window \"Demo Keypad\"\n"
+                                         "mouse 225 700 up\n"
+                                         "frames 3\n");
     ASSERT_EQ(run.status, 0) << run.err << run.out;
     EXPECT_NE(run.out.find("command sim/engines/engage_starters begin\n"
                            "command sim/engines/engage_starters end\n"
                            "window \"Demo Keypad\" none\n"),
+              std::string::npos)
+        << run.out;
+}
+
+// The sample's START key held on the keypad when its cable is pulled: the starter ends then, not
+// when the plugin stops, and the log says which keypad went.
+TEST(TovenalScenario, UnpluggingTheKeypadEndsTheStarterHeldOnIt) {
+    const ProgramRun run =
+        runProgram(kOnTheSampleAircraft, "xkeys add XK-80\n"
+                                         "frames 3\n"
+                                         "xkeys press 0 1\n"
+                                         "until command sim/engines/engage_starters begin\n"
+                                         "frames 10\n"
+                                         "xkeys unplug 0\n"
+                                         "until command sim/engines/engage_starters end\n"
+                                         "until-log \"XK-80 (unit 0) can no longer be read\"\n"
+                                         "frames 10\n");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const size_t unplugged = run.out.find("xkeys 0 XK-80 unplugged\n");
+    ASSERT_NE(unplugged, std::string::npos) << run.out;
+    EXPECT_LT(unplugged, run.out.find("command sim/engines/engage_starters end\n")) << run.out;
+    EXPECT_EQ(linesStartingWith(run.out, "command sim/engines/engage_starters ").size(), 2u) << run.out;
+    EXPECT_NE(run.out.find("[WARNING] X-Keys device XK-80 (unit 0) can no longer be read, it was unplugged"),
               std::string::npos)
         << run.out;
 }

@@ -63,10 +63,10 @@ bool checkXKeys(const Args& args, std::string& error) {
     if (args[0] == "press" || args[0] == "release") {
         return checkKeyChange(args, error);
     }
-    if (args[0] == "leds") {
-        return args.size() == 2 ? checkKeypad(args[1], error) : (error = "expected leds N", false);
+    if (args[0] == "leds" || args[0] == "unplug") {
+        return args.size() == 2 ? checkKeypad(args[1], error) : (error = "expected " + args[0] + " N", false);
     }
-    error = "'" + args[0] + "' is not add, press, release or leds";
+    error = "'" + args[0] + "' is not add, press, release, unplug or leds";
     return false;
 }
 
@@ -103,6 +103,18 @@ bool runLeds(ScenarioContext& context, int keypad) {
     return true;
 }
 
+// Returns once the plugin's callback has heard that the reads fail.
+bool runUnplug(ScenarioContext& context, int keypad, std::string& error) {
+    SimulatedKeypads& keypads = SimulatedKeypads::instance();
+    if (!keypads.unplug(keypad)) {
+        error = describe(keypad, keypads.state(keypad)) + " is already unplugged";
+        return false;
+    }
+    keypads.waitUntilDelivered();
+    context.out << describe(keypad, keypads.state(keypad)) << " unplugged" << std::endl;
+    return true;
+}
+
 bool runXKeys(ScenarioContext& context, const Args& args, std::string& error) {
     SimulatedKeypads& keypads = SimulatedKeypads::instance();
     if (args[0] == "add") {
@@ -112,10 +124,14 @@ bool runXKeys(ScenarioContext& context, const Args& args, std::string& error) {
     if (args[0] == "leds") {
         return runLeds(context, keypad);
     }
+    if (args[0] == "unplug") {
+        return runUnplug(context, keypad, error);
+    }
     const int key = std::atoi(args[2].c_str());
     const bool press = args[0] == "press";
     if (!(press ? keypads.press(keypad, key) : keypads.release(keypad, key))) {
-        error = describe(keypad, keypads.state(keypad)) + " has no key " + args[2];
+        error = describe(keypad, keypads.state(keypad)) +
+                (keypads.state(keypad).unplugged ? " is unplugged" : " has no key " + args[2]);
         return false;
     }
     keypads.waitUntilDelivered();
@@ -127,13 +143,16 @@ bool runXKeys(ScenarioContext& context, const Args& args, std::string& error) {
 } // namespace
 
 void addXKeysInstructions(InstructionTable& table) {
-    table["xkeys"] = {2,
-                      3,
-                      "xkeys add MODEL [UNIT_ID] | press N KEY | release N KEY | leds N",
-                      "simulated X-keys keypads: plug one in before X-Plane starts (e.g. xkeys add XK-80), "
-                      "press or release key KEY of keypad N, print its LED states",
-                      checkXKeys,
-                      runXKeys};
+    table["xkeys"] = {
+        2,
+        3,
+        "xkeys add MODEL [UNIT_ID] | press N KEY | release N KEY | unplug N | leds N",
+        "simulated X-keys keypads: plug one in before X-Plane starts (e.g. xkeys add XK-80), "
+        "press or release key KEY of keypad N, unplug keypad N (its reads fail from then on and it "
+        "takes no more presses; \"xkeys N MODEL unplugged\" once the plugin was told), "
+        "print its LED states",
+        checkXKeys,
+        runXKeys};
 }
 
 } // namespace xpsimtool
