@@ -92,40 +92,46 @@ TEST_F(VirtualKeypadEndToEnd, ClicksOnAThreeByFourGridRunTheKeysCommands) {
     EXPECT_EQ(journalOf(kVirtualBattery).size(), 1U);
 }
 
-// The mouse button is still down when the window goes: its key lets go with the window.
+// The mouse button is still down when the window goes: its key lets go with the window, whether
+// it is the grid's first key, one in the middle or the last of all 256.
 TEST_F(VirtualKeypadEndToEnd, AKeyHeldWhenItsWindowGoesIsReleased) {
     const struct {
         const char* how;
         void (*go)(xpsim::Host& host, VirtualDeviceWidget& window);
     } cases[] = {
-        {"the toggle command", [](xpsim::Host& host, VirtualDeviceWidget&) { host.commandOnce(kVirtualToggle); }},
-        {"the close box", [](xpsim::Host&, VirtualDeviceWidget& window) {
-             XPLMSetWindowIsVisible(window.WindowId(), 0);
-         }},
+        {"the toggle command",
+         [](xpsim::Host& host, VirtualDeviceWidget&) { host.commandOnce(kVirtualToggle); }},
+        {"the close box",
+         [](xpsim::Host&, VirtualDeviceWidget& window) { XPLMSetWindowIsVisible(window.WindowId(), 0); }},
         {"closed with forget", [](xpsim::Host&, VirtualDeviceWidget& window) { window.close(true); }},
-        {"the toggle in VR, which only hides", [](xpsim::Host& host, VirtualDeviceWidget&) {
+        {"the toggle in VR, which only hides",
+         [](xpsim::Host& host, VirtualDeviceWidget&) {
              host.setDataRef("sim/graphics/VR/enabled", 1);
              host.commandOnce(kVirtualToggle);
          }},
     };
+    const int heldKeys[] = {0, 7 + 8 * 16, 255}; // on a 16 x 16 grid
     for (const auto& c : cases) {
-        host->setDataRef("sim/graphics/VR/enabled", 0);
-        closeVirtualDevices(true);
-        host->runFrames(2);
-        configuration().reset();
-        host->clearJournal();
-        nameUnit(0, "Main");
-        addLayout("Alpha", 3, 4);
-        addCommand(key(0, 0, 4), kVirtualStarters, kModeContinuous);
-        openKeypads(false);
-        mouseOnKey(0, 4, xplm_MouseDown);
-        ASSERT_EQ(journalOf(kVirtualStarters), (std::vector<std::string>{"begin"})) << c.how;
-        c.go(*host, *keypad(0));
-        host->runFrames(3);
-        EXPECT_EQ(journalOf(kVirtualStarters), (std::vector<std::string>{"begin", "end"})) << c.how;
-        host->mouseButton(5, 5, xplm_MouseUp);
-        host->runFrames(3);
-        EXPECT_EQ(journalOf(kVirtualStarters).size(), 2U) << c.how;
+        for (const int held : heldKeys) {
+            SCOPED_TRACE(std::string(c.how) + ", key " + std::to_string(held));
+            host->setDataRef("sim/graphics/VR/enabled", 0);
+            closeVirtualDevices(true);
+            host->runFrames(2);
+            configuration().reset();
+            host->clearJournal();
+            nameUnit(0, "Main");
+            addLayout("Alpha", 16, 16);
+            addCommand(key(0, 0, held), kVirtualStarters, kModeContinuous);
+            openKeypads(false);
+            mouseOnKey(0, held, xplm_MouseDown);
+            ASSERT_EQ(journalOf(kVirtualStarters), (std::vector<std::string>{"begin"}));
+            c.go(*host, *keypad(0));
+            host->runFrames(3);
+            EXPECT_EQ(journalOf(kVirtualStarters), (std::vector<std::string>{"begin", "end"}));
+            host->mouseButton(5, 5, xplm_MouseUp);
+            host->runFrames(3);
+            EXPECT_EQ(journalOf(kVirtualStarters).size(), 2U);
+        }
     }
     host->setDataRef("sim/graphics/VR/enabled", 0);
 }
