@@ -28,25 +28,31 @@ const char* const kBattery = "sim/electrical/battery_1_toggle";
 // The key the walk gives a command: the sixth of the XK-80's first column.
 constexpr int kWalkKey = 5;
 
-// A click at a point of a window (below its title bar); the mouse moves there first.
-std::string walkClickAt(const char* window, int x, int y) {
-    const std::string at = std::string(window) + " " + std::to_string(x) + " " + std::to_string(y);
+// The mouse moved to a point of the editor (below its title bar), pressed and released there.
+std::string walkPressAt(int x, int y) {
+    const std::string at = std::string(kWalkEditor) + " " + std::to_string(x) + " " + std::to_string(y);
     return "mouse-window " + at + " up\nframes 1\nmouse-window " + at + " down\nframes 1\nmouse-window " +
-           at + " up\nframes 2\n";
+           at + " up\n";
 }
 
 std::string walkClick(int x, int y) {
-    return walkClickAt(kWalkEditor, x, y);
+    return walkPressAt(x, y) + "frames 2\n";
 }
 
-// A click into a text field, then typing at once (the keyboard focus does not stay long); one
-// character goes through a frame.
+// Typing follows the click at once (the keyboard focus does not stay long); one character goes
+// through a frame.
 std::string walkTypeInto(int x, int y, const std::string& text) {
-    const std::string at = std::string(kWalkEditor) + " " + std::to_string(x) + " " + std::to_string(y);
-    return "mouse-window " + at + " up\nframes 1\nmouse-window " + at + " down\nframes 1\nmouse-window " +
-           at + " up\nframes 1\ntype " + text + "\nframes " + std::to_string(text.size() + 10) + "\n";
+    return walkPressAt(x, y) + "frames 1\ntype " + text + "\nframes " + std::to_string(text.size() + 10) +
+           "\n";
 }
 
+// Picks the key in the editor (with Activity on).
+std::string tapKeypadKey() {
+    const std::string key = "0 " + std::to_string(kWalkKey);
+    return "xkeys press " + key + "\nframes 1\nxkeys release " + key + "\nframes 2\n";
+}
+
+// Presses the keypad's key until the plugin runs its command.
 std::string pressKeypadKey() {
     const std::string key = "0 " + std::to_string(kWalkKey);
     return "xkeys press " + key + "\nuntil command " + kBattery + " once\nxkeys release " + key +
@@ -63,8 +69,7 @@ std::vector<WalkStep> firstKeyWalk() {
     return {
         {"1-editor-opened", "menu \"Plugins/Tovenal/Tovenal Configuration Editor\"\nframes 3\n"},
         {"2-unit-named", walkClick(167, 38) + walkTypeInto(240, 84, "Overhead")},
-        {"3-key-picked", walkClick(24, 38) + "xkeys press 0 5\nframes 1\nxkeys release 0 5\nframes 2\n" +
-                             walkTypeInto(430, 62, "Battery")},
+        {"3-key-picked", walkClick(24, 38) + tapKeypadKey() + walkTypeInto(430, 62, "Battery")},
         // Commands tab, Add Command, its Command Mode set to Single.
         {"4-command-added", walkClick(221, 94) + walkClick(60, 202) + walkClick(110, 226) + "frames 3\n" +
                                 walkClick(92, 251) + "frames 3\n"},
