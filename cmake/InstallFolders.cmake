@@ -1,7 +1,7 @@
 # The folders a user installs, assembled under build/install/ by every build (copies and one
 # objcopy, no compiling): Tovenal/ as X-Plane expects it in Resources/plugins/ (lin_x64/Tovenal.xpl
-# without its debug sections, and fonts/ with the plugin's own fonts and their licences), and the
-# companion's Stream Deck plugin folder beside it.
+# without its debug sections, fonts/ with the plugin's own fonts and their licences, and the udev
+# rule that gives a user its X-keys keypads), and the companion's Stream Deck plugin folder beside it.
 set(TOVENAL_INSTALL_FOLDER ${CMAKE_BINARY_DIR}/install)
 set(installed_plugin ${TOVENAL_INSTALL_FOLDER}/Tovenal)
 set(installed_companion ${TOVENAL_INSTALL_FOLDER}/org.tovenal.streamdeck.sdPlugin)
@@ -20,6 +20,10 @@ foreach(font ${TOVENAL_PLUGIN_FONT_FILES})
     DEPENDS ${font} VERBATIM)
   list(APPEND installed_fonts ${installed_plugin}/fonts/${name})
 endforeach()
+set(xkeys_rule ${PROJECT_SOURCE_DIR}/platform/piehid/70-xkeys.rules)
+add_custom_command(OUTPUT ${installed_plugin}/70-xkeys.rules
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${xkeys_rule} ${installed_plugin}/70-xkeys.rules
+  DEPENDS ${xkeys_rule} VERBATIM)
 add_custom_command(OUTPUT ${installed_companion}/SD-Tovenal
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${installed_companion}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${built_companion} ${installed_companion}
@@ -27,5 +31,6 @@ add_custom_command(OUTPUT ${installed_companion}/SD-Tovenal
   DEPENDS SD-Tovenal ${companion_sources} VERBATIM)
 
 add_custom_target(tovenal_install ALL
-  DEPENDS ${installed_plugin}/lin_x64/Tovenal.xpl ${installed_fonts} ${installed_companion}/SD-Tovenal)
+  DEPENDS ${installed_plugin}/lin_x64/Tovenal.xpl ${installed_fonts} ${installed_plugin}/70-xkeys.rules
+          ${installed_companion}/SD-Tovenal)
 add_dependencies(tovenal_install tovenal_fonts)

@@ -1,12 +1,14 @@
 // The folders under build/install/: the plugin's as X-Plane expects it in Resources/plugins/, and
 // the companion's Stream Deck plugin folder.
 #include "ElfFacts.h"
+#include "platform/piehid/PieHid.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,6 +42,19 @@ std::string readWhole(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// A user who copies only the folder still has the rule that lets X-Plane open the keypads; it
+// names the vendor the plugin looks for.
+TEST(InstalledFolder, HoldsTheXKeysUdevRuleForThePluginsVendor) {
+    const std::string rule = readWhole(kPluginFolder + "70-xkeys.rules");
+    ASSERT_FALSE(rule.empty()) << "no 70-xkeys.rules in " << kPluginFolder;
+    EXPECT_EQ(rule, readWhole(XKEYS_UDEV_RULE));
+    char vendor[16] = {};
+    std::snprintf(vendor, sizeof vendor, "%04x", static_cast<unsigned>(piehid::kVendorId));
+    const std::string active = std::string("\nSUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"") + vendor + "\"";
+    EXPECT_NE(rule.find(active), std::string::npos) << rule;
+    EXPECT_NE(rule.find("/etc/udev/rules.d/"), std::string::npos) << "the file says where it goes";
 }
 
 // xpsim takes the folder as a user copies it into Resources/plugins/; the sample's keypad window
