@@ -7,6 +7,7 @@
 // - settings_file/MB: the whole ReadSettings of such a file;
 // - binary_settings and binary_keypad_list: 2 MB and 3 MB of random bytes where a settings file
 //   and the numeric-keypad list belong.
+#include "plugin/base/Logging.h"
 #include "plugin/config/LegacyKeyFile.h"
 #include "plugin/config/LegacyKeypadCsv.h"
 #include "plugin/config/SettingsFiles.h"
@@ -15,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -28,8 +30,24 @@ const char* const kHeader =
     "Numeric Dataref,Multiply,Min,Max,Increment,Numeric Speech,Font,Key Colors,"
     "Label Text,Font Colors,Unit Name\n";
 
+// The simulated X-Plane with a plugin that stands for Tovenal, so the plugin's folder is known.
 xpsim::Host& host() {
     static xpsim::Host instance;
+    static const bool started = [] {
+        xpsim::PluginEntryPoints entry;
+        entry.start = [](char* name, char* signature, char* description) {
+            openLog();
+            std::strcpy(name, "Tovenal");
+            std::strcpy(signature, "QNT.Tovenal");
+            std::strcpy(description, "oversized files benchmark");
+            return 1;
+        };
+        entry.enable = []() { return 1; };
+        std::filesystem::create_directories(instance.root() + "Resources/plugins/Tovenal/lin_x64");
+        instance.addPlugin(entry, "Resources/plugins/Tovenal/lin_x64/Tovenal.xpl");
+        return true;
+    }();
+    (void)started;
     return instance;
 }
 
