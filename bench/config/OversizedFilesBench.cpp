@@ -96,7 +96,7 @@ void BM_IncludeFanOut(benchmark::State& state) {
         setLogCounter(state, before);
     }
 }
-BENCHMARK(BM_IncludeFanOut)->Arg(3)->Arg(4)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncludeFanOut)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Valid records, as the plugin writes them, repeated to the size.
 std::string validSettingsText(std::size_t megabytes) {
