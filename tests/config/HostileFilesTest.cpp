@@ -134,8 +134,8 @@ TEST_F(HostileFilesTest, AMemberOfTheWrongKindWhereTheReaderGoesInEndsTheRead) {
         json document = keysDocument();
         c.spoil(document["Tovenal Configuration"]["UNITS"]["0"]);
         EXPECT_FALSE(loadDocument(document));
-        EXPECT_TRUE(logHas("[ERROR] Unexpected error Reading Tovenal Configuration: " + path("test.json") +
-                           " (" + c.met + ")"))
+        EXPECT_TRUE(logHas("[ERROR] Unexpected error Reading Tovenal Configuration: " + path("test.json") + " (" +
+                           c.met + ")"))
             << host->logText();
     }
 }

@@ -366,8 +366,7 @@ TEST_F(SettingsTest, OutOfRangeValuesAreWarnedAboutAndTakeTheNearestBound) {
         {"WINDOW_LEFT 99999999999999999999", [&] { return s.windowLeft.load(); }, 65536,
          "WINDOW_LEFT 99999999999999999999 is outside -65536 to 65536; 65536 is used"},
         {"VIRTUAL_DEVICE 1 -99999999999999999999 0 0 0 0 0 0 0 0 0 0 2 2 0 0 0",
-         [&] { return s.virtualDevices[1].left; }, -65536,
-         "VIRTUAL_DEVICE 1 left -99999999999999999999 is outside"},
+         [&] { return s.virtualDevices[1].left; }, -65536, "VIRTUAL_DEVICE 1 left -99999999999999999999 is outside"},
     };
     for (const SettingsRangeCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -387,9 +386,8 @@ TEST_F(SettingsTest, OutOfRangeValuesAreWarnedAboutAndTakeTheNearestBound) {
     ReadSettings(configurationSettings());
     EXPECT_EQ(GlobalSettings().longPressDelay, 60000);
     EXPECT_EQ(GlobalSettings().sdDefListSortBy, 0) << "a sort order outside is the first";
-    for (const char* warning :
-         {": LONG_PRESS_DELAY 99999 is outside 0 to 60000; 60000 is used",
-          ": SD_DEF_LIST_SORT_BY +00000000000000000000003 is outside 0 to 2; 0 is used"}) {
+    for (const char* warning : {": LONG_PRESS_DELAY 99999 is outside 0 to 60000; 60000 is used",
+                                ": SD_DEF_LIST_SORT_BY +00000000000000000000003 is outside 0 to 2; 0 is used"}) {
         EXPECT_NE(host->logText().find("[WARNING] Settings " + globalSettings() + warning), std::string::npos)
             << host->logText();
     }
