@@ -1,13 +1,14 @@
 #include "plugin/config/LegacyKeyFile.h"
 
+#include "plugin/base/Logging.h"
+#include "plugin/base/NumericCast.h"
+#include "plugin/base/ProblemLines.h"
+#include "plugin/base/Utilities.h"
 #include "plugin/config/KeyJson.h"
 #include "plugin/config/LegacyConditionText.h"
 #include "plugin/config/LegacyCsvFile.h"
 #include "plugin/config/LegacyLabelText.h"
 #include "plugin/config/LegacyListText.h"
-#include "plugin/base/Logging.h"
-#include "plugin/base/Utilities.h"
-#include "plugin/base/NumericCast.h"
 #include "plugin/model/RgbColor.h"
 
 #include <strings.h>
@@ -21,6 +22,11 @@ namespace {
 constexpr std::size_t kKeyColumns = 27;
 constexpr int kHeaderColumns = 21;
 constexpr int kIncludeDepthLimit = 9;
+// Files read through include lines in one load. Nine levels of includes can fan out to millions
+// of reads (each file including the next a few times), which held the load frame for minutes;
+// real trees read a few dozen. A read of a small file costs well under 0.1 ms, so the limit keeps a
+// load's include work to a small part of a second.
+constexpr int kIncludeReadLimit = 1000;
 constexpr int kLargestFontIndex = 48;
 constexpr std::size_t kNumericListLimit = 16;
 
@@ -139,18 +145,24 @@ void readIncrementKeyword(const std::string& column, NewDataRef& dataref, Legacy
 
 class KeyFileReader {
   public:
-    explicit KeyFileReader(KeyPadConfiguration& configuration) : configuration(configuration) {}
+    // The problem lines of the main file and its includes count together, named by the main file.
+    KeyFileReader(KeyPadConfiguration& configuration, const std::string& path)
+        : configuration(configuration), problems(path) {}
 
-    int readMainFile(const std::string& path) {
+    int readMainFile() {
+        const std::string& path = problems.path();
         readFile(path, false);
+        reportIncludesNotRead(path);
         return failed ? -1 : keyCount;
     }
 
-    int readMainText(std::string text, const std::string& path) {
+    int readMainText(std::string text) {
+        const std::string& path = problems.path();
         LegacyCsvFile file;
         file.openText(std::move(text));
         const OpenFileScope open(*this, path);
         readOpenedFile(file, path);
+        reportIncludesNotRead(path);
         return failed ? -1 : keyCount;
     }
 
@@ -183,7 +195,7 @@ class KeyFileReader {
         if (!file.open(path)) {
             if (include) {
                 failed = true;
-                logMessage("[ERROR] Unabled to open include file: %s", path.c_str());
+                problems.log("[ERROR] Unabled to open include file: %s", path.c_str());
             } else {
                 logMessage("Warning - No Led Definition File Found: %s", path.c_str());
             }
@@ -232,29 +244,50 @@ class KeyFileReader {
             lineError("[ERROR] Missing include file specification", place);
         } else if (!isPlainName(name)) {
             failed = true;
-            logMessage(
+            problems.log(
                 "[ERROR] The include file %s at line %d in %s must be a file name in the include folder",
                 name.c_str(), place.line, place.path.c_str());
         } else if (includeDepth >= kIncludeDepthLimit) {
             lineError("[ERROR] Too many nested include file specifications", place);
+        } else if (includeReads >= kIncludeReadLimit) {
+            refuseIncludeOverLimit(name, place);
         } else if (const std::string path = getPluginDirectory() + "include/" + name; isOpenInChain(path)) {
             failed = true;
-            logMessage("[ERROR] The include file %s at line %d in %s is already being read (an include "
-                       "cycle): not read again",
-                       name.c_str(), place.line, place.path.c_str());
+            problems.log("[ERROR] The include file %s at line %d in %s is already being read (an include "
+                         "cycle): not read again",
+                         name.c_str(), place.line, place.path.c_str());
         } else {
+            ++includeReads;
             ++includeDepth;
             readFile(path, true);
             --includeDepth;
         }
     }
 
+    // The first include line over the limit is named; the others are counted at the end.
+    void refuseIncludeOverLimit(const std::string& name, const Place& place) {
+        failed = true;
+        if (includesNotRead++ == 0) {
+            logMessage("[ERROR] The include file %s at line %d in %s is not read: one load reads at most %d "
+                       "include files; later include lines are not read either",
+                       name.c_str(), place.line, place.path.c_str(), kIncludeReadLimit);
+        }
+    }
+
+    void reportIncludesNotRead(const std::string& path) const {
+        if (includesNotRead > 1) {
+            logMessage("[ERROR] %d include lines in all were not read while loading %s", includesNotRead,
+                       path.c_str());
+        }
+    }
+
     void checkHeader(const Fields& fields, const Place& place) {
         if (fields.size() < static_cast<std::size_t>(kHeaderColumns)) {
             failed = true;
-            logMessage("[ERROR] The configuration file at %s has %d columns when it should have at least %d "
-                       "columns. Possibly it needs to be updated to this version of Tovenal",
-                       place.path.c_str(), static_cast<int>(fields.size()), kHeaderColumns);
+            problems.log(
+                "[ERROR] The configuration file at %s has %d columns when it should have at least %d "
+                "columns. Possibly it needs to be updated to this version of Tovenal",
+                place.path.c_str(), static_cast<int>(fields.size()), kHeaderColumns);
         }
     }
 
@@ -280,7 +313,7 @@ class KeyFileReader {
         LegacyWarnings warnings;
         const bool complete = fillKey(key, keypadUnit, fields, place, warnings);
         for (const std::string& warning : warnings) {
-            logMessage("[WARNING] %s at line %d in %s", warning.c_str(), place.line, place.path.c_str());
+            problems.log("[WARNING] %s at line %d in %s", warning.c_str(), place.line, place.path.c_str());
         }
         if (complete && both) {
             keypadUnit.key(1, index) = key;
@@ -405,13 +438,13 @@ class KeyFileReader {
             speechSetFromLegacyText(dataref.speechSet, trimmedText(fields[21]), &warnings);
         if (!speechError.empty()) {
             failed = true;
-            logMessage("[ERROR] The numeric speech specified at line %d in %s has an error: %s", place.line,
-                       place.path.c_str(), speechError.c_str());
+            problems.log("[ERROR] The numeric speech specified at line %d in %s has an error: %s", place.line,
+                         place.path.c_str(), speechError.c_str());
         }
         if (dataref.IncrementMode != 0 && !dataref.isWritable()) {
             failed = true;
-            logMessage("[ERROR] The numeric dataref specified at line %d in %s must be writable", place.line,
-                       place.path.c_str());
+            problems.log("[ERROR] The numeric dataref specified at line %d in %s must be writable",
+                         place.line, place.path.c_str());
         }
         return true;
     }
@@ -424,8 +457,8 @@ class KeyFileReader {
         const int font = leadingInteger(text);
         if (font < 0 || font > kLargestFontIndex) {
             failed = true;
-            logMessage("[ERROR] The font index, %d, specified at line %d in %s must be between 0 and %d",
-                       font, place.line, place.path.c_str(), kLargestFontIndex);
+            problems.log("[ERROR] The font index, %d, specified at line %d in %s must be between 0 and %d",
+                         font, place.line, place.path.c_str(), kLargestFontIndex);
             return;
         }
         key.fontIndex = font;
@@ -463,12 +496,12 @@ class KeyFileReader {
 
     void lineError(const char* message, const Place& place) {
         failed = true;
-        logMessage("%s at line %d in %s", message, place.line, place.path.c_str());
+        problems.log("%s at line %d in %s", message, place.line, place.path.c_str());
     }
 
     void numberError(const char* message, int value, const Place& place) {
         failed = true;
-        logMessage("%s %d at line %d in %s", message, value, place.line, place.path.c_str());
+        problems.log("%s %d at line %d in %s", message, value, place.line, place.path.c_str());
     }
 
     // "[ERROR] <what> <text> at line N in <file> has an error: <error>", one line per line of
@@ -478,15 +511,18 @@ class KeyFileReader {
         failed = true;
         for (const std::string& part : splitAtEvery(error, '\n')) {
             if (!part.empty()) {
-                logMessage("[ERROR] %s %s at line %d in %s has an error: %s", what.c_str(), text.c_str(),
-                           place.line, place.path.c_str(), part.c_str());
+                problems.log("[ERROR] %s %s at line %d in %s has an error: %s", what.c_str(), text.c_str(),
+                             place.line, place.path.c_str(), part.c_str());
             }
         }
     }
 
     KeyPadConfiguration& configuration;
+    ProblemLines problems;
     std::vector<IncludedFileIdentity> openFiles;
     int includeDepth = 0;
+    int includeReads = 0;
+    int includesNotRead = 0;
     int keyCount = 0;
     bool failed = false;
 };
@@ -494,11 +530,11 @@ class KeyFileReader {
 } // namespace
 
 int loadLegacyXKeysCsv(KeyPadConfiguration& configuration, const std::string& path) {
-    return KeyFileReader(configuration).readMainFile(path);
+    return KeyFileReader(configuration, path).readMainFile();
 }
 
 int loadLegacyXKeysCsvText(KeyPadConfiguration& configuration, std::string text, const std::string& path) {
-    return KeyFileReader(configuration).readMainText(std::move(text), path);
+    return KeyFileReader(configuration, path).readMainText(std::move(text));
 }
 
 std::string bindLegacyNumericList(NumericDataref& dataref, const std::string& text) {

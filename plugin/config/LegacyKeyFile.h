@@ -8,7 +8,9 @@
 // dataref, LED and command conditions, commands, speech, numeric dataref, font, colours, label,
 // unit name), "--" and "##" comments, and "#INCLUDE name" lines that read a file of the plugin's
 // include folder at that point, nested up to 9 deep; a file already being read further up the
-// chain of includes is not read again (an "[ERROR] " line says so).
+// chain of includes is not read again (an "[ERROR] " line says so). One load reads at most 1000
+// files through include lines; the include lines beyond are reported and not read. The problem
+// lines of a file and its includes stop after a screenful, and one line counts the rest.
 
 // Reads the file into the configuration's keys; a key line replaces its whole key, other keys
 // stay. Returns -1 when an "[ERROR] " line was logged, else the number of keys named.

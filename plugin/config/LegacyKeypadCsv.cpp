@@ -1,11 +1,12 @@
 #include "plugin/config/LegacyKeypadCsv.h"
 
+#include "plugin/base/Logging.h"
+#include "plugin/base/NumericCast.h"
+#include "plugin/base/ProblemLines.h"
+#include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/LegacyCsvFile.h"
 #include "plugin/config/LegacyTextRules.h"
-#include "plugin/base/Logging.h"
-#include "plugin/base/Utilities.h"
-#include "plugin/base/NumericCast.h"
 
 #include <utility>
 
@@ -59,7 +60,7 @@ bool isCsvComment(const std::string& line) {
 
 class KeypadListReader {
   public:
-    explicit KeypadListReader(const std::string& path) : path(path) {}
+    explicit KeypadListReader(const std::string& path) : path(path), problems(path) {}
 
     int read() {
         LegacyCsvFile file;
@@ -98,9 +99,10 @@ class KeypadListReader {
     void checkHeader(const std::vector<std::string>& fields) {
         if (fields.size() != kSlotColumns) {
             failed = true;
-            logMessage("[ERROR] The configuration file at %s has %d columns when it should have %d columns. "
-                       "Possibly it needs to be updated to this version of Tovenal",
-                       path.c_str(), static_cast<int>(fields.size()), kSlotColumns);
+            problems.log(
+                "[ERROR] The configuration file at %s has %d columns when it should have %d columns. "
+                "Possibly it needs to be updated to this version of Tovenal",
+                path.c_str(), static_cast<int>(fields.size()), kSlotColumns);
         }
     }
 
@@ -120,8 +122,8 @@ class KeypadListReader {
         const std::string bindError = definition.bindDatarefList(list);
         if (!bindError.empty()) {
             failed = true;
-            logMessage("[ERROR] Dataref %s at line %d in %s has an error: %s", list.c_str(), lineNumber,
-                       path.c_str(), bindError.c_str());
+            problems.log("[ERROR] Dataref %s at line %d in %s has an error: %s", list.c_str(), lineNumber,
+                         path.c_str(), bindError.c_str());
             return;
         }
         const std::string command = trimmedText(fields[4]);
@@ -132,9 +134,10 @@ class KeypadListReader {
         readMode(fields[8], definition);
         if (definition.mode != kLegacyModeNone && !command.empty()) {
             failed = true;
-            logMessage("[ERROR] Error Dataref %d has Incremental enabled but has also specified a piggyback "
-                       "command",
-                       number);
+            problems.log(
+                "[ERROR] Error Dataref %d has Incremental enabled but has also specified a piggyback "
+                "command",
+                number);
         }
         definition.speech =
             limited(trimmedText(fields[9]), decltype(definition.speech)::kMaxBytes, "The speech");
@@ -149,8 +152,8 @@ class KeypadListReader {
         definition.piggybackCommand = XPLMFindCommand(command.c_str());
         if (definition.piggybackCommand == nullptr) {
             failed = true;
-            logMessage("[ERROR] Unable to find Piggyback command %s at line %d in %s", command.c_str(),
-                       lineNumber, path.c_str());
+            problems.log("[ERROR] Unable to find Piggyback command %s at line %d in %s", command.c_str(),
+                         lineNumber, path.c_str());
         }
     }
 
@@ -159,14 +162,14 @@ class KeypadListReader {
         LegacyWarnings warnings;
         const std::string cut = cutToLimit(text, limit, what, &warnings);
         for (const std::string& warning : warnings) {
-            logMessage("[WARNING] %s at line %d in %s", warning.c_str(), lineNumber, path.c_str());
+            problems.log("[WARNING] %s at line %d in %s", warning.c_str(), lineNumber, path.c_str());
         }
         return cut;
     }
 
     void error(const char* message) {
         failed = true;
-        logMessage("%s at line %d in %s", message, lineNumber, path.c_str());
+        problems.log("%s at line %d in %s", message, lineNumber, path.c_str());
     }
 
     static void store(int slot, const LegacySlotDefinition& definition) {
@@ -176,6 +179,7 @@ class KeypadListReader {
     }
 
     const std::string path;
+    ProblemLines problems;
     int lineNumber = 0;
     int slotLines = 0;
     bool failed = false;

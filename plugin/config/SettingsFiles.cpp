@@ -2,6 +2,7 @@
 
 #include "common/Text.h"
 #include "plugin/base/Logging.h"
+#include "plugin/base/ProblemLines.h"
 #include "plugin/base/SettingRanges.h"
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
@@ -10,13 +11,14 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -37,21 +39,24 @@ std::string cutPath(const std::string& path) {
 }
 
 // A whole token of optional sign and decimal digits, saturated to the int range.
-bool parseInteger(const std::string& token, int& value) {
+bool parseInteger(std::string_view token, int& value) {
     if (token.empty()) {
         return false;
     }
-    size_t digits = (token[0] == '-' || token[0] == '+') ? 1 : 0;
+    const bool negative = token[0] == '-';
+    const size_t digits = (negative || token[0] == '+') ? 1 : 0;
     if (digits == token.size()) {
         return false;
     }
+    constexpr long long kBeyondInt = static_cast<long long>(INT_MAX) + 2;
+    long long magnitude = 0;
     for (size_t i = digits; i < token.size(); ++i) {
         if (!std::isdigit(static_cast<unsigned char>(token[i]))) {
             return false;
         }
+        magnitude = std::min(magnitude * 10 + (token[i] - '0'), kBeyondInt);
     }
-    const long long parsed = std::strtoll(token.c_str(), nullptr, 10);
-    value = static_cast<int>(std::clamp<long long>(parsed, INT_MIN, INT_MAX));
+    value = static_cast<int>(std::clamp<long long>(negative ? -magnitude : magnitude, INT_MIN, INT_MAX));
     return true;
 }
 
@@ -59,48 +64,64 @@ bool parseInteger(const std::string& token, int& value) {
 // which the warnings name.
 struct SettingNumber {
     int value = 0;
-    std::string written;
+    std::string_view written;
 };
 
 struct SettingsRecord {
-    std::string key;
+    std::string_view token; // the key as written
+    std::string key;        // upper case; empty when too long to be a key
     std::vector<SettingNumber> values;
-    size_t tokenIndex = 0;
 };
 
-std::vector<std::string> splitWhitespace(const std::string& text) {
-    std::vector<std::string> tokens;
-    std::istringstream in(text);
-    std::string token;
-    while (in >> token) {
-        tokens.push_back(token);
-    }
-    return tokens;
-}
+// The white-space separated tokens of a text, one at a time: a record is read and applied
+// before the next, so a large file costs its length and no more than one record of memory.
+class SettingsTokens {
+  public:
+    explicit SettingsTokens(std::string_view text) : text(text) { advance(); }
 
-// Key tokens followed by up to `maxValues` integers; a record ends at the next non-integer.
-std::vector<SettingsRecord> parseRecords(const std::vector<std::string>& tokens, size_t maxValues) {
-    std::vector<SettingsRecord> records;
-    size_t i = 0;
-    while (i < tokens.size()) {
-        SettingsRecord record;
-        record.tokenIndex = i;
-        record.key = tokens[i].size() <= kKeyTokenLength ? toUpperString(tokens[i].c_str()) : std::string();
-        ++i;
-        int value = 0;
-        while (i < tokens.size() && record.values.size() < maxValues && parseInteger(tokens[i], value)) {
-            record.values.push_back(SettingNumber{value, tokens[i]});
-            ++i;
+    bool atEnd() const { return current.empty(); }
+    std::string_view token() const { return current; }
+
+    void advance() {
+        const size_t start = text.find_first_not_of(kWhitespace, position);
+        if (start == std::string_view::npos) {
+            current = std::string_view();
+            position = text.size();
+            return;
         }
-        records.push_back(std::move(record));
+        const size_t end = std::min(text.find_first_of(kWhitespace, start), text.size());
+        current = text.substr(start, end - start);
+        position = end;
     }
-    return records;
+
+  private:
+    static constexpr std::string_view kWhitespace = " \t\n\v\f\r";
+    std::string_view text;
+    std::string_view current;
+    size_t position = 0;
+};
+
+// A key token followed by up to `maxValues` integers; the record ends at the next non-integer.
+// The caller has checked that a token is there.
+SettingsRecord nextRecord(SettingsTokens& tokens, size_t maxValues) {
+    SettingsRecord record;
+    record.token = tokens.token();
+    if (record.token.size() <= kKeyTokenLength) {
+        record.key = toUpperString(std::string(record.token).c_str());
+    }
+    tokens.advance();
+    int value = 0;
+    while (!tokens.atEnd() && record.values.size() < maxValues && parseInteger(tokens.token(), value)) {
+        record.values.push_back(SettingNumber{value, tokens.token()});
+        tokens.advance();
+    }
+    return record;
 }
 
-// Where a settings file came from, for the warnings about its values.
-std::string& settingsSource() {
-    static std::string source;
-    return source;
+// The problem lines of the settings file being read; none while its problems go unlogged.
+ProblemLines*& settingsProblems() {
+    static ProblemLines* problems = nullptr;
+    return problems;
 }
 
 constexpr size_t kLoggedTextLength = 200;
@@ -112,26 +133,27 @@ int checkedValue(const std::string& key, const SettingNumber& number, SettingRan
         return number.value;
     }
     const int used = fallback ? *fallback : range.nearest(number.value);
-    if (!settingsSource().empty()) {
-        logMessage("[WARNING] Settings %s: %s %s is outside %d to %d; %d is used", settingsSource().c_str(),
-                   key.c_str(), limitText(number.written, kLoggedTextLength).c_str(), range.low, range.high,
-                   used);
+    if (ProblemLines* problems = settingsProblems()) {
+        problems->log("[WARNING] Settings %s: %s %s is outside %d to %d; %d is used",
+                      problems->path().c_str(), key.c_str(),
+                      limitText(std::string(number.written), kLoggedTextLength).c_str(), range.low,
+                      range.high, used);
     }
     return used;
 }
 
 void warnUnknownSetting(const std::string& text) {
-    if (settingsSource().empty()) {
-        return;
+    if (ProblemLines* problems = settingsProblems()) {
+        problems->log("[WARNING] Settings %s: unknown setting dropped: %s", problems->path().c_str(),
+                      limitText(text, kLoggedTextLength).c_str());
     }
-    logMessage("[WARNING] Settings %s: unknown setting dropped: %s", settingsSource().c_str(),
-               limitText(text, kLoggedTextLength).c_str());
 }
 
-std::string recordText(const SettingsRecord& record, const std::string& token) {
-    std::string text = token;
+std::string recordText(const SettingsRecord& record) {
+    std::string text(record.token);
     for (const SettingNumber& number : record.values) {
-        text += " " + number.written;
+        text += " ";
+        text += number.written;
     }
     return text;
 }
@@ -234,7 +256,7 @@ bool applyIntegerOrFlag(const SettingsRecord& record) {
     return false;
 }
 
-void applyConfigurationRecord(const SettingsRecord& record, const std::string& token) {
+void applyConfigurationRecord(const SettingsRecord& record) {
     PluginSettings& s = GlobalSettings();
     const std::string& key = record.key;
     if (key == "VIRTUAL_DEVICE") {
@@ -244,16 +266,25 @@ void applyConfigurationRecord(const SettingsRecord& record, const std::string& t
     } else if (key == "BACKGROUND_COLOR_RGB") {
         readColor(key, record.values, s.backgroundColor);
     } else if (key != "DISABLE_WRITE" && !applyIntegerOrFlag(record)) {
-        warnUnknownSetting(recordText(record, token));
+        warnUnknownSetting(recordText(record));
     }
 }
 
+// The problems of one read of a file are logged, a screenful at most; without a path, none are.
 class SettingsSourceScope {
   public:
-    explicit SettingsSourceScope(const std::string& path) { settingsSource() = path; }
-    ~SettingsSourceScope() { settingsSource().clear(); }
+    explicit SettingsSourceScope(const std::string& path) {
+        if (!path.empty()) {
+            problems.emplace(path);
+            settingsProblems() = &*problems;
+        }
+    }
+    ~SettingsSourceScope() { settingsProblems() = nullptr; }
     SettingsSourceScope(const SettingsSourceScope&) = delete;
     SettingsSourceScope& operator=(const SettingsSourceScope&) = delete;
+
+  private:
+    std::optional<ProblemLines> problems;
 };
 
 // Settings files that were there but could not be read since the last configuration load: the
@@ -263,21 +294,55 @@ std::set<std::string>& refusedSettingsFiles() {
     return paths;
 }
 
-bool readConfigurationFile(const std::string& path) {
-    std::string text;
-    if (path.empty() || refusedSettingsFiles().count(path) > 0) {
+// A settings file holds a few dozen short lines: as the plugin writes them, with all eight
+// virtual keypads and every number at its longest, about 2.5 KB (the global file about 0.5 KB).
+// 64 KB leaves room for any hand-kept comments and blank lines; a larger file is no settings file,
+// and reading it held the load frame for seconds.
+constexpr std::uintmax_t kLargestSettingsFile = 64 * 1024;
+
+// True, with an "[ERROR] " line once a load, for a file too large to be a settings file.
+bool refuseOversizedSettingsFile(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size <= kLargestSettingsFile) {
         return false;
+    }
+    if (refusedSettingsFiles().insert(path).second) {
+        logMessage(
+            "[ERROR] The settings file %s holds %ju bytes, more than a settings file can hold (%ju): not "
+            "read; its settings keep their defaults",
+            path.c_str(), size, kLargestSettingsFile);
+    }
+    return true;
+}
+
+enum class SettingsFileRead {
+    Read,
+    NotRead,  // missing or unreadable: the settings in force are written to it
+    Oversized // left as it is
+};
+
+SettingsFileRead readConfigurationFile(const std::string& path) {
+    std::string text;
+    if (path.empty()) {
+        return SettingsFileRead::NotRead;
+    }
+    if (refuseOversizedSettingsFile(path)) {
+        return SettingsFileRead::Oversized;
+    }
+    if (refusedSettingsFiles().count(path) > 0) {
+        return SettingsFileRead::NotRead;
     }
     if (!readTextFile(path, text)) {
         std::error_code error;
         if (std::filesystem::exists(path, error)) {
             refusedSettingsFiles().insert(path);
         }
-        return false;
+        return SettingsFileRead::NotRead;
     }
     const SettingsSourceScope source(path);
     readConfigurationSettingsText(text);
-    return true;
+    return SettingsFileRead::Read;
 }
 
 const FlagSetting kGlobalFlags[] = {
@@ -334,11 +399,11 @@ void applyGlobalLine(const std::string& line) {
         GlobalSettings().spdsaySwitches = limitText(line.substr(line.find(' ') + 1), kSpdsaySwitchesLength);
         return;
     }
-    const std::vector<SettingsRecord> records = parseRecords(splitWhitespace(line), 16);
-    if (records.empty()) {
+    SettingsTokens tokens(line);
+    if (tokens.atEnd()) {
         return;
     }
-    const SettingsRecord& record = records[0];
+    const SettingsRecord record = nextRecord(tokens, 16);
     const bool applied = !record.values.empty() && applyGlobalValue(record.key, record.values[0]);
     if (!applied && !isGlobalKey(record.key)) {
         warnUnknownSetting(line);
@@ -349,7 +414,7 @@ void applyGlobalLine(const std::string& line) {
 void readGlobalFile(bool logProblems) {
     std::string text;
     const std::string path = globalSettingsPath();
-    if (readTextFile(path, text)) {
+    if (!refuseOversizedSettingsFile(path) && readTextFile(path, text)) {
         const SettingsSourceScope source(logProblems ? path : std::string());
         readGlobalSettingsText(text);
     }
@@ -463,9 +528,9 @@ std::string globalFileText() {
 } // namespace
 
 void readConfigurationSettingsText(const std::string& text) {
-    const std::vector<std::string> tokens = splitWhitespace(text);
-    for (const SettingsRecord& record : parseRecords(tokens, kVirtualDeviceValues)) {
-        applyConfigurationRecord(record, tokens[record.tokenIndex]);
+    SettingsTokens tokens(text);
+    while (!tokens.atEnd()) {
+        applyConfigurationRecord(nextRecord(tokens, kVirtualDeviceValues));
     }
 }
 
@@ -508,9 +573,9 @@ void ReadSettings(const std::string& path) {
     ResetSettings();
     const std::string configurationPath = !path.empty() ? path : currentConfigurationSettingsPath();
     lastSettingsPath() = cutPath(configurationPath);
-    const bool found = readConfigurationFile(lastSettingsPath());
+    const SettingsFileRead read = readConfigurationFile(lastSettingsPath());
     readGlobalFile(true);
-    if (!found) {
+    if (read == SettingsFileRead::NotRead) {
         WriteSettings(std::string());
     }
 }

@@ -7,7 +7,9 @@
 // "Tovenal.ini".
 
 // Defaults, then the per-configuration file (the given path, else the current configuration's)
-// and the global file; a missing per-configuration file is created with the defaults.
+// and the global file; a missing per-configuration file is created with the defaults. A file
+// larger than any settings file (64 KB) is not read and keeps its defaults, with an "[ERROR] "
+// line once a load; each read logs a screenful of a file's problem lines at most.
 void ReadSettings(const std::string& path);
 // The configurations' load is done: a settings file that cannot be read is named again at the next.
 void settingsLoadFinished();

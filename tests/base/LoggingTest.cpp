@@ -2,6 +2,7 @@
 
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
+#include "plugin/base/ProblemLines.h"
 
 #include <thread>
 
@@ -180,6 +181,47 @@ TEST_F(LoggingTest, DisableDestroysTheQueue) {
     host->disablePlugin(pluginId);
     EXPECT_FALSE(hasMessageBoxFlightLoop());
     EXPECT_FALSE(hasPendingMessageBoxes());
+}
+
+// A file's problem lines: a screenful, then one line with the count of the rest, an "[ERROR] "
+// line when an error was among them; the log window's list holds the same.
+TEST_F(LoggingTest, AFileShowsAScreenfulOfProblemLinesAndCountsTheRest) {
+    const struct {
+        int warnings;
+        int errors; // logged after the warnings
+        const char* summary;
+    } cases[] = {
+        {0, 0, nullptr},
+        {20, 0, nullptr},
+        {21, 0, "Tovenal: [WARNING] 1 more problem line in f.ini not shown"},
+        {15, 40, "Tovenal: [ERROR] 35 more problem lines in f.ini not shown"},
+        {100, 0, "Tovenal: [WARNING] 80 more problem lines in f.ini not shown"},
+    };
+    for (const auto& c : cases) {
+        setLogCapture(1);
+        host->clearLog();
+        {
+            ProblemLines problems("f.ini");
+            for (int i = 0; i < c.warnings + c.errors; ++i) {
+                problems.log("%s line %d of %s", i < c.warnings ? "[WARNING]" : "[ERROR]", i, "f.ini");
+            }
+        }
+        const std::vector<std::string> lines = host->logLines();
+        const std::size_t shown = std::min<std::size_t>(c.warnings + c.errors, ProblemLines::kShownLines);
+        ASSERT_EQ(lines.size(), shown + (c.summary != nullptr ? 1 : 0)) << c.warnings << " " << c.errors;
+        if (shown > 0) {
+            EXPECT_EQ(
+                lines[shown - 1],
+                "Tovenal: " +
+                    std::string(shown > static_cast<std::size_t>(c.warnings) ? "[ERROR]" : "[WARNING]") +
+                    " line " + std::to_string(shown - 1) + " of f.ini");
+        }
+        if (c.summary != nullptr) {
+            EXPECT_EQ(lines.back(), c.summary);
+        }
+        EXPECT_EQ(getCapturedLogLines().size(), lines.size());
+        setLogCapture(0);
+    }
 }
 
 } // namespace

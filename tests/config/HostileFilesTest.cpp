@@ -94,7 +94,14 @@ TEST_F(HostileFilesTest, SettingsFilesThatAreNoTextFilesGiveDefaults) {
         GlobalSettings().loadDelay = 9;
         ReadSettings(file);
         EXPECT_EQ(GlobalSettings().loadDelay, 0);
-        EXPECT_TRUE(logHas(c.line + file)) << host->logText();
+        // A huge file is refused by the settings' own, far smaller, size limit.
+        const std::string line =
+            std::string(c.name) == "huge"
+                ? "[ERROR] The settings file " + file + " holds " + std::to_string(kLargestTextFile + 1) +
+                      " bytes, more than a settings file can hold (65536): not read; its "
+                      "settings keep their defaults"
+                : c.line + file;
+        EXPECT_TRUE(logHas(line)) << host->logText();
     }
 }
 

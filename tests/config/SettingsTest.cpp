@@ -184,6 +184,51 @@ TEST_F(SettingsTest, BadRecordsChangeNothing) {
     EXPECT_EQ(GlobalSettings().sdDefListSortBy, 0);
 }
 
+// Valid records repeated past the largest size a settings file can have: the file is not read,
+// its settings keep their defaults, one "[ERROR] " line a load names it, and the read leaves it
+// as it is. Just under the size, the same records are read.
+TEST_F(SettingsTest, ASettingsFileLargerThanAnyRealOneIsRefused) {
+    const auto records = [](const std::string& record, std::size_t size) {
+        std::string text;
+        while (text.size() + record.size() <= size) {
+            text += record;
+        }
+        return text;
+    };
+    const struct {
+        bool global;
+        std::size_t size;
+        bool refused;
+    } cases[] = {{false, 64 * 1024, false},
+                 {false, 64 * 1024 + 40, true},
+                 {true, 64 * 1024, false},
+                 {true, 64 * 1024 + 40, true}};
+    for (const auto& c : cases) {
+        const std::string path = c.global ? globalSettings() : configurationSettings();
+        const std::string other = c.global ? configurationSettings() : globalSettings();
+        const std::string text = records(c.global ? "LONG_PRESS_DELAY 400\n" : "LOAD_DELAY 3\n", c.size);
+        writeFile(path, text);
+        writeFile(other, "");
+        host->clearLog();
+        ReadSettings(configurationSettings());
+        ReadSettings(configurationSettings());
+        settingsLoadFinished();
+        const PluginSettings& s = GlobalSettings();
+        EXPECT_EQ(c.global ? s.longPressDelay : s.loadDelay,
+                  c.refused ? (c.global ? 250 : 0) : (c.global ? 400 : 3))
+            << path << " " << c.size;
+        const std::string refusal = "Tovenal: [ERROR] The settings file " + path + " holds " +
+                                    std::to_string(text.size()) +
+                                    " bytes, more than a settings file can hold (65536)";
+        const std::vector<std::string> lines = host->logLines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.rfind(refusal, 0) == 0; }),
+                  c.refused ? 1 : 0)
+            << host->logText().substr(0, 2000);
+        EXPECT_EQ(readFile(path), text) << "the read leaves the file as it is";
+    }
+}
+
 TEST_F(SettingsTest, SpeechSwitchesAreCutTo199Characters) {
     writeFile(configurationSettings(), "LOAD_DELAY 0\n");
     writeFile(globalSettings(), "SPDSAY_SWITCHES " + std::string(250, 'x') + "\n");

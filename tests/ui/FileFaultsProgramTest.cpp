@@ -281,4 +281,74 @@ TEST_F(FileFaultsProgram, ASettingsValueBeyondAnyIntegerIsNamedAsWritten) {
     EXPECT_FALSE(printed("2147483647 is outside")) << output();
 }
 
+// ---- oversized files: each load stays bounded ----
+
+// X-Keys_Demo.csv includes f1.csv twice, f1 includes f2 twice, ... down to f9, which defines a
+// key: 1022 include reads, just over the limit of 1000. Read depth first, the 1001st is the last
+// f6.csv's second include line, and the last f5.csv's second is the only other line left. Each
+// read of f9 redefines the same key, so the key is there whether the limit cut the tree or not.
+TEST_F(FileFaultsProgram, AnOldKeyFileWhoseIncludesFanOutIsReadUpToTheLimitAndReported) {
+    fs::remove(demoFile("X-Keys_Demo.json"));
+    writeText(demoFile("X-Keys_Demo.csv"), lines({kLegacyHeader, "#INCLUDE f1.csv", "#INCLUDE f1.csv"}));
+    for (int file = 1; file <= 9; ++file) {
+        const std::string next = "#INCLUDE f" + std::to_string(file + 1) + ".csv";
+        writeText(pluginFolder() + "include/f" + std::to_string(file) + ".csv",
+                  file < 9 ? lines({kLegacyHeader, next, next}) : lines({kLegacyHeader, "Deepest,,0,,4"}));
+    }
+    ASSERT_EQ(run("frames 5\n"), 0) << output().substr(0, 3000);
+    EXPECT_EQ(timesPrinted("Tovenal: Reading " + pluginFolder() + "include/"), 1000u);
+    EXPECT_TRUE(printed("[ERROR] The include file f7.csv at line 3 in " + pluginFolder() +
+                        "include/f6.csv is not read: one load reads at most 1000 include files"))
+        << output().substr(0, 3000);
+    EXPECT_TRUE(
+        printed("[ERROR] 2 include lines in all were not read while loading " + demoFile("X-Keys_Demo.csv")));
+    EXPECT_NE(readText(demoFile("X-Keys_Demo.json")).find("\"Deepest\""), std::string::npos)
+        << "the files read before the limit are converted";
+}
+
+// Valid records, the last of each key wins: 70 KB of them is more than any settings file holds.
+TEST_F(FileFaultsProgram, ASettingsFileLargerThanAnyRealOneIsRefusedAndGetsTheDefaults) {
+    std::string records;
+    while (records.size() <= 70 * 1024) {
+        records += "LED_BRIGHTNESS 17\nLOAD_DELAY 0\n";
+    }
+    writeText(demoFile("X-Keys_Demo.ini"), records);
+    ASSERT_EQ(run("frames 5\n"), 0) << output().substr(0, 3000);
+    EXPECT_TRUE(printed("[ERROR] The settings file " + demoFile("X-Keys_Demo.ini") + " holds " +
+                        std::to_string(records.size()) +
+                        " bytes, more than a settings file can hold (65536): not read; its settings keep "
+                        "their defaults"))
+        << output().substr(0, 3000);
+    EXPECT_EQ(timesPrinted("[ERROR] The settings file "), 1u) << "once a load";
+    EXPECT_NE(readText(demoFile("X-Keys_Demo.ini")).find("LED_BRIGHTNESS 255\n"), std::string::npos)
+        << "the settings written back are the defaults";
+}
+
+// Each read of a settings file, and the numeric-keypad list's one read a load, logs a screenful of
+// its problem lines and one line for the rest.
+TEST_F(FileFaultsProgram, AFileOfBadLinesLogsAScreenfulOfThemAndCountsTheRest) {
+    constexpr std::size_t kBadLines = 200;
+    constexpr std::size_t kShown = 20;
+    std::string junk;
+    std::vector<std::string> badList = {
+        "Description,Notes,Number,Datarefs,Command,Multiply,Min,Max,Increment,Speech"};
+    for (std::size_t i = 0; i < kBadLines; ++i) {
+        junk += "JUNK" + std::to_string(i) + " 1\n";
+        badList.push_back("not,a,slot,line");
+    }
+    writeText(demoFile("X-Keys_Demo.ini"), junk);
+    writeText(demoFile("Tovenal_Demo.csv"), lines(badList));
+    ASSERT_EQ(run("frames 5\n"), 0) << output().substr(0, 3000);
+
+    const std::string rest = std::to_string(kBadLines - kShown) + " more problem lines in ";
+    const std::size_t settingsReads =
+        timesPrinted("[WARNING] " + rest + demoFile("X-Keys_Demo.ini") + " not shown");
+    EXPECT_GE(settingsReads, 1u) << output().substr(0, 3000);
+    EXPECT_EQ(timesPrinted("unknown setting dropped: JUNK"), settingsReads * kShown);
+
+    EXPECT_EQ(timesPrinted("[ERROR] Invalid number of columns at line "), kShown);
+    EXPECT_EQ(timesPrinted("[ERROR] " + rest + demoFile("Tovenal_Demo.csv") + " not shown"), 1u)
+        << output().substr(0, 3000);
+}
+
 } // namespace
