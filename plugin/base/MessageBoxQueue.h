@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -6,7 +7,8 @@
 // Message boxes asked for from any thread, opened later by a flight loop on the main thread. An
 // empty queue holds no memory.
 
-using MessageBoxCallback = void (*)();
+// A box's "Ok"; it may hold what the question was about.
+using MessageBoxCallback = std::function<void()>;
 
 struct MessageBoxRequest {
     std::string title;

@@ -105,12 +105,18 @@ LoadOutcome loadConfigurationFiles(KeyPadConfiguration& configuration, const std
     // A folder or a pipe in its place is the aircraft's file that did not load, not a missing one.
     if (pathTaken(configuration.filePath)) {
         outcome.failed = !loadKeyPadConfiguration(configuration);
-    } else if (fileExists(defaultPath)) {
+        return outcome;
+    }
+    noteNoFileAt(configuration.filePath);
+    if (fileExists(defaultPath)) {
         logMessage("Did not find: %s", configuration.filePath.c_str());
         logMessage("Appending: %s", defaultPath.c_str());
         configuration.includeMode = false;
         outcome.failed = !loadKeyPadConfiguration(configuration, defaultPath);
     } else {
+        if (!pathTaken(defaultPath)) {
+            noteNoFileAt(defaultPath);
+        }
         outcome = convertLegacyFiles(configuration, legacyPath);
     }
     return outcome;
@@ -158,6 +164,7 @@ int loadAircraftConfiguration(const std::string& legacyPath, bool resetConfigura
     if (resetConfiguration) {
         configuration.reset();
     }
+    configuration.document.renew();
     const LoadOutcome outcome = loadConfigurationFiles(configuration, legacyPath);
     runConfigurationService(configurationServices().refreshVirtualDeviceUnits);
     incrementConfigLoadCounter();

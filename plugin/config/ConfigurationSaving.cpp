@@ -132,12 +132,6 @@ void continueWithCopyOfMainConfiguration(KeyPadConfigurationManager& manager) {
     runConfigurationService(configurationServices().configurationChanged);
 }
 
-// Where the box's Ok saves to: "" for the current configuration's own file.
-std::string& pendingSavePath() {
-    static std::string path;
-    return path;
-}
-
 void saveCurrentConfigurationNow(const std::string& path) {
     KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
     if (!path.empty()) {
@@ -153,6 +147,33 @@ void saveCurrentConfigurationNow(const std::string& path) {
     }
 }
 
+// The index of the open configuration holding that document, or -1.
+int configurationHolding(KeyPadConfigurationManager& manager, std::uint64_t document) {
+    for (int index = 0; index < manager.getConfigurationCount(); ++index) {
+        const KeyPadConfiguration* configuration = manager.getConfiguration(index);
+        if (configuration != nullptr && configuration->document.get() == document) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+// The "Ok" of the box: the save it was asked about, of the document it was asked about, made
+// current again should the user have selected another; nothing once that document is gone.
+void saveAskedConfiguration(std::uint64_t document, const std::string& path, const std::string& target) {
+    KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
+    const int index = configurationHolding(manager, document);
+    const KeyPadConfiguration* configuration = index < 0 ? nullptr : manager.getConfiguration(index);
+    if (configuration == nullptr || (path.empty() && configuration->filePath != target)) {
+        reportAskedDocumentGone(target);
+        return;
+    }
+    if (index != manager.getCurrentIndex()) {
+        switchToConfiguration(index);
+    }
+    saveCurrentConfigurationNow(path);
+}
+
 } // namespace
 
 std::string saveConfiguration(KeyPadConfiguration& configuration) {
@@ -163,13 +184,19 @@ std::string saveConfiguration(KeyPadConfiguration& configuration) {
 }
 
 std::string saveConvertedConfiguration(KeyPadConfiguration& configuration) {
+    std::string refusal;
     if (configuration.filePath.empty()) {
-        return "File path is empty";
+        refusal = "[ERROR] The converted configuration was not saved: File path is empty";
+    } else if (fileDidNotLoad(configuration.filePath)) {
+        // Only the user may agree to replace a file that did not load.
+        refusal = "[ERROR] Not replaced: " + configuration.filePath +
+                  " did not load; the configuration converted from the legacy files was not saved";
     }
-    // Only the user may agree to replace a file that did not load.
-    if (fileDidNotLoad(configuration.filePath)) {
-        return "[ERROR] Not replaced: " + configuration.filePath + " did not load";
+    if (!refusal.empty()) {
+        logText(refusal);
+        return refusal;
     }
+    // A write that fails logs why.
     return writeConfigurationFile(configuration, configuration.filePath, true, WriteOrigin::Plugin);
 }
 
@@ -177,9 +204,9 @@ void saveCurrentConfiguration(const std::string& path) {
     KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
     const std::string target = path.empty() ? manager.getCurrentConfiguration().filePath : path;
     if (fileDidNotLoad(target)) {
-        // The box's Ok saves whatever configuration is current then, as Save would.
-        pendingSavePath() = path;
-        askBeforeReplacingUnloadedFile(target, [] { saveCurrentConfigurationNow(pendingSavePath()); });
+        const std::uint64_t document = manager.getCurrentConfiguration().document.get();
+        askBeforeReplacingUnloadedFile(
+            target, [document, path, target] { saveAskedConfiguration(document, path, target); });
         return;
     }
     saveCurrentConfigurationNow(path);

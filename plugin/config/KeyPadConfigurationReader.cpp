@@ -49,9 +49,11 @@ class DocumentReader {
             errors += "[ERROR] Unable to find Tovenal Configuration property\n";
         } else if (!members->is_object()) {
             errors += "[ERROR] Unable to find Tovenal Configuration property\n";
-            throw nlohmann::json::type_error::create(
-                302, "\"Tovenal Configuration\" is " + json_fields::kindName(*members) + " where an object belongs",
-                members);
+            throw nlohmann::json::type_error::create(302,
+                                                     "\"Tovenal Configuration\" is " +
+                                                         json_fields::kindName(*members) +
+                                                         " where an object belongs",
+                                                     members);
         } else {
             readMembers(*members);
         }
@@ -258,11 +260,13 @@ KeypadReadMode readModeFor(const KeyPadConfiguration& configuration, const std::
     return configuration.includeMode ? KeypadReadMode::Include : KeypadReadMode::Append;
 }
 
-// A configuration whose own file failed to load: nothing counts as changed, and every save asks
-// before it replaces the file (see UnloadedFiles.h).
-void keepUnreadFile(KeyPadConfiguration& configuration) {
-    noteFileDidNotLoad(configuration.filePath);
-    retakeKeyPadSnapshot(configuration, 0);
+// A file that failed to load, read in any mode (the default file is appended): every save asks
+// before it replaces it (see UnloadedFiles.h). A configuration whose own file it was counts as
+// unchanged.
+void keepUnreadFile(KeyPadConfiguration& configuration, KeypadReadMode mode, const std::string& path) {
+    noteFileDidNotLoad(path);
+    if (mode == KeypadReadMode::Normal)
+        retakeKeyPadSnapshot(configuration, 0);
 }
 
 // A file of another kind, or with its top member misspelt, is no keypad configuration.
@@ -277,7 +281,7 @@ bool isKeypadDocument(const nlohmann::json& document) {
 enum class FileParse { Unreadable, NotJson, Parsed };
 
 // The whole file is read either way, so a read that fails after a syntax error still counts.
-// errorPlace: where a file that is no JSON breaks, for the log line.
+// errorPlace: where a file that is no JSON breaks, or what it met there, for the log line.
 FileParse parseFile(const std::string& path, nlohmann::json& document, std::size_t& size,
                     std::string& errorPlace) {
     TextFileReader file(path);
@@ -287,7 +291,7 @@ FileParse parseFile(const std::string& path, nlohmann::json& document, std::size
     try {
         document = parseJsonFile(file);
     } catch (const std::exception& error) {
-        errorPlace = jsonErrorPlaceNote(error);
+        errorPlace = jsonErrorNote(error);
         file.readToEnd();
         parsed = false;
     }
@@ -332,6 +336,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     const KeypadReadMode mode = readModeFor(configuration, appendPath);
     setLogCapture(1);
     if (!pathTaken(path)) {
+        noteNoFileAt(path);
         logMessage("[ERROR] Tovenal Configuration: %s does not exist", path.c_str());
         endCapture();
         return false;
@@ -342,16 +347,17 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     std::string errorNote;
     const FileParse parse = parseFile(path, document, size, errorNote);
     if (parse == FileParse::Unreadable) {
-        if (mode == KeypadReadMode::Normal)
-            noteFileDidNotLoad(path);
+        noteFileDidNotLoad(path);
         endCapture();
         return false;
     }
     const bool keypadDocument = parse == FileParse::Parsed && isKeypadDocument(document);
     runConfigurationService(configurationServices().closeVirtualDevices);
     forgetFormulaDatarefUsage(&configuration);
-    if (mode == KeypadReadMode::Normal)
+    if (mode == KeypadReadMode::Normal) {
         configuration.reset();
+        configuration.document.renew();
+    }
     configuration.JsonVersion = 0;
     const ReadingVersionScope versionScope(0);
     std::string errors;
@@ -359,15 +365,14 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
         !readParsedDocument(configuration, std::move(document), mode, path, errors, errorNote)) {
         logMessage("[ERROR] Unexpected error Reading Tovenal Configuration: %s%s", path.c_str(),
                    errorNote.c_str());
-        if (mode == KeypadReadMode::Normal)
-            keepUnreadFile(configuration);
+        keepUnreadFile(configuration, mode, path);
         endCapture();
         return false;
     }
-    if (mode == KeypadReadMode::Normal && keypadDocument)
+    if (keypadDocument)
         noteFileLoaded(path);
-    else if (mode == KeypadReadMode::Normal)
-        keepUnreadFile(configuration);
+    else
+        keepUnreadFile(configuration, mode, path);
     // Shown before the include files are read: each of them starts a capture of its own.
     if (!errors.empty()) {
         logMessage("[ERROR] Reading Tovenal Configuration: %s\n%s", path.c_str(),

@@ -34,8 +34,12 @@ void noteFileLoaded(const std::string& path) {
     unloadedFiles().erase(unloadedFileKey(path));
 }
 
+void noteNoFileAt(const std::string& path) {
+    unloadedFiles().erase(unloadedFileKey(path));
+}
+
 bool fileDidNotLoad(const std::string& path) {
-    return !path.empty() && unloadedFiles().count(unloadedFileKey(path)) > 0;
+    return !path.empty() && unloadedFiles().count(unloadedFileKey(path)) > 0 && pathTaken(path);
 }
 
 bool pathTaken(const std::string& path) {
@@ -49,6 +53,11 @@ void askBeforeReplacingUnloadedFile(const std::string& path, MessageBoxCallback 
                                     "\n\ndid not load. Saving now replaces it; its text is kept in "
                                     "the Tovenal/AutoSave folder.\n\nPress Ok to replace it anyway.",
                                 save);
+}
+
+void reportAskedDocumentGone(const std::string& path) {
+    logText("[WARNING] Not saved: " + path +
+            " stays as it is; the configuration the box asked about was closed or reloaded since");
 }
 
 bool keepTextOfUnloadedFile(const std::string& path) {

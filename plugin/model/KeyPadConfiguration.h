@@ -1,4 +1,5 @@
 #pragma once
+#include "plugin/base/DocumentSerial.h"
 #include "plugin/model/ExpressiveCommand.h"
 #include "plugin/model/FormulaSet.h"
 #include "plugin/model/KeyPadUnit.h"
@@ -68,4 +69,6 @@ class KeyPadConfiguration {
     std::string filePath;
     std::string openedPath;
     int includePassCount = 0;
+    // Renewed by every load of the aircraft's or the configuration's own file; a copy gets its own.
+    DocumentSerial document;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "plugin/base/DocumentSerial.h"
 #include "plugin/model/ExpressiveCommand.h"
 #include "plugin/model/ImageReference.h"
 #include "plugin/model/VistrelConfiguration.h"
@@ -103,6 +104,7 @@ class SDConfiguration {
     bool loadedFromDefault = false;
     int64_t lastTick = 0;
     std::string aircraftFilePath;
+    DocumentSerial document; // renewed by every load
 
   private:
     uint64_t revision = 1;

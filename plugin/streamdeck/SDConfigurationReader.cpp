@@ -419,9 +419,11 @@ bool SDConfiguration::load(const std::string& path) {
         aircraftFilePath = usedPath;
     }
     filePath = usedPath;
+    document.renew();
     const LogCaptureScope capture;
     std::string text;
     if (!pathTaken(usedPath)) {
+        noteNoFileAt(usedPath);
         logMessage("[ERROR] Tovenal Stream Deck Configuration: %s does not exist", usedPath.c_str());
         showCapturedLog(kMissingFileTitle);
         return false;
@@ -439,8 +441,9 @@ bool SDConfiguration::load(const std::string& path) {
         // Another kind's file; a document that is no object at all is named by the reader below.
         if (document.is_object() && !isStreamDeckDocument(document)) {
             keepUnreadFile(usedPath);
-            logMessage("[ERROR] Reading Stream Deck Configuration: %s\n[ERROR] Not a Stream Deck configuration",
-                       usedPath.c_str());
+            logMessage(
+                "[ERROR] Reading Stream Deck Configuration: %s\n[ERROR] Not a Stream Deck configuration",
+                usedPath.c_str());
             showCapturedLog(kStreamDeckErrorsTitle);
             return false;
         }
@@ -480,16 +483,21 @@ void SDConfiguration::keepUnreadFile(const std::string& path) {
 bool SDConfiguration::loadForCurrentAircraft() {
     resetDeviceContexts();
     reset();
+    document.renew();
     aircraftFilePath = getAircraftStreamDeckFilePath();
     // A folder in its place is the aircraft's file that did not load, not a missing one.
     if (pathTaken(aircraftFilePath)) {
         loadedFromDefault = false;
         return load(std::string());
     }
+    noteNoFileAt(aircraftFilePath);
     const std::string defaultPath = getPluginDirectory() + "Tovenal-SD.json";
     if (fileExists(defaultPath)) {
         loadedFromDefault = true;
         return load(defaultPath);
+    }
+    if (!pathTaken(defaultPath)) {
+        noteNoFileAt(defaultPath);
     }
     lastSavedText = comparisonText();
     return true;

@@ -63,7 +63,9 @@ int MsgBoxWidget::ButtonsWidth() const {
 void MsgBoxWidget::Confirm() {
     // The callback may open windows of its own; this frame goes on in this window's context.
     ImGuiContextScope keep;
-    guardVoidCallback("message box Ok", [&] { callback(); });
+    // Called from a copy: the "Ok" may close this very box.
+    const MessageBoxCallback ok = callback;
+    guardVoidCallback("message box Ok", [&] { ok(); });
 }
 
 void MsgBoxWidget::BuildContents() {

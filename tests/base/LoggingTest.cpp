@@ -142,9 +142,12 @@ TEST_F(LoggingTest, QueuedBoxesAllOpenOnTheNextFrameVerbatim) {
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[0].title, "Warning");
     EXPECT_EQ(opened[0].text, "first");
-    EXPECT_EQ(opened[0].callback, nullptr);
+    EXPECT_FALSE(opened[0].callback);
     EXPECT_EQ(opened[1].text, "Unable to find the expressive command: 50%s off");
-    EXPECT_EQ(opened[2].callback, &countOk);
+    ASSERT_TRUE(opened[2].callback);
+    const int okCallsBefore = okCalls;
+    opened[2].callback();
+    EXPECT_EQ(okCalls, okCallsBefore + 1) << "the Ok that was asked for";
     host->runFrame();
     EXPECT_EQ(opened.size(), 3u);
 }

@@ -27,8 +27,8 @@ const char* const kXTouchEditor = "\"X-Touch Configuration\"";
 
 std::string clickIn(const char* window, int x, int y) {
     const std::string at = std::string(window) + " " + std::to_string(x) + " " + std::to_string(y);
-    return "mouse-window " + at + " up\nframes 1\nmouse-window " + at + " down\nframes 1\nmouse-window " + at +
-           " up\nframes 5\n";
+    return "mouse-window " + at + " up\nframes 1\nmouse-window " + at + " down\nframes 1\nmouse-window " +
+           at + " up\nframes 5\n";
 }
 
 std::string typed(const std::string& text) {
@@ -40,6 +40,15 @@ std::string answerWarning(bool ok) {
     const std::string at = ok ? "950 479" : "905 479";
     return "frames 5\nwindow Warning\nmouse " + at + " down\nframes 1\nmouse " + at + " up\nframes 5\n";
 }
+
+// The box opened in front, should another window have come over it since.
+std::string answerFrontWarning(bool ok) {
+    return "frames 5\nmouse-window Warning 5 5 down\nframes 1\nmouse-window Warning 5 5 up\n" +
+           answerWarning(ok);
+}
+
+// Button 8 of the first X-Touch Mini pressed: the editor shows it, and its Save.
+const std::string kXTouchSelectButton = "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n";
 
 struct EditorCase {
     const char* name;
@@ -55,18 +64,17 @@ const std::vector<EditorCase>& editorCases() {
         {"Keypad", "X-Keys_Demo.json",
          "xkeys add XK-80\nseconds 3\ncommand QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n",
          clickIn(kKeypadEditor, 480, 62) + typed("Mine"), clickIn(kKeypadEditor, 932, 10), "Mine"},
-        {"StreamDeck", "Tovenal-SD_Demo.json", "seconds 3\ncommand QNT/Tovenal/Toggle_StreamDeck_Editor\nframes 3\n",
+        {"StreamDeck", "Tovenal-SD_Demo.json",
+         "seconds 3\ncommand QNT/Tovenal/Toggle_StreamDeck_Editor\nframes 3\n",
          clickIn(kStreamDeckEditor, 647, 38) + clickIn(kStreamDeckEditor, 300, 150) + typed("Mine"),
          clickIn(kStreamDeckEditor, 20, 10) + clickIn(kStreamDeckEditor, 40, 33), "Mine"},
         {"XTouchSave", "X-Touch-0_Demo.json",
          "xtouch add\nseconds 3\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n",
-         "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" + clickIn(kXTouchEditor, 420, 98) +
-             typed("Mine"),
+         kXTouchSelectButton + clickIn(kXTouchEditor, 420, 98) + typed("Mine"),
          clickIn(kXTouchEditor, 992, 66), "Mine"},
         {"XTouchClose", "X-Touch-0_Demo.json",
          "xtouch add\nseconds 3\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n",
-         "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" + clickIn(kXTouchEditor, 420, 98) +
-             typed("Mine"),
+         kXTouchSelectButton + clickIn(kXTouchEditor, 420, 98) + typed("Mine"),
          "command QNT/Tovenal/Toggle_XTouch_Editor\nframes 3\n", "Mine"},
     };
     return cases;
@@ -81,8 +89,8 @@ struct UnloadedCase {
 };
 
 const UnloadedCase kUnloadedCases[] = {
-    {"NotJson", Broken::NotJson},     {"WrongForm", Broken::WrongForm},   {"WrongKind", Broken::WrongKind},
-    {"PartRead", Broken::PartRead},   {"Unreadable", Broken::Unreadable}, {"Folder", Broken::Folder},
+    {"NotJson", Broken::NotJson},   {"WrongForm", Broken::WrongForm},   {"WrongKind", Broken::WrongKind},
+    {"PartRead", Broken::PartRead}, {"Unreadable", Broken::Unreadable}, {"Folder", Broken::Folder},
 };
 
 class UnloadedFilesProgram : public testing::Test {
@@ -127,7 +135,9 @@ class UnloadedFilesProgram : public testing::Test {
         }
         return count;
     }
-    bool warningShown() const { return printed("window \"Warning\" ") && !printed("window \"Warning\" none"); }
+    bool warningShown() const {
+        return printed("window \"Warning\" ") && !printed("window \"Warning\" none");
+    }
     // The first look for the box found it open.
     bool warningShownFirst() const {
         const size_t first = out.find("window \"Warning\" ");
@@ -142,6 +152,22 @@ class UnloadedFilesProgram : public testing::Test {
             copies += readAll(entry.path().string()) == text ? 1 : 0;
         }
         return copies;
+    }
+
+    // The copies kept of files that did not load.
+    int notLoadedCopies() const {
+        int copies = 0;
+        std::error_code error;
+        for (const auto& entry : ufs::directory_iterator(autoSaveFolder(), error)) {
+            const std::string name = entry.path().filename().string();
+            copies += name.size() > 11 && name.compare(name.size() - 11, 11, ".not-loaded") == 0 ? 1 : 0;
+        }
+        return copies;
+    }
+
+    static void writeFile(const std::string& path, const std::string& text) {
+        ufs::remove_all(path);
+        std::ofstream(path, std::ios::binary) << text;
     }
 
     // Puts the broken file in place; returns its bytes ("" for a folder or a file too large to read).
@@ -166,10 +192,12 @@ class UnloadedFilesProgram : public testing::Test {
                            (streamDeck ? "X-Keys_Demo.json" : "Tovenal-SD_Demo.json"));
             break;
         case Broken::PartRead:
-            text = keypad ? R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "Part", "SHIFT": {"0": "keys"}}}}})"
-                   : streamDeck
-                       ? R"({"Keys": {"0": {"Key Index": 0, "Name": "Part"}}, "MultiEncoders": [1, 2]})"
-                       : R"({"X-TOUCH-MINI CONFIGURATION": {"JSON VERSION": 2, "DUAL_ENCODERS": {}, "BUTTONS": "mine"}})";
+            text =
+                keypad
+                    ? R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "Part", "SHIFT": {"0": "keys"}}}}})"
+                : streamDeck
+                    ? R"({"Keys": {"0": {"Key Index": 0, "Name": "Part"}}, "MultiEncoders": [1, 2]})"
+                    : R"({"X-TOUCH-MINI CONFIGURATION": {"JSON VERSION": 2, "DUAL_ENCODERS": {}, "BUTTONS": "mine"}})";
             break;
         case Broken::Unreadable: {
             // Larger than any configuration the plugin reads; sparse, so it costs no disk.
@@ -233,7 +261,8 @@ class UnloadedFileSaveProgram : public UnloadedFilesProgram,
 // is where a save used to go through unasked.
 TEST_P(UnloadedFileSaveProgram, CancelKeepsTheFileByteForByte) {
     const std::string text = breakFile(editor(), broken());
-    ASSERT_EQ(run(editor().open + editor().edit + editor().save + answerWarning(false) + "window Warning\n"), 0)
+    ASSERT_EQ(run(editor().open + editor().edit + editor().save + answerWarning(false) + "window Warning\n"),
+              0)
         << out;
     EXPECT_TRUE(warningShownFirst()) << out;
     EXPECT_TRUE(printed("window \"Warning\" none")) << "Cancel closed the box\n" << out;
@@ -246,7 +275,8 @@ TEST_P(UnloadedFileSaveProgram, OkKeepsTheOldTextBesideTheAutoSaveCopiesThenRepl
     EXPECT_TRUE(warningShown()) << out;
     if (broken() == Broken::Folder || broken() == Broken::Unreadable) {
         expectKept(text);
-        EXPECT_TRUE(printed("[ERROR] Not replaced: " + path() + " did not load and its text could not be kept"))
+        EXPECT_TRUE(
+            printed("[ERROR] Not replaced: " + path() + " did not load and its text could not be kept"))
             << out;
         return;
     }
@@ -258,21 +288,24 @@ TEST_P(UnloadedFileSaveProgram, OkKeepsTheOldTextBesideTheAutoSaveCopiesThenRepl
 
 INSTANTIATE_TEST_SUITE_P(EditorsAndFiles, UnloadedFileSaveProgram, testing::ValuesIn(unloadedSaveCases()),
                          [](const auto& info) {
-                             return std::string(editorCases()[info.param.editor].name) + info.param.unloaded.name;
+                             return std::string(editorCases()[info.param.editor].name) +
+                                    info.param.unloaded.name;
                          });
 
 // Each configuration file and the aircraft's settings file a folder: each named once per load, none
 // taken as absent (the keypad load used to write its configuration over the folder).
 TEST_F(UnloadedFilesProgram, FoldersInPlaceOfFilesAreNamedOnceAndNotWrittenOver) {
-    const std::vector<std::string> folders = {aircraftFile("X-Keys_Demo.json"), aircraftFile("Tovenal-SD_Demo.json"),
-                                              aircraftFile("X-Touch-0_Demo.json"), aircraftFile("X-Keys_Demo.ini")};
+    const std::vector<std::string> folders = {
+        aircraftFile("X-Keys_Demo.json"), aircraftFile("Tovenal-SD_Demo.json"),
+        aircraftFile("X-Touch-0_Demo.json"), aircraftFile("X-Keys_Demo.ini")};
     for (const std::string& folder : folders) {
         ufs::remove(folder);
         ufs::create_directories(folder);
     }
     ASSERT_EQ(run("xtouch add\nseconds 3\n"), 0) << out;
     for (const std::string& folder : folders) {
-        EXPECT_EQ(timesPrinted("[ERROR] Not a regular file, not read: " + folder + "\n"), 1) << folder << "\n" << out;
+        EXPECT_EQ(timesPrinted("[ERROR] Not a regular file, not read: " + folder + "\n"), 1) << folder << "\n"
+                                                                                             << out;
         EXPECT_TRUE(ufs::is_directory(folder));
     }
     EXPECT_FALSE(printed("Unable to write Tovenal Configuration")) << out;
@@ -284,9 +317,10 @@ TEST_F(UnloadedFilesProgram, FoldersInPlaceOfFilesAreNamedOnceAndNotWrittenOver)
 TEST_F(UnloadedFilesProgram, EditorsOpenBeforeTheFirstLoadWarnOfNothingAndAutoSaveOnlyCopies) {
     const std::string xtouchFile = aircraftFile("X-Touch-0_Demo.json");
     const std::string xtouchText = readAll(xtouchFile);
-    ASSERT_EQ(run("xtouch add\ncommand QNT/Tovenal/Toggle_StreamDeck_Editor\n"
-                  "menu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 1\nseconds 3\nwindow Warning\n"),
-              0)
+    ASSERT_EQ(
+        run("xtouch add\ncommand QNT/Tovenal/Toggle_StreamDeck_Editor\n"
+            "menu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 1\nseconds 3\nwindow Warning\n"),
+        0)
         << out;
     EXPECT_TRUE(printed("window \"Warning\" none")) << out;
     EXPECT_FALSE(printed("You had made changes")) << out;
@@ -298,6 +332,167 @@ TEST_F(UnloadedFilesProgram, EditorsOpenBeforeTheFirstLoadWarnOfNothingAndAutoSa
         copies += name.size() > 20 && name.compare(name.size() - 20, 20, "_X-Touch-0_Demo.json") == 0 ? 1 : 0;
     }
     EXPECT_GE(copies, 1) << "the dated copy";
+}
+
+// A Save over a file that loaded asks nothing and keeps no copy of it.
+class LoadedFileSaveProgram : public UnloadedFilesProgram, public testing::WithParamInterface<size_t> {};
+
+TEST_P(LoadedFileSaveProgram, SavingOverAFileThatLoadedKeepsNoCopyAndSaysNothingOfIt) {
+    const EditorCase& editor = editorCases()[GetParam()];
+    ASSERT_EQ(run(editor.open + editor.edit + editor.save + "window Warning\n"), 0) << out;
+    EXPECT_TRUE(printed("window \"Warning\" none")) << out;
+    EXPECT_FALSE(printed("did not load")) << out;
+    EXPECT_EQ(notLoadedCopies(), 0);
+    EXPECT_NE(readAll(aircraftFile(editor.file)).find(editor.editedIn), std::string::npos)
+        << "the edit was saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, LoadedFileSaveProgram, testing::Range(size_t{0}, editorCases().size()),
+                         [](const auto& info) { return std::string(editorCases()[info.param].name); });
+
+// The plugin's default keypad file, read in place of an aircraft file that is missing, did not
+// load: "Save As Default Configuration" asks before it replaces it, as for the aircraft's own file.
+class DefaultKeypadFileProgram : public UnloadedFilesProgram, public testing::WithParamInterface<bool> {};
+
+TEST_P(DefaultKeypadFileProgram, SaveAsDefaultAsksBeforeReplacingTheDefaultFileThatDidNotLoad) {
+    const bool ok = GetParam();
+    const std::string defaultFile = root + "Resources/plugins/Tovenal/X-Keys.json";
+    const std::string text = "{\n";
+    ufs::remove(aircraftFile("X-Keys_Demo.json"));
+    writeFile(defaultFile, text);
+    const std::string saveAsDefault = clickIn(kKeypadEditor, 15, 10) + clickIn(kKeypadEditor, 60, 107);
+    ASSERT_EQ(run(editorCases()[0].open + saveAsDefault + answerWarning(ok) + "window Warning\n"), 0) << out;
+    ASSERT_TRUE(printed("Appending: " + defaultFile)) << out;
+    ASSERT_TRUE(printed("[ERROR] Unexpected error Reading Tovenal Configuration: " + defaultFile +
+                        " (the JSON breaks at line 2, column 1)"))
+        << out;
+    EXPECT_TRUE(warningShownFirst()) << out;
+    EXPECT_TRUE(printed("window \"Warning\" none")) << out;
+    if (!ok) {
+        EXPECT_TRUE(readAll(defaultFile) == text) << "the default file as it was, byte for byte";
+        EXPECT_EQ(notLoadedCopies(), 0);
+        return;
+    }
+    EXPECT_EQ(copiesHolding(text), 1) << out;
+    EXPECT_TRUE(nlohmann::json::accept(readAll(defaultFile))) << "a whole configuration";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DefaultKeypadFileProgram, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Ok" : "Cancel"); });
+
+const char* const kLegacyKeyFile =
+    "Label,Notes,Unit,Shift,Key,Logic Dataref,Scale,Bank 1 Blink,Blue Blink,Red On,Red Blink,Command Test,"
+    "Default Commands,True Commands,Default Speech,True Speech,Numeric Dataref,Multiply,Min,Max,Increment,"
+    "Numeric Speech,Font,Key Colors,Label Text,Font Colors,Unit Name\n"
+    "Starter,,0,,0,,,,,,,,sim/engines/engage_starters,,,,,,,,,,,,,,\n";
+
+// The aircraft's keypad file did not load, then the pilot deleted it: its mark went with it, so the
+// reload converts the legacy file and writes the JSON file, and a Save writes without asking.
+TEST_F(UnloadedFilesProgram, AKeypadFileDeletedAfterItDidNotLoadIsConvertedAtTheReload) {
+    const std::string keypadFile = aircraftFile("X-Keys_Demo.json");
+    writeFile(keypadFile, "{ \"my keys\": [1, 2,\n");
+    writeFile(aircraftFile("X-Keys_Demo.csv"), kLegacyKeyFile);
+    ASSERT_EQ(
+        run("seconds 3\nremove Aircraft/Demo/X-Keys_Demo.json\ncommand QNT/Tovenal/Reload_Configuration\n"
+            "until QNT/Tovenal/ConfigLoadCounter = 4\n"),
+        0)
+        << out;
+    ASSERT_TRUE(printed("removed Aircraft/Demo/X-Keys_Demo.json")) << out;
+    EXPECT_FALSE(printed("Not replaced")) << out;
+    const std::string written = readAll(keypadFile);
+    EXPECT_TRUE(nlohmann::json::accept(written)) << out;
+    EXPECT_NE(written.find("sim/engines/engage_starters"), std::string::npos) << "the converted key\n"
+                                                                              << written;
+}
+
+TEST_F(UnloadedFilesProgram, AKeypadFileDeletedAfterItDidNotLoadIsSavedWithoutAsking) {
+    const std::string keypadFile = aircraftFile("X-Keys_Demo.json");
+    writeFile(keypadFile, "{ \"my keys\": [1, 2,\n");
+    const EditorCase& keypad = editorCases()[0];
+    ASSERT_EQ(run(keypad.open + "remove Aircraft/Demo/X-Keys_Demo.json\n" + keypad.edit + keypad.save +
+                  "frames 5\nwindow Warning\n"),
+              0)
+        << out;
+    EXPECT_TRUE(printed("window \"Warning\" none")) << "no box for a file that is gone\n" << out;
+    EXPECT_NE(readAll(keypadFile).find(keypad.editedIn), std::string::npos) << out;
+    EXPECT_EQ(notLoadedCopies(), 0);
+}
+
+// Save on the Demo aircraft's broken file opens the box; the pilot loads another aircraft whose
+// file is broken too, then presses Ok: the document the box asked about is gone, so neither file
+// is written.
+class AircraftChangeUnderBoxProgram : public UnloadedFilesProgram,
+                                      public testing::WithParamInterface<size_t> {};
+
+TEST_P(AircraftChangeUnderBoxProgram, OkAfterAnotherAircraftLoadedWritesNeitherFile) {
+    const EditorCase& editor = editorCases()[GetParam()];
+    xpsim::addBareAircraft(root, "Other");
+    std::string otherName = editor.file;
+    otherName.replace(otherName.find("Demo"), 4, "Other");
+    const std::string demoFile = aircraftFile(editor.file);
+    const std::string otherFile = root + "Aircraft/Other/" + otherName;
+    const std::string demoText = "{ \"my keys\": [1, 2,\n";
+    const std::string otherText = "{ \"their keys\": [3,\n";
+    writeFile(demoFile, demoText);
+    writeFile(otherFile, otherText);
+    const std::string select = GetParam() == 2 ? kXTouchSelectButton : std::string();
+    ASSERT_EQ(run(editor.open + select + editor.save + "frames 5\nwindow Warning\n" +
+                  "aircraft Aircraft/Other/Other.acf\nuntil QNT/Tovenal/ConfigLoadCounter = 4\n" +
+                  answerFrontWarning(true) + "window Warning\n"),
+              0)
+        << out;
+    ASSERT_TRUE(warningShownFirst()) << out;
+    ASSERT_TRUE(printed("aircraft Aircraft/Other/Other.acf loaded")) << out;
+    EXPECT_TRUE(printed("window \"Warning\" none")) << out;
+    EXPECT_TRUE(readAll(otherFile) == otherText) << "the other aircraft's file, byte for byte\n" << out;
+    EXPECT_TRUE(readAll(demoFile) == demoText) << "the file the box named, byte for byte";
+    EXPECT_EQ(notLoadedCopies(), 0);
+    EXPECT_TRUE(printed("[WARNING] Not saved: " + demoFile)) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, AircraftChangeUnderBoxProgram,
+                         testing::Values(size_t{0}, size_t{1}, size_t{2}),
+                         [](const auto& info) { return std::string(editorCases()[info.param].name); });
+
+// Two X-Touch Minis with ids 0 and 2, each with a broken file: a Save opens one box per file, and
+// each box's Ok replaces only the file it names.
+TEST_F(UnloadedFilesProgram, EachXTouchBoxReplacesOnlyItsOwnDevicesFile) {
+    const std::string files[] = {aircraftFile("X-Touch-1_Demo.json"), aircraftFile("X-Touch-3_Demo.json")};
+    const std::string texts[] = {"{ \"first\": [1,\n", "{ \"second\": [2,\n"};
+    for (int i = 0; i < 2; ++i) {
+        writeFile(files[i], texts[i]);
+    }
+    ASSERT_EQ(
+        run("xtouch add\nxtouch add\nxtouch send 1 F0 40 41 42 51 02 00 00 00 00 00 00 00 F7\nseconds 3\n"
+            "menu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n" +
+            kXTouchSelectButton + clickIn(kXTouchEditor, 992, 66) + answerFrontWarning(true) +
+            answerFrontWarning(false) + "window Warning\n"),
+        0)
+        << out;
+    for (const std::string& file : files) {
+        ASSERT_TRUE(printed("[ERROR] Unexpected error Reading X-Touch Mini Configuration: " + file)) << out;
+    }
+    EXPECT_TRUE(printed("window \"Warning\" none")) << "Cancel closed the second box\n" << out;
+    const bool firstKept = readAll(files[0]) == texts[0];
+    const bool secondKept = readAll(files[1]) == texts[1];
+    EXPECT_NE(firstKept, secondKept) << "one file replaced, the other byte for byte\n" << out;
+    const int replaced = firstKept ? 1 : 0;
+    EXPECT_EQ(copiesHolding(texts[replaced]), 1);
+    EXPECT_EQ(notLoadedCopies(), 1);
+    EXPECT_TRUE(nlohmann::json::accept(readAll(files[replaced])));
+}
+
+// A number too large for a double, in each kind of configuration file: the log says what was met.
+TEST_F(UnloadedFilesProgram, ANumberTooLargeForADoubleIsNamedInEachReadersError) {
+    const std::string files[] = {aircraftFile("X-Keys_Demo.json"), aircraftFile("Tovenal-SD_Demo.json"),
+                                 aircraftFile("X-Touch-0_Demo.json")};
+    for (const std::string& file : files) {
+        writeFile(file, "{\"Tovenal Configuration\": {\"Json Version\": 1e999}}\n");
+    }
+    ASSERT_EQ(run("xtouch add\nseconds 3\n"), 0) << out;
+    for (const std::string& file : files) {
+        EXPECT_TRUE(printed(file + " (number overflow parsing '1e999')")) << file << "\n" << out;
+    }
 }
 
 } // namespace

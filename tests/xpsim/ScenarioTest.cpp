@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -60,6 +61,8 @@ TEST(Scenario, ChecksEveryLineBeforeRunning) {
         {"sd dial d sideways", "'sideways' is not down or up"},
         {"sd turn d 2147483648", "'2147483648' is not a 32-bit number of ticks"},
         {"sd touch d long", "'long' is not hold"},
+        {"remove ../Output", "'../Output' is not a path inside the root"},
+        {"remove /etc/hosts", "'/etc/hosts' is not a path inside the root"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -85,6 +88,23 @@ TEST(Scenario, RunsInstructionsAgainstTheHost) {
     EXPECT_EQ(out.str(), "sim/cockpit/autopilot/altitude = 5000\nsim/flightmodel/position/psi = 180\n");
     EXPECT_EQ(host.frameCount(), 2);
     EXPECT_EQ(host.simulatorRuns().size(), 2U);
+}
+
+// The pilot deletes a file while X-Plane runs; a second time there is nothing to delete.
+TEST(Scenario, RemoveDeletesAFileOfTheRootOnce) {
+    xpsim::Host host;
+    const std::string file = "Aircraft/Demo/X-Keys_Demo.json";
+    ASSERT_TRUE(std::filesystem::exists(host.root() + file));
+    std::istringstream in("remove " + file + "\nremove " + file + "\n");
+    std::vector<ScenarioLine> lines;
+    std::string error;
+    ASSERT_TRUE(xpsimtool::parseScenario(in, xpsimtool::scenarioInstructions(), lines, error)) << error;
+    std::ostringstream out;
+    xpsimtool::ScenarioContext context{host, out};
+    EXPECT_FALSE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error));
+    EXPECT_EQ(error, "line 2: nothing removed at " + file);
+    EXPECT_EQ(out.str(), "removed " + file + "\n");
+    EXPECT_FALSE(std::filesystem::exists(host.root() + file));
 }
 
 } // namespace

@@ -321,10 +321,10 @@ bool sameValue(const std::string& shown, const std::string& wanted) {
 
 // Frames until the condition holds, checked before the first frame and after each; false once
 // the wall clock passed the limit.
-template <typename Condition>
-bool runFramesUntil(ScenarioContext& context, double seconds, Condition holds) {
+template <typename Condition> bool runFramesUntil(ScenarioContext& context, double seconds, Condition holds) {
     using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (!holds()) {
         if (Clock::now() >= end) {
             return false;
@@ -349,7 +349,8 @@ bool runUntilCommand(ScenarioContext& context, const Args& args, std::string& er
     });
     if (!ran) {
         std::ostringstream text;
-        text << "the plugin did not run command " << args[1] << " " << args[2] << " within " << seconds << " s";
+        text << "the plugin did not run command " << args[1] << " " << args[2] << " within " << seconds
+             << " s";
         error = text.str();
     }
     return ran;
@@ -390,6 +391,31 @@ bool runAircraft(ScenarioContext& context, const Args& args, std::string& error)
     }
     context.host.changeAircraft(args[0]);
     context.out << "aircraft " << args[0] << " loaded" << std::endl;
+    return true;
+}
+
+// Below the root and nowhere else: relative, without "..".
+bool checkPathInRoot(const Args& args, std::string& error) {
+    const std::filesystem::path path(args[0]);
+    bool climbs = false;
+    for (const std::filesystem::path& part : path) {
+        climbs = climbs || part == "..";
+    }
+    if (path.empty() || path.is_absolute() || climbs) {
+        error = "'" + args[0] + "' is not a path inside the root";
+        return false;
+    }
+    return true;
+}
+
+bool runRemove(ScenarioContext& context, const Args& args, std::string& error) {
+    std::error_code failure;
+    const std::uintmax_t removed = std::filesystem::remove_all(context.host.root() + args[0], failure);
+    if (failure || removed == 0) {
+        error = "nothing removed at " + args[0] + (failure ? ": " + failure.message() : std::string());
+        return false;
+    }
+    context.out << "removed " << args[0] << std::endl;
     return true;
 }
 
@@ -470,14 +496,22 @@ InstructionTable makeTable() {
                                   "save the front-most window with that title, as last drawn, as PNG",
                                   nullptr,
                                   runWindowScreenshot};
-    table["aircraft"] = {1,
-                         1,
-                         "aircraft PATH_IN_ROOT",
-                         "the pilot loads another aircraft: message 106 0 (unloaded), the user's\n"
-                         "                             aircraft becomes PATH_IN_ROOT, message 102 0 (loaded);\n"
-                         "                             prints aircraft PATH_IN_ROOT loaded",
-                         nullptr,
-                         runAircraft};
+    table["aircraft"] = {
+        1,
+        1,
+        "aircraft PATH_IN_ROOT",
+        "the pilot loads another aircraft: message 106 0 (unloaded), the user's\n"
+        "                             aircraft becomes PATH_IN_ROOT, message 102 0 (loaded);\n"
+        "                             prints aircraft PATH_IN_ROOT loaded",
+        nullptr,
+        runAircraft};
+    table["remove"] = {1,
+                       1,
+                       "remove PATH_IN_ROOT",
+                       "the pilot deletes a file or folder of the X-Plane folder while X-Plane runs;\n"
+                       "                             prints removed PATH_IN_ROOT",
+                       checkPathInRoot,
+                       runRemove};
     table["until"] = {
         3,
         5,

@@ -1,5 +1,6 @@
 #pragma once
 #include "XPLMUtilities.h"
+#include "plugin/base/DocumentSerial.h"
 #include "plugin/model/ExpressiveDataref.h"
 #include "plugin/model/Formula.h"
 #include "plugin/model/LedTestInputs.h"
@@ -131,4 +132,6 @@ class XTouchConfiguration {
     std::array<XTouchButton, kButtons> buttons;
     std::array<XTouchSlider, kSliders> sliders;
     int32_t JsonVersion = 0;
+    // A reload or an import makes a new configuration, and with it a new document.
+    DocumentSerial document;
 };

@@ -13,7 +13,6 @@
 #include "plugin/devices/xtouch/XTouchServices.h"
 #include "plugin/model/JsonFields.h"
 
-
 namespace {
 
 constexpr const char* kRootMember = "X-TOUCH-MINI CONFIGURATION";
@@ -42,15 +41,27 @@ std::string autoSaveTarget(const std::string& currentFilePath) {
     return folder.empty() ? std::string() : newAutoSavePath(folder, currentFilePath);
 }
 
-// The "Ok" of the box a save asked: the devices of the manager running then write the files.
-void writeEmptiedUnreadFiles(bool asDefault) {
+// The device of the running manager whose configuration is that document, or null.
+XTouchDevice* deviceHolding(std::uint64_t document) {
     if (XTouchManager* manager = getXTouchManager()) {
         for (const std::unique_ptr<XTouchDevice>& device : manager->devices) {
-            if (device->wouldOverwriteUnreadFile(asDefault)) {
-                device->writeConfiguration(false, asDefault);
+            if (device->configuration && device->configuration->document.get() == document) {
+                return device.get();
             }
         }
     }
+    return nullptr;
+}
+
+// The "Ok" of one device's box: that device's document into the file the box names, and no
+// other; nothing once a reload or an import replaced the document.
+void writeAskedConfiguration(std::uint64_t document, bool asDefault, const std::string& target) {
+    XTouchDevice* device = deviceHolding(document);
+    if (device == nullptr || device->getConfigurationPath("json", asDefault) != target) {
+        reportAskedDocumentGone(target);
+        return;
+    }
+    device->writeConfiguration(false, asDefault);
 }
 
 int deviceCount() {
@@ -74,11 +85,20 @@ bool XTouchDevice::loadForAircraft() {
     const std::string path = getConfigurationPath("json", false);
     currentFilePath = path;
     // A folder in its place is the aircraft's file that did not load, not a missing one.
-    return load(pathTaken(path) ? path : getConfigurationPath("json", true));
+    if (pathTaken(path)) {
+        return load(path);
+    }
+    noteNoFileAt(path);
+    return load(getConfigurationPath("json", true));
 }
 
 bool XTouchDevice::load(const std::string& path) {
-    if (!pathTaken(path) || !configuration) {
+    if (!configuration) {
+        return true;
+    }
+    configuration->document.renew();
+    if (!pathTaken(path)) {
+        noteNoFileAt(path);
         return true;
     }
     try {
@@ -141,10 +161,9 @@ void XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
         root[kRootMember][kVersionMember] = VersionInfo().toJson();
         // A write at unload is the plugin's own: it stays inside X-Plane's folder.
         const std::string text = root.dump(4) + "\n";
-        const bool written =
-            keepTextOfUnloadedFile(target) &&
-            (autoSaveCopy ? writeOwnTextFileWhole(target, text, getXPlaneDirectory(), &cause)
-                          : writeTextFileWhole(target, text, &cause));
+        const bool written = keepTextOfUnloadedFile(target) &&
+                             (autoSaveCopy ? writeOwnTextFileWhole(target, text, getXPlaneDirectory(), &cause)
+                                           : writeTextFileWhole(target, text, &cause));
         if (written) {
             lastSavedText = configuration->toText();
             noteFileLoaded(target);
@@ -162,9 +181,10 @@ void XTouchDevice::save(bool asDefault) {
         return;
     }
     if (wouldOverwriteUnreadFile(asDefault)) {
-        const MessageBoxCallback writeAnyway =
-            asDefault ? +[] { writeEmptiedUnreadFiles(true); } : +[] { writeEmptiedUnreadFiles(false); };
-        askBeforeReplacingUnloadedFile(getConfigurationPath("json", asDefault), writeAnyway);
+        const std::string target = getConfigurationPath("json", asDefault);
+        const std::uint64_t document = configuration->document.get();
+        askBeforeReplacingUnloadedFile(
+            target, [document, asDefault, target] { writeAskedConfiguration(document, asDefault, target); });
         return;
     }
     writeConfiguration(false, asDefault);

@@ -31,6 +31,10 @@ std::string defaultStreamDeckFilePath() {
     return getPluginDirectory() + "Tovenal-SD.json";
 }
 
+std::string managerDocumentTarget(bool asDefault) {
+    return asDefault ? defaultStreamDeckFilePath() : getAircraftStreamDeckFilePath();
+}
+
 // The document the manager runs, into the aircraft's own file or the default one; an "Error" box
 // names the file when nothing was written. Also the "Ok" of a box, when the window may be gone.
 bool writeManagerDocument(bool asDefault) {
@@ -41,7 +45,30 @@ bool writeManagerDocument(bool asDefault) {
     showMessageBox("Error",
                    asDefault ? "Unable to save the default Stream Deck configuration to\n%s"
                              : "Unable to save the Stream Deck configuration to\n%s",
-                   (asDefault ? defaultStreamDeckFilePath() : getAircraftStreamDeckFilePath()).c_str());
+                   managerDocumentTarget(asDefault).c_str());
+    return false;
+}
+
+// The "Ok" of the box: the document the box was asked about into the file it names; nothing once
+// another aircraft or a reload replaced that document.
+void writeAskedManagerDocument(std::uint64_t document, bool asDefault, const std::string& target) {
+    const SDConfiguration& current = StreamDeckManager::getInstance()->getConfiguration();
+    if (current.document.get() != document || managerDocumentTarget(asDefault) != target) {
+        reportAskedDocumentGone(target);
+        return;
+    }
+    writeManagerDocument(asDefault);
+}
+
+// A file that did not load is replaced only after the box's "Ok".
+bool saveOrAsk(bool asDefault) {
+    const std::string target = managerDocumentTarget(asDefault);
+    if (!fileDidNotLoad(target)) {
+        return writeManagerDocument(asDefault);
+    }
+    const std::uint64_t document = StreamDeckManager::getInstance()->getConfiguration().document.get();
+    askBeforeReplacingUnloadedFile(
+        target, [document, asDefault, target] { writeAskedManagerDocument(document, asDefault, target); });
     return false;
 }
 
@@ -180,19 +207,11 @@ void SDEditWidget::endDocumentUse() {
 }
 
 bool SDEditWidget::saveDocument() {
-    if (fileDidNotLoad(getAircraftStreamDeckFilePath())) {
-        askBeforeReplacingUnloadedFile(getAircraftStreamDeckFilePath(), [] { writeManagerDocument(false); });
-        return false;
-    }
-    return writeManagerDocument(false);
+    return saveOrAsk(false);
 }
 
 bool SDEditWidget::saveDocumentAsDefault() {
-    if (fileDidNotLoad(defaultStreamDeckFilePath())) {
-        askBeforeReplacingUnloadedFile(defaultStreamDeckFilePath(), [] { writeManagerDocument(true); });
-        return false;
-    }
-    return writeManagerDocument(true);
+    return saveOrAsk(true);
 }
 
 void SDEditWidget::requestRevert() {
