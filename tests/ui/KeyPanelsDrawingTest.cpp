@@ -1,6 +1,7 @@
 // The keypad editor's colour and label tabs drawn headless on odd keys: what they show, what they
 // leave as read, and the palette they build.
 #include "CatalogFixture.h"
+#include "PlacedItems.h"
 #include "WindowDriver.h"
 
 #include "plugin/editor/EditorOpeners.h"
@@ -8,6 +9,10 @@
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <imgui_internal.h>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -110,6 +115,50 @@ TEST_F(KeyPanelsDrawingTest, TheKeyColoursTabBuildsThePaletteOfTheShownLayerAndK
     host->runFrames(3);
     EXPECT_EQ(palette.builtShift, 1) << "a new layer rebuilds the palette";
     EXPECT_EQ(palette.entries["123456"].keyUses, 2);
+}
+
+// The replace section's From and To swatches each carry their label beside them, in reach at the
+// window's default size, and the first click on a swatch opens its picker.
+TEST_F(KeyPanelsDrawingTest, TheReplaceSwatchesShowTheirLabelsBesideThemAndOpenAtTheFirstClick) {
+    ColorItem item;
+    item.colors = {RgbColor(0x12, 0x34, 0x56)};
+    panelsKey().keyColors.addItem(item);
+    openPanelsEditor();
+    ColorPalette& palette = editor->colorPaletteState();
+    palette.showPalette = true;
+    ASSERT_TRUE(showPanelsTab("Key Colors / Background"));
+    openPaletteReplace(palette, RgbColor(0x12, 0x34, 0x56));
+    host->runFrames(2);
+
+    std::vector<PlacedItem> items;
+    {
+        const PlacedItems placed;
+        host->runFrame();
+        items = placed.items;
+    }
+    std::vector<PlacedItem> swatches;
+    for (const char* label : {"From Color", "To Color"}) {
+        const auto text = std::find_if(items.begin(), items.end(), [&](const PlacedItem& placed) {
+            return placed.label == label && placed.id == 0;
+        });
+        ASSERT_NE(text, items.end()) << label << " is not drawn";
+        // The swatch is the control placed last before its label.
+        const auto swatch = std::find_if(std::make_reverse_iterator(text), items.rend(),
+                                         [](const PlacedItem& placed) { return placed.id != 0; });
+        ASSERT_NE(swatch, items.rend()) << label;
+        EXPECT_TRUE(text->reachable()) << label << " lies outside the window";
+        EXPECT_GT(text->left, swatch->right) << label;
+        EXPECT_LT(text->top, swatch->bottom) << label << " stands on its swatch's line";
+        EXPECT_GT(text->bottom, swatch->top) << label;
+        swatches.push_back(*swatch);
+    }
+    EXPECT_GT(swatches[1].left, swatches[0].right) << "To stands right of From";
+
+    driver->click((swatches[0].left + swatches[0].right) / 2.0f,
+                  (swatches[0].top + swatches[0].bottom) / 2.0f);
+    host->runFrames(2);
+    EXPECT_EQ(driver->inContext([] { return ImGui::GetCurrentContext()->OpenPopupStack.Size; }), 1)
+        << "the From picker opens";
 }
 
 TEST_F(KeyPanelsDrawingTest, ADualImageItemShowsBothImageTabs) {

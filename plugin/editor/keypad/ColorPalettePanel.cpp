@@ -10,8 +10,8 @@ namespace {
 
 constexpr int kSwatchesPerRow = 15;
 constexpr float kSwatchSize = 30.0f;
-const ImGuiColorEditFlags kPaletteReplacePickerFlags =
-    ImGuiColorEditFlags_NoLabel | ImGuiColorEditFlags_NoInputs;
+// A swatch with its name beside it ("From Color", "To Color"), no numeric fields.
+const ImGuiColorEditFlags kPaletteReplacePickerFlags = ImGuiColorEditFlags_NoInputs;
 
 ImVec4 paletteSwatchColor(const RgbColor& color) {
     const std::array<float, 4> floats = toFloatColor(color);
