@@ -114,6 +114,23 @@ std::optional<uint32_t> linkImageId(const json& message, const char* name) {
     return static_cast<uint32_t>(*number);
 }
 
+std::optional<OversizedLinkMember> findOversizedLinkMember(const json& message) {
+    static const OversizedLinkMember bounds[] = {{LinkMember::Context, 0, kLinkMaxIdBytes},
+                                                 {LinkMember::DeviceId, 0, kLinkMaxIdBytes},
+                                                 {LinkMember::KeyName, 0, kLinkMaxKeyNameBytes},
+                                                 {LinkMember::Title, 0, kLinkMaxTitleBytes}};
+    for (const OversizedLinkMember& bound : bounds) {
+        const json* value = member(message, bound.name);
+        if (value != nullptr && value->is_string()) {
+            const size_t size = value->get_ref<const std::string&>().size();
+            if (size > bound.bound) {
+                return OversizedLinkMember{bound.name, size, bound.bound};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 size_t linkGroupCount(const json& messages) {
     if (messages.is_null()) {
         return 0;

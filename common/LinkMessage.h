@@ -25,6 +25,16 @@ std::optional<bool> linkBool(const nlohmann::json& message, const char* name);
 // An image number: 0 to 4294967295, or a negative 32-bit value taken as its unsigned twin.
 std::optional<uint32_t> linkImageId(const nlohmann::json& message, const char* name);
 
+// A text member of a received message that is longer than its bound (kLinkMaxIdBytes and its
+// neighbours in LinkProtocol.h).
+struct OversizedLinkMember {
+    const char* name;
+    size_t size;
+    size_t bound;
+};
+// The first bounded member of the message that is too long, or none.
+std::optional<OversizedLinkMember> findOversizedLinkMember(const nlohmann::json& message);
+
 // Number of carried messages a "Messages" value stands for: 0 for null, the size of an object or
 // array, 1 for anything else.
 size_t linkGroupCount(const nlohmann::json& messages);

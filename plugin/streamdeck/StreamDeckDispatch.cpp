@@ -41,7 +41,7 @@ void StreamDeckManager::dispatchMessage(const std::string& text) {
 void StreamDeckManager::dispatchJson(const json& message, int groupDepth) {
     try {
         const std::optional<std::string> kind = linkString(message, LinkMember::Message);
-        if (!kind) {
+        if (!kind || dropOversized(message, *kind)) {
             return;
         }
         if (*kind == LinkKind::AddDevice) {
@@ -74,6 +74,23 @@ void StreamDeckManager::dispatchJson(const json& message, int groupDepth) {
     } catch (const InvalidLinkMessage&) {
     } catch (const json::exception&) {
     }
+}
+
+bool StreamDeckManager::dropOversized(const json& message, const std::string& kind) {
+    const std::optional<OversizedLinkMember> oversized = findOversizedLinkMember(message);
+    if (!oversized) {
+        return false;
+    }
+    // One line per connection: a companion that keeps sending them must not flood the log.
+    const uint32_t connection = link.connectionCount;
+    if (connection != oversizedConnection) {
+        oversizedConnection = connection;
+        logMessage("[WARNING] Ignored a \"%.40s\" message from the Stream Deck companion: its %s is %zu "
+                   "bytes long, at most %zu are taken; more such messages on this connection are ignored "
+                   "without a warning",
+                   kind.c_str(), oversized->name, oversized->size, oversized->bound);
+    }
+    return true;
 }
 
 void StreamDeckManager::onAddDevice(const json& message) {
