@@ -13,6 +13,10 @@
 // Deepest nesting of arrays and objects in a JSON text, found without parsing it.
 int linkJsonDepth(const std::string& text);
 
+// Bytes of the longest string in a JSON text as written (escapes not decoded), found without
+// parsing it.
+size_t linkJsonLongestString(const std::string& text);
+
 // None when the text nests deeper than kLinkMaxJsonDepth or is not valid JSON (UTF-8 included).
 std::optional<nlohmann::json> parseLinkText(const std::string& text);
 

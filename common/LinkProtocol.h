@@ -24,6 +24,9 @@ constexpr int kLinkMaxGroupDepth = 4;                    // "Group Message" insi
 constexpr size_t kLinkMaxIdBytes = 256;       // "Context", "Device ID"
 constexpr size_t kLinkMaxKeyNameBytes = 1024; // "KeyName"
 constexpr size_t kLinkMaxTitleBytes = 4096;   // "Title"
+// The plugin drops a text with a longer string before it parses it: no member the companion
+// sends may be longer, even written with every byte escaped.
+constexpr size_t kLinkMaxCompanionStringBytes = kLinkMaxKeyNameBytes * 6;
 
 namespace LinkText {
 constexpr char Hello[] = "{Hello}";

@@ -3,6 +3,8 @@
 // back to back. Beside it: the same Key Down's trip through SD-Tovenal to a bare link peer, and
 // one frame pass of the plugin with the deck connected. The goal: the median press within twice
 // the median bare trip of the same run, which the press reports as "press_over_bare".
+// Also what texts megabytes long cost: the companion's time per oversized Stream Deck event, and
+// the plugin's longest frame when the link hands it oversized contexts.
 #include "XPLMPlugin.h"
 #include "XPLMUtilities.h"
 #include "platform/sdapp/CompanionLaunch.h"
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -275,6 +278,89 @@ void BM_OneFramePass(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OneFramePass)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+constexpr size_t kOversizedBytes = 10u * 1024 * 1024;
+
+// A new key shown with a 10 MB context id (0) or key name (1), then a Key Down on the sane key:
+// the time until that Key Down reaches the bare peer is what the oversized event cost the
+// companion. The texts are written before the clock starts.
+void BM_OversizedEventAtTheCompanion(benchmark::State& state) {
+    BareRoad& road = bareRoad();
+    const std::string keyDown = road.companion.event("keyDown").dump();
+    const std::string keyDownSent = R"({"Context":"key","Message":"Key Down"})";
+    int64_t shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        json oversized = road.companion.event("willAppear");
+        const std::string name = "shown" + std::to_string(++shown);
+        if (state.range(0) == 0) {
+            oversized["context"] = name + std::string(kOversizedBytes, 'c');
+        } else {
+            oversized["context"] = name;
+            oversized["payload"]["settings"]["KeyName"] = std::string(kOversizedBytes, 'n');
+        }
+        std::string text = oversized.dump();
+        road.companion.app.clearReceived();
+        state.ResumeTiming();
+        road.companion.app.sendText(std::move(text));
+        road.companion.app.sendText(keyDown);
+        if (!road.peer.waitForText(textIs(keyDownSent), 120s)) {
+            state.SkipWithError("the Key Down after the oversized event never came through");
+            break;
+        }
+    }
+    state.SetLabel(state.range(0) == 0 ? "10 MB context id, then a Key Down"
+                                       : "10 MB key name, then a Key Down");
+}
+BENCHMARK(BM_OversizedEventAtTheCompanion)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Three key contexts with 9 MB ids bound to the sane key's definition, handed to the plugin as its
+// link's network thread would, and a press on the sane key: the longest frame from then until the
+// press has run its command and a second of frames (update passes included) has passed.
+void BM_OversizedContextsLongestFrame(benchmark::State& state) {
+    PluginRoad& road = pluginRoad();
+    StreamDeckManager* manager = StreamDeckManager::getInstance();
+    const json keyUp = road.companion.event("keyUp");
+    double longestMs = 0;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int i = 0; i < 3; ++i) {
+            manager->getLink().receivedTexts.push(json{
+                {"Message", "Add Context"},
+                {"Device ID", "dev1"},
+                {"Controller", "Keypad"},
+                {"Context",
+                 std::to_string(round) + std::string(9u * 1024 * 1024, static_cast<char>('a' + i))},
+                {"KeyName", "GEAR"},
+                {"Column", i},
+                {"Row", 1}}.dump());
+        }
+        manager->getLink().receivedTexts.push(R"({"Context":"key","Message":"Key Down"})");
+        const size_t before = road.host->journal().size();
+        const auto start = std::chrono::steady_clock::now();
+        while (road.host->journal().size() == before || std::chrono::steady_clock::now() - start < 1s) {
+            const auto frameStart = std::chrono::steady_clock::now();
+            road.host->runFrame();
+            longestMs = std::max(longestMs, microsecondsSince(frameStart) / 1000.0);
+            if (std::chrono::steady_clock::now() - start > 60s) {
+                state.SkipWithError("the press never ran its command");
+                break;
+            }
+        }
+        state.PauseTiming();
+        releaseAndSettle(road, keyUp);
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_ms"] = longestMs;
+    state.SetLabel("3 contexts of 9 MB from the link, then a press");
+}
+BENCHMARK(BM_OversizedContextsLongestFrame)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -32,6 +32,18 @@ constexpr char kApiMismatch[] =
 } // namespace
 
 void StreamDeckManager::dispatchMessage(const std::string& text) {
+    // A scan costs a hundredth of a parse: megabytes are refused before they hold up the frame.
+    const size_t longest = linkJsonLongestString(text);
+    if (longest > kLinkMaxCompanionStringBytes) {
+        if (firstOversizedOnConnection()) {
+            logMessage(
+                "[WARNING] Ignored a message from the Stream Deck companion: it holds a text of %zu bytes, "
+                "at most %zu are taken; more such messages on this connection are ignored without a "
+                "warning",
+                longest, kLinkMaxCompanionStringBytes);
+        }
+        return;
+    }
     const std::optional<json> message = parseLinkText(text);
     if (message) {
         dispatchJson(*message, 0);
@@ -81,15 +93,22 @@ bool StreamDeckManager::dropOversized(const json& message, const std::string& ki
     if (!oversized) {
         return false;
     }
-    // One line per connection: a companion that keeps sending them must not flood the log.
-    const uint32_t connection = link.connectionCount;
-    if (connection != oversizedConnection) {
-        oversizedConnection = connection;
+    if (firstOversizedOnConnection()) {
         logMessage("[WARNING] Ignored a \"%.40s\" message from the Stream Deck companion: its %s is %zu "
                    "bytes long, at most %zu are taken; more such messages on this connection are ignored "
                    "without a warning",
                    kind.c_str(), oversized->name, oversized->size, oversized->bound);
     }
+    return true;
+}
+
+// One line per connection: a companion that keeps sending them must not flood the log.
+bool StreamDeckManager::firstOversizedOnConnection() {
+    const uint32_t connection = link.connectionCount;
+    if (connection == oversizedConnection) {
+        return false;
+    }
+    oversizedConnection = connection;
     return true;
 }
 

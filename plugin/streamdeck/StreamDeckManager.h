@@ -128,6 +128,7 @@ class StreamDeckManager : public ManagerBase {
     void onAddDevice(const nlohmann::json& message);
     void onApiVersion(const nlohmann::json& message);
     bool dropOversized(const nlohmann::json& message, const std::string& kind);
+    bool firstOversizedOnConnection();
     void onAddContext(const nlohmann::json& message, int32_t kind);
     void onKeyMessage(const nlohmann::json& message, bool down);
     void onDialMessage(const nlohmann::json& message, const std::string& kind);

@@ -346,10 +346,17 @@ TEST_F(StreamDeckManagerTest, OversizedIdsAndKeyNamesAreRefusedWithOneWarningPer
     host->runFrames(3);
     EXPECT_EQ(journalSince(start), std::vector<std::string>{"sd/test/single once"});
 
+    // Texts too long for any member are refused before they are parsed.
     ++manager->getLink().connectionCount;
-    receive({renameToLong, renameToLong});
+    const std::string huge = sdAddContext("k5", "Keypad", std::string(kLinkMaxCompanionStringBytes + 1, 'n'));
+    receive({huge, renameToLong, huge});
     EXPECT_EQ(countWarnings(), 2) << "one more for the new connection";
+    EXPECT_TRUE(
+        logHasLine("Tovenal: [WARNING] Ignored a message from the Stream Deck companion: it holds a text "
+                   "of 6145 bytes, at most 6144 are taken; more such messages on this connection are "
+                   "ignored without a warning"));
     EXPECT_EQ(findContext("k1")->keyName, "gear");
+    EXPECT_EQ(findContext("k5"), nullptr);
 }
 
 TEST_F(StreamDeckManagerTest, ShortDialPressesCycleTheEncodersBackToTheFirst) {
