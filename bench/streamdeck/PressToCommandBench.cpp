@@ -283,12 +283,13 @@ constexpr size_t kOversizedBytes = 10u * 1024 * 1024;
 
 // A new key shown with a 10 MB context id (0) or key name (1), then a Key Down on the sane key:
 // the time until that Key Down reaches the bare peer is what the oversized event cost the
-// companion. The texts are written before the clock starts.
+// companion, and its CPU time per event. The texts are written before the clock starts.
 void BM_OversizedEventAtTheCompanion(benchmark::State& state) {
     BareRoad& road = bareRoad();
     const std::string keyDown = road.companion.event("keyDown").dump();
     const std::string keyDownSent = R"({"Context":"key","Message":"Key Down"})";
     int64_t shown = 0;
+    const double cpuBefore = road.companion.process->cpuMilliseconds();
     for (auto _ : state) {
         state.PauseTiming();
         json oversized = road.companion.event("willAppear");
@@ -309,6 +310,8 @@ void BM_OversizedEventAtTheCompanion(benchmark::State& state) {
             break;
         }
     }
+    state.counters["companion_cpu_ms_per_event"] = (road.companion.process->cpuMilliseconds() - cpuBefore) /
+                                                   static_cast<double>(std::max<int64_t>(shown, 1));
     state.SetLabel(state.range(0) == 0 ? "10 MB context id, then a Key Down"
                                        : "10 MB key name, then a Key Down");
 }
