@@ -32,7 +32,7 @@ constexpr char kApiMismatch[] =
 } // namespace
 
 void StreamDeckManager::dispatchMessage(const std::string& text) {
-    // A scan costs a hundredth of a parse: megabytes are refused before they hold up the frame.
+    // A scan costs a small part of a parse: megabytes are refused before they hold up the frame.
     const size_t longest = linkJsonLongestString(text);
     if (longest > kLinkMaxCompanionStringBytes) {
         if (firstOversizedOnConnection()) {
