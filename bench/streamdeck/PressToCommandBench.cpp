@@ -322,48 +322,76 @@ BENCHMARK(BM_OversizedEventAtTheCompanion)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// Three key contexts with 9 MB ids bound to the sane key's definition, handed to the plugin as its
-// link's network thread would, and a press on the sane key: the longest frame from then until the
-// press has run its command and a second of frames (update passes included) has passed.
+// Three key contexts with 9 MB ids bound to the sane key's definition, then a press on the sane
+// key: handed to the plugin as its link's network thread would (0), or shown by the Stream Deck
+// application through SD-Tovenal (1). The longest frame from then until a second after the press
+// has run its command (update passes included). The texts are written before the clock starts.
 void BM_OversizedContextsLongestFrame(benchmark::State& state) {
     PluginRoad& road = pluginRoad();
     StreamDeckManager* manager = StreamDeckManager::getInstance();
+    const bool throughCompanion = state.range(0) == 1;
     const json keyUp = road.companion.event("keyUp");
     double longestMs = 0;
     int round = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         ++round;
+        std::vector<std::string> texts;
         for (int i = 0; i < 3; ++i) {
-            manager->getLink().receivedTexts.push(json{
-                {"Message", "Add Context"},
-                {"Device ID", "dev1"},
-                {"Controller", "Keypad"},
-                {"Context",
-                 std::to_string(round) + std::string(9u * 1024 * 1024, static_cast<char>('a' + i))},
-                {"KeyName", "GEAR"},
-                {"Column", i},
-                {"Row", 1}}.dump());
+            const std::string context =
+                std::to_string(round) + std::string(9u * 1024 * 1024, static_cast<char>('a' + i));
+            json shown = road.companion.event("willAppear");
+            shown["context"] = context;
+            texts.push_back(throughCompanion ? shown.dump()
+                                             : json{{"Message", "Add Context"},
+                                                    {"Device ID", "dev1"},
+                                                    {"Controller", "Keypad"},
+                                                    {"Context", context},
+                                                    {"KeyName", "GEAR"},
+                                                    {"Column", i},
+                                                    {"Row", 1}}
+                                                   .dump());
         }
-        manager->getLink().receivedTexts.push(R"({"Context":"key","Message":"Key Down"})");
+        texts.push_back(throughCompanion ? road.companion.event("keyDown").dump()
+                                         : R"({"Context":"key","Message":"Key Down"})");
+        state.ResumeTiming();
         const size_t before = road.host->journal().size();
+        for (std::string& text : texts) {
+            if (throughCompanion) {
+                road.companion.app.sendText(std::move(text));
+            } else {
+                manager->getLink().receivedTexts.push(std::move(text));
+            }
+        }
         const auto start = std::chrono::steady_clock::now();
-        while (road.host->journal().size() == before || std::chrono::steady_clock::now() - start < 1s) {
+        auto ran = start + 3600s;
+        while (std::chrono::steady_clock::now() - ran < 1s) {
             const auto frameStart = std::chrono::steady_clock::now();
             road.host->runFrame();
             longestMs = std::max(longestMs, microsecondsSince(frameStart) / 1000.0);
-            if (std::chrono::steady_clock::now() - start > 60s) {
+            if (ran > frameStart && road.host->journal().size() != before) {
+                ran = std::chrono::steady_clock::now();
+            }
+            if (std::chrono::steady_clock::now() - start > 120s) {
                 state.SkipWithError("the press never ran its command");
                 break;
             }
         }
         state.PauseTiming();
         releaseAndSettle(road, keyUp);
+        road.companion.app.clearReceived();
         state.ResumeTiming();
     }
     state.counters["longest_frame_ms"] = longestMs;
-    state.SetLabel("3 contexts of 9 MB from the link, then a press");
+    state.SetLabel(throughCompanion ? "3 contexts of 9 MB shown through SD-Tovenal, then a press"
+                                    : "3 contexts of 9 MB from the link, then a press");
 }
-BENCHMARK(BM_OversizedContextsLongestFrame)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OversizedContextsLongestFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
