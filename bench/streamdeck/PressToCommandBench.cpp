@@ -289,9 +289,7 @@ void BM_OversizedEventAtTheCompanion(benchmark::State& state) {
     const std::string keyDown = road.companion.event("keyDown").dump();
     const std::string keyDownSent = R"({"Context":"key","Message":"Key Down"})";
     int64_t shown = 0;
-    const double cpuBefore = road.companion.process->cpuMilliseconds();
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto oversizedEvent = [&] {
         json oversized = road.companion.event("willAppear");
         const std::string name = "shown" + std::to_string(++shown);
         if (state.range(0) == 0) {
@@ -300,21 +298,34 @@ void BM_OversizedEventAtTheCompanion(benchmark::State& state) {
             oversized["context"] = name;
             oversized["payload"]["settings"]["KeyName"] = std::string(kOversizedBytes, 'n');
         }
-        std::string text = oversized.dump();
-        road.companion.app.clearReceived();
-        state.ResumeTiming();
+        return oversized.dump();
+    };
+    const auto sendAndWait = [&](std::string text) {
         road.companion.app.sendText(std::move(text));
         road.companion.app.sendText(keyDown);
-        if (!road.peer.waitForText(textIs(keyDownSent), 120s)) {
+        return road.peer.waitForText(textIs(keyDownSent), 120s).has_value();
+    };
+    // The first such event also grows the companion's buffers: it is not counted.
+    sendAndWait(oversizedEvent());
+    const double cpuBefore = road.companion.process->cpuMilliseconds();
+    int64_t counted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string text = oversizedEvent();
+        road.companion.app.clearReceived();
+        state.ResumeTiming();
+        if (!sendAndWait(std::move(text))) {
             state.SkipWithError("the Key Down after the oversized event never came through");
             break;
         }
+        ++counted;
     }
     state.counters["companion_cpu_ms_per_event"] = (road.companion.process->cpuMilliseconds() - cpuBefore) /
-                                                   static_cast<double>(std::max<int64_t>(shown, 1));
+                                                   static_cast<double>(std::max<int64_t>(counted, 1));
     state.SetLabel(state.range(0) == 0 ? "10 MB context id, then a Key Down"
                                        : "10 MB key name, then a Key Down");
 }
+
 BENCHMARK(BM_OversizedEventAtTheCompanion)
     ->Arg(0)
     ->Arg(1)
