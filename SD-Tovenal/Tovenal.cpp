@@ -55,6 +55,18 @@ std::string keyNameOf(const json& payload) {
     }
     return linkString(*settings, "KeyName").value_or("");
 }
+
+// A key name is compared with the plugin's definition names on every update: a longer one than
+// any user types is refused whole, with its event.
+bool keyNameTooLong(const std::string& keyName, const char* event) {
+    if (keyName.size() <= kLinkMaxKeyNameBytes) {
+        return false;
+    }
+    Logger::sLogMsg("[WARNING] Ignored a %s event from the Stream Deck application: its key name is %zu "
+                    "bytes long, at most %zu are taken",
+                    event, keyName.size(), kLinkMaxKeyNameBytes);
+    return true;
+}
 } // namespace
 
 Tovenal* Tovenal::getInstance() {
@@ -157,6 +169,10 @@ SDDevice& Tovenal::addDeviceLocked(const std::string& deviceID) {
 
 void Tovenal::WillAppearForAction(const std::string& action, const std::string& context, const json& payload,
                                   const std::string& deviceID) {
+    const std::string keyName = keyNameOf(payload);
+    if (keyNameTooLong(keyName, "willAppear")) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     const std::string controller = linkString(payload, "controller").value_or("");
     const std::shared_ptr<Action> target = getOrCreateActionLocked(action, context);
@@ -176,7 +192,7 @@ void Tovenal::WillAppearForAction(const std::string& action, const std::string& 
     }
     entry.context = context;
     entry.controller = controller;
-    entry.keyName = keyNameOf(payload);
+    entry.keyName = keyName;
     device.contexts[context] = entry;
     if (target && (entry.keyName.empty() || !XPlaneManager::isConnected())) {
         resetActionLocked(*target);
@@ -221,7 +237,7 @@ void Tovenal::ConnectionProblem(const std::string& text) {
 void Tovenal::SendToPlugin(const std::string&, const std::string& context, const json& payload,
                            const std::string&) {
     const auto keyName = linkString(payload, LinkMember::KeyName);
-    if (payload.empty() || !keyName) {
+    if (payload.empty() || !keyName || keyNameTooLong(*keyName, "sendToPlugin")) {
         return;
     }
     std::lock_guard<std::mutex> lock(mutex_);

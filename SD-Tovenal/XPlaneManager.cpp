@@ -70,8 +70,8 @@ bool XPlaneManager::isConnected() {
 }
 
 XPlaneManager::XPlaneManager(const LinkTimings& timings)
-    : timings(timings),
-      server(timings.keepAliveMs, timings.helloMs, wake, [this](const std::string& text) { return dispatchAtOnce(text); }) {
+    : timings(timings), server(timings.keepAliveMs, timings.helloMs, wake,
+                               [this](const std::string& text) { return dispatchAtOnce(text); }) {
     connected = false;
 }
 
@@ -185,6 +185,7 @@ void XPlaneManager::handleFrame(const std::string& text, bool& helloSent) {
         // proof of life only
     } else if (text == LinkText::Welcome) {
         connected = true;
+        oversizedLogged = false;
         lastReceiveTime = getElapsedMilliSeconds();
         Tovenal::getInstance()->resendAll();
         helloSent = false;
@@ -274,7 +275,7 @@ void XPlaneManager::processMessage(const std::string& text) {
 
 void XPlaneManager::dispatch(const json& message, const std::string* text, int groupDepth) {
     const std::optional<std::string> kind = linkString(message, LinkMember::Message);
-    if (!kind) {
+    if (!kind || dropOversized(message, *kind)) {
         return;
     }
     Tovenal* plugin = Tovenal::getInstance();
@@ -308,6 +309,21 @@ void XPlaneManager::dispatch(const json& message, const std::string* text, int g
     } catch (const InvalidMessage&) {
         logInvalidFrame(text != nullptr ? *text : linkMessageText(message));
     }
+}
+
+bool XPlaneManager::dropOversized(const json& message, const std::string& kind) {
+    const std::optional<OversizedLinkMember> oversized = findOversizedLinkMember(message);
+    if (!oversized) {
+        return false;
+    }
+    // One line per connection: a title the plugin keeps changing must not flood the log.
+    if (!oversizedLogged.exchange(true)) {
+        Logger::sLogMsg("[WARNING] Ignored a \"%.40s\" message from X-Plane: its %s is %zu bytes long, at "
+                        "most %zu are taken; more such messages on this connection are ignored without a "
+                        "warning",
+                        kind.c_str(), oversized->name, oversized->size, oversized->bound);
+    }
+    return true;
 }
 
 void XPlaneManager::dispatchGroup(const json& message, int groupDepth) {

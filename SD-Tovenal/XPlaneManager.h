@@ -63,6 +63,7 @@ class XPlaneManager {
     bool pause(int64_t milliseconds);
     void dispatch(const nlohmann::json& message, const std::string* text, int groupDepth);
     void dispatchGroup(const nlohmann::json& message, int groupDepth);
+    bool dropOversized(const nlohmann::json& message, const std::string& kind);
 
     static std::atomic<bool> connected;
 
@@ -74,6 +75,7 @@ class XPlaneManager {
     ComServer server;
     std::mutex frameMutex; // one frame handled at a time, in the order received
     std::atomic<int64_t> lastReceiveTime{0};
-    std::atomic<int64_t> lastSendTime{0}; // also set by the threads that send events
+    std::atomic<int64_t> lastSendTime{0};     // also set by the threads that send events
+    std::atomic<bool> oversizedLogged{false}; // on this connection; cleared by each "{Welcome}"
     std::thread managerThread;
 };

@@ -3,6 +3,7 @@
 #include "common/LinkProtocol.h"
 #include "common/Text.h"
 
+#include <algorithm>
 #include <limits>
 
 using nlohmann::json;
@@ -35,6 +36,33 @@ int linkJsonDepth(const std::string& text) {
         }
     }
     return deepest;
+}
+
+namespace {
+// Whether the quote at this place is escaped: an odd run of backslashes before it.
+bool isEscaped(const std::string& text, size_t quote, size_t stringStart) {
+    size_t backslashes = 0;
+    while (quote - backslashes > stringStart && text[quote - backslashes - 1] == '\\') {
+        ++backslashes;
+    }
+    return backslashes % 2 == 1;
+}
+} // namespace
+
+size_t linkJsonLongestString(const std::string& text) {
+    size_t longest = 0;
+    for (size_t open = text.find('"'); open != std::string::npos;) {
+        size_t close = open;
+        do {
+            close = text.find('"', close + 1);
+        } while (close != std::string::npos && isEscaped(text, close, open + 1));
+        if (close == std::string::npos) {
+            return std::max(longest, text.size() - open - 1);
+        }
+        longest = std::max(longest, close - open - 1);
+        open = text.find('"', close + 1);
+    }
+    return longest;
 }
 
 std::optional<json> parseLinkText(const std::string& text) {
@@ -112,6 +140,23 @@ std::optional<uint32_t> linkImageId(const json& message, const char* name) {
         return std::nullopt;
     }
     return static_cast<uint32_t>(*number);
+}
+
+std::optional<OversizedLinkMember> findOversizedLinkMember(const json& message) {
+    static const OversizedLinkMember bounds[] = {{LinkMember::Context, 0, kLinkMaxIdBytes},
+                                                 {LinkMember::DeviceId, 0, kLinkMaxIdBytes},
+                                                 {LinkMember::KeyName, 0, kLinkMaxKeyNameBytes},
+                                                 {LinkMember::Title, 0, kLinkMaxTitleBytes}};
+    for (const OversizedLinkMember& bound : bounds) {
+        const json* value = member(message, bound.name);
+        if (value != nullptr && value->is_string()) {
+            const size_t size = value->get_ref<const std::string&>().size();
+            if (size > bound.bound) {
+                return OversizedLinkMember{bound.name, size, bound.bound};
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 size_t linkGroupCount(const json& messages) {

@@ -17,6 +17,17 @@ constexpr size_t kLinkMaxFrameBytes = 64u * 1024 * 1024; // longer frames are dr
 constexpr int kLinkMaxJsonDepth = 32;                    // nesting of one received JSON text
 constexpr int kLinkMaxGroupDepth = 4;                    // "Group Message" inside "Group Message"
 
+// Longest texts a received message may carry; a message with a longer one is dropped. The Stream
+// Deck application's context and device ids are 32 hexadecimal digits, a key name is a word or
+// two typed into the action's settings, and a key shows a few short lines: wide margins all, yet
+// small enough that no copy, map look-up or message built from them costs noticeable time.
+constexpr size_t kLinkMaxIdBytes = 256;       // "Context", "Device ID"
+constexpr size_t kLinkMaxKeyNameBytes = 1024; // "KeyName"
+constexpr size_t kLinkMaxTitleBytes = 4096;   // "Title"
+// The plugin drops a text with a longer string before it parses it: no member the companion
+// sends may be longer, even written with every byte escaped.
+constexpr size_t kLinkMaxCompanionStringBytes = kLinkMaxKeyNameBytes * 6;
+
 namespace LinkText {
 constexpr char Hello[] = "{Hello}";
 constexpr char Welcome[] = "{Welcome}";

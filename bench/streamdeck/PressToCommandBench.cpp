@@ -3,6 +3,8 @@
 // back to back. Beside it: the same Key Down's trip through SD-Tovenal to a bare link peer, and
 // one frame pass of the plugin with the deck connected. The goal: the median press within twice
 // the median bare trip of the same run, which the press reports as "press_over_bare".
+// Also what texts megabytes long cost: the companion's time per oversized Stream Deck event, and
+// the plugin's longest frame when the link hands it oversized contexts.
 #include "XPLMPlugin.h"
 #include "XPLMUtilities.h"
 #include "platform/sdapp/CompanionLaunch.h"
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -275,6 +278,131 @@ void BM_OneFramePass(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OneFramePass)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+constexpr size_t kOversizedBytes = 10u * 1024 * 1024;
+
+// A new key shown with a 10 MB context id (0) or key name (1), then a Key Down on the sane key:
+// the time until that Key Down reaches the bare peer is what the oversized event cost the
+// companion, and its CPU time per event. The texts are written before the clock starts.
+void BM_OversizedEventAtTheCompanion(benchmark::State& state) {
+    BareRoad& road = bareRoad();
+    const std::string keyDown = road.companion.event("keyDown").dump();
+    const std::string keyDownSent = R"({"Context":"key","Message":"Key Down"})";
+    int64_t shown = 0;
+    const auto oversizedEvent = [&] {
+        json oversized = road.companion.event("willAppear");
+        const std::string name = "shown" + std::to_string(++shown);
+        if (state.range(0) == 0) {
+            oversized["context"] = name + std::string(kOversizedBytes, 'c');
+        } else {
+            oversized["context"] = name;
+            oversized["payload"]["settings"]["KeyName"] = std::string(kOversizedBytes, 'n');
+        }
+        return oversized.dump();
+    };
+    const auto sendAndWait = [&](std::string text) {
+        road.companion.app.sendText(std::move(text));
+        road.companion.app.sendText(keyDown);
+        return road.peer.waitForText(textIs(keyDownSent), 120s).has_value();
+    };
+    // The first such event also grows the companion's buffers: it is not counted.
+    sendAndWait(oversizedEvent());
+    const double cpuBefore = road.companion.process->cpuMilliseconds();
+    int64_t counted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string text = oversizedEvent();
+        road.companion.app.clearReceived();
+        state.ResumeTiming();
+        if (!sendAndWait(std::move(text))) {
+            state.SkipWithError("the Key Down after the oversized event never came through");
+            break;
+        }
+        ++counted;
+    }
+    state.counters["companion_cpu_ms_per_event"] = (road.companion.process->cpuMilliseconds() - cpuBefore) /
+                                                   static_cast<double>(std::max<int64_t>(counted, 1));
+    state.SetLabel(state.range(0) == 0 ? "10 MB context id, then a Key Down"
+                                       : "10 MB key name, then a Key Down");
+}
+
+BENCHMARK(BM_OversizedEventAtTheCompanion)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Three key contexts with 9 MB ids bound to the sane key's definition, then a press on the sane
+// key: handed to the plugin as its link's network thread would (0), or shown by the Stream Deck
+// application through SD-Tovenal (1). The longest frame from then until a second after the press
+// has run its command (update passes included). The texts are written before the clock starts.
+void BM_OversizedContextsLongestFrame(benchmark::State& state) {
+    PluginRoad& road = pluginRoad();
+    StreamDeckManager* manager = StreamDeckManager::getInstance();
+    const bool throughCompanion = state.range(0) == 1;
+    const json keyUp = road.companion.event("keyUp");
+    double longestMs = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        std::vector<std::string> texts;
+        for (int i = 0; i < 3; ++i) {
+            const std::string context =
+                std::to_string(round) + std::string(9u * 1024 * 1024, static_cast<char>('a' + i));
+            json shown = road.companion.event("willAppear");
+            shown["context"] = context;
+            texts.push_back(throughCompanion ? shown.dump()
+                                             : json{{"Message", "Add Context"},
+                                                    {"Device ID", "dev1"},
+                                                    {"Controller", "Keypad"},
+                                                    {"Context", context},
+                                                    {"KeyName", "GEAR"},
+                                                    {"Column", i},
+                                                    {"Row", 1}}
+                                                   .dump());
+        }
+        texts.push_back(throughCompanion ? road.companion.event("keyDown").dump()
+                                         : R"({"Context":"key","Message":"Key Down"})");
+        state.ResumeTiming();
+        const size_t before = road.host->journal().size();
+        for (std::string& text : texts) {
+            if (throughCompanion) {
+                road.companion.app.sendText(std::move(text));
+            } else {
+                manager->getLink().receivedTexts.push(std::move(text));
+            }
+        }
+        const auto start = std::chrono::steady_clock::now();
+        auto ran = start + 3600s;
+        while (std::chrono::steady_clock::now() - ran < 1s) {
+            const auto frameStart = std::chrono::steady_clock::now();
+            road.host->runFrame();
+            longestMs = std::max(longestMs, microsecondsSince(frameStart) / 1000.0);
+            if (ran > frameStart && road.host->journal().size() != before) {
+                ran = std::chrono::steady_clock::now();
+            }
+            if (std::chrono::steady_clock::now() - start > 120s) {
+                state.SkipWithError("the press never ran its command");
+                break;
+            }
+        }
+        state.PauseTiming();
+        releaseAndSettle(road, keyUp);
+        road.companion.app.clearReceived();
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_ms"] = longestMs;
+    state.SetLabel(throughCompanion ? "3 contexts of 9 MB shown through SD-Tovenal, then a press"
+                                    : "3 contexts of 9 MB from the link, then a press");
+}
+BENCHMARK(BM_OversizedContextsLongestFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/esd/ESDLogger.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <websocketpp/client.hpp>
 #include <websocketpp/close.hpp>
@@ -191,6 +192,12 @@ int nestingDepth(const std::string& text) {
 
 void ESDConnectionManager::DispatchEvent(const std::string& text) {
     try {
+        if (text.size() > kMaxEventBytes) {
+            report(fmt::format("[WARNING] Ignored an event of {} bytes from the Stream Deck application "
+                               "(at most {} are taken)",
+                               text.size(), kMaxEventBytes));
+            return;
+        }
         if (nestingDepth(text) > kMaxEventDepth) {
             report(fmt::format("[WARNING] Ignored an event from the Stream Deck application nested deeper "
                                "than {} levels",
@@ -217,6 +224,16 @@ void ESDConnectionManager::deliver(const json& message) {
     const std::string context = textMember(message, "context");
     const std::string device = textMember(message, "device");
     const json& payload = objectMember(message, "payload");
+    const std::pair<const char*, const std::string*> ids[] = {
+        {"action", &action}, {"context", &context}, {"device", &device}};
+    for (const auto& [name, id] : ids) {
+        if (id->size() > kMaxIdBytes) {
+            report(fmt::format("[WARNING] Ignored a \"{:.40}\" event from the Stream Deck application: its "
+                               "{} is {} bytes long, at most {} are taken",
+                               event, name, id->size(), kMaxIdBytes));
+            return;
+        }
+    }
     if (event == "keyDown") {
         plugin_->KeyDownForAction(action, context, payload, device);
     } else if (event == "keyUp") {

@@ -34,6 +34,12 @@ class ESDConnectionManager {
 
     // Deepest nesting of arrays and objects an event may have; deeper ones are not handed on.
     static constexpr int kMaxEventDepth = 64;
+    // Longest event text handed on, checked before it is parsed: the application's events are a
+    // few hundred bytes, with the action's settings a few more.
+    static constexpr size_t kMaxEventBytes = 64 * 1024;
+    // Longest action, context and device id handed on: the application's are 32 hexadecimal
+    // digits (an action id is a reverse-domain name of about that length).
+    static constexpr size_t kMaxIdBytes = 256;
 
     // Hands one event text from the application to the plugin; exceptions are caught and logged.
     void DispatchEvent(const std::string& text);

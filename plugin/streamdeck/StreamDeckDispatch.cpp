@@ -32,6 +32,18 @@ constexpr char kApiMismatch[] =
 } // namespace
 
 void StreamDeckManager::dispatchMessage(const std::string& text) {
+    // A scan costs a small part of a parse: megabytes are refused before they hold up the frame.
+    const size_t longest = linkJsonLongestString(text);
+    if (longest > kLinkMaxCompanionStringBytes) {
+        if (firstOversizedOnConnection()) {
+            logMessage(
+                "[WARNING] Ignored a message from the Stream Deck companion: it holds a text of %zu bytes, "
+                "at most %zu are taken; more such messages on this connection are ignored without a "
+                "warning",
+                longest, kLinkMaxCompanionStringBytes);
+        }
+        return;
+    }
     const std::optional<json> message = parseLinkText(text);
     if (message) {
         dispatchJson(*message, 0);
@@ -41,7 +53,7 @@ void StreamDeckManager::dispatchMessage(const std::string& text) {
 void StreamDeckManager::dispatchJson(const json& message, int groupDepth) {
     try {
         const std::optional<std::string> kind = linkString(message, LinkMember::Message);
-        if (!kind) {
+        if (!kind || dropOversized(message, *kind)) {
             return;
         }
         if (*kind == LinkKind::AddDevice) {
@@ -74,6 +86,30 @@ void StreamDeckManager::dispatchJson(const json& message, int groupDepth) {
     } catch (const InvalidLinkMessage&) {
     } catch (const json::exception&) {
     }
+}
+
+bool StreamDeckManager::dropOversized(const json& message, const std::string& kind) {
+    const std::optional<OversizedLinkMember> oversized = findOversizedLinkMember(message);
+    if (!oversized) {
+        return false;
+    }
+    if (firstOversizedOnConnection()) {
+        logMessage("[WARNING] Ignored a \"%.40s\" message from the Stream Deck companion: its %s is %zu "
+                   "bytes long, at most %zu are taken; more such messages on this connection are ignored "
+                   "without a warning",
+                   kind.c_str(), oversized->name, oversized->size, oversized->bound);
+    }
+    return true;
+}
+
+// One line per connection: a companion that keeps sending them must not flood the log.
+bool StreamDeckManager::firstOversizedOnConnection() {
+    const uint32_t connection = link.connectionCount;
+    if (connection == oversizedConnection) {
+        return false;
+    }
+    oversizedConnection = connection;
+    return true;
 }
 
 void StreamDeckManager::onAddDevice(const json& message) {

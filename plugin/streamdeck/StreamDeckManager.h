@@ -127,6 +127,8 @@ class StreamDeckManager : public ManagerBase {
     void dispatchJson(const nlohmann::json& message, int groupDepth);
     void onAddDevice(const nlohmann::json& message);
     void onApiVersion(const nlohmann::json& message);
+    bool dropOversized(const nlohmann::json& message, const std::string& kind);
+    bool firstOversizedOnConnection();
     void onAddContext(const nlohmann::json& message, int32_t kind);
     void onKeyMessage(const nlohmann::json& message, bool down);
     void onDialMessage(const nlohmann::json& message, const std::string& kind);
@@ -143,8 +145,9 @@ class StreamDeckManager : public ManagerBase {
     int64_t lastHeartbeat = 0;
     int64_t lastReceive = 0;
     bool connected = false;
-    uint32_t helloConnection = 0; // the link connection the last "{Hello}" came on
+    uint32_t helloConnection = 0;                // the link connection the last "{Hello}" came on
     uint32_t apiMismatchConnection = UINT32_MAX; // the connection whose version mismatch was shown
+    uint32_t oversizedConnection = UINT32_MAX;   // the connection whose oversized message was logged
     std::map<uint32_t, std::string> sentImages;
     std::map<std::string, std::string> layoutCache;
     int64_t lastUpdate = 0;

@@ -1,11 +1,11 @@
 #include "common/Base64.h"
 #include "common/LinkProtocol.h"
 
-#include "platform/sdapp/ChildProcess.h"
 #include "FakePlugin.h"
 #include "RawLinkPeer.h"
-#include "platform/sdapp/FakeStreamDeckApp.h"
 #include "TempFolder.h"
+#include "platform/sdapp/ChildProcess.h"
+#include "platform/sdapp/FakeStreamDeckApp.h"
 
 #include <gtest/gtest.h>
 
@@ -307,11 +307,12 @@ std::string deepObject(size_t levels) {
 // Each kind of event whose payload the kit hands on, nested far too deep: each is ignored with a
 // warning, and the companion goes on serving the Stream Deck.
 TEST_F(CompanionEndToEnd, DeeplyNestedEventsAreIgnoredAndTheCompanionLivesOn) {
-    const std::string deep = deepObject(100000);
+    const std::string deep = deepObject(5000); // within the size an event may have
     const std::string action = R"("action":"org.tovenal.streamdeck.launch","context":"key","device":"dev1")";
     const std::vector<std::string> events = {
         R"({"event":"keyDown",)" + action + R"(,"payload":)" + deep + "}",
-        R"({"event":"willAppear",)" + action + R"(,"payload":{"controller":"Keypad","settings":)" + deep + "}}",
+        R"({"event":"willAppear",)" + action + R"(,"payload":{"controller":"Keypad","settings":)" + deep +
+            "}}",
         R"({"event":"didReceiveSettings",)" + action + R"(,"payload":{"settings":)" + deep + "}}",
         R"({"event":"didReceiveGlobalSettings","payload":{"settings":)" + deep + "}}",
         R"({"event":"deviceDidConnect","device":"dev1","deviceInfo":)" + deep + "}",
@@ -332,6 +333,92 @@ TEST_F(CompanionEndToEnd, DeeplyNestedEventsAreIgnoredAndTheCompanionLivesOn) {
     EXPECT_EQ(warnings, events.size()) << log;
     app.closeConnection();
     EXPECT_EQ(companion->waitForExit(10s), 0);
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Events with an id or a key name far longer than the application's, or far longer in all, are
+// refused whole with one warning each; the plugin's messages with an oversized title or context
+// likewise, with one warning for the connection. The key with sane texts works on.
+TEST_F(CompanionEndToEnd, OversizedTextsAreRefusedWithAWarningAndTheRestWorksOn) {
+    const std::string longId(257, 'c');
+    const std::string longName(1025, 'n');
+    app.send(willAppear("key", "Keypad", "GEAR", 0));
+    ASSERT_TRUE(app.waitFor(request("setFeedbackLayout", "key"), kWait));
+    json longDevice = willAppear("k2", "Keypad", "GEAR", 1);
+    longDevice["device"] = longId;
+    json longAction = willAppear("k3", "Keypad", "GEAR", 2);
+    longAction["action"] = "org.tovenal.streamdeck.launch." + longId;
+    json longPress{{"event", "keyDown"},
+                   {"action", "org.tovenal.streamdeck.launch"},
+                   {"context", "key"},
+                   {"device", "dev1"},
+                   {"payload", {{"padding", std::string(64 * 1024, 'p')}}}};
+    for (const json& event : {willAppear(longId, "Keypad", "GEAR", 3), longDevice, longAction,
+                              willAppear("k4", "Keypad", longName, 4),
+                              json{{"event", "sendToPlugin"},
+                                   {"action", "org.tovenal.streamdeck.launch"},
+                                   {"context", "key"},
+                                   {"payload", {{"KeyName", longName}}}},
+                              longPress}) {
+        app.send(event);
+    }
+
+    FakePlugin plugin(linkPort, 200);
+    plugin.setHeartbeats(true);
+    const auto group = plugin.waitForText(isKind("Group Message"), kWait);
+    ASSERT_TRUE(group);
+    const json messages = json::parse(*group)["Messages"];
+    ASSERT_EQ(messages.size(), 4u) << messages;
+    EXPECT_EQ(messages["2"], (json{{"Message", "Add Context"},
+                                   {"Device ID", "dev1"},
+                                   {"Controller", "Keypad"},
+                                   {"Context", "key"},
+                                   {"KeyName", "GEAR"},
+                                   {"Column", 0},
+                                   {"Row", 0}}));
+    app.send(json{{"event", "keyDown"},
+                  {"action", "org.tovenal.streamdeck.launch"},
+                  {"context", "key"},
+                  {"device", "dev1"},
+                  {"payload", json::object()}});
+    const auto press = plugin.waitForText(isKind("Key Down"), kWait);
+    ASSERT_TRUE(press);
+    EXPECT_EQ(*press, R"({"Context":"key","Message":"Key Down"})");
+
+    app.clearReceived();
+    plugin.send(json{{"Message", "Set Title"}, {"Context", "key"}, {"Title", std::string(4097, 't')}});
+    plugin.send(json{{"Message", "Set Title"}, {"Context", longId}, {"Title", "x"}});
+    plugin.send(json{{"Message", "Set Title"}, {"Context", "key"}, {"Title", "GEAR"}});
+    const auto title = app.waitFor(request("setTitle", "key"), kWait);
+    ASSERT_TRUE(title);
+    EXPECT_EQ((*title)["payload"]["title"], "GEAR") << "the oversized title never reached the key";
+
+    const std::string log = readWholeFile(pluginFile("log.txt"));
+    for (const char* warning :
+         {"[WARNING] Ignored a \"willAppear\" event from the Stream Deck application: its context is 257 "
+          "bytes long, at most 256 are taken",
+          "[WARNING] Ignored a \"willAppear\" event from the Stream Deck application: its device is 257 "
+          "bytes "
+          "long, at most 256 are taken",
+          "[WARNING] Ignored a \"willAppear\" event from the Stream Deck application: its action is 287 "
+          "bytes long, at most 256 are taken",
+          "[WARNING] Ignored a willAppear event from the Stream Deck application: its key name is 1025 bytes "
+          "long, at most 1024 are taken",
+          "[WARNING] Ignored a sendToPlugin event from the Stream Deck application: its key name is 1025 "
+          "bytes long, at most 1024 are taken",
+          "[WARNING] Ignored a \"Set Title\" message from X-Plane: its Title is 4097 bytes long, at most "
+          "4096 are taken; more such messages on this connection are ignored without a warning"}) {
+        EXPECT_EQ(countOf(log, warning), 1u) << warning << "\n" << log;
+    }
+    EXPECT_EQ(countOf(log, "[WARNING] Ignored an event of 65"), 1u) << log;
+    EXPECT_EQ(countOf(log, "[WARNING] Ignored "), 7u) << log;
 }
 
 TEST_F(CompanionEndToEnd, AMessageOverTheWebSocketLimitEndsTheCompanionWithTheReason) {
@@ -368,7 +455,8 @@ TEST_F(CompanionWithAShortGreeting, ASilentClientGivesWayToThePluginAndJunkIsLog
     ASSERT_TRUE(plugin.waitForText(isKind("Add Context"), kJunkWait));
     plugin.send(json{{"Message", "Set Title"}, {"Context", "key"}, {"Title", "after"}});
     ASSERT_TRUE(app.waitFor(
-        [](const json& m) { return request("setTitle", "key")(m) && m["payload"]["title"] == "after"; }, kJunkWait));
+        [](const json& m) { return request("setTitle", "key")(m) && m["payload"]["title"] == "after"; },
+        kJunkWait));
     const std::string log = readWholeFile(pluginFile("log.txt"));
     EXPECT_NE(log.find("[WARNING] Dropped a client that sent no {Hello} within 1000 ms"), std::string::npos);
     EXPECT_NE(log.find("Invalid JSON format. Data was:\n\n" + junk.substr(0, 200) + "... (1000000 bytes)"),

@@ -194,7 +194,8 @@ TEST_F(StreamDeckManagerTest, AFloodOfVersionMismatchesOpensOneBoxPerConnection)
     EXPECT_NE(std::find(sent.begin(), sent.end(), LinkText::Welcome), sent.end()) << "answered at once";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Error");
-    EXPECT_NE(boxes[0].text.find("is a API version 2 but Tovenal is expecting API version 3"), std::string::npos)
+    EXPECT_NE(boxes[0].text.find("is a API version 2 but Tovenal is expecting API version 3"),
+              std::string::npos)
         << boxes[0].text;
     ++manager->getLink().connectionCount;
     receive({mismatch, mismatch, R"({"Message":"API Version","Version":3})"});
@@ -300,6 +301,62 @@ TEST_F(StreamDeckManagerTest, TicksAreClampedWithAWarning) {
     receive({R"({"Message":"Encoder Rotate","Context":"d1","Ticks":2147483647})"});
     EXPECT_EQ(manager->countCommandRequests(), 2u * 100 - 1);
     EXPECT_TRUE(logHasLine("Tovenal: [WARNING] Stream Deck dial turned by 2147483647 ticks, taken as 100"));
+}
+
+// Ids and key names longer than any the Stream Deck application makes are refused with their
+// message, also inside a group; a companion that keeps sending them gets one warning per
+// connection, and the keys with sane texts work on.
+TEST_F(StreamDeckManagerTest, OversizedIdsAndKeyNamesAreRefusedWithOneWarningPerConnection) {
+    connect();
+    const std::string longId(kLinkMaxIdBytes + 1, 'c');
+    const std::string longName(kLinkMaxKeyNameBytes + 1, 'n');
+    const std::string renameToLong = json{
+        {"Message", "Update Key Name"},
+        {"Device ID", "D1"},
+        {"Context", "k1"},
+        {"KeyName", longName}}.dump();
+    const std::string group = json{{"Message", "Group Message"},
+                                   {"Messages",
+                                    {{"0", json::parse(sdAddContext(longId, "Keypad", "gear"))},
+                                     {"1", json::parse(sdAddContext("k4", "Keypad", "gear"))}}}}
+                                  .dump();
+    receive({json{{"Message", "Add Device"}, {"Device ID", longId}}.dump(),
+             sdAddContext(longId, "Keypad", "gear"), sdAddContext("k2", "Keypad", longName), renameToLong,
+             sdContextEvent("Key Down", longId), group});
+    EXPECT_EQ(manager->getDevices().size(), 1u);
+    EXPECT_EQ(contextCount(), 3u) << "k1, d1 and k4 from the group";
+    ASSERT_NE(findContext("k1"), nullptr);
+    EXPECT_EQ(findContext("k1")->keyName, "gear");
+    const std::string warning =
+        "Tovenal: [WARNING] Ignored a \"Add Device\" message from the Stream Deck "
+        "companion: its Device ID is 257 bytes long, at most 256 are taken; more such "
+        "messages on this connection are ignored without a warning";
+    const auto countWarnings = [this] {
+        const std::vector<std::string> lines = host->logLines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("[WARNING] Ignored a ") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(logHasLine(warning));
+    EXPECT_EQ(countWarnings(), 1);
+
+    const size_t start = host->journal().size();
+    receive({sdContextEvent("Key Down", "k1")});
+    receive({sdContextEvent("Key Up", "k1")});
+    host->runFrames(3);
+    EXPECT_EQ(journalSince(start), std::vector<std::string>{"sd/test/single once"});
+
+    // Texts too long for any member are refused before they are parsed.
+    ++manager->getLink().connectionCount;
+    const std::string huge = sdAddContext("k5", "Keypad", std::string(kLinkMaxCompanionStringBytes + 1, 'n'));
+    receive({huge, renameToLong, huge});
+    EXPECT_EQ(countWarnings(), 2) << "one more for the new connection";
+    EXPECT_TRUE(
+        logHasLine("Tovenal: [WARNING] Ignored a message from the Stream Deck companion: it holds a text "
+                   "of 6145 bytes, at most 6144 are taken; more such messages on this connection are "
+                   "ignored without a warning"));
+    EXPECT_EQ(findContext("k1")->keyName, "gear");
+    EXPECT_EQ(findContext("k5"), nullptr);
 }
 
 TEST_F(StreamDeckManagerTest, ShortDialPressesCycleTheEncodersBackToTheFirst) {

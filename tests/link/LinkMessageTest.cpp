@@ -17,6 +17,23 @@ TEST(LinkMessage, JsonDepthIgnoresBracketsInStrings) {
     EXPECT_EQ(linkJsonDepth("\"{Hello}\""), 0);
 }
 
+TEST(LinkMessage, LongestStringCountsBytesAsWrittenUpToTheClosingQuote) {
+    const struct {
+        const char* text;
+        size_t longest;
+    } cases[] = {
+        {"{}", 0},
+        {"{\"Message\":\"Key Down\",\"Context\":\"k1\"}", 8},
+        {"{\"t\":\"a\\\"bc\"}", 5},        // an escaped quote goes on
+        {"{\"t\":\"ab\\\\\",\"u\":1}", 4}, // an escaped backslash ends before the quote
+        {"{\"t\":\"unclosed", 8},
+        {"[1,2,3]", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(linkJsonLongestString(c.text), c.longest) << c.text;
+    }
+}
+
 TEST(LinkMessage, ParsesOnlyValidAndShallowTexts) {
     EXPECT_TRUE(parseLinkText("{\"Message\":\"Key Down\",\"Context\":\"c\"}"));
     EXPECT_FALSE(parseLinkText("abc"));

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -427,6 +428,76 @@ TEST_F(StreamDeckScenario, ACompanionBackQuicklyEndsAHeldCommandWithItsNewConnec
 
 namespace {
 // Both ends say Hello at the start and the two cross: the first connection is logged once.
+// The companion's log, from the folder xpsim started it in.
+std::string sdCompanionLog(const std::string& root) {
+    for (const auto& entry : std::filesystem::directory_iterator(root + "StreamDeck")) {
+        return sdReadText((entry.path() / "log.txt").string());
+    }
+    return "";
+}
+
+size_t sdOccurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The Stream Deck application sends ids, key names or whole events far longer than its own: each
+// such event is refused at the companion with one warning, before it costs anything, and never
+// reaches X-Plane; the deck's other keys work on.
+struct SdOversizedCase {
+    const char* name;
+    const char* lines;   // with TEXT*N for the oversized words
+    const char* warning; // in the companion's log, once per event
+    size_t events;
+};
+
+const SdOversizedCase kSdOversizedCases[] = {
+    {"context ids",
+     "sd appear deck1 a*257 key 0 1 SINGLE\nsd appear deck1 b*257 key 1 1 SINGLE\n"
+     "sd appear deck1 c*257 key 2 1 SINGLE\n",
+     "[WARNING] Ignored a \"willAppear\" event from the Stream Deck application: its context is 257 bytes "
+     "long, at most 256 are taken",
+     3},
+    {"device id", "sd appear d*257 other key 0 0 SINGLE\n",
+     "[WARNING] Ignored a \"willAppear\" event from the Stream Deck application: its device is 257 bytes "
+     "long, at most 256 are taken",
+     1},
+    {"key names", "sd appear deck1 named key 3 1 K*1025\nsd keyname single K*1025\n",
+     "event from the Stream Deck application: its key name is 1025 bytes long, at most 1024 are taken", 2},
+    {"whole event", "sd appear deck1 huge key 3 1 K*70000\n",
+     "bytes from the Stream Deck application (at most 65536 are taken)", 1},
+};
+
+class StreamDeckOversizedScenario : public StreamDeckScenario,
+                                    public testing::WithParamInterface<SdOversizedCase> {};
+
+TEST_P(StreamDeckOversizedScenario, IsRefusedAtTheCompanionAndTheOtherKeysWorkOn) {
+    const SdOversizedCase& c = GetParam();
+    const std::string out = run(kSdDeck + c.lines +
+                                "sd press single\nuntil command sim/lights/beacon_lights_toggle once\n"
+                                "sd release single\nsd press single\n"
+                                "until command sim/lights/beacon_lights_toggle once\nsd release single\n");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(sdCommands(out), (std::vector<std::string>{"sim/lights/beacon_lights_toggle once",
+                                                         "sim/lights/beacon_lights_toggle once"}))
+        << out;
+    const std::string log = sdCompanionLog(root);
+    EXPECT_EQ(sdOccurrences(log, c.warning), c.events) << log;
+    EXPECT_EQ(sdOccurrences(log, "[WARNING]"), c.events) << log;
+    EXPECT_EQ(out.find("Tovenal: [WARNING] Ignored"), std::string::npos) << "nothing oversized reached X-Plane\n"
+                                                                         << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StreamDeckOversizedScenario, testing::ValuesIn(kSdOversizedCases),
+                         [](const testing::TestParamInfo<SdOversizedCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
 TEST_F(StreamDeckScenario, TheFirstConnectionIsLoggedOnce) {
     const std::string out = run(kSdDeck + "sd titles\n");
     ASSERT_EQ(status, 0) << out;

@@ -346,7 +346,37 @@ bool runTitles(ScenarioContext& context) {
     return true;
 }
 
-bool runStreamDeck(ScenarioContext& context, const Args& args, std::string& error) {
+// A word TEXT*N stands for TEXT written N times, so that a scenario can show the application
+// sending an id or a key name megabytes long.
+constexpr size_t kMaxRepeatedBytes = 64u * 1024 * 1024;
+
+std::string expandRepeat(const std::string& word) {
+    const size_t star = word.rfind('*');
+    if (star == std::string::npos || star == 0 || star + 1 == word.size() || word.size() - star > 10 ||
+        word.find_first_not_of("0123456789", star + 1) != std::string::npos) {
+        return word;
+    }
+    const std::string text = word.substr(0, star);
+    const size_t count = std::min<size_t>(std::stoul(word.substr(star + 1)), kMaxRepeatedBytes / text.size());
+    std::string repeated;
+    repeated.reserve(text.size() * count);
+    for (size_t i = 0; i < count; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
+bool runStreamDeckExpanded(ScenarioContext& context, const Args& args, std::string& error);
+
+bool runStreamDeck(ScenarioContext& context, const Args& words, std::string& error) {
+    Args args;
+    for (const std::string& word : words) {
+        args.push_back(expandRepeat(word));
+    }
+    return runStreamDeckExpanded(context, args, error);
+}
+
+bool runStreamDeckExpanded(ScenarioContext& context, const Args& args, std::string& error) {
     const std::string& what = args[0];
     if (what == "connect") {
         return needRun(error) && runConnect(context, args, error);
@@ -405,7 +435,9 @@ void addStreamDeckInstructions(InstructionTable& table) {
                        "sd titles: frames until no request for 250 ms, then per context" + indent +
                        "  sd CONTEXT title \"TEXT\" image none|default|md5:HEX layout none|PATH" + indent +
                        "sd requests CONTEXT: sd CONTEXT requests setTitle N setImage N setFeedback N" +
-                       indent + "  setFeedbackLayout N showAlert N showOk N",
+                       indent + "  setFeedbackLayout N showAlert N showOk N" + indent +
+                       "a word TEXT*N stands for TEXT written N times (up to 64 MB), e.g. sd appear" +
+                       indent + "  deck1 k*300 key 0 0 for a context id of 300 characters",
                    checkStreamDeck,
                    runStreamDeck};
 }

@@ -24,7 +24,8 @@ namespace xpsimtool {
 //   sd titles                            frames until no request came for 250 ms (3 s at most),
 //                                        then per shown context, in byte order:
 //                                        sd CONTEXT title "TEXT" image IMAGE layout LAYOUT
-// Each event returns at once.
+// Each event returns at once. A word TEXT*N stands for TEXT written N times (at most 64 MB), so
+// that an oversized id or key name takes one short line.
 void addStreamDeckInstructions(InstructionTable& table);
 
 // Whether any line is an "sd" instruction, so the application and SD-Tovenal must run.
