@@ -90,9 +90,14 @@ TEST_F(DatarefReadScopeTest, ARecordingKeepsTheDistinctReadsAndSeesTheirChanges)
         const DatarefReadScope scope;
         EXPECT_TRUE(recordedReadsUnchanged(reads, count));
     }
-    host.setDataRef("test/floats", 1, 3);
+    // A change of the first read or of the last one is seen.
+    for (int changed = 0; changed < 2; ++changed) {
+        host.setDataRef("test/int", changed == 0 ? 3 : 2);
+        host.setDataRef("test/floats", changed == 1 ? 1 : 0, 3);
+        const DatarefReadScope scope;
+        EXPECT_FALSE(recordedReadsUnchanged(reads, count)) << "read " << changed;
+    }
     const DatarefReadScope scope;
-    EXPECT_FALSE(recordedReadsUnchanged(reads, count));
 
     RecordedRead one[1];
     DatarefReadRecording full(one, 1);
