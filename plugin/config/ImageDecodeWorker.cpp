@@ -83,6 +83,12 @@ void ImageDecodeWorker::waitForResult(std::chrono::milliseconds limit) const {
     changed_.wait_for(lock, limit, [this] { return !results_.empty() || (jobs_.empty() && running_ == 0); });
 }
 
+bool ImageDecodeWorker::waitUntilDecoded(std::chrono::milliseconds limit) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, limit, [this] { return running_ == 0 && (jobs_.empty() || !mayStartNext()); });
+    return running_ == 0 && jobs_.empty();
+}
+
 bool ImageDecodeWorker::mayStartNext() const {
     return stopping_ || (!jobs_.empty() && resultPixelBytes_ < heldPixelBytes_);
 }

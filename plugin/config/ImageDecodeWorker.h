@@ -45,6 +45,9 @@ class ImageDecodeWorker {
     bool idle() const;                // nothing waiting, running or to take
     // Waits, at most for the limit, until a result can be taken or the worker is idle.
     void waitForResult(std::chrono::milliseconds limit) const;
+    // Waits, at most for the limit, until no text waits or runs (true) or the held pixels keep the
+    // worker from starting the next one.
+    bool waitUntilDecoded(std::chrono::milliseconds limit) const;
 
   private:
     struct Job {

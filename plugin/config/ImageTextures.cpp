@@ -16,9 +16,6 @@
 
 namespace {
 
-// A frame uploads this many bytes of pixels at most, in strips of whole rows: one picture of the
-// largest texture side a frame, small ones many to a frame.
-constexpr std::size_t kUploadBytesPerFrame = std::size_t{4} * 1024 * 1024;
 // Decoded pixels waiting for frames to upload them.
 constexpr std::size_t kHeldPixelBytes = std::size_t{128} * 1024 * 1024;
 
@@ -253,34 +250,52 @@ void deleteImageTexture(ImageReference& reference) {
     }
 }
 
-void uploadDecodedImages(KeyPadConfigurationManager& manager) {
+void uploadDecodedImages(KeyPadConfigurationManager& manager, std::size_t bytesPerFrame) {
     if (pendingImages().empty()) {
         rowUpload() = RowUpload(); // its texture went
         return;
     }
     std::size_t uploaded = 0;
-    while (uploaded < kUploadBytesPerFrame) {
+    while (uploaded < bytesPerFrame) {
         if (!rowUpload().decoded.pixels && !startNextUpload()) {
             break;
         }
         if (rowUpload().decoded.pixels) {
-            uploaded += uploadRows(kUploadBytesPerFrame - uploaded);
+            uploaded += uploadRows(bytesPerFrame - uploaded);
         }
     }
     handOverTexts(manager);
 }
 
-bool finishImageDecoding(KeyPadConfigurationManager& manager, std::chrono::milliseconds limit) {
+bool finishImageDecoding(KeyPadConfigurationManager& manager, std::chrono::milliseconds limit,
+                         std::size_t bytesPerFrame) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     PendingImages& pending = pendingImages();
     for (;;) {
-        uploadDecodedImages(manager);
+        uploadDecodedImages(manager, bytesPerFrame);
         const auto now = std::chrono::steady_clock::now();
         if (pending.empty() || now >= deadline) {
             return pending.empty();
         }
         pending.decoder().waitForResult(
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+    }
+}
+
+bool decodeWaitingImages(KeyPadConfigurationManager& manager, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    PendingImages& pending = pendingImages();
+    for (;;) {
+        const auto left = std::max(deadline - std::chrono::steady_clock::now(),
+                                   std::chrono::steady_clock::duration::zero());
+        if (!pending.decoder().waitUntilDecoded(
+                std::chrono::duration_cast<std::chrono::milliseconds>(left))) {
+            return false;
+        }
+        if (pending.unsubmitted.empty()) {
+            return true;
+        }
+        handOverTexts(manager);
     }
 }
 

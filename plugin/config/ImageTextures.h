@@ -3,6 +3,7 @@
 #include "plugin/model/ImageReference.h"
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 class KeyPadConfigurationManager;
@@ -23,13 +24,24 @@ void loadImageTexture(ImageReference& reference, const std::string& shownName);
 // Deletes the reference's texture, when it has one, forgets its number and its pending pixels.
 void deleteImageTexture(ImageReference& reference);
 
+// A frame uploads this many bytes of pixels at most, in strips of whole rows (at least one row):
+// one picture of the largest texture side a frame, small ones many to a frame.
+constexpr std::size_t kImageUploadBytesPerFrame = std::size_t{4} * 1024 * 1024;
+
 // Once a frame: hands waiting texts to the decoder and uploads decoded pixels, about one large
-// picture per frame. Pixels of a texture deleted meanwhile are dropped.
-void uploadDecodedImages(KeyPadConfigurationManager& manager);
+// picture per frame. Pixels of a texture deleted meanwhile are dropped. Tests pass a smaller
+// budget to cut a picture into many strips.
+void uploadDecodedImages(KeyPadConfigurationManager& manager,
+                         std::size_t bytesPerFrame = kImageUploadBytesPerFrame);
 
 // Uploads until no picture is left to decode, at most for the limit (tests and benchmarks);
 // true when none is left.
-bool finishImageDecoding(KeyPadConfigurationManager& manager, std::chrono::milliseconds limit);
+bool finishImageDecoding(KeyPadConfigurationManager& manager, std::chrono::milliseconds limit,
+                         std::size_t bytesPerFrame = kImageUploadBytesPerFrame);
+
+// Hands every waiting text to the decoder and waits, at most for the limit, until all are decoded,
+// uploading nothing: the next frame then finds every picture ready (tests). True when all are.
+bool decodeWaitingImages(KeyPadConfigurationManager& manager, std::chrono::milliseconds limit);
 
 // Drops every pending decode (the store is released) or also ends the decoder's thread (the
 // plugin stops).

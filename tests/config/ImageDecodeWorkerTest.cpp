@@ -112,6 +112,28 @@ TEST(ImageDecodeWorker, CancelledTicketsNeverComeOutAndAThrowingDecodeIsAFailure
     EXPECT_TRUE(worker.idle());
 }
 
+// Waiting until every text is decoded leaves every result ready to take at once; when the held
+// pixels keep the worker from starting the next text, the wait ends without it.
+TEST(ImageDecodeWorker, AWaitUntilDecodedLeavesEveryResultReadyOrEndsAtTheHeldPixels) {
+    constexpr int kSide = 8;
+    constexpr std::size_t kPictureBytes = kSide * kSide * 4;
+    ImageDecodeWorker worker([](const std::string& text) { return fakePicture(text, kSide); },
+                             3 * kPictureBytes);
+    for (std::uint64_t ticket = 1; ticket <= 3; ++ticket)
+        worker.submit(ticket, "text");
+    ASSERT_TRUE(worker.waitUntilDecoded(kPatience));
+    EXPECT_EQ(worker.take(3 * kPictureBytes).size(), 3u) << "all three without waiting";
+
+    for (std::uint64_t ticket = 4; ticket <= 7; ++ticket)
+        worker.submit(ticket, "text");
+    EXPECT_FALSE(worker.waitUntilDecoded(kPatience)) << "the fourth waits for room";
+    EXPECT_EQ(worker.waitingTexts(), 1u);
+    EXPECT_EQ(worker.take(kPictureBytes).size(), 1u);
+    EXPECT_TRUE(worker.waitUntilDecoded(kPatience));
+    EXPECT_EQ(worker.take(3 * kPictureBytes).size(), 3u);
+    EXPECT_TRUE(worker.idle());
+}
+
 // The plugin stops with texts still waiting and pictures not taken: the worker ends at once.
 TEST(ImageDecodeWorker, EndsWithTextsWaitingAndPicturesNotTaken) {
     auto worker = std::make_unique<ImageDecodeWorker>(

@@ -2,12 +2,15 @@
 // folder, the binding of colour items to the cache and its rebuild from the files.
 #include "plugin/config/ImageStore.h"
 #include "common/Base64.h"
-#include "plugin/config/ImageTextures.h"
 #include "common/Md5.h"
+#include "plugin/config/ImagePixels.h"
+#include "plugin/config/ImageTextures.h"
 #include "plugin/streamdeck/SDConfiguration.h"
 #include "tests/config/FileOperationsFixture.h"
 
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 
 #include <GL/gl.h>
 #include <stb/stb_image_write.h>
@@ -233,7 +236,8 @@ TEST_F(ImageStoreTest, ImagesStatingMoreThan4096PixelsASideAreRefusedBeforeDecod
         host->clearLog();
 
         json keypad = namedKeysDocument("Main", {"key 0"});
-        keypad["Tovenal Configuration"]["Images"]["0"] = {{"Name", "keypad.png"}, {"Base64", base64Encode(bytes)}};
+        keypad["Tovenal Configuration"]["Images"]["0"] = {{"Name", "keypad.png"},
+                                                          {"Base64", base64Encode(bytes)}};
         loadDocument(keypad);
         EXPECT_TRUE(logHas("[ERROR] The image keypad.png" + refused)) << host->logText();
 
@@ -243,9 +247,10 @@ TEST_F(ImageStoreTest, ImagesStatingMoreThan4096PixelsASideAreRefusedBeforeDecod
         EXPECT_EQ(manager->imageFilesByPath.at("Big/file.png")->textureId, 0);
 
         SDConfiguration streamDeck;
-        writeFile("sd.json", json{{"Comments", ""},
-                                  {"Images", {{"0", {{"Name", "deck.png"}, {"Base64", base64Encode(bytes)}}}}}}
-                                 .dump());
+        writeFile("sd.json",
+                  json{{"Comments", ""},
+                       {"Images", {{"0", {{"Name", "deck.png"}, {"Base64", base64Encode(bytes)}}}}}}
+                      .dump());
         streamDeck.load(path("sd.json"));
         EXPECT_TRUE(logHas("[ERROR] The image deck.png" + refused)) << host->logText();
 
@@ -332,6 +337,129 @@ TEST_F(ImageTextureTest, ALargePictureKeepsItsSizeAndGetsASmallerTexture) {
     EXPECT_EQ(cached.width, kWidth);
     EXPECT_EQ(cached.height, kHeight);
     EXPECT_EQ(uploadedWidth(cached.textureId), 1024);
+}
+
+// A picture whose every row differs from every other: red and green count the rows, blue the
+// columns, mixed with the picture's own seed so that no two pictures of a test are alike.
+std::string gradientPicture(int width, int height, unsigned char seed) {
+    std::vector<unsigned char> pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels.insert(pixels.end(), {static_cast<unsigned char>(y & 255),
+                                         static_cast<unsigned char>((y >> 8) << 4 | ((x >> 8) & 15)),
+                                         static_cast<unsigned char>((x & 255) ^ seed), 255});
+        }
+    }
+    std::string bytes;
+    stbi_write_png_to_func(appendBytes, &bytes, width, height, 4, pixels.data(), width * 4);
+    return bytes;
+}
+
+// What OpenGL holds for the texture, row after row from the top.
+std::vector<unsigned char> texturePixels(int texture, int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// "" when the texture holds the decoded picture pixel by pixel, else where it first differs.
+std::string textureDifference(int texture, const std::string& bytes) {
+    const DecodedImage decoded = decodeImagePixels(base64Encode(bytes));
+    if (!decoded.failure.empty())
+        return "the picture " + decoded.failure;
+    if (uploadedWidth(texture) != decoded.width)
+        return "texture width " + std::to_string(uploadedWidth(texture)) + ", picture " +
+               std::to_string(decoded.width);
+    const std::vector<unsigned char> uploaded = texturePixels(texture, decoded.width, decoded.height);
+    const std::size_t rowBytes = static_cast<std::size_t>(decoded.width) * 4;
+    for (int y = 0; y < decoded.height; ++y) {
+        const unsigned char* expected = decoded.pixels.get() + rowBytes * static_cast<std::size_t>(y);
+        const unsigned char* actual = uploaded.data() + rowBytes * static_cast<std::size_t>(y);
+        if (std::memcmp(expected, actual, rowBytes) != 0)
+            return "row " + std::to_string(y) + " of " + std::to_string(decoded.height) + " differs";
+    }
+    return "";
+}
+
+struct TestPicture {
+    std::string name;
+    std::string bytes;
+    int texture = 0;
+};
+
+// Registers the pictures, in order, and waits until the decoder has all of them ready, so that
+// the next frame finds every one.
+void registerDecoded(KeyPadConfigurationManager& manager, std::vector<TestPicture>& pictures) {
+    for (TestPicture& picture : pictures)
+        picture.texture =
+            manager.cachedImages.at(registerImage(manager, imageNamed(picture.name, picture.bytes)))
+                .textureId;
+    ASSERT_TRUE(decodeWaitingImages(manager, std::chrono::seconds(60)));
+}
+
+// Frames until every picture is uploaded; between frames the windows draw and bind their own
+// textures, as in the simulator.
+bool uploadFrameByFrame(KeyPadConfigurationManager& manager, std::size_t bytesPerFrame) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!finishImageDecoding(manager, std::chrono::milliseconds(0), bytesPerFrame)) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+    }
+    return true;
+}
+
+// A frame uploads what its budget allows, so a picture that does not fit in what is left goes up
+// in strips over several frames: each strip must carry its own rows. With the frame's own budget
+// (the small picture first leaves too little for the next, whose last rows come with the next
+// frame and the two after it), a budget that cuts a picture in eleven strips with a shorter last
+// one, and one row a frame. The third picture is shrunk to 1024 rows for its texture.
+TEST_F(ImageTextureTest, PicturesUploadedInStripsHoldEveryRowOfTheirDecodedPicture) {
+    const struct {
+        const char* name;
+        std::size_t bytesPerFrame;
+    } kBudgets[] = {{"a frame's", kImageUploadBytesPerFrame}, {"100 rows", 100 * 1024 * 4}, {"one row", 1}};
+    for (const auto& budget : kBudgets) {
+        SCOPED_TRACE(budget.name);
+        std::vector<TestPicture> pictures = {{"small.png", gradientPicture(300, 20, 1)},
+                                             {"frame.png", gradientPicture(1024, 1024, 2)},
+                                             {"shrunk.png", gradientPicture(1500, 2000, 3)},
+                                             {"last.png", gradientPicture(64, 48, 4)}};
+        registerDecoded(*manager, pictures);
+        ASSERT_TRUE(uploadFrameByFrame(*manager, budget.bytesPerFrame));
+        for (const TestPicture& picture : pictures)
+            EXPECT_EQ(textureDifference(picture.texture, picture.bytes), "") << picture.name;
+        releaseImageStore(*manager);
+    }
+}
+
+// Pictures that are ready together go up in the same frame, each into its own texture, numbered in
+// loading order; one that fails between them costs only its own error line.
+TEST_F(ImageTextureTest, PicturesReadyTogetherAreAllUploadedInOneFrameEachToItsOwnTexture) {
+    std::vector<TestPicture> pictures = {{"first.png", gradientPicture(40, 30, 10)},
+                                         {"broken.png", gradientPicture(300, 300, 11).substr(0, 200)},
+                                         {"second.png", gradientPicture(40, 30, 12)},
+                                         {"third.png", gradientPicture(17, 50, 13)}};
+    registerDecoded(*manager, pictures);
+    for (std::size_t i = 1; i < pictures.size(); ++i)
+        EXPECT_LT(pictures[i - 1].texture, pictures[i].texture);
+    host->clearLog();
+
+    uploadDecodedImages(*manager);
+    for (const TestPicture& picture : pictures) {
+        if (picture.name != "broken.png") {
+            EXPECT_EQ(textureDifference(picture.texture, picture.bytes), "") << picture.name;
+        }
+    }
+    EXPECT_EQ(uploadedWidth(pictures[1].texture), 1) << "the failed picture keeps its clear pixel";
+    const std::string log = host->logText();
+    const std::string failure = "[ERROR] The image broken.png does not decode (";
+    EXPECT_NE(log.find(failure), std::string::npos) << log;
+    EXPECT_EQ(log.find(failure), log.rfind(failure)) << "one line: " << log;
+    EXPECT_TRUE(finishImageDecoding(*manager, std::chrono::seconds(0))) << "nothing left for a later frame";
 }
 
 TEST_F(ImageTextureTest, AFileChangedOnDiskGetsANewKeyEveryHolderFollowsAndTheOldTextureGoes) {

@@ -106,6 +106,43 @@ TEST_F(KeyLedsTest, AFullRefreshSwitchesEverythingOffAndSendsTheLitLedsAndShifts
               (std::vector<std::vector<int>>{{0xB6, 0, 0}, {0xB6, 1, 0}, {0xBA, 0x40, 0}, {0xB5, 83, 2}}));
 }
 
+class EightKeypadLedsTest : public KeyLedsTest {
+  protected:
+    void plugKeypads() override {
+        for (int i = 0; i < kKeyPadUnitCount; ++i)
+            keypads().add("XK-80");
+    }
+};
+
+// Each unit's LEDs and shift indicator go to its own keypad, the first unit's and the last's, at a
+// full refresh and at the incremental ones after.
+TEST_F(EightKeypadLedsTest, TheFirstAndTheLastUnitLightTheirOwnKeypads) {
+    for (int unit : {0, 7}) {
+        KeyPadKey& lit = key(unit, 0, 79);
+        lit.defined = true;
+        EXPECT_EQ(lit.logicDataref.bindByName("sim/cockpit/electrical/battery_on"), "");
+        lit.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, "0");
+        getCurrentUnit(unit)->currentShift = 0;
+    }
+    for (int keypad = 0; keypad < kKeyPadUnitCount; ++keypad)
+        keypads().clearOutputReports(keypad);
+    updateKeyLeds(true);
+    for (int keypad = 0; keypad < kKeyPadUnitCount; ++keypad) {
+        SCOPED_TRACE("keypad " + std::to_string(keypad));
+        const std::vector<piehid::OutputReport> sent = keypads().outputReports(keypad);
+        EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                                [](const piehid::OutputReport& report) { return report[1] == 0xBA; }),
+                  1)
+            << "the shift indicator is sent again";
+        const bool lit = keypad == 0 || keypad == 7;
+        EXPECT_EQ(takeLedReports(keypad), (lit ? LedReports{{79, 1}} : LedReports{}));
+    }
+    host->setDataRef("sim/cockpit/electrical/battery_on", 1);
+    refreshPeriod();
+    for (int keypad : {0, 7})
+        EXPECT_EQ(takeLedReports(keypad), (LedReports{{79, 0}})) << "keypad " << keypad;
+}
+
 TEST_F(KeyLedsTest, TheLayerShownIsTheUnitsCurrentShift) {
     KeyPadKey& shifted = key(0, 1, 4);
     shifted.defined = true;

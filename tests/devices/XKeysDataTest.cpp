@@ -36,6 +36,22 @@ TEST_F(XKeysDataTest, KeyChangesBecomeEventsWithTheUnitsShift) {
     EXPECT_EQ(getXKeysDevice(0)->keyState(9), 0);
 }
 
+// Eight keypads fill every unit: the first and the last keypad's keys, the first and the last of
+// each keypad, reach their own unit with that unit's shift.
+TEST_F(XKeysDataTest, WithEightKeypadsTheFirstAndLastKeysOfTheFirstAndLastKeypadReachTheirUnits) {
+    for (int i = 0; i < kXKeysSlotCount; ++i)
+        plug("XK-80");
+    open();
+    getCurrentUnit(0)->currentShift = 1;
+    getCurrentUnit(7)->currentShift = 2;
+    publishUnitShiftStates();
+    for (int keypad : {0, 7}) {
+        press(keypad, 0);
+        press(keypad, 79);
+    }
+    EXPECT_EQ(takeEvents(), (Events{{0, 0, 1, 1}, {0, 79, 1, 1}, {7, 0, 2, 1}, {7, 79, 2, 1}}));
+}
+
 TEST_F(XKeysDataTest, APressAndReleaseWithinOneFrameAreTwoEventsTakenOnePerPop) {
     plug("XK-80");
     open();

@@ -187,10 +187,9 @@ TEST_F(XTouchEndToEndTest, AFrameReadsEachDatarefOnceHoweverManyLedTestsAskForIt
         ++reads;
         return 2;
     };
-    XPLMDataRef counted =
-        XPLMRegisterDataAccessor("test/xtouch/counted", xplmType_Int, 0, readTwo, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr);
+    XPLMDataRef counted = XPLMRegisterDataAccessor("test/xtouch/counted", xplmType_Int, 0, readTwo, nullptr,
+                                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(counted, nullptr);
     for (size_t button : {8, 9}) { // both LED buttons of layer A, blinking: each runs its on and blink test
         XTouchButton& led = configuration().buttons[button];
@@ -306,6 +305,40 @@ TEST_F(XTouchEndToEndTest, ARingShowsTheLowByteOfItsExpression) {
     host->setDataRef("sim/cockpit/radios/com1_freq_hz", 7);
     host->runFrame();
     EXPECT_EQ(shown().rings[6], 7);
+}
+
+// The first and the last LED button and ring of each layer follow their sources, as those
+// between them do.
+TEST_F(XTouchEndToEndTest, TheFirstAndLastLedButtonAndRingOfEachLayerFollowTheirSources) {
+    const struct {
+        int layer;
+        int buttons[2];
+        int rings[2];
+    } kLayers[] = {{0, {8, 23}, {0, 7}}, {1, {32, 47}, {8, 15}}};
+    for (const auto& layer : kLayers) {
+        for (int index : layer.buttons) {
+            XTouchButton& button = configuration().buttons[static_cast<size_t>(index)];
+            button.clear(index);
+            ASSERT_EQ(button.Dataref.bindByName("sim/cockpit2/controls/gear_handle_down"), "");
+            button.logicTest = LogicTest(LogicTest::kEqual, "1");
+        }
+        for (int index : layer.rings) {
+            Formula& ring = configuration().dualEncoders[static_cast<size_t>(index)].RingLedExpression;
+            ring.setExpression(std::to_string(20 + index));
+        }
+    }
+    host->setDataRef("sim/cockpit2/controls/gear_handle_down", 1);
+    host->runFrame();
+    for (const auto& layer : kLayers) {
+        SCOPED_TRACE("layer " + std::to_string(layer.layer));
+        switchLayer(layer.layer);
+        host->runFrame();
+        const midi::SimulatedXTouchState state = shown();
+        EXPECT_EQ(state.mcLeds[8], 1) << "button " << layer.buttons[0];
+        EXPECT_EQ(state.mcLeds[23], 1) << "button " << layer.buttons[1];
+        EXPECT_EQ(state.rings[0], 20 + layer.rings[0]);
+        EXPECT_EQ(state.rings[7], 20 + layer.rings[1]);
+    }
 }
 
 TEST_F(XTouchEndToEndTest, LayerBShowsItsOwnLedsAndRings) {

@@ -57,6 +57,26 @@ TEST_F(DatarefReadScopeTest, InAScopeEachDatarefElementIsReadOnceOfEveryKind) {
     }
 }
 
+// More distinct elements than the scope's table first holds: it grows, and every element read
+// before still gives the value it was read with.
+TEST_F(DatarefReadScopeTest, ReadsBeyondTheFirstTableSizeKeepEveryEarlierValue) {
+    constexpr int kElements = 600;
+    define("test/many", xplmType_FloatArray, kElements, true);
+    const XPLMDataRef many = XPLMFindDataRef("test/many");
+    ASSERT_NE(many, nullptr);
+    for (int i = 0; i < kElements; ++i)
+        host.setDataRef("test/many", i, i);
+    const DatarefReadScope scope;
+    for (int i = 0; i < kElements; ++i)
+        ASSERT_EQ(readDatavfElement(many, i), static_cast<float>(i));
+    for (int i = 0; i < kElements; ++i)
+        host.setDataRef("test/many", -1, i);
+    int readAgain = 0;
+    for (int i = 0; i < kElements; ++i)
+        readAgain += readDatavfElement(many, i) != static_cast<float>(i) ? 1 : 0;
+    EXPECT_EQ(readAgain, 0) << "elements read from X-Plane a second time in one scope";
+}
+
 TEST_F(DatarefReadScopeTest, AWriteThroughADatarefIsSeenByTheNextReadInTheScope) {
     NewDataRef result;
     ASSERT_EQ(result.bindByName("test/float"), "");
@@ -90,9 +110,14 @@ TEST_F(DatarefReadScopeTest, ARecordingKeepsTheDistinctReadsAndSeesTheirChanges)
         const DatarefReadScope scope;
         EXPECT_TRUE(recordedReadsUnchanged(reads, count));
     }
-    host.setDataRef("test/floats", 1, 3);
+    // A change of the first read or of the last one is seen.
+    for (int changed = 0; changed < 2; ++changed) {
+        host.setDataRef("test/int", changed == 0 ? 3 : 2);
+        host.setDataRef("test/floats", changed == 1 ? 1 : 0, 3);
+        const DatarefReadScope scope;
+        EXPECT_FALSE(recordedReadsUnchanged(reads, count)) << "read " << changed;
+    }
     const DatarefReadScope scope;
-    EXPECT_FALSE(recordedReadsUnchanged(reads, count));
 
     RecordedRead one[1];
     DatarefReadRecording full(one, 1);

@@ -48,10 +48,12 @@ TEST(NumberedList, GapsReadAsNullPositions) {
 }
 
 TEST(NumberedList, CapsTheLargestIndexAndReportsIt) {
-    const json list = {{"0", 1}, {"5", 2}, {"1000000", 3}, {"99999999999999999999999", 4}, {"1000", 5}};
+    const json list = {{"0", 1},    {"5", 2},  {"1000000", 3}, {"99999999999999999999999", 4},
+                       {"1000", 5}, {"999", 6}};
     const NumberedList reader(list, 999);
-    EXPECT_EQ(presentIndexes(reader), (std::vector<std::size_t>{0, 5}));
-    EXPECT_EQ(reader.positionCount(), 6u);
+    EXPECT_EQ(presentIndexes(reader), (std::vector<std::size_t>{0, 5, 999})) << "the largest index is kept";
+    EXPECT_EQ(reader.positionCount(), 1000u);
+    EXPECT_EQ(reader.at(999), 6);
     EXPECT_EQ(reader.report(),
               "[WARNING] List entries above position 999 were ignored (largest: 99999999999999999999999)\n");
 }

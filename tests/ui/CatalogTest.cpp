@@ -184,6 +184,20 @@ TEST_F(CatalogTest, AChangeOfAboutOneIsListedAndOneOfTwoIsNot) {
     EXPECT_EQ(changedNames(), std::vector<std::string>{"test/catalog/array"});
 }
 
+// Each element of an array is compared with its baseline, the first and the last as well.
+TEST_F(CatalogTest, AChangeOfAnyElementOfAnArrayListsTheArray) {
+    for (int element : {0, 1, 3}) {
+        SCOPED_TRACE("element " + std::to_string(element));
+        for (int i = 0; i < 4; ++i)
+            host->setDataRef("test/catalog/array", 5.0, i);
+        catalog().resetChangeScan(true);
+        catalog().scanDatarefChanges(); // baselines
+        host->setDataRef("test/catalog/array", 6.0, element);
+        catalog().scanDatarefChanges();
+        EXPECT_EQ(changedNames(), std::vector<std::string>{"test/catalog/array"});
+    }
+}
+
 TEST_F(CatalogTest, ChangesStayListedForKeepSecondsAndPinnedOnesForGood) {
     catalog().scanDatarefChanges();
     host->setDataRef("test/catalog/value", 1.0);
@@ -257,7 +271,6 @@ TEST_F(CatalogTest, ARebuildEmptiesTheChangedViewAndMovesTheGeneration) {
     EXPECT_NE(catalog().listGeneration(), before);
 }
 
-
 // A rebuild reads Commands.txt again only when it changed, and asks X-Plane again about the names
 // it did not know: both must still show what is there now.
 TEST_F(CatalogTest, ARebuildListsCommandsAddedToTheFileOrCreatedSince) {
@@ -312,9 +325,9 @@ class CatalogLateDatarefTest : public CatalogTest {
 // X-Plane keeps a dataref's handle for its whole run; each rebuild still lists what is served now.
 TEST_F(CatalogLateDatarefTest, EachRebuildListsWhatIsServedNow) {
     EXPECT_EQ(datarefCount(kLate), 0);
-    XPLMDataRef served = XPLMRegisterDataAccessor(kLate, xplmType_Int, 0, readSeven, nullptr, nullptr, nullptr,
-                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                  nullptr, nullptr, nullptr);
+    XPLMDataRef served = XPLMRegisterDataAccessor(kLate, xplmType_Int, 0, readSeven, nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr, nullptr);
     catalog().rebuildLists();
     ASSERT_EQ(datarefCount(kLate), 1) << "found once a plugin serves it";
     EXPECT_EQ(listed(kLate).binding().getInt(), 7);
@@ -323,9 +336,9 @@ TEST_F(CatalogLateDatarefTest, EachRebuildListsWhatIsServedNow) {
     catalog().rebuildLists();
     EXPECT_EQ(datarefCount(kLate), 0) << "its handle is no longer good";
 
-    served = XPLMRegisterDataAccessor(kLate, xplmType_FloatArray, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, nullptr, readThreeFloats, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr);
+    served = XPLMRegisterDataAccessor(kLate, xplmType_FloatArray, 0, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, readThreeFloats, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
     catalog().rebuildLists();
     ASSERT_EQ(datarefCount(kLate), 1);
     EXPECT_TRUE(listed(kLate).isArray()) << "its type is read again";
@@ -443,9 +456,10 @@ TEST(CatalogFiles, ListLinesAreCutAtTheirFirstSeparatorAndTheDataRefsListKeepsTh
     const std::string longLine = "sim/long\tint\ty\t" + std::string(5000, 'x') + " DEPRECATED - DO NOT USE";
     const auto read = [&](int version) {
         DataRefsList list;
-        for (const std::string& line : {longLine, std::string("sim/new\tint\ty"), std::string("no name here"),
-                                        std::string("sim/a b\tint"), std::string("sim/new\tREPLACED - Use the replacement\r"),
-                                        std::string("sim/old\tDEPRECATED - DO NOT USE"), std::string("sim/old\tint")}) {
+        for (const std::string& line :
+             {longLine, std::string("sim/new\tint\ty"), std::string("no name here"),
+              std::string("sim/a b\tint"), std::string("sim/new\tREPLACED - Use the replacement\r"),
+              std::string("sim/old\tDEPRECATED - DO NOT USE"), std::string("sim/old\tint")}) {
             list.addLine(line, version);
         }
         list.finish();
@@ -455,7 +469,8 @@ TEST(CatalogFiles, ListLinesAreCutAtTheirFirstSeparatorAndTheDataRefsListKeepsTh
         }
         return entries;
     };
-    EXPECT_EQ(read(12100), (std::vector<std::string>{"sim/a", "sim/long deprecated", "sim/new deprecated", "sim/old"}));
+    EXPECT_EQ(read(12100),
+              (std::vector<std::string>{"sim/a", "sim/long deprecated", "sim/new deprecated", "sim/old"}));
     EXPECT_EQ(read(11550), (std::vector<std::string>{"sim/a", "sim/long", "sim/new", "sim/old"}));
 }
 

@@ -116,6 +116,9 @@ TOVENAL_GL_ENTRY(void, glEnable, (GLenum cap), (cap))
 TOVENAL_GL_ENTRY(void, glEnableClientState, (GLenum cap), (cap))
 TOVENAL_GL_ENTRY(void, glEnd, (void), ())
 TOVENAL_GL_ENTRY(void, glFinish, (void), ())
+TOVENAL_GL_ENTRY(void, glGetTexImage,
+                 (GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels),
+                 (target, level, format, type, pixels))
 TOVENAL_GL_ENTRY(void, glGetTexLevelParameteriv, (GLenum target, GLint level, GLenum pname, GLint* params),
                  (target, level, pname, params))
 TOVENAL_GL_ENTRY(GLboolean, glIsTexture, (GLuint texture), (texture))
