@@ -2,6 +2,7 @@
 // the handling of its message silently; what the handler did before that stays.
 #include "plugin/streamdeck/StreamDeckManager.h"
 
+#include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/base/PluginSettings.h"
 
