@@ -18,6 +18,17 @@ std::string parseError(const std::string& text) {
     return error;
 }
 
+// Parses TEXT, which must parse, and runs it on HOST: the run's error, what it printed in OUT.
+std::string runScenarioText(xpsim::Host& host, const std::string& text, std::ostringstream& out) {
+    std::istringstream in(text);
+    std::vector<ScenarioLine> lines;
+    std::string error;
+    EXPECT_TRUE(xpsimtool::parseScenario(in, xpsimtool::scenarioInstructions(), lines, error)) << error;
+    xpsimtool::ScenarioContext context{host, out};
+    xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error);
+    return error;
+}
+
 TEST(Scenario, SplitsWordsWithQuotesAndComments) {
     std::vector<std::string> words;
     std::string error;
@@ -74,17 +85,13 @@ TEST(Scenario, ChecksEveryLineBeforeRunning) {
 
 TEST(Scenario, RunsInstructionsAgainstTheHost) {
     xpsim::Host host;
-    std::istringstream in(
-        "set sim/cockpit/autopilot/altitude 5000\nframes 2\nget sim/cockpit/autopilot/altitude\n"
-        "begin sim/view/up\nend sim/view/up\nget sim/flightmodel/position/psi\n"
-        "set sim/cockpit/electrical/battery_on 1 1\n");
-    std::vector<ScenarioLine> lines;
-    std::string error;
-    ASSERT_TRUE(xpsimtool::parseScenario(in, xpsimtool::scenarioInstructions(), lines, error)) << error;
     std::ostringstream out;
-    xpsimtool::ScenarioContext context{host, out};
-    EXPECT_FALSE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error));
-    EXPECT_EQ(error, "line 7: sim/cockpit/electrical/battery_on is not an array");
+    EXPECT_EQ(runScenarioText(host,
+                              "set sim/cockpit/autopilot/altitude 5000\nframes 2\n"
+                              "get sim/cockpit/autopilot/altitude\nbegin sim/view/up\nend sim/view/up\n"
+                              "get sim/flightmodel/position/psi\nset sim/cockpit/electrical/battery_on 1 1\n",
+                              out),
+              "line 7: sim/cockpit/electrical/battery_on is not an array");
     EXPECT_EQ(out.str(), "sim/cockpit/autopilot/altitude = 5000\nsim/flightmodel/position/psi = 180\n");
     EXPECT_EQ(host.frameCount(), 2);
     EXPECT_EQ(host.simulatorRuns().size(), 2U);
@@ -95,14 +102,9 @@ TEST(Scenario, RemoveDeletesAFileOfTheRootOnce) {
     xpsim::Host host;
     const std::string file = "Aircraft/Demo/X-Keys_Demo.json";
     ASSERT_TRUE(std::filesystem::exists(host.root() + file));
-    std::istringstream in("remove " + file + "\nremove " + file + "\n");
-    std::vector<ScenarioLine> lines;
-    std::string error;
-    ASSERT_TRUE(xpsimtool::parseScenario(in, xpsimtool::scenarioInstructions(), lines, error)) << error;
     std::ostringstream out;
-    xpsimtool::ScenarioContext context{host, out};
-    EXPECT_FALSE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error));
-    EXPECT_EQ(error, "line 2: nothing removed at " + file);
+    EXPECT_EQ(runScenarioText(host, "remove " + file + "\nremove " + file + "\n", out),
+              "line 2: nothing removed at " + file);
     EXPECT_EQ(out.str(), "removed " + file + "\n");
     EXPECT_FALSE(std::filesystem::exists(host.root() + file));
 }
