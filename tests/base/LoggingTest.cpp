@@ -48,7 +48,11 @@ TEST_F(LoggingTest, AnOverlongFormatIsCutBeforeAnUnfinishedDirective) {
 
     const std::string utf8 = std::string(1988, 'a') + "\xC3\xA9";
     host->clearLog();
+    // The text is the format on purpose: the cut is the formatter's.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
     logMessage(utf8.c_str());
+#pragma GCC diagnostic pop
     EXPECT_EQ(host->logText(), "Tovenal: " + std::string(1988, 'a') + "\n");
 }
 
