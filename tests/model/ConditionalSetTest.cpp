@@ -273,7 +273,8 @@ TEST_F(ConditionalSetTest, CopiesAreDeep) {
     EXPECT_TRUE(copy.backgroundSet);
     EXPECT_EQ(copy.items[0].test.existingDataSource()->getName(), "test/int");
 
-    copy = copy;
+    const KeyPadColorSet& self = copy; // through a reference, as a self-assignment meets it in use
+    copy = self;
     EXPECT_EQ(copy.items.size(), 1u) << "self-assignment changes nothing";
 }
 
