@@ -21,6 +21,17 @@ class XKeysInstructionsTest : public ::testing::Test {
         std::istringstream in(text);
         return xpsimtool::parseScenario(in, xpsimtool::scenarioInstructions(), lines, error);
     }
+
+    // Parses TEXT, which must parse, and runs it, which must fail: the run's error.
+    static std::string failedRunError(const std::string& text, std::ostringstream& out) {
+        std::vector<ScenarioLine> lines;
+        std::string error;
+        EXPECT_TRUE(parse(text, lines, error)) << error;
+        xpsim::Host host;
+        xpsimtool::ScenarioContext context{host, out};
+        EXPECT_FALSE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error));
+        return error;
+    }
 };
 
 TEST_F(XKeysInstructionsTest, KeypadsArePluggedInWhileTheScenarioIsRead) {
@@ -90,13 +101,8 @@ TEST_F(XKeysInstructionsTest, BadLinesAreRefusedBeforeAnythingRuns) {
 }
 
 TEST_F(XKeysInstructionsTest, AKeyTheModelLacksFailsTheRun) {
-    std::vector<ScenarioLine> lines;
-    std::string error;
-    ASSERT_TRUE(parse("xkeys add XK-8\nxkeys press 0 8\n", lines, error));
-    xpsim::Host host;
     std::ostringstream out;
-    xpsimtool::ScenarioContext context{host, out};
-    EXPECT_FALSE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error));
+    const std::string error = failedRunError("xkeys add XK-8\nxkeys press 0 8\n", out);
     EXPECT_NE(error.find("xkeys 0 XK-8 has no key 8"), std::string::npos) << error;
 }
 
@@ -114,13 +120,9 @@ TEST_F(XKeysInstructionsTest, AnUnpluggedKeypadTakesNoMorePresses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.after);
         SimulatedKeypads::instance().reset();
-        std::vector<ScenarioLine> lines;
-        std::string error;
-        ASSERT_TRUE(parse(std::string("xkeys add XK-24\nxkeys unplug 0\n") + c.after, lines, error)) << error;
-        xpsim::Host host;
         std::ostringstream out;
-        xpsimtool::ScenarioContext context{host, out};
-        EXPECT_FALSE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error));
+        const std::string error =
+            failedRunError(std::string("xkeys add XK-24\nxkeys unplug 0\n") + c.after, out);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_EQ(out.str(), "xkeys 0 XK-24 unplugged\n");
         EXPECT_TRUE(SimulatedKeypads::instance().state(0).unplugged);
