@@ -65,9 +65,10 @@ bool isLayoutName(const std::string& entry) {
     return hasSuffix(name, ".json") && isLayoutUuid(name.substr(0, name.size() - 5));
 }
 
-// The folder itself, opened without following a link; -1 with the reason otherwise.
+// The folder itself, as a place to create, look at and remove its entries (nothing is read
+// through it), opened without following a link; -1 with the reason otherwise.
 int openOwnFolder(const std::string& folder, std::string& error) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
         return fd;
     }
@@ -97,21 +98,22 @@ bool cleanFolder(const std::string& folder, bool (*isOwnName)(const std::string&
     if (::lstat(folder.c_str(), &info) != 0 && errno == ENOENT) {
         return true;
     }
-    const int fd = openOwnFolder(folder, error);
-    if (fd < 0) {
+    const Descriptor own(openOwnFolder(folder, error));
+    if (own.get() < 0) {
         return false;
     }
-    DIR* directory = ::fdopendir(fd);
+    // Should the folder be swapped for a link after the check, the names listed are still looked
+    // at and removed only in the folder checked.
+    DIR* directory = ::opendir(folder.c_str());
     if (directory == nullptr) {
-        ::close(fd);
-        error = reason("cannot read the folder " + folder);
+        error = reason("cannot list the folder " + folder);
         return false;
     }
     while (const dirent* entry = ::readdir(directory)) {
         const std::string name = entry->d_name;
-        if (isOwnName(name) && ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (isOwnName(name) && ::fstatat(own.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(info.st_mode)) {
-            ::unlinkat(fd, name.c_str(), 0);
+            ::unlinkat(own.get(), name.c_str(), 0);
         }
     }
     ::closedir(directory);
