@@ -2,20 +2,29 @@
 #include <string>
 
 // The companion's own files under its working folder: key images in "images", dial layouts in
-// "layouts".
+// "layouts". It writes and removes files only there, only by its own names ("N.png", "UUID.json"
+// and their ".tmp" companions), and never through a link: a folder or file that is a link to
+// somewhere else is left as it is.
 
 // Makes the folder the program lies in the working folder, whatever folder it was started from,
 // so its log, images and layouts never land among someone else's files. False with the reason
 // when that folder cannot be found or entered.
 bool enterProgramFolder(std::string& error);
 
-// Remove every file and symbolic link in the folder; subfolders stay, a missing folder is fine.
-void cleanImageFolder();
-void cleanLayoutsFolder();
+// The folder "images" or "layouts", made when missing. False with the reason when it cannot be
+// made, or when it is a link or no folder.
+bool prepareOwnFolder(const std::string& folder, std::string& error);
 
-// Writes the bytes to a temporary file beside the path and renames it over the path, so the file
-// is either whole or untouched. False when it could not be written.
-bool writeWholeFile(const std::string& path, const std::string& bytes);
+// Removes the regular files the companion writes there; other files, links and subfolders stay.
+// A missing folder is fine; false with the reason when the folder is a link or no folder.
+bool cleanImageFolder(std::string& error);
+bool cleanLayoutsFolder(std::string& error);
+
+// Writes the bytes to a temporary file in the folder (made when missing) and renames it over the
+// name, so the file is either whole or untouched; a link of that name is replaced, never written
+// through. False with the reason when it could not be written.
+bool writeWholeFile(const std::string& folder, const std::string& name, const std::string& bytes,
+                    std::string& error);
 
 // A layout UUID is exactly 32 lower-case hexadecimal digits; nothing else becomes a file name.
 bool isLayoutUuid(const std::string& uuid);

@@ -4,6 +4,8 @@
 // The companion's log file "log.txt" in the working folder, rewritten at each start: one line
 // per call, "dd-mm-yyyy HH:MM:SS text". Safe from any thread; every line is written whole and
 // flushed at once. Outside texts go in through "%s", never as the format.
+// The log goes only into a regular file of the folder: when "log.txt" is a link, a pipe or
+// anything else, it is left as it is and the lines go to standard error.
 class Logger {
   public:
     static void start();

@@ -58,6 +58,14 @@ std::string keyNameOf(const json& payload) {
 
 // A key name is compared with the plugin's definition names on every update: a longer one than
 // any user types is refused whole, with its event.
+// A picture or layout the Stream Deck cannot find leaves the key or dial blank: say why.
+void writeOwnFile(const char* folder, const std::string& name, const std::string& bytes) {
+    std::string error;
+    if (!writeWholeFile(folder, name, bytes, error)) {
+        Logger::sLogMsg("[ERROR] Not written: %s", error.c_str());
+    }
+}
+
 bool keyNameTooLong(const std::string& keyName, const char* event) {
     if (keyName.size() <= kLinkMaxKeyNameBytes) {
         return false;
@@ -295,7 +303,7 @@ void Tovenal::updateImage(const std::string& context, uint32_t imageNumber, cons
                             imageNumber, error.c_str());
             return;
         }
-        writeWholeFile("images/" + std::to_string(imageNumber) + ".png", png);
+        writeOwnFile("images", std::to_string(imageNumber) + ".png", png);
     }
     const auto cached = imageCache.find(imageNumber);
     if (cached != imageCache.end()) {
@@ -330,18 +338,18 @@ void Tovenal::applyLayoutLocked(Action& action, const std::string& uuid, const s
         Logger::sLogMsg("[WARNING] Ignoring a layout with the invalid UUID \"%s\"", uuid.c_str());
         return;
     }
-    const std::string path = "layouts/" + uuid + ".json";
+    const std::string name = uuid + ".json";
     if (!base64.empty()) {
         std::string layout;
         const std::string error = base64Decode(base64, layout);
         if (error.empty()) {
-            writeWholeFile(path, layout.substr(0, layout.find('\0')));
+            writeOwnFile("layouts", name, layout.substr(0, layout.find('\0')));
         } else {
             Logger::sLogMsg("[ERROR] Layout %s is not valid Base64 (%s); keeping the previous layout",
                             uuid.c_str(), error.c_str());
         }
     }
-    action.SetFeedbackLayout(path);
+    action.SetFeedbackLayout("layouts/" + name);
 }
 
 void Tovenal::resetActionLocked(Action& action) {

@@ -11,18 +11,40 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace {
 void logUnexpected(const char* what) {
     Logger::sLogMsg("Unexpected Error:\n\n%s", what);
 }
 
+// The images and layouts folders are made when missing (a host that unpacks a plugin may drop
+// empty folders) and emptied of what an earlier run wrote; one that is not the companion's own (a
+// link to another folder) is named once and left alone.
+void prepareOwnFolders() {
+    const std::pair<const char*, bool (*)(std::string&)> folders[] = {{"images", cleanImageFolder},
+                                                                      {"layouts", cleanLayoutsFolder}};
+    for (const auto& [folder, clean] : folders) {
+        std::string error;
+        if (!prepareOwnFolder(folder, error) || !clean(error)) {
+            Logger::sLogMsg("[ERROR] %s: SD-Tovenal removes nothing there and writes nothing to it",
+                            error.c_str());
+        }
+    }
+}
+
+// What this run wrote goes; problems with the folders were named at the start.
+void cleanOwnFolders() {
+    std::string ignored;
+    cleanImageFolder(ignored);
+    cleanLayoutsFolder(ignored);
+}
+
 // Runs the Stream Deck loop; 1 when anything threw, so a failed run never looks like a clean one.
 int relay(int argc, const char* argv[]) {
     try {
         Tovenal* plugin = Tovenal::getInstance();
-        cleanImageFolder();
-        cleanLayoutsFolder();
+        prepareOwnFolders();
         XPlaneManager::getInstance();
         return esd_main(argc, argv, plugin);
     } catch (const std::exception& e) {
@@ -38,8 +60,7 @@ int shutDown(int exitCode) {
     try {
         XPlaneManager::deleteInstance();
         Tovenal::deleteInstance();
-        cleanImageFolder();
-        cleanLayoutsFolder();
+        cleanOwnFolders();
     } catch (const std::exception& e) {
         logUnexpected(e.what());
         exitCode = exitCode != 0 ? exitCode : 1;

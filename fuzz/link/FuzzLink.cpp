@@ -79,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     companion.manager->jsonQueue.clear();
     if (++companion.runs % 1000 == 0) {
-        cleanImageFolder();
-        cleanLayoutsFolder();
+        std::string ignored;
+        cleanImageFolder(ignored);
+        cleanLayoutsFolder(ignored);
     }
     std::filesystem::current_path(previous);
     return 0;

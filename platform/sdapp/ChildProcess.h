@@ -7,12 +7,14 @@
 #include <vector>
 
 // A program started with an argument vector (no shell) in a given working folder, with extra
-// environment variables. A child still running at destruction is killed and reaped.
+// environment variables, and its standard error in a file when one is named. A child still
+// running at destruction is killed and reaped.
 class ChildProcess {
   public:
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                  const std::string& workingFolder,
-                 const std::vector<std::pair<std::string, std::string>>& environment = {});
+                 const std::vector<std::pair<std::string, std::string>>& environment = {},
+                 const std::string& standardErrorFile = "");
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -59,6 +59,11 @@ bool readCompanionManifest(const std::string& folder, CompanionManifest& manifes
     const auto actions = value.find("Actions");
     if (actions != value.end() && actions->is_array() && !actions->empty() && actions->front().is_object()) {
         manifest.actionUuid = textMember(actions->front(), "UUID");
+        const auto encoder = actions->front().find("Encoder");
+        if (encoder != actions->front().end() && encoder->is_object() &&
+            !textMember(*encoder, "layout").empty()) {
+            manifest.encoderLayout = textMember(*encoder, "layout");
+        }
     }
     if (manifest.codePath.empty() || manifest.actionUuid.empty()) {
         error = folder + "/manifest.json names no CodePathLin or CodePath, or no action UUID";

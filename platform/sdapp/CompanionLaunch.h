@@ -7,11 +7,13 @@
 #include <vector>
 
 // What a Linux Stream Deck host takes from a plugin folder's manifest.json: the program to start
-// (CodePathLin, else CodePath, inside the folder) and the UUID of its first action, which every
-// event names.
+// (CodePathLin, else CodePath, inside the folder), the UUID of its first action, which every
+// event names, and the layout that action's dials show until the plugin sets another (its
+// Encoder's "layout", else the host's own "$X1").
 struct CompanionManifest {
     std::string codePath;
     std::string actionUuid;
+    std::string encoderLayout = "$X1";
 };
 
 // False with the reason when the manifest is missing, lacks either member, or (as a Linux host

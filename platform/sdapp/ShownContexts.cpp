@@ -3,7 +3,9 @@
 #include "common/Base64.h"
 #include "common/Md5.h"
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 using nlohmann::json;
@@ -26,18 +28,77 @@ bool readBytes(const std::string& path, std::string& bytes) {
     bytes = text.str();
     return true;
 }
+
+// What a text item shows of its value.
+std::string textOfValue(const json& value) {
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    return value.is_number() ? value.dump() : std::string();
+}
+
+// The host's own layouts, by id: their items' keys and types.
+std::vector<ShownItem> builtInLayout(const std::string& id) {
+    const ShownItem title{"title", "text", json()};
+    const ShownItem icon{"icon", "pixmap", json()};
+    const ShownItem value{"value", "text", json()};
+    static const std::map<std::string, std::vector<ShownItem>> layouts = {
+        {"$X1", {title, icon}},
+        {"$A0", {{"full-canvas", "pixmap", json()}, title, {"canvas", "pixmap", json()}}},
+        {"$A1", {title, icon, value}},
+        {"$B1", {title, icon, value, {"indicator", "bar", json()}}},
+        {"$B2", {title, icon, value, {"indicator", "gbar", json()}}},
+        {"$C1",
+         {title,
+          {"icon1", "pixmap", json()},
+          {"icon2", "pixmap", json()},
+          {"indicator1", "bar", json()},
+          {"indicator2", "bar", json()}}},
+    };
+    const auto found = layouts.find(id);
+    return found == layouts.end() ? std::vector<ShownItem>() : found->second;
+}
+
+// The items of a custom layout's JSON that a host draws: each with a key of its own and a type
+// it knows.
+std::vector<ShownItem> itemsOfLayout(const json& layout) {
+    static const std::set<std::string> kTypes = {"text", "pixmap", "bar", "gbar"};
+    std::vector<ShownItem> items;
+    const auto list = layout.is_object() ? layout.find("items") : layout.end();
+    if (!layout.is_object() || list == layout.end() || !list->is_array()) {
+        return items;
+    }
+    for (const json& item : *list) {
+        if (!item.is_object()) {
+            continue;
+        }
+        const std::string key = textOf(item, "key");
+        const std::string type = textOf(item, "type");
+        const bool known = std::any_of(items.begin(), items.end(),
+                                       [&key](const ShownItem& each) { return each.key == key; });
+        if (!key.empty() && !known && kTypes.count(type) != 0) {
+            items.push_back({key, type, item.value("value", json())});
+        }
+    }
+    return items;
+}
 } // namespace
 
 std::string ShownContext::shownText() const {
     if (!isDial) {
         return title;
     }
-    size_t count = lines.size();
-    while (count > 0 && lines[count - 1].empty()) {
-        --count;
+    std::vector<std::string> lines;
+    for (const ShownItem& item : items) {
+        if (item.type == "text") {
+            lines.push_back(textOfValue(item.value));
+        }
+    }
+    while (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
     }
     std::string text;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < lines.size(); ++i) {
         text += (i == 0 ? "" : "\n") + lines[i];
     }
     return text;
@@ -47,6 +108,9 @@ void ShownContexts::appear(const std::string& context, const std::string& device
     ShownContext& shown = contexts_[context];
     shown.device = device;
     shown.isDial = isDial;
+    if (isDial) {
+        showLayout(shown, encoderLayout_);
+    }
 }
 
 void ShownContexts::disappear(const std::string& context) {
@@ -58,14 +122,14 @@ const ShownContext* ShownContexts::find(const std::string& context) const {
     return found == contexts_.end() ? nullptr : &found->second;
 }
 
-void ShownContexts::apply(const json& request) {
+size_t ShownContexts::apply(const json& request) {
     if (!request.is_object()) {
-        return;
+        return 0;
     }
     const auto found = contexts_.find(textOf(request, "context"));
     const auto payload = request.find("payload");
     if (found == contexts_.end() || payload == request.end() || !payload->is_object()) {
-        return;
+        return 0;
     }
     ShownContext& shown = found->second;
     const std::string event = textOf(request, "event");
@@ -74,22 +138,55 @@ void ShownContexts::apply(const json& request) {
     } else if (event == "setImage") {
         shown.image = imageOfData(textOf(*payload, "image"));
     } else if (event == "setFeedback") {
-        applyFeedback(shown, *payload);
+        return applyFeedback(shown, *payload);
     } else if (event == "setFeedbackLayout") {
         shown.layout = textOf(*payload, "layout");
-    }
-}
-
-void ShownContexts::applyFeedback(ShownContext& shown, const json& payload) const {
-    for (size_t i = 0; i < shown.lines.size(); ++i) {
-        const std::string name = "line" + std::to_string(i);
-        if (payload.contains(name)) {
-            shown.lines[i] = textOf(payload, name.c_str());
+        if (shown.isDial) {
+            showLayout(shown, shown.layout);
         }
     }
-    if (payload.contains("icon")) {
-        shown.image = imageOfIcon(textOf(payload, "icon"));
+    return 0;
+}
+
+std::vector<ShownItem> ShownContexts::readLayout(const std::string& layout) const {
+    if (layout.rfind('$', 0) == 0) {
+        return builtInLayout(layout);
     }
+    std::string text;
+    if (!readBytes(folder_ + "/" + layout, text)) {
+        return {};
+    }
+    return itemsOfLayout(json::parse(text, nullptr, false));
+}
+
+// A new layout is drawn from its own values: what feedback set on the old one is gone.
+void ShownContexts::showLayout(ShownContext& shown, const std::string& layout) const {
+    shown.items = readLayout(layout);
+    shown.image = imageOfItems(shown.items);
+}
+
+// Each member sets the item of its key: its value, or an object of properties with "value".
+size_t ShownContexts::applyFeedback(ShownContext& shown, const json& payload) const {
+    size_t dropped = 0;
+    bool pictureChanged = false;
+    for (const auto& [key, value] : payload.items()) {
+        const auto item = std::find_if(shown.items.begin(), shown.items.end(),
+                                       [&key = key](const ShownItem& each) { return each.key == key; });
+        if (item == shown.items.end()) {
+            ++dropped;
+            continue;
+        }
+        if (!value.is_object()) {
+            item->value = value;
+        } else if (value.contains("value")) {
+            item->value = value["value"];
+        }
+        pictureChanged = pictureChanged || item->type == "pixmap";
+    }
+    if (pictureChanged) {
+        shown.image = imageOfItems(shown.items);
+    }
+    return dropped;
 }
 
 // An empty image puts the action's own icon back; otherwise a data URL with Base64 bytes.
@@ -106,9 +203,21 @@ std::string ShownContexts::imageOfData(const std::string& image) const {
 }
 
 std::string ShownContexts::imageOfIcon(const std::string& icon) const {
-    if (icon.empty() || icon == kDefaultIcon) {
+    if (icon == kDefaultIcon) {
         return "default";
+    }
+    if (icon.rfind("data:", 0) == 0) {
+        return imageOfData(icon);
     }
     std::string bytes;
     return readBytes(folder_ + "/" + icon, bytes) ? "md5:" + md5Hex(bytes) : "missing " + icon;
+}
+
+std::string ShownContexts::imageOfItems(const std::vector<ShownItem>& items) const {
+    const auto picture =
+        std::find_if(items.begin(), items.end(), [](const ShownItem& item) { return item.type == "pixmap"; });
+    if (picture == items.end() || !picture->value.is_string() || picture->value.get<std::string>().empty()) {
+        return "none";
+    }
+    return imageOfIcon(picture->value.get<std::string>());
 }

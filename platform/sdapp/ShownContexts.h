@@ -1,42 +1,61 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
+
+// One item of a dial's touch-strip layout as the host draws it: its key, its type ("text",
+// "pixmap", "bar" or "gbar") and what it shows (the layout's own value until feedback changes it).
+struct ShownItem {
+    std::string key;
+    std::string type;
+    nlohmann::json value;
+};
 
 // What the application shows for one key or dial of a plugin's action.
 struct ShownContext {
     std::string device;
     bool isDial = false;
-    std::string title;                 // a key's last setTitle
-    std::array<std::string, 10> lines; // a dial's feedback line0..line9
-    std::string image = "none";        // "none", "default" or "md5:" and the shown image's MD5
-    std::string layout = "none";       // the last setFeedbackLayout path
-    // The key's title, or the dial's lines joined by newlines without trailing empty lines.
+    std::string title;            // a key's last setTitle
+    std::vector<ShownItem> items; // a dial's layout in force, in the layout's order
+    std::string image = "none";   // "none", "default" or "md5:" and the shown image's MD5
+    std::string layout = "none";  // the last setFeedbackLayout path
+    // The key's title, or the dial's text items joined by newlines without trailing empty ones.
     std::string shownText() const;
 };
 
 // Folds the requests a companion sends (setTitle, setImage, setFeedback, setFeedbackLayout) into
-// what each shown context looks like. A dial's icon is a file of the companion's folder, read
-// when it is named (the companion writes it before it names it).
+// what each shown context looks like, by a host's rules: a dial shows the items of its layout in
+// force (the manifest's Encoder layout until setFeedbackLayout names another; a built-in "$..."
+// id or a JSON file of the plugin's folder, read when it is named; one that cannot be read shows
+// nothing), and a setFeedback member whose key the layout lacks is dropped. A dial's image is
+// its layout's first picture item: a data URL, or a file of the plugin's folder read when it is
+// named (the companion writes it before it names it).
 class ShownContexts {
   public:
-    explicit ShownContexts(std::string companionFolder) : folder_(std::move(companionFolder)) {}
+    ShownContexts(std::string companionFolder, std::string encoderLayout)
+        : folder_(std::move(companionFolder)), encoderLayout_(std::move(encoderLayout)) {}
 
     void appear(const std::string& context, const std::string& device, bool isDial);
     void disappear(const std::string& context);
-    // Requests for contexts not on show, and other events, change nothing.
-    void apply(const nlohmann::json& request);
+    // Requests for contexts not on show, and other events, change nothing. Returns how many
+    // feedback members were dropped for keys the dial's layout lacks.
+    size_t apply(const nlohmann::json& request);
 
     const std::map<std::string, ShownContext>& contexts() const { return contexts_; }
     const ShownContext* find(const std::string& context) const;
 
   private:
-    void applyFeedback(ShownContext& shown, const nlohmann::json& payload) const;
+    std::vector<ShownItem> readLayout(const std::string& layout) const;
+    void showLayout(ShownContext& shown, const std::string& layout) const;
+    size_t applyFeedback(ShownContext& shown, const nlohmann::json& payload) const;
     std::string imageOfData(const std::string& image) const;
     std::string imageOfIcon(const std::string& icon) const;
+    std::string imageOfItems(const std::vector<ShownItem>& items) const;
 
     std::string folder_;
+    std::string encoderLayout_;
     std::map<std::string, ShownContext> contexts_;
 };

@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,12 +28,13 @@ const std::string kUuid = "00112233445566778899aabbccddeeff";
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "a tiny picture";
 constexpr auto kWait = 5s;
 
-// The companion takes a free port (0) and names it in its log.
-uint16_t linkPortFromLog(const std::string& logPath) {
+// The companion takes a free port (0) and names it in its log (log.txt, or standard error when
+// it may not write log.txt).
+uint16_t linkPortFromLog(const std::function<std::string()>& readLog) {
     const std::string marker = "TCP Server is listening for X-Plane on port ";
     const auto end = std::chrono::steady_clock::now() + kWait;
     while (std::chrono::steady_clock::now() < end) {
-        const std::string log = readWholeFile(logPath);
+        const std::string log = readLog();
         const size_t at = log.find(marker);
         if (at != std::string::npos && log.find('\n', at) != std::string::npos) {
             return static_cast<uint16_t>(std::stoi(log.substr(at + marker.size())));
@@ -84,11 +90,16 @@ class CompanionEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override { start(root.path() / "plugin"); }
 
-    void start(const fs::path& workingFolder,
-               std::vector<std::pair<std::string, std::string>> environment = {}) {
+    // The plugin folder as the build makes it, with an image an earlier run left behind.
+    virtual void layOutPluginFolder() {
         fs::create_directories(root.path() / "plugin" / "images");
         fs::create_directories(root.path() / "plugin" / "layouts");
         writeTextFile(pluginFile("images/1.png"), "stale");
+    }
+
+    void start(const fs::path& workingFolder,
+               std::vector<std::pair<std::string, std::string>> environment = {}) {
+        layOutPluginFolder();
         fs::create_directories(workingFolder);
         environment.insert(environment.begin(), {{"TOVENAL_SD_PORT", "0"},
                                                  {"TOVENAL_SD_START_DELAY_MS", "0"},
@@ -101,17 +112,41 @@ class CompanionEndToEnd : public ::testing::Test {
             std::vector<std::string>{"-port", std::to_string(app.port()), "-pluginUUID", "SDT-UUID",
                                      "-registerEvent", "registerPlugin", "-info",
                                      R"({"application":{"language":"en","platform":"linux"},"devices":[]})"},
-            workingFolder.string(), environment);
+            workingFolder.string(), environment, standardErrorFile());
         ASSERT_TRUE(app.waitForPlugin(kWait));
         const auto registration = app.waitFor(request("registerPlugin", ""), kWait);
         ASSERT_TRUE(registration);
         EXPECT_EQ((*registration)["uuid"], "SDT-UUID");
-        linkPort = linkPortFromLog(pluginFile("log.txt"));
+        linkPort = linkPortFromLog([this] { return ownLog() + standardError(); });
         ASSERT_NE(linkPort, 0);
     }
 
     std::string pluginFile(const std::string& relative) const {
         return (root.path() / "plugin" / relative).string();
+    }
+    // log.txt when it is a regular file: a test never waits on a pipe.
+    std::string ownLog() const {
+        return fs::is_regular_file(fs::symlink_status(pluginFile("log.txt")))
+                   ? readWholeFile(pluginFile("log.txt"))
+                   : std::string();
+    }
+    std::string standardErrorFile() const { return (root.path() / "stderr.txt").string(); }
+    std::string standardError() const { return readWholeFile(standardErrorFile()); }
+
+    // The plugin's end, linked and greeted.
+    std::unique_ptr<FakePlugin> connectPlugin() {
+        auto plugin = std::make_unique<FakePlugin>(linkPort, 200);
+        plugin->setHeartbeats(true);
+        EXPECT_TRUE(plugin->waitForText(isKind("Group Message"), kWait)) << "the handshake completes";
+        return plugin;
+    }
+
+    // Closing the WebSocket ends the companion cleanly.
+    void closeAndWaitForExit() {
+        app.closeConnection();
+        const auto exitCode = companion->waitForExit(10s);
+        ASSERT_TRUE(exitCode);
+        EXPECT_EQ(*exitCode, 0);
     }
 
     TempFolder root;
@@ -465,3 +500,169 @@ TEST_F(CompanionWithAShortGreeting, ASilentClientGivesWayToThePluginAndJunkIsLog
     app.closeConnection();
     EXPECT_EQ(companion->waitForExit(10s), 0);
 }
+
+namespace {
+// Every entry of a folder by name: a file's bytes, a link's target.
+std::map<std::string, std::string> folderSnapshot(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        entries[name] = entry.is_symlink() ? "link to " + fs::read_symlink(entry.path()).string()
+                                           : readWholeFile(entry.path().string());
+    }
+    return entries;
+}
+} // namespace
+
+// Its images folder is a link to someone's pictures; its layouts folder holds a note and a link of
+// its own name pattern to a file outside. Neither the pictures, the note, nor the link's target is
+// touched at any time; the keys still get their pictures as data.
+class CompanionAmongOthersFiles : public CompanionEndToEnd {
+  protected:
+    void layOutPluginFolder() override {
+        fs::create_directories(theirs);
+        writeTextFile((theirs / "7.png").string(), "their seventh picture");
+        writeTextFile((theirs / "notes.txt").string(), "holiday notes");
+        writeTextFile((root.path() / "outside.json").string(), "{\"theirs\":true}");
+        fs::create_directories(root.path() / "plugin" / "layouts");
+        fs::create_directory_symlink(theirs, pluginFile("images"));
+        writeTextFile(pluginFile("layouts/notes.txt"), "a note");
+        fs::create_symlink(root.path() / "outside.json", pluginFile("layouts/" + kOtherUuid + ".json"));
+        before = folderSnapshot(theirs);
+        layoutsBefore = folderSnapshot(pluginFile("layouts"));
+    }
+
+    const fs::path theirs = root.path() / "their-pictures";
+    const std::string kOtherUuid = "ffeeddccbbaa99887766554433221100";
+    std::map<std::string, std::string> before;
+    std::map<std::string, std::string> layoutsBefore;
+};
+
+TEST_F(CompanionAmongOthersFiles, ItRemovesAndWritesOnlyItsOwnFilesAndNeverThroughALink) {
+    EXPECT_EQ(folderSnapshot(theirs), before) << "nothing removed at the start";
+    EXPECT_EQ(folderSnapshot(pluginFile("layouts")), layoutsBefore);
+    app.send(willAppear("key", "Keypad", "GEAR", 0));
+    app.send(willAppear("dial", "Encoder", "HDG", 1));
+    const auto plugin = connectPlugin();
+    plugin->send(json{{"Message", "Update Full Image ID"},
+                      {"Context", "key"},
+                      {"Image ID", 7},
+                      {"State", 0},
+                      {"Base64", base64Encode(kPng)}});
+    const auto image = app.waitFor(
+        [](const json& m) { return request("setImage", "key")(m) && m["payload"]["image"] != ""; }, kWait);
+    ASSERT_TRUE(image);
+    EXPECT_EQ((*image)["payload"]["image"], "data:image/png;base64," + base64Encode(kPng));
+    const std::string layout = R"({"id":"custom","items":[]})";
+    for (const std::string& uuid : {kUuid, kOtherUuid}) {
+        plugin->send(json{{"Message", "Set Layout Cache"},
+                          {"Context", "dial"},
+                          {"UUID", uuid},
+                          {"BASE64", base64Encode(layout)}});
+        ASSERT_TRUE(app.waitFor(
+            [&uuid](const json& m) {
+                return request("setFeedbackLayout", "dial")(m) &&
+                       m["payload"]["layout"] == "layouts/" + uuid + ".json";
+            },
+            kWait));
+    }
+    EXPECT_EQ(readWholeFile(pluginFile("layouts/" + kUuid + ".json")), layout);
+    EXPECT_EQ(readWholeFile(pluginFile("layouts/" + kOtherUuid + ".json")), layout)
+        << "its own file in place of the link";
+    EXPECT_EQ(folderSnapshot(theirs), before) << "no picture written through the link";
+    EXPECT_EQ(readWholeFile((root.path() / "outside.json").string()), "{\"theirs\":true}");
+
+    closeAndWaitForExit();
+    EXPECT_EQ(folderSnapshot(theirs), before) << "nothing removed at the end";
+    EXPECT_EQ(folderSnapshot(pluginFile("layouts")),
+              (std::map<std::string, std::string>{{"notes.txt", "a note"}}));
+    EXPECT_EQ(readWholeFile((root.path() / "outside.json").string()), "{\"theirs\":true}");
+    const std::string log = readWholeFile(pluginFile("log.txt"));
+    const std::string link = "images is a link, not a folder of SD-Tovenal's own";
+    EXPECT_EQ(countOf(log, "[ERROR] " + link + ": SD-Tovenal removes nothing there and writes nothing to it"),
+              1u)
+        << log;
+    EXPECT_EQ(countOf(log, "[ERROR] Not written: " + link), 1u) << log;
+    EXPECT_EQ(countOf(log, "[ERROR]"), 2u) << log;
+}
+
+// A host that unpacks a plugin may drop its empty folders: the companion makes them, and the
+// dial's picture and layout are there for the Stream Deck to read.
+class CompanionWithoutItsFolders : public CompanionEndToEnd {
+  protected:
+    void layOutPluginFolder() override { fs::create_directories(root.path() / "plugin"); }
+};
+
+TEST_F(CompanionWithoutItsFolders, ItMakesThemAndWritesPicturesAndLayouts) {
+    EXPECT_TRUE(fs::is_directory(pluginFile("images")));
+    EXPECT_TRUE(fs::is_directory(pluginFile("layouts")));
+    fs::remove(pluginFile("images"));
+    fs::remove(pluginFile("layouts"));
+    app.send(willAppear("dial", "Encoder", "HDG", 0));
+    const auto plugin = connectPlugin();
+    const std::string layout =
+        R"({"id":"custom","items":[{"key":"icon","type":"pixmap","rect":[0,0,48,48]}]})";
+    plugin->send(json{{"Message", "Set Layout Cache"},
+                      {"Context", "dial"},
+                      {"UUID", kUuid},
+                      {"BASE64", base64Encode(layout)}});
+    plugin->send(json{{"Message", "Update Full Image ID"},
+                      {"Context", "dial"},
+                      {"Image ID", 7},
+                      {"State", 0},
+                      {"Base64", base64Encode(kPng)}});
+    ASSERT_TRUE(app.waitFor(feedbackWith("dial", json{{"icon", "images/7.png"}}), kWait));
+    EXPECT_EQ(readWholeFile(pluginFile("layouts/" + kUuid + ".json")), layout);
+    EXPECT_EQ(readWholeFile(pluginFile("images/7.png")), kPng);
+    closeAndWaitForExit();
+    EXPECT_EQ(readWholeFile(pluginFile("log.txt")).find("[ERROR]"), std::string::npos);
+}
+
+// "log.txt" that is a link to a file elsewhere, or a named pipe nobody reads: it is left as it is
+// (the file unchanged, the pipe not waited on) and the log goes to standard error.
+struct LogCase {
+    const char* name;
+    void (*make)(const fs::path& log, const fs::path& outside);
+};
+
+const LogCase kLogCases[] = {
+    {"link", [](const fs::path& log, const fs::path& outside) { fs::create_symlink(outside, log); }},
+    {"pipe", [](const fs::path& log, const fs::path&) { ASSERT_EQ(mkfifo(log.c_str(), 0644), 0); }},
+};
+
+void PrintTo(const LogCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CompanionWithAStrangeLog : public CompanionEndToEnd, public testing::WithParamInterface<LogCase> {
+  protected:
+    void layOutPluginFolder() override {
+        CompanionEndToEnd::layOutPluginFolder();
+        writeTextFile(outside().string(), kTheirs);
+        GetParam().make(pluginFile("log.txt"), outside());
+    }
+    fs::path outside() const { return root.path() / "their-diary.txt"; }
+    const std::string kTheirs = "dear diary";
+};
+
+TEST_P(CompanionWithAStrangeLog, IsLeftAsItIsAndTheLogGoesToStandardError) {
+    app.send(willAppear("key", "Keypad", "GEAR", 0));
+    const auto plugin = connectPlugin();
+    closeAndWaitForExit();
+    EXPECT_EQ(readWholeFile(outside().string()), kTheirs);
+    const fs::file_status status = fs::symlink_status(pluginFile("log.txt"));
+    EXPECT_EQ(status.type(),
+              std::string(GetParam().name) == "link" ? fs::file_type::symlink : fs::file_type::fifo);
+    const std::string log = standardError();
+    EXPECT_NE(
+        log.find("[WARNING] SD-Tovenal: log.txt is not a regular file of SD-Tovenal's folder (a link, a "
+                 "pipe or the like); it is left as it is and the log goes to standard error"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Shutting Down Tovenal Stream Deck Plugin"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CompanionWithAStrangeLog, testing::ValuesIn(kLogCases),
+                         [](const testing::TestParamInfo<LogCase>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,4 +92,34 @@ TEST_F(LoggerTest, LinesFromTwoThreadsStayWhole) {
         const std::string text = line.substr(line.find(' ', 11) + 1);
         EXPECT_TRUE(text == a || text == b);
     }
+}
+
+// Whatever stands at "log.txt" other than a file of its own (a link to a file elsewhere, a second
+// name of such a file, a folder) keeps its contents; the lines go to standard error.
+TEST_F(LoggerTest, OnlyAFileOfItsOwnTakesTheLog) {
+    const std::filesystem::path outside = folder.path() / "elsewhere.txt";
+    const std::pair<const char*, void (*)(const std::filesystem::path&)> cases[] = {
+        {"symbolic link",
+         [](const std::filesystem::path& target) { std::filesystem::create_symlink(target, "log.txt"); }},
+        {"hard link",
+         [](const std::filesystem::path& target) { std::filesystem::create_hard_link(target, "log.txt"); }},
+        {"folder", [](const std::filesystem::path&) { std::filesystem::create_directory("log.txt"); }},
+    };
+    for (const auto& [name, make] : cases) {
+        writeTextFile(outside.string(), "theirs");
+        make(outside);
+        testing::internal::CaptureStderr();
+        Logger::start();
+        Logger::sLogMsg("a line");
+        Logger::stop();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readWholeFile(outside.string()), "theirs") << name;
+        EXPECT_NE(errors.find("[WARNING] SD-Tovenal: log.txt is not a regular file"), std::string::npos)
+            << name;
+        EXPECT_NE(errors.find(" a line\n"), std::string::npos) << name;
+        std::filesystem::remove("log.txt");
+    }
+    Logger::start();
+    Logger::sLogMsg("back in its own file");
+    EXPECT_NE(readWholeFile("log.txt").find("back in its own file"), std::string::npos);
 }

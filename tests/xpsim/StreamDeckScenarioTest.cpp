@@ -125,6 +125,10 @@ class StreamDeckScenario : public testing::Test {
             modes.push_back(one);
         }
         addDial("MODES", modes, 1);
+        writeDocument();
+    }
+
+    void writeDocument() const {
         std::ofstream(root + "Aircraft/Demo/Tovenal-SD_Demo.json") << document.dump(4);
     }
 
@@ -191,9 +195,9 @@ class StreamDeckScenario : public testing::Test {
         std::ofstream(root + "test.scenario") << scenario;
         const std::string command =
             "TOVENAL_SD_HEARTBEAT_MS=200 TOVENAL_SD_SILENCE_MS=" + std::to_string(silenceMs) +
-            " TOVENAL_SD_KEEPALIVE_MS=200 timeout 120 '" + std::string(XPSIM_PROGRAM) + "' --root '" + root +
-            "' --plugin '" + TOVENAL_XPL + "' --scenario '" + root + "test.scenario' >'" + root +
-            "out.txt' 2>&1";
+            " TOVENAL_SD_KEEPALIVE_MS=200 timeout 120 '" + std::string(XPSIM_PROGRAM) + "' " + options +
+            " --root '" + root + "' --plugin '" + TOVENAL_XPL + "' --scenario '" + root +
+            "test.scenario' >'" + root + "out.txt' 2>&1";
         const int raw = std::system(command.c_str());
         status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         return sdReadText(root + "out.txt");
@@ -202,6 +206,7 @@ class StreamDeckScenario : public testing::Test {
     std::string root;
     json sample;
     json document;
+    std::string options; // more of xpsim's command line
     int status = -1;
 };
 
@@ -371,6 +376,103 @@ TEST_F(StreamDeckScenario, TitlesFollowDatarefsWithTheDefaultImageAndTheDialsLay
                                md5Hex(layout) + ".json"),
               2)
         << out;
+}
+
+// The number after WHAT in the last "sd CONTEXT requests ..." line; -1 without one.
+int sdRequestCount(const std::string& out, const std::string& context, const std::string& what) {
+    int count = -1;
+    for (const std::string& line : sdLines(out)) {
+        const size_t at = line.find(" " + what + " ");
+        if (line.rfind("sd " + context + " requests ", 0) == 0 && at != std::string::npos) {
+            count = std::stoi(line.substr(at + what.size() + 2));
+        }
+    }
+    return count;
+}
+
+// A host draws a dial's feedback only into items of the layout in force: the companion fills
+// "icon", "line0".."line9" and "val0".."val9", so a layout keyed otherwise shows only its own
+// fixed text, and one the host cannot read shows nothing.
+struct SdLayoutCase {
+    const char* name;
+    const char* layout; // null: the dial's default layout
+    const char* title;
+    bool showsPicture;
+    bool dropsFeedback;
+};
+
+const SdLayoutCase kSdLayoutCases[] = {
+    {"default", nullptr, "HDG", true, false},
+    {"companion_keys",
+     R"({"id":"own","items":[{"key":"icon","type":"pixmap","rect":[8,26,48,48]},)"
+     R"({"key":"line0","type":"text","rect":[64,10,128,24]},{"key":"line1","type":"text","rect":[64,40,128,30]}]})",
+     "HDG", true, true},
+    {"other_keys",
+     R"({"id":"other","items":[{"key":"title","type":"text","rect":[16,10,136,24],"value":"FIXED"},)"
+     R"({"key":"value","type":"text","rect":[16,40,136,30]}]})",
+     "FIXED", false, true},
+    {"not_json", "this text is no layout at all, not even JSON", "", false, true},
+};
+
+class StreamDeckLayoutScenario : public StreamDeckScenario,
+                                 public testing::WithParamInterface<SdLayoutCase> {};
+
+TEST_P(StreamDeckLayoutScenario, TheDialShowsOnlyTheItemsOfItsLayout) {
+    const SdLayoutCase& c = GetParam();
+    json& tapTouch = document["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"]["Tap Touch"];
+    if (c.layout == nullptr) {
+        tapTouch["Layouts"] = nullptr;
+    } else {
+        tapTouch["Layouts"]["0"]["BASE64"] = base64Encode(c.layout);
+    }
+    writeDocument();
+    const std::string out = run(kSdDeck + "sd titles\nsd requests flaps\n");
+    ASSERT_EQ(status, 0) << out;
+    const std::string prefix = std::string("sd flaps title \"") + c.title + "\" image ";
+    const std::vector<std::string> shown = sdLines(out);
+    const auto line = std::find_if(shown.begin(), shown.end(), [](const std::string& each) {
+        return each.rfind("sd flaps title ", 0) == 0;
+    });
+    ASSERT_NE(line, shown.end()) << out;
+    EXPECT_EQ(line->rfind(prefix + (c.showsPicture ? "md5:" : "none "), 0), 0u) << *line;
+    const int dropped = sdRequestCount(out, "flaps", "droppedFeedback");
+    EXPECT_GT(sdRequestCount(out, "flaps", "setFeedback"), 0) << out;
+    if (c.dropsFeedback) {
+        EXPECT_GT(dropped, 0) << out;
+    } else {
+        EXPECT_EQ(dropped, 0) << out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, StreamDeckLayoutScenario, testing::ValuesIn(kSdLayoutCases),
+                         [](const testing::TestParamInfo<SdLayoutCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A host that unpacks the companion may drop its empty folders: the dial's layout and picture are
+// still there for it to read.
+TEST_F(StreamDeckScenario, ACompanionFolderWithoutImagesAndLayoutsStillShowsTheDial) {
+    const std::string companion = root + "companion/org.tovenal.streamdeck.sdPlugin";
+    std::filesystem::create_directories(companion);
+    for (const auto& entry : std::filesystem::directory_iterator(XPSIM_DEFAULT_COMPANION)) {
+        if (!entry.is_directory()) {
+            std::filesystem::copy(entry.path(), companion + "/" + entry.path().filename().string());
+        }
+    }
+    options = "--companion '" + companion + "'";
+    const std::string out = run(kSdDeck + "sd titles\n");
+    ASSERT_EQ(status, 0) << out;
+    std::string layout;
+    const std::string base64 =
+        sample["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"]["Tap Touch"]["Layouts"]["0"]["BASE64"];
+    ASSERT_EQ(base64Decode(base64, layout), "");
+    const std::vector<std::string> shown = sdLines(out);
+    const auto line = std::find_if(shown.begin(), shown.end(), [](const std::string& each) {
+        return each.rfind("sd flaps title ", 0) == 0;
+    });
+    ASSERT_NE(line, shown.end()) << out;
+    EXPECT_EQ(line->rfind("sd flaps title \"HDG\" image md5:", 0), 0u) << *line;
+    EXPECT_NE(line->find(" layout layouts/" + md5Hex(layout) + ".json"), std::string::npos) << *line;
 }
 
 TEST_F(StreamDeckScenario, AKeyNameThatMatchesNothingIsResetOnce) {

@@ -37,6 +37,8 @@ constexpr auto kTitlesLimit = 3s;
 const char* const kPluginUuid = "XPSIM-STREAM-DECK";
 const char* const kListening = "TCP Server is listening for X-Plane on port ";
 const char* const kWelcomed = "Got Welcome Message";
+// Counted beside the requests: setFeedback members for item keys the dial's layout lacks.
+const char* const kDroppedFeedback = "droppedFeedback";
 
 // Where a key or dial of the action sits, and the key name its settings hold.
 struct Placement {
@@ -76,7 +78,10 @@ struct StreamDeckRun {
     void takeRequests() {
         for (const json& request : app.takeReceived()) {
             count(request);
-            shown->apply(request);
+            if (const size_t dropped = shown->apply(request); dropped != 0) {
+                requestCounts[request["context"].get<std::string>()][kDroppedFeedback] +=
+                    static_cast<int>(dropped);
+            }
         }
     }
 
@@ -320,8 +325,8 @@ std::string quoted(const std::string& text) {
     return result + "\"";
 }
 
-const char* const kCountedRequests[] = {"setTitle",          "setImage",  "setFeedback",
-                                        "setFeedbackLayout", "showAlert", "showOk"};
+const char* const kCountedRequests[] = {"setTitle",  "setImage", "setFeedback",   "setFeedbackLayout",
+                                        "showAlert", "showOk",   kDroppedFeedback};
 
 bool runRequests(ScenarioContext& context, const std::string& contextName) {
     context.out << "sd " << contextName << " requests";
@@ -434,8 +439,11 @@ void addStreamDeckInstructions(InstructionTable& table) {
                        indent + "  devices and contexts again" + indent +
                        "sd titles: frames until no request for 250 ms, then per context" + indent +
                        "  sd CONTEXT title \"TEXT\" image none|default|md5:HEX layout none|PATH" + indent +
+                       "  (a dial as a host draws it: the text items of its layout in force, and the" +
+                       indent + "  first picture item)" + indent +
                        "sd requests CONTEXT: sd CONTEXT requests setTitle N setImage N setFeedback N" +
-                       indent + "  setFeedbackLayout N showAlert N showOk N" + indent +
+                       indent + "  setFeedbackLayout N showAlert N showOk N droppedFeedback N (feedback for" +
+                       indent + "  item keys the dial's layout in force lacks, which a host drops)" + indent +
                        "a word TEXT*N stands for TEXT written N times (up to 64 MB), e.g. sd appear" +
                        indent + "  deck1 k*300 key 0 0 for a context id of 300 characters",
                    checkStreamDeck,
@@ -474,7 +482,7 @@ bool startStreamDeck(const std::string& root, const std::string& companionFolder
         return false;
     }
     setenv("TOVENAL_SD_PORT", std::to_string(port).c_str(), 1);
-    run->shown = std::make_unique<ShownContexts>(run->folder);
+    run->shown = std::make_unique<ShownContexts>(run->folder, run->manifest.encoderLayout);
     current = std::move(run);
     return true;
 }

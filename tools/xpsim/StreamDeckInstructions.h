@@ -19,11 +19,14 @@ namespace xpsimtool {
 //   sd touch CONTEXT [hold]              the touch strip tapped at the dial
 //   sd requests CONTEXT                  how many requests of each kind the context got so far:
 //                                        sd CONTEXT requests setTitle N setImage N setFeedback N
-//                                        setFeedbackLayout N showAlert N showOk N
+//                                        setFeedbackLayout N showAlert N showOk N droppedFeedback N
+//                                        (feedback members for keys the dial's layout lacks)
 //   sd kill                              SD-Tovenal killed at once
 //   sd titles                            frames until no request came for 250 ms (3 s at most),
 //                                        then per shown context, in byte order:
 //                                        sd CONTEXT title "TEXT" image IMAGE layout LAYOUT
+//                                        (a dial as a host draws it: the text items of its
+//                                        layout in force, its first picture item)
 // Each event returns at once. A word TEXT*N stands for TEXT written N times (at most 64 MB), so
 // that an oversized id or key name takes one short line.
 void addStreamDeckInstructions(InstructionTable& table);
