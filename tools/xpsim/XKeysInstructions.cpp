@@ -176,7 +176,8 @@ void addXKeysInstructions(InstructionTable& table) {
         "xkeys add MODEL [UNIT_ID] | press N KEY | release N KEY | switch N on|off | unplug N | leds N",
         "simulated X-keys keypads: plug one in before X-Plane starts (e.g. xkeys add XK-80), "
         "press or release key KEY of keypad N, set or clear its program switch (its key reports "
-        "then carry it), unplug keypad N (its reads fail from then on and it "
+        "carry it from then on; \"xkeys N MODEL program switch on\" once the plugin has the "
+        "report), unplug keypad N (its reads fail from then on and it "
         "takes no more presses; \"xkeys N MODEL unplugged\" once the plugin was told), "
         "print its LED states",
         checkXKeys,
