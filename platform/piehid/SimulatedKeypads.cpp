@@ -4,29 +4,45 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace piehid {
 namespace {
+
+using Layout = KeypadLayout;
 
 struct ModelEntry {
     const char* name;
     int32_t productId;
     int keyCount;
+    Layout layout;
 };
 
 // One product id of each model is enough for a simulated keypad.
 constexpr ModelEntry kModels[] = {
-    {"XK-16", 1049, 32},          {"XK-8", 1130, 8},           {"XK-4", 1127, 4},
-    {"XK-12 Joystick", 1065, 32}, {"XK-24", 1029, 32},         {"XKE-40", 1355, 40},
-    {"XK-60", 1121, 80},          {"XK-80", 1089, 80},         {"XK-80/60 KVM", 1237, 80},
-    {"XKE-64 Jog", 1325, 80},     {"XK-68 Jog", 1114, 80},     {"XK-68 Joystick", 1117, 80},
-    {"XK-128", 1227, 128},        {"XK-128 T-Bar", 1275, 128},
+    {"XK-16", 1049, 16, Layout::kBacklitStick},
+    {"XK-8", 1130, 8, Layout::kStick},
+    {"XK-4", 1127, 4, Layout::kStick},
+    {"XK-12 Joystick", 1065, 32, Layout::kColumns},
+    {"XK-24", 1029, 32, Layout::kColumns},
+    {"XKE-40", 1355, 40, Layout::kColumns},
+    {"XK-60", 1121, 80, Layout::kColumns},
+    {"XK-80", 1089, 80, Layout::kColumns},
+    {"XK-80/60 KVM", 1237, 80, Layout::kColumns},
+    {"XKE-64 Jog", 1325, 80, Layout::kColumns},
+    {"XK-68 Jog", 1114, 80, Layout::kColumns},
+    {"XK-68 Joystick", 1117, 80, Layout::kColumns},
+    {"XK-128", 1227, 128, Layout::kColumns},
+    {"XK-128 T-Bar", 1275, 128, Layout::kColumns},
 };
 
 constexpr int32_t kFirstHandle = 100;
 constexpr size_t kKeyBytes = 16;
 constexpr int kMaxKeys = static_cast<int>(kKeyBytes * 8);
-constexpr uint8_t kKeyDataCode = 0;
+constexpr uint8_t kProgramSwitchBit = 1;
+constexpr int kStickKeyBytes = 4;
+constexpr int kBacklightRow = 8;
+constexpr int kBacklitKeysPerRow = 6;
 constexpr uint8_t kDescriptorCode = 214;
 constexpr int kDataUsagePage = 12;
 constexpr int kKeyboardUsagePage = 1;
@@ -51,13 +67,28 @@ bool sameName(const std::string& a, const char* b) {
            });
 }
 
-const char* modelName(int32_t productId) {
+const ModelEntry* findModel(int32_t productId) {
     for (const ModelEntry& model : kModels) {
         if (model.productId == productId) {
-            return model.name;
+            return &model;
         }
     }
-    return "Unknown";
+    return nullptr;
+}
+
+// The key byte and bit that carry a key.
+std::pair<size_t, int> keyBit(Layout layout, int key) {
+    if (layout == Layout::kColumns) {
+        return {static_cast<size_t>(key / 8), key % 8};
+    }
+    return {static_cast<size_t>(key % kStickKeyBytes), key / kStickKeyBytes};
+}
+
+// The key a backlight LED index lights on a backlit Stick, or -1 for an index without one.
+int backlitKey(int index) {
+    return index % kBacklightRow < kBacklitKeysPerRow
+               ? index / kBacklightRow * kBacklitKeysPerRow + index % kBacklightRow
+               : -1;
 }
 
 int32_t dataHandle(size_t number) {
@@ -108,8 +139,10 @@ int SimulatedKeypads::addProduct(int32_t productId, int keyCount, int unitId) {
         return -1;
     }
     std::lock_guard<std::mutex> lock(mutex_);
+    const ModelEntry* model = findModel(productId);
     Keypad keypad;
-    keypad.state.model = modelName(productId);
+    keypad.layout = model != nullptr ? model->layout : Layout::kColumns;
+    keypad.state.model = model != nullptr ? model->name : "Unknown";
     keypad.state.productId = productId;
     keypad.state.keyCount = keyCount;
     keypad.state.unitId = unitId;
@@ -148,15 +181,31 @@ bool SimulatedKeypads::changeKey(int number, int key, bool down) {
     if (pad == nullptr || key < 0 || key >= pad->state.keyCount) {
         return false;
     }
-    uint8_t& byte = pad->keyBits[static_cast<size_t>(key / 8)];
-    const auto bit = static_cast<uint8_t>(1u << (key % 8));
+    const auto [byteIndex, bitIndex] = keyBit(pad->layout, key);
+    uint8_t& byte = pad->keyBits[byteIndex];
+    const auto bit = static_cast<uint8_t>(1u << bitIndex);
     byte = down ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
-    std::vector<uint8_t> report(kReadLength, 0);
-    report[1] = static_cast<uint8_t>(pad->state.unitId);
-    report[2] = kKeyDataCode;
-    std::copy(pad->keyBits.begin(), pad->keyBits.end(), report.begin() + 3);
-    queue(pad->handle, std::move(report));
+    queueKeyReport(*pad);
     return true;
+}
+
+bool SimulatedKeypads::setProgramSwitch(int number, bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Keypad* pad = pluggedKeypad(number);
+    if (pad == nullptr) {
+        return false;
+    }
+    pad->state.programSwitch = on;
+    queueKeyReport(*pad);
+    return true;
+}
+
+void SimulatedKeypads::queueKeyReport(Keypad& pad) {
+    std::vector<uint8_t> report(kReadLength, 0);
+    report[1] = static_cast<uint8_t>(pad.state.unitId);
+    report[2] = pad.state.programSwitch ? kProgramSwitchBit : 0;
+    std::copy(pad.keyBits.begin(), pad.keyBits.end(), report.begin() + 3);
+    queue(pad.handle, std::move(report));
 }
 
 bool SimulatedKeypads::sendReport(int number, const std::vector<uint8_t>& report) {
@@ -333,17 +382,12 @@ void SimulatedKeypads::queue(int32_t handle, std::vector<uint8_t> report, bool r
 
 void SimulatedKeypads::applyReport(Keypad& pad, const OutputReport& report) {
     SimulatedKeypadState& state = pad.state;
-    const int keyCount = state.keyCount;
     switch (report[1]) {
     case kSetLed:
-        if (report[2] < keyCount) {
-            state.blue[report[2]] = report[3];
-        } else if (report[2] < 2 * keyCount) {
-            state.red[static_cast<size_t>(report[2] - keyCount)] = report[3];
-        }
+        setLed(pad, report[2], report[3]);
         break;
     case kSetBank:
-        if (report[2] <= 1) {
+        if (report[2] == 0 || (report[2] == 1 && pad.layout == Layout::kColumns)) {
             std::vector<int>& bank = report[2] == 0 ? state.blue : state.red;
             std::fill(bank.begin(), bank.end(), report[3] == 0 ? 0 : 1);
         }
@@ -371,6 +415,16 @@ void SimulatedKeypads::applyReport(Keypad& pad, const OutputReport& report) {
     }
     default:
         break;
+    }
+}
+
+void SimulatedKeypads::setLed(Keypad& pad, int index, int value) {
+    SimulatedKeypadState& state = pad.state;
+    const int key = pad.layout == Layout::kBacklitStick ? backlitKey(index) : index;
+    if (key >= 0 && key < state.keyCount) {
+        state.blue[static_cast<size_t>(key)] = value;
+    } else if (pad.layout == Layout::kColumns && key < 2 * state.keyCount) {
+        state.red[static_cast<size_t>(key - state.keyCount)] = value;
     }
 }
 

@@ -14,6 +14,13 @@ namespace piehid {
 
 using OutputReport = std::array<uint8_t, kOutputReportSize>;
 
+// How a model lays out its key bits and LED indexes.
+enum class KeypadLayout {
+    kColumns,      // key K: bit K % 8 of key byte K / 8; LED K, the red bank from the key count on
+    kStick,        // key K: bit K / 4 of key byte K % 4; one bank, LED K
+    kBacklitStick, // as a Stick; its one bank has eight LED indexes a row of six keys: 0-5, 8-13, 16-19
+};
+
 // What the output reports have left on one simulated keypad.
 struct SimulatedKeypadState {
     std::string model;
@@ -21,8 +28,9 @@ struct SimulatedKeypadState {
     int keyCount = 0;
     int unitId = 0;
     bool open = false;
+    bool programSwitch = false;
     std::vector<int> blue; // per key: 0 off, 1 on, 2 blink
-    std::vector<int> red;
+    std::vector<int> red;  // all 0 on a keypad with one bank
     int intensity[2] = {0, 0};
     int blinkRate = 0;
     int shiftIndicator = -1; // -1 never sent, 0 off, 1 on
@@ -32,7 +40,10 @@ struct SimulatedKeypadState {
 // Keypads that exist only in this process: a test or the xpsim program plugs them in, presses
 // their keys (the data reports reach the callbacks on this backend's own thread) and reads what
 // the output reports did to their LEDs and backlights. Each keypad shows two interfaces, as a
-// real one does: its keyboard (usage page 1) and its data interface (usage page 12).
+// real one does: its keyboard (usage page 1) and its data interface (usage page 12). Reports and
+// LED indexes are laid out as the maker documents them: byte 2 of a key report carries the
+// program switch in bit 0; the Sticks (XK-16, XK-8, XK-4) spread their keys over four bytes, and
+// the XK-16 Stick's one backlight bank skips indexes 6, 7, 14 and 15.
 class SimulatedKeypads {
   public:
     static constexpr int32_t kReadLength = 33;
@@ -57,6 +68,8 @@ class SimulatedKeypads {
     // A key change as a data report; false for an unknown or unplugged keypad or a key it lacks.
     bool press(int keypad, int key);
     bool release(int keypad, int key);
+    // Sets or clears the program switch; the keypad reports the change with its key states.
+    bool setProgramSwitch(int keypad, bool on);
     // Any report, delivered as given (byte 0 is the report id).
     bool sendReport(int keypad, const std::vector<uint8_t>& report);
     // Pulls the keypad's cable: the reports already on their way arrive, then its callback hears
@@ -86,6 +99,7 @@ class SimulatedKeypads {
   private:
     struct Keypad {
         SimulatedKeypadState state;
+        KeypadLayout layout = KeypadLayout::kColumns;
         int32_t handle = 0;
         DataCallback callback = nullptr;
         std::vector<uint8_t> keyBits;
@@ -104,6 +118,8 @@ class SimulatedKeypads {
     const Keypad* keypad(int number) const;
     Keypad* keypadByHandle(int32_t handle);
     bool changeKey(int number, int key, bool down);
+    void queueKeyReport(Keypad& keypad);
+    void setLed(Keypad& keypad, int index, int value);
     Keypad* pluggedKeypad(int number);
     void queue(int32_t handle, std::vector<uint8_t> report, bool readFailed = false);
     void applyReport(Keypad& keypad, const OutputReport& report);

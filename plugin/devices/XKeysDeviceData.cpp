@@ -7,20 +7,21 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
 // The keypads' data reports, on the HID library's thread: key changes into the ring, descriptor
 // replies into the slots' hardware unit ids. Nothing here allocates or reads the configuration.
 
 namespace {
 
-constexpr uint8_t kKeyData = 0;
+// Byte 2 of a key report: bit 0 is the program switch, bit 1 marks a report made on request.
+constexpr uint8_t kLastKeyDataCode = 3;
 constexpr uint8_t kDescriptorReply = 214;
 constexpr int32_t kUnitIdByte = 1;
 constexpr int32_t kCodeByte = 2;
 constexpr int32_t kFirstKeyByte = 3;
 constexpr int32_t kFirmwareByte = 11;
 constexpr int kMaxKeyBytes = 16;
+constexpr int kStickKeyBytes = 4;
 
 std::atomic<int> publishedShifts[kXKeysSlotCount];
 
@@ -45,29 +46,40 @@ void takeDescriptorReply(int slot, const uint8_t* report, int32_t length) {
     }
 }
 
+struct KeyBit {
+    int byte; // from the first key byte on
+    int bit;
+};
+
+KeyBit keyBit(XKeysKeyLayout layout, int key) {
+    if (layout == XKeysKeyLayout::kStick) {
+        return {key % kStickKeyBytes, key / kStickKeyBytes};
+    }
+    return {key / 8, key % 8};
+}
+
 // Each key bit that differs from the stored state is one event. A change the ring cannot take, or
 // one of a keypad whose unit is not known yet, is dropped; the stored state takes it either way,
-// so it is not reported again.
+// so it is not reported again. Keys whose byte the report does not reach keep their state.
 void takeKeyData(int slot, const uint8_t* report, int32_t length) {
     XKeysDevice& device = xkeysSlots().devices[slot];
-    const int keyBytes = std::max(1, device.model->keyCount / 8);
-    const int count = std::min({keyBytes, kMaxKeyBytes, static_cast<int>(length - kFirstKeyByte)});
-    uint8_t bytes[kMaxKeyBytes] = {};
-    std::memcpy(bytes, report + kFirstKeyByte, static_cast<size_t>(std::max(0, count)));
+    const XKeysModel& model = *device.model;
+    const int keyBytes = std::min(kMaxKeyBytes, static_cast<int>(length - kFirstKeyByte));
     const int unit = getXKeysUnitNumber(slot);
     const bool unitKnown = unit >= 0 && unit < kXKeysSlotCount;
-    for (int byte = 0; byte < count; ++byte) {
-        for (int bit = 0; bit < 8; ++bit) {
-            const int key = 8 * byte + bit;
-            const auto state = static_cast<uint8_t>((bytes[byte] >> bit) & 1);
-            if (state == device.keyState(key)) {
-                continue;
-            }
-            if (unitKnown && keyEventRing().push(unit, key, publishedUnitShiftState(unit), state)) {
-                device.recordKeyChange(key, state);
-            }
-            device.setKeyState(key, state);
+    for (int key = 0; key < std::min(model.keyCount, 8 * kMaxKeyBytes); ++key) {
+        const KeyBit at = keyBit(model.keyLayout, key);
+        if (at.byte >= keyBytes) {
+            continue;
         }
+        const auto state = static_cast<uint8_t>((report[kFirstKeyByte + at.byte] >> at.bit) & 1);
+        if (state == device.keyState(key)) {
+            continue;
+        }
+        if (unitKnown && keyEventRing().push(unit, key, publishedUnitShiftState(unit), state)) {
+            device.recordKeyChange(key, state);
+        }
+        device.setKeyState(key, state);
     }
 }
 
@@ -89,7 +101,7 @@ void takeReport(const uint8_t* report, int32_t length, int32_t handle) {
         return;
     }
     const uint8_t code = report[kCodeByte];
-    if (code != kKeyData && code != kDescriptorReply) {
+    if (code > kLastKeyDataCode && code != kDescriptorReply) {
         logMessage("Got an unrecognized X-Keys data report code: %u", static_cast<unsigned>(code));
         return;
     }

@@ -214,11 +214,12 @@ void setXKeysLed(int unit, int key, int bank, int state) {
         logMessage("%s does not have two banks of LEDs", model.name);
         return;
     }
-    if (key < 0 || key >= model.keyCount) {
+    const int index = model.ledIndex(bank, key);
+    if (index < 0) {
         logMessage("%s does not have LED # %d", model.name, key + 1);
         return;
     }
-    device->setLed(bank * model.keyCount + key, state);
+    device->setLed(index, state);
 }
 
 void setXKeysShiftIndicator(int on, int slot) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -126,6 +127,65 @@ TEST_F(SimulatedKeypadsTest, KeyChangesReachTheCallbackOnTheBackendsThread) {
     EXPECT_EQ(reports[1].report[3 + 9], 0x80); // key 79: byte 9, bit 7
     EXPECT_EQ(reports[2].report[3 + 1], 0x00);
     EXPECT_EQ(reports[2].report[3 + 9], 0x80);
+}
+
+// The key bytes as the maker documents them: a column of eight keys a byte on most models, the
+// Sticks' keys spread over four bytes; byte 2 carries the program switch in bit 0.
+TEST_F(SimulatedKeypadsTest, KeyReportsCarryTheModelsLayoutAndTheProgramSwitch) {
+    const struct {
+        const char* model;
+        int key;
+        bool programSwitch;
+        size_t byte; // key byte, from report byte 3 on
+        uint8_t value;
+    } cases[] = {
+        {"XK-80", 9, false, 1, 0x02}, {"XK-80", 79, true, 9, 0x80}, {"XK-4", 3, false, 3, 0x01},
+        {"XK-8", 5, true, 1, 0x02},   {"XK-8", 7, false, 3, 0x02},  {"XK-16", 6, false, 2, 0x02},
+        {"XK-16", 15, true, 3, 0x08},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " key " + std::to_string(c.key));
+        keypads().reset();
+        ASSERT_EQ(keypads().add(c.model), 0);
+        const int32_t handle = dataHandle(0);
+        piehid::setDataCallback(handle, recordReport);
+        ASSERT_TRUE(keypads().setProgramSwitch(0, c.programSwitch));
+        ASSERT_TRUE(keypads().press(0, c.key));
+        const std::vector<Received> reports = takeReceived();
+        ASSERT_EQ(reports.size(), 2u) << "the switch's report, then the key's";
+        EXPECT_EQ(reports[0].report[2], c.programSwitch ? 1 : 0);
+        std::vector<uint8_t> keyBytes(reports[1].report.begin() + 3, reports[1].report.end());
+        EXPECT_EQ(reports[1].report[2], c.programSwitch ? 1 : 0);
+        EXPECT_EQ(keyBytes[c.byte], c.value);
+        keyBytes[c.byte] = 0;
+        EXPECT_EQ(std::count(keyBytes.begin(), keyBytes.end(), 0), static_cast<long>(keyBytes.size()));
+    }
+    EXPECT_FALSE(keypads().press(0, 16)) << "the XK-16 Stick has sixteen keys";
+}
+
+// The XK-16 Stick has one backlight bank whose indexes run in rows of eight for six keys: the
+// other indexes and a red bank light nothing.
+TEST_F(SimulatedKeypadsTest, TheXK16SticksBacklightIndexesSkipTwoInEachRow) {
+    ASSERT_EQ(keypads().add("XK-16"), 0);
+    const int32_t handle = dataHandle(0);
+    const struct {
+        uint8_t index;
+        int key; // -1: none
+    } cases[] = {{0, 0},   {5, 5},   {6, -1},  {7, -1},  {8, 6},      {13, 11},
+                 {14, -1}, {16, 12}, {19, 15}, {20, -1}, {32 + 1, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.index));
+        write(handle, {0, 0xB6, 0, 0});
+        write(handle, {0, 0xB5, c.index, 1});
+        const piehid::SimulatedKeypadState state = keypads().state(0);
+        std::vector<int> expected(16, 0);
+        if (c.key >= 0) {
+            expected[static_cast<size_t>(c.key)] = 1;
+        }
+        EXPECT_EQ(state.blue, expected);
+    }
+    write(handle, {0, 0xB6, 1, 255});
+    EXPECT_EQ(keypads().state(0).red, std::vector<int>(16, 0)) << "no red bank";
 }
 
 TEST_F(SimulatedKeypadsTest, OutputReportsSetLedsBacklightsAndUnitId) {

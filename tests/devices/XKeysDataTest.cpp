@@ -68,11 +68,48 @@ TEST_F(XKeysDataTest, APressAndReleaseWithinOneFrameAreTwoEventsTakenOnePerPop) 
     EXPECT_EQ(popKeyEvent(), nullptr);
 }
 
-TEST_F(XKeysDataTest, AnXK4ComparesAllEightBitsOfItsOneKeyByte) {
-    plug("XK-4");
+// Byte 2 of a key report: bit 0 is the program switch, 2 and 3 mark a report the keypad made on
+// request; each of them carries the key states. Other codes are logged and dropped.
+TEST_F(XKeysDataTest, EveryKeyReportCodeCarriesTheKeyStates) {
+    plug("XK-80");
     open();
-    send(0, keyReport({0xF1, 0xFF}));
-    EXPECT_EQ(takeEvents(), (Events{{0, 0, 0, 1}, {0, 4, 0, 1}, {0, 5, 0, 1}, {0, 6, 0, 1}, {0, 7, 0, 1}}));
+    for (uint8_t code : {0, 1, 2, 3}) {
+        SCOPED_TRACE(static_cast<int>(code));
+        std::vector<uint8_t> report = keyReport({0, 0x04});
+        report[2] = code;
+        send(0, report);
+        report[4] = 0;
+        send(0, report);
+        EXPECT_EQ(takeEvents(), (Events{{0, 10, 0, 1}, {0, 10, 0, 0}}));
+    }
+    send(0, {0, 0, 4, 0xFF});
+    EXPECT_TRUE(logged("Got an unrecognized X-Keys data report code: 4"));
+    EXPECT_TRUE(takeEvents().empty());
+}
+
+// The Sticks spread their keys over four bytes, key K in bit K / 4 of key byte K % 4; bits of keys a
+// Stick lacks are not read.
+TEST_F(XKeysDataTest, TheSticksKeysAreReadFromFourBytes) {
+    const struct {
+        const char* model;
+        std::vector<uint8_t> keyBytes;
+        Events expected;
+    } cases[] = {
+        {"XK-4", {0, 0, 0, 0x01}, {{0, 3, 0, 1}}},
+        {"XK-4", {0xFE, 0xFE, 0xFE, 0xFE, 0xFF}, {}},
+        {"XK-8", {0, 0x02, 0, 0x03}, {{0, 3, 0, 1}, {0, 5, 0, 1}, {0, 7, 0, 1}}},
+        {"XK-8", {0xFC, 0xFC, 0xFC, 0xFC}, {}},
+        {"XK-16", {0, 0, 0x02, 0x08}, {{0, 6, 0, 1}, {0, 15, 0, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        closeXKeysDevices();
+        keypads().reset();
+        plug(c.model);
+        open();
+        send(0, keyReport(c.keyBytes));
+        EXPECT_EQ(takeEvents(), c.expected);
+    }
 }
 
 TEST_F(XKeysDataTest, ReportsAreReadOnlyAsFarAsTheyGo) {

@@ -15,8 +15,8 @@ struct ModelCase {
 
 TEST(XKeysDeviceModelTest, ProductIdsFindTheirModelRows) {
     const ModelCase cases[] = {
-        {1049, "XK-16", 32, 2},
-        {1251, "XK-16", 32, 2},
+        {1049, "XK-16", 32, 1},
+        {1251, "XK-16", 32, 1},
         {1130, "XK-8", 8, 1},
         {1253, "XK-4", 4, 1},
         {1067, "XK-12 Joystick", 32, 2},
@@ -47,6 +47,27 @@ TEST(XKeysDeviceModelTest, ProductIdsFindTheirModelRows) {
         EXPECT_STREQ(model->name, c.name) << c.productId;
         EXPECT_EQ(model->keyCount, c.keyCount) << c.productId;
         EXPECT_EQ(model->ledBanks, c.ledBanks) << c.productId;
+    }
+}
+
+// The LED command's index: bank x key count + key, but the XK-16 Stick's one backlight bank has
+// eight indexes a row of six keys.
+TEST(XKeysDeviceModelTest, LedIndexesFollowTheModelsLayout) {
+    const struct {
+        int32_t productId;
+        int bank;
+        int key;
+        int index; // -1: no such LED
+    } cases[] = {
+        {1089, 0, 79, 79}, {1089, 1, 7, 87},  {1089, 0, 80, -1}, {1227, 1, 0, 128}, {1130, 0, 7, 7},
+        {1049, 0, 0, 0},   {1049, 0, 5, 5},   {1049, 0, 6, 8},   {1049, 0, 11, 13}, {1049, 0, 12, 16},
+        {1049, 0, 15, 19}, {1049, 0, 16, -1}, {1049, 0, -1, -1},
+    };
+    for (const auto& c : cases) {
+        const XKeysModel* model = findXKeysModel(c.productId);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->ledIndex(c.bank, c.key), c.index)
+            << model->name << " bank " << c.bank << " key " << c.key;
     }
 }
 

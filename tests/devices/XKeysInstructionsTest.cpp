@@ -48,7 +48,9 @@ TEST_F(XKeysInstructionsTest, KeypadsArePluggedInWhileTheScenarioIsRead) {
 TEST_F(XKeysInstructionsTest, PressesReachTheKeypadAndLedsAreReported) {
     std::vector<ScenarioLine> lines;
     std::string error;
-    ASSERT_TRUE(parse("xkeys add XK-24 1\nxkeys press 0 4\nxkeys release 0 4\nxkeys leds 0\n", lines, error));
+    ASSERT_TRUE(
+        parse("xkeys add XK-24 1\nxkeys switch 0 on\nxkeys press 0 4\nxkeys release 0 4\nxkeys leds 0\n",
+              lines, error));
     // What a plugin would have sent: blue 2 on, blue 3 blinking, red 5 on, backlight and shift.
     std::vector<XKeysDeviceInfo> records(piehid::kMaxDevices);
     int32_t count = 0;
@@ -66,7 +68,8 @@ TEST_F(XKeysInstructionsTest, PressesReachTheKeypadAndLedsAreReported) {
     std::ostringstream out;
     xpsimtool::ScenarioContext context{host, out};
     ASSERT_TRUE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error)) << error;
-    EXPECT_EQ(out.str(), "xkeys 0 XK-24 key 4 pressed\n"
+    EXPECT_EQ(out.str(), "xkeys 0 XK-24 program switch on\n"
+                         "xkeys 0 XK-24 key 4 pressed\n"
                          "xkeys 0 XK-24 key 4 released\n"
                          "xkeys 0 XK-24 unit 1: blue on 2 blink 3; red on 5; backlight 9 9; blink rate 75; "
                          "shift on\n");
@@ -87,7 +90,10 @@ TEST_F(XKeysInstructionsTest, BadLinesAreRefusedBeforeAnythingRuns) {
         {"xkeys add XK-80\nxkeys unplug", "| unplug N | leds N"},
         {"xkeys add XK-80\nxkeys unplug 0 1", "expected unplug N"},
         {"xkeys add XK-80\nxkeys unplug 1", "no keypad '1' was added before this line"},
-        {"xkeys hold 0 1", "'hold' is not add, press, release, unplug or leds"},
+        {"xkeys add XK-8\nxkeys switch 0", "expected switch N on|off"},
+        {"xkeys add XK-8\nxkeys switch 0 up", "expected switch N on|off"},
+        {"xkeys add XK-8\nxkeys switch 1 on", "no keypad '1' was added before this line"},
+        {"xkeys hold 0 1", "'hold' is not add, press, release, switch, unplug or leds"},
         {"xkeys", "expected xkeys add MODEL"},
     };
     for (const auto& c : cases) {

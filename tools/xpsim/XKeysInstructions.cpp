@@ -56,6 +56,14 @@ bool checkKeyChange(const Args& args, std::string& error) {
     return true;
 }
 
+bool checkSwitch(const Args& args, std::string& error) {
+    if (args.size() != 3 || (args[2] != "on" && args[2] != "off")) {
+        error = "expected switch N on|off";
+        return false;
+    }
+    return checkKeypad(args[1], error);
+}
+
 bool checkXKeys(const Args& args, std::string& error) {
     if (args[0] == "add") {
         return checkAdd(args, error);
@@ -63,10 +71,13 @@ bool checkXKeys(const Args& args, std::string& error) {
     if (args[0] == "press" || args[0] == "release") {
         return checkKeyChange(args, error);
     }
+    if (args[0] == "switch") {
+        return checkSwitch(args, error);
+    }
     if (args[0] == "leds" || args[0] == "unplug") {
         return args.size() == 2 ? checkKeypad(args[1], error) : (error = "expected " + args[0] + " N", false);
     }
-    error = "'" + args[0] + "' is not add, press, release, unplug or leds";
+    error = "'" + args[0] + "' is not add, press, release, switch, unplug or leds";
     return false;
 }
 
@@ -115,6 +126,19 @@ bool runUnplug(ScenarioContext& context, int keypad, std::string& error) {
     return true;
 }
 
+// Returns once the plugin's callback has the keypad's report of the change.
+bool runSwitch(ScenarioContext& context, int keypad, bool on, std::string& error) {
+    SimulatedKeypads& keypads = SimulatedKeypads::instance();
+    if (!keypads.setProgramSwitch(keypad, on)) {
+        error = describe(keypad, keypads.state(keypad)) + " is unplugged";
+        return false;
+    }
+    keypads.waitUntilDelivered();
+    context.out << describe(keypad, keypads.state(keypad)) << " program switch " << (on ? "on" : "off")
+                << std::endl;
+    return true;
+}
+
 bool runXKeys(ScenarioContext& context, const Args& args, std::string& error) {
     SimulatedKeypads& keypads = SimulatedKeypads::instance();
     if (args[0] == "add") {
@@ -126,6 +150,9 @@ bool runXKeys(ScenarioContext& context, const Args& args, std::string& error) {
     }
     if (args[0] == "unplug") {
         return runUnplug(context, keypad, error);
+    }
+    if (args[0] == "switch") {
+        return runSwitch(context, keypad, args[2] == "on", error);
     }
     const int key = std::atoi(args[2].c_str());
     const bool press = args[0] == "press";
@@ -146,9 +173,11 @@ void addXKeysInstructions(InstructionTable& table) {
     table["xkeys"] = {
         2,
         3,
-        "xkeys add MODEL [UNIT_ID] | press N KEY | release N KEY | unplug N | leds N",
+        "xkeys add MODEL [UNIT_ID] | press N KEY | release N KEY | switch N on|off | unplug N | leds N",
         "simulated X-keys keypads: plug one in before X-Plane starts (e.g. xkeys add XK-80), "
-        "press or release key KEY of keypad N, unplug keypad N (its reads fail from then on and it "
+        "press or release key KEY of keypad N, set or clear its program switch (its key reports "
+        "carry it from then on; \"xkeys N MODEL program switch on\" once the plugin has the "
+        "report), unplug keypad N (its reads fail from then on and it "
         "takes no more presses; \"xkeys N MODEL unplugged\" once the plugin was told), "
         "print its LED states",
         checkXKeys,
