@@ -13,6 +13,7 @@
 #include "plugin/config/UnloadedFiles.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -122,13 +123,64 @@ LoadOutcome loadConfigurationFiles(KeyPadConfiguration& configuration, const std
     return outcome;
 }
 
-void autoSaveKeypadConfiguration() {
+// The keypad configurations a drop takes: configuration 0 at an aircraft change, all of them at
+// disable and stop.
+std::vector<KeyPadConfiguration*> droppedKeypadConfigurations(ConfigurationDrop drop) {
+    std::vector<KeyPadConfiguration*> dropped;
     if (!KeyPadConfigurationManager::exists()) {
-        return;
+        return dropped;
     }
-    KeyPadConfiguration* main = KeyPadConfigurationManager::getInstance()->getConfiguration(0);
-    if (main != nullptr) {
-        autoSaveIfChanged(*main);
+    KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
+    const int count = drop == ConfigurationDrop::AircraftChange ? std::min(1, manager.getConfigurationCount())
+                                                                : manager.getConfigurationCount();
+    for (int i = 0; i < count; ++i) {
+        dropped.push_back(manager.getConfiguration(i));
+    }
+    return dropped;
+}
+
+// Configuration 0 is copied whenever it has keys, as the aircraft's own; the others only with
+// unsaved edits.
+void autoSaveKeypadConfigurations(ConfigurationDrop drop) {
+    const std::vector<KeyPadConfiguration*> dropped = droppedKeypadConfigurations(drop);
+    for (size_t i = 0; i < dropped.size(); ++i) {
+        if (i == 0 || hasUnsavedChanges(*dropped[i])) {
+            autoSaveIfChanged(*dropped[i]);
+        }
+    }
+}
+
+void tellDropped(ConfigurationDrop drop, const std::string& what, const std::string& file) {
+    if (drop == ConfigurationDrop::AircraftChange) {
+        queueMessageBox("Warning", "The " + what + " " + file +
+                                       "\n\nhad unsaved changes. The Auto Save setting is off: they were "
+                                       "not saved.");
+    } else {
+        logMessage("[WARNING] The unsaved changes of the %s %s were dropped: the Auto Save setting is off",
+                   what.c_str(), file.c_str());
+    }
+}
+
+// With AUTO_SAVE off: what goes with unsaved edits now.
+void tellDroppedChanges(ConfigurationDrop drop, bool streamDeckChanged) {
+    const EditedConfigurationHooks& hooks = editedConfigurationHooks();
+    if (keypadEditorUsed) {
+        for (KeyPadConfiguration* configuration : droppedKeypadConfigurations(drop)) {
+            if (hasUnsavedChanges(*configuration)) {
+                tellDropped(drop, "keypad configuration", displayedFileName(*configuration));
+            }
+        }
+    }
+    if (drop == ConfigurationDrop::PluginDisable) {
+        return; // the X-Touch Mini and Stream Deck configurations stay until the stop
+    }
+    if (xtouchEditorUsed && hooks.unsavedXTouchFiles) {
+        for (const std::string& file : hooks.unsavedXTouchFiles()) {
+            tellDropped(drop, "X-Touch Mini configuration", file);
+        }
+    }
+    if (streamDeckChanged && drop == ConfigurationDrop::PluginStop) {
+        tellDropped(drop, "Stream Deck configuration", hooks.streamDeckFile ? hooks.streamDeckFile() : "");
     }
 }
 
@@ -175,12 +227,17 @@ void setEditedConfigurationHooks(EditedConfigurationHooks hooks) {
     editedConfigurationHooks() = std::move(hooks);
 }
 
-void autoSaveEditedConfigurations() {
+void autoSaveEditedConfigurations(ConfigurationDrop drop) {
     const EditedConfigurationHooks& hooks = editedConfigurationHooks();
-    if (streamDeckEditorUsed && hooks.streamDeckChanged && hooks.streamDeckChanged()) {
+    const bool streamDeckChanged =
+        streamDeckEditorUsed && hooks.streamDeckChanged && hooks.streamDeckChanged();
+    if (streamDeckChanged && drop != ConfigurationDrop::PluginStop) {
         queueMessageBox("Warning", kStreamDeckChangedWarning);
     }
     if (!GlobalSettings().autoSave) {
+        tellDroppedChanges(drop, streamDeckChanged);
+        // The keypad configurations it speaks of are gone; their successors start unedited.
+        keypadEditorUsed = keypadEditorUsed && drop == ConfigurationDrop::AircraftChange;
         return;
     }
     if (streamDeckEditorUsed) {
@@ -188,7 +245,7 @@ void autoSaveEditedConfigurations() {
         streamDeckEditorUsed = false;
     }
     if (keypadEditorUsed) {
-        autoSaveKeypadConfiguration();
+        autoSaveKeypadConfigurations(drop);
         keypadEditorUsed = false;
     }
     if (xtouchEditorUsed) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 // Which keypad configuration the user's aircraft gets, and the unsaved-change check before the
 // configurations are reloaded or the plugin shuts down.
@@ -34,12 +35,24 @@ extern bool xtouchEditorUsed;
 // What the Stream Deck and X-Touch Mini code contribute to the check below; they install these.
 struct EditedConfigurationHooks {
     std::function<bool()> streamDeckChanged; // its comparison text differs from the last saved one
+    std::function<std::string()> streamDeckFile;
     std::function<void()> autoSaveStreamDeck;
+    // The files of the X-Touch Mini configurations that differ from what was last saved.
+    std::function<std::vector<std::string>()> unsavedXTouchFiles;
     std::function<void()> autoSaveXTouchDevices;
 };
 void setEditedConfigurationHooks(EditedConfigurationHooks hooks);
 
-// Before another aircraft's configurations load and at plugin disable: warns about unsaved
-// Stream Deck edits and, with AUTO_SAVE on, writes AutoSave copies of what the editors used since
-// the last check, clearing their flags.
-void autoSaveEditedConfigurations();
+// When configurations an editor may have changed go, and which go then.
+enum class ConfigurationDrop {
+    AircraftChange, // all are read again for the aircraft loaded now (keypad: configuration 0)
+    PluginDisable,  // every open keypad configuration
+    PluginStop,     // the X-Touch Mini and Stream Deck configurations, and any keypad one left
+};
+
+// Warns about unsaved Stream Deck edits before they go to another aircraft or the disable and,
+// with AUTO_SAVE on, writes AutoSave copies of what the editors used since the last check,
+// clearing their flags. With AUTO_SAVE off nothing is written and the flags stay (the keypad's
+// only at an aircraft change); what goes unsaved is told: a "Warning" box at an aircraft change, a
+// "[WARNING] " line at disable and stop.
+void autoSaveEditedConfigurations(ConfigurationDrop drop);

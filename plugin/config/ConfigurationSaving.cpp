@@ -117,7 +117,10 @@ std::string writeAutoSaveCopy(KeyPadConfiguration& configuration, bool& written)
     if (folder.empty()) {
         return error;
     }
-    const std::string path = newAutoSavePath(folder, configuration.openedPath);
+    // A configuration made with File > New has no path of its own to be named after.
+    const std::string named = configuration.openedPath.empty() ? displayedFileName(configuration) + ".json"
+                                                               : configuration.openedPath;
+    const std::string path = newAutoSavePath(folder, named);
     error = writeConfigurationFile(configuration, path, false, WriteOrigin::Plugin);
     written = error.empty();
     return error;
@@ -262,13 +265,17 @@ std::string autoSaveIfChanged(KeyPadConfiguration& configuration) {
     bool written = false;
     const std::string error = writeAutoSaveCopy(configuration, written);
     if (changed && written) {
-        queueMessageBox("Warning", "The file " + configuration.filePath +
+        queueMessageBox("Warning", "The file " + displayedFileName(configuration) +
                                        "\n\nhad unsaved data. The changes were saved to a dated file in the "
                                        "Tovenal/AutoSave folder.");
     } else if (changed && !error.empty()) {
         queueMessageBox("Error Saving Configuration", error);
     }
     return error;
+}
+
+std::string displayedFileName(const KeyPadConfiguration& configuration) {
+    return configuration.filePath.empty() ? "New" : configuration.filePath;
 }
 
 bool hasUnsavedChanges(KeyPadConfiguration& configuration) {

@@ -41,5 +41,8 @@ std::string autoSaveConfiguration(KeyPadConfiguration& configuration);
 // was written; when writing it failed, the box "Error Saving Configuration" instead).
 std::string autoSaveIfChanged(KeyPadConfiguration& configuration);
 
+// Its file, or "New" for a configuration without one (made by File > New).
+std::string displayedFileName(const KeyPadConfiguration& configuration);
+
 // The comparison text differs from the snapshot taken at the last load or save.
 bool hasUnsavedChanges(KeyPadConfiguration& configuration);

@@ -93,7 +93,7 @@ void runFirstFrame() {
 void finishDelayedReload() {
     ReadSettings(std::string());
     setGlobalShiftState(0);
-    autoSaveEditedConfigurations();
+    autoSaveEditedConfigurations(ConfigurationDrop::AircraftChange);
     reloadAllConfigurations();
     setAllXKeysIntensity();
     setAllXKeysBlinkRate();

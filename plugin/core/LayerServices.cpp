@@ -154,18 +154,26 @@ void installStreamDeckServices() {
     setStreamDeckServices(std::move(services));
 }
 
-// The aircraft-change check asks the Stream Deck document for unsaved edits and AutoSaves it and
-// the X-Touch Mini files.
+// The unsaved-change check asks the Stream Deck document and the X-Touch Minis for unsaved edits
+// and AutoSaves them.
 void installEditedConfigurationHooks() {
     EditedConfigurationHooks hooks;
     hooks.streamDeckChanged = [] {
         SDConfiguration* document = streamDeckConfiguration();
         return document != nullptr && document->hasUnsavedChanges();
     };
+    hooks.streamDeckFile = [] {
+        SDConfiguration* document = streamDeckConfiguration();
+        return document != nullptr ? document->filePath : std::string();
+    };
     hooks.autoSaveStreamDeck = [] {
         if (SDConfiguration* document = streamDeckConfiguration()) {
             document->save(std::string(), true);
         }
+    };
+    hooks.unsavedXTouchFiles = [] {
+        XTouchManager* manager = getXTouchManager();
+        return manager != nullptr ? manager->unsavedFiles() : std::vector<std::string>();
     };
     hooks.autoSaveXTouchDevices = [] {
         if (XTouchManager* manager = getXTouchManager()) {

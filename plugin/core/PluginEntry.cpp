@@ -104,21 +104,26 @@ void receiveMessage(int message, void* param) {
 void enablePlugin() {
     registerPluginCommands();
     // Disable destroyed the configuration manager; its successor needs the image folder and the
-    // include list that the first frame prepared for it.
+    // include list that the first frame prepared for it, and the aircraft's configurations, which
+    // the first frame asked for.
     if (hasRunFirstFrame()) {
         prepareConfigurationFiles();
+        startReloadStateMachine();
     }
 }
 
 void disablePlugin() {
     logMessage("Tovenal is disabling");
     releaseHeldCommands();
+    if (XTouchManager* xtouch = getXTouchManager()) {
+        xtouch->endBegunCommands();
+    }
     // Before the first frame no settings were read for a configuration: there is nothing to
     // write, and no settings file to write it to.
     if (hasRunFirstFrame()) {
         closeVirtualDevices(false);
     }
-    autoSaveEditedConfigurations();
+    autoSaveEditedConfigurations(ConfigurationDrop::PluginDisable);
     unregisterPluginCommands();
     KeyPadKeyEditWidget::destroyInstance();
     SDEditWidget::destroyInstance();
@@ -132,6 +137,7 @@ void disablePlugin() {
 void stopPlugin() {
     logMessage("Tovenal is stopping");
     XPLMUnregisterFlightLoopCallback(mainFlightLoop, nullptr);
+    autoSaveEditedConfigurations(ConfigurationDrop::PluginStop);
     deleteXTouchManager();
     unregisterLegacySlotCommands();
     unregisterPluginDatarefs();

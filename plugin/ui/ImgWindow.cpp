@@ -209,6 +209,28 @@ void ImgWindow::SyncVrPositioning() {
     }
 }
 
+void ImgWindow::DesktopGeometry(int& outLeft, int& outTop, int& outRight, int& outBottom) const {
+    if (!inVr) {
+        XPLMGetWindowGeometry(windowId, &outLeft, &outTop, &outRight, &outBottom);
+        return;
+    }
+    outLeft = savedLeft;
+    outTop = savedTop;
+    outRight = savedRight;
+    outBottom = savedBottom;
+}
+
+void ImgWindow::SetDesktopGeometry(int newLeft, int newTop, int newRight, int newBottom) {
+    XPLMSetWindowGeometry(windowId, newLeft, newTop, newRight, newBottom);
+    if (inVr) {
+        savedLeft = newLeft;
+        savedTop = newTop;
+        savedRight = newRight;
+        savedBottom = newBottom;
+        XPLMSetWindowGeometryVR(windowId, newRight - newLeft, newTop - newBottom);
+    }
+}
+
 // ---- X-Plane's callbacks
 
 void ImgWindow::DrawWindowCallback(XPLMWindowID, void* refcon) {

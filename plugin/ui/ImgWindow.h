@@ -66,6 +66,10 @@ class ImgWindow {
     // Enters X-Plane's VR positioning when VR is on, and leaves it (restoring the desktop
     // geometry) when VR is off.
     void SyncVrPositioning();
+    // The window's desktop geometry: in VR the one it gets back when VR ends, which a change made
+    // in VR sets too (the VR window takes the new size at once).
+    void DesktopGeometry(int& outLeft, int& outTop, int& outRight, int& outBottom) const;
+    void SetDesktopGeometry(int newLeft, int newTop, int newRight, int newBottom);
     const std::string& Title() const { return title; }
 
     ImGuiWindowFlags windowFlags =

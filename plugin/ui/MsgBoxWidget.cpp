@@ -38,14 +38,13 @@ void MsgBoxWidget::FitToText() {
     int top = 0;
     int right = 0;
     int bottom = 0;
-    XPLMGetWindowGeometry(WindowId(), &left, &top, &right, &bottom);
+    DesktopGeometry(left, top, right, bottom);
     const int width =
         std::max(static_cast<int>(std::min(text.x, kMostTextWidth)) + kWidthAroundText, ButtonsWidth());
     const int height = static_cast<int>(std::min(text.y, kMostTextHeight)) + kHeightAroundText;
     const int centreX = right - (right - left) / 2;
     const int centreY = top - (top - bottom) / 2;
-    XPLMSetWindowGeometry(WindowId(), centreX - width / 2, centreY + height / 2, centreX + width / 2,
-                          centreY - height / 2);
+    SetDesktopGeometry(centreX - width / 2, centreY + height / 2, centreX + width / 2, centreY - height / 2);
 }
 
 int MsgBoxWidget::ButtonsWidth() const {

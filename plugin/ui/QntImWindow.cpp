@@ -68,7 +68,8 @@ void QntImWindow::CenterOnMainMonitor() {
     int top = 0;
     int right = 0;
     int bottom = 0;
-    XPLMGetWindowGeometry(WindowId(), &left, &top, &right, &bottom);
+    // In VR: the place it takes when VR ends.
+    DesktopGeometry(left, top, right, bottom);
     const int width = right - left;
     const int height = top - bottom;
     const MainMonitorLayout& monitor = ReadMonitorLayout();
@@ -90,7 +91,7 @@ void QntImWindow::CenterOnMainMonitor() {
             newBottom = newTop - height;
         }
     }
-    XPLMSetWindowGeometry(WindowId(), newLeft, newTop, newLeft + width, newBottom);
+    SetDesktopGeometry(newLeft, newTop, newLeft + width, newBottom);
 }
 
 void QntImWindow::WindowSize(int& width, int& height) const {

@@ -4,15 +4,21 @@
 #include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationFiles.h"
+#include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/streamdeck/SDConfiguration.h"
 #include "tests/config/FileOperationsFixture.h"
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
 using nlohmann::json;
+
+const std::string kStreamDeckWarningStart =
+    "You had made changes to the previous aircraft's Stream Deck configuration.";
 
 class SavingTest : public FileOperationsFixture {
   protected:
@@ -443,6 +449,16 @@ class EditedConfigurationsTest : public SavingTest {
         getCurrentKey(0, 0, 0)->Name = "edited";
     }
 
+    // A configuration as File > New leaves it, holding configuration 0's keys, unedited.
+    static KeyPadConfiguration& addFileLessCopy() {
+        KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
+        KeyPadConfiguration& made = manager.addConfiguration();
+        made = *manager.getConfiguration(0);
+        made.setPath(std::string());
+        made.snapshot = keyPadConfigurationText(made);
+        return made;
+    }
+
     bool streamDeckChanged = false;
     int streamDeckCopies = 0;
     int xtouchCopies = 0;
@@ -451,7 +467,7 @@ class EditedConfigurationsTest : public SavingTest {
 TEST_F(EditedConfigurationsTest, WithAutoSaveOnTheUsedEditorsGetCopiesAndTheirFlagsClear) {
     keypadEditorUsed = true;
     xtouchEditorUsed = true;
-    autoSaveEditedConfigurations();
+    autoSaveEditedConfigurations(ConfigurationDrop::AircraftChange);
     EXPECT_FALSE(onlyAutoSaveCopy().empty());
     EXPECT_EQ(xtouchCopies, 1);
     EXPECT_EQ(streamDeckCopies, 0);
@@ -463,23 +479,23 @@ TEST_F(EditedConfigurationsTest, WithAutoSaveOnTheUsedEditorsGetCopiesAndTheirFl
 
     // Nothing used since: nothing written.
     std::filesystem::remove_all(autoSaveFolder());
-    autoSaveEditedConfigurations();
+    autoSaveEditedConfigurations(ConfigurationDrop::AircraftChange);
     EXPECT_TRUE(folderEntries(autoSaveFolder()).empty());
     EXPECT_EQ(xtouchCopies, 1);
 }
 
-TEST_F(EditedConfigurationsTest, WithAutoSaveOffOnlyTheStreamDeckWarningComesAndFlagsStay) {
+TEST_F(EditedConfigurationsTest, WithAutoSaveOffNothingIsWrittenAndTheFlagsStayUntilItIsOn) {
     GlobalSettings().autoSave = false;
     keypadEditorUsed = true;
     streamDeckEditorUsed = true;
     streamDeckChanged = true;
-    autoSaveEditedConfigurations();
+    autoSaveEditedConfigurations(ConfigurationDrop::AircraftChange);
     EXPECT_TRUE(folderEntries(autoSaveFolder()).empty());
     EXPECT_EQ(streamDeckCopies, 0);
     EXPECT_TRUE(keypadEditorUsed);
     EXPECT_TRUE(streamDeckEditorUsed);
     const std::vector<MessageBoxRequest> shown = takeBoxes();
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].title, "Warning");
     EXPECT_EQ(
         shown[0].text.rfind("You had made changes to the previous aircraft's Stream Deck configuration.", 0),
@@ -487,11 +503,107 @@ TEST_F(EditedConfigurationsTest, WithAutoSaveOffOnlyTheStreamDeckWarningComesAnd
 
     GlobalSettings().autoSave = true;
     streamDeckChanged = false;
-    autoSaveEditedConfigurations();
+    autoSaveEditedConfigurations(ConfigurationDrop::AircraftChange);
     EXPECT_EQ(streamDeckCopies, 1);
     EXPECT_FALSE(streamDeckEditorUsed);
     EXPECT_FALSE(keypadEditorUsed);
     EXPECT_FALSE(onlyAutoSaveCopy().empty());
+}
+
+// With AUTO_SAVE off, what goes unsaved at each drop is told: the keypad's configuration 0 and the
+// X-Touch Minis' at an aircraft change in a box; every keypad configuration at the disable, the
+// X-Touch Minis' and the Stream Deck's at the stop, in a log line.
+struct DroppedCase {
+    const char* name;
+    ConfigurationDrop drop;
+    std::vector<std::string> boxes;
+    std::vector<std::string> lines;
+};
+
+TEST_F(EditedConfigurationsTest, WithAutoSaveOffWhatGoesUnsavedIsTold) {
+    const std::string saved = path("saved.json");
+    const auto keypadBox = [](const std::string& file) {
+        return "The keypad configuration " + file +
+               "\n\nhad unsaved changes. The Auto Save setting is off: they were not saved.";
+    };
+    const auto line = [](const std::string& what) {
+        return "[WARNING] The unsaved changes of the " + what + " were dropped: the Auto Save setting is off";
+    };
+    const DroppedCase cases[] = {
+        {"AircraftChange",
+         ConfigurationDrop::AircraftChange,
+         {kStreamDeckWarningStart, keypadBox(saved),
+          "The X-Touch Mini configuration /x/X-Touch-0_Demo.json\n\nhad unsaved changes. The Auto Save "
+          "setting is off: they were not saved."},
+         {}},
+        {"PluginDisable",
+         ConfigurationDrop::PluginDisable,
+         {kStreamDeckWarningStart},
+         {line("keypad configuration " + saved), line("keypad configuration New")}},
+        {"PluginStop",
+         ConfigurationDrop::PluginStop,
+         {},
+         {line("keypad configuration " + saved), line("keypad configuration New"),
+          line("X-Touch Mini configuration /x/X-Touch-0_Demo.json"),
+          line("Stream Deck configuration /x/Tovenal-SD_Demo.json")}},
+    };
+    EditedConfigurationHooks hooks;
+    hooks.streamDeckChanged = [] { return true; };
+    hooks.streamDeckFile = [] { return std::string("/x/Tovenal-SD_Demo.json"); };
+    hooks.unsavedXTouchFiles = [] { return std::vector<std::string>{"/x/X-Touch-0_Demo.json"}; };
+    setEditedConfigurationHooks(hooks);
+    GlobalSettings().autoSave = false;
+    KeyPadConfiguration& made = addFileLessCopy();
+    KeyPadConfiguration& untouched = addFileLessCopy();
+    for (const DroppedCase& c : cases) {
+        keypadEditorUsed = true;
+        xtouchEditorUsed = true;
+        streamDeckEditorUsed = true;
+        getCurrentKey(0, 0, 0)->Name = std::string("edited before ") + c.name;
+        made.snapshot = "older";
+        untouched.snapshot = keyPadConfigurationText(untouched);
+        host->clearLog();
+        autoSaveEditedConfigurations(c.drop);
+        std::vector<std::string> texts;
+        for (const MessageBoxRequest& box : takeBoxes()) {
+            texts.push_back(box.text.rfind(kStreamDeckWarningStart, 0) == 0 ? kStreamDeckWarningStart
+                                                                            : box.text);
+        }
+        EXPECT_EQ(texts, c.boxes) << c.name;
+        std::vector<std::string> warnings;
+        for (const std::string& logged : logLines()) {
+            const size_t start = logged.find("[WARNING]");
+            if (start != std::string::npos) {
+                warnings.push_back(logged.substr(start, logged.find_last_not_of('\n') + 1 - start));
+            }
+        }
+        EXPECT_EQ(warnings, c.lines) << c.name;
+        EXPECT_TRUE(folderEntries(autoSaveFolder()).empty()) << c.name;
+        EXPECT_EQ(keypadEditorUsed, c.drop == ConfigurationDrop::AircraftChange) << c.name;
+        EXPECT_TRUE(xtouchEditorUsed && streamDeckEditorUsed) << c.name;
+    }
+}
+
+// At the disable every open keypad configuration with unsaved edits gets its copy, named after
+// its file, or after "New" for one made by File > New.
+TEST_F(EditedConfigurationsTest, AtTheDisableEveryEditedKeypadConfigurationGetsItsCopy) {
+    KeyPadConfiguration& made = addFileLessCopy();
+    made.unit(0).key(0, 0).Name = "new key";
+    addFileLessCopy();
+    keypadEditorUsed = true;
+    autoSaveEditedConfigurations(ConfigurationDrop::PluginDisable);
+    const std::set<std::string> copies = folderEntries(autoSaveFolder());
+    ASSERT_EQ(copies.size(), 2u);
+    const auto named = [&copies](const std::string& part) {
+        return std::count_if(copies.begin(), copies.end(), [&part](const std::string& name) {
+            return name.find(part) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(named("_New.json"), 1);
+    EXPECT_EQ(named("saved.json"), 1);
+    const std::vector<MessageBoxRequest> shown = takeBoxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text.rfind("The file New\n\nhad unsaved data.", 0), 0u);
 }
 
 } // namespace

@@ -117,6 +117,28 @@ TEST_F(ReportWindows, ABoxFitsItsTextAroundItsCentre) {
     EXPECT_EQ(wide.right - wide.left, 930);
 }
 
+TEST_F(ReportWindows, ABoxOpenedInVrKeepsItsFittedSizeWhenVrEnds) {
+    const std::string text = "The keypad configuration X-Keys_Demo.json\n\nhad unsaved changes.";
+    host->enterVr();
+    queueMessageBox("Warning", text);
+    host->runFrames(2); // opened, then fitted
+    XPLMWindowID box = windowTitled("Warning");
+    ASSERT_NE(box, nullptr);
+    const ImVec2 size = textSize(box, text);
+    const int width = static_cast<int>(size.x) + 30;
+    const int height = static_cast<int>(size.y) + 100;
+    EXPECT_EQ(host->window(box)->vrWidth, width / 2 * 2);
+
+    host->exitVr();
+    host->runFrames(2);
+    const xpsim::Rect g = geometryOf(box);
+    EXPECT_EQ((std::vector<int>{g.left, g.top, g.right - g.left, g.top - g.bottom}),
+              (std::vector<int>{960 - width / 2, 540 + height / 2, width / 2 * 2, height / 2 * 2}));
+    WindowDriver driver(*host, box);
+    EXPECT_GT(driver.locate("Warning", "Ok", static_cast<float>(width / 2 + 5)), 0.0f)
+        << "the Ok button shows";
+}
+
 TEST_F(ReportWindows, ABoxIsNeverNarrowerThanItsButtons) {
     queueMessageBoxWithCallback("Question", "Hi", countOk);
     host->runFrame();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 struct ProgramRun {
     int status = -1; // the exit status, -1 when it did not exit
@@ -41,4 +42,13 @@ inline ProgramRun runProgram(const std::string& arguments, const std::string& sc
         std::remove((base + suffix).c_str());
     }
     return run;
+}
+
+// How many of the lines are exactly the wanted one.
+inline int countOf(const std::vector<std::string>& lines, const std::string& wanted) {
+    int count = 0;
+    for (const std::string& line : lines) {
+        count += line == wanted ? 1 : 0;
+    }
+    return count;
 }

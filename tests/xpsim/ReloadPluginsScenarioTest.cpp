@@ -29,14 +29,6 @@ std::vector<std::vector<std::string>> stepsOf(const std::string& out) {
     return steps;
 }
 
-int countOf(const std::vector<std::string>& lines, const std::string& wanted) {
-    int count = 0;
-    for (const std::string& line : lines) {
-        count += line == wanted ? 1 : 0;
-    }
-    return count;
-}
-
 int countStartingWith(const std::string& out, const std::string& start) {
     int count = 0;
     std::istringstream lines(out);

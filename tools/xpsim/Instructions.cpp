@@ -4,6 +4,7 @@
 #include "xpsim/DataRefText.h"
 #include "xpsim/KeyNames.h"
 #include "xpsim/MenuInstructions.h"
+#include "xpsim/PluginAdminInstructions.h"
 #include "xpsim/StreamDeckInstructions.h"
 #include "xpsim/WindowInstructions.h"
 #include "xpsim/XKeysInstructions.h"
@@ -536,6 +537,7 @@ InstructionTable makeTable() {
         runReloadPlugins};
     addXKeysInstructions(table);
     addMenuInstructions(table);
+    addPluginAdminInstructions(table);
     addWindowInstructions(table);
     addXTouchInstructions(table);
     addStreamDeckInstructions(table);

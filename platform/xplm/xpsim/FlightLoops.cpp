@@ -91,7 +91,8 @@ void FlightLoops::runLoop(FlightLoop& loop, int64_t frame, double now, double fr
     }
 }
 
-void FlightLoops::runFrame(int64_t frame, double now, double frameSeconds) {
+void FlightLoops::runFrame(int64_t frame, double now, double frameSeconds,
+                           const std::function<bool(XPLMPluginID)>& isAwake) {
     std::vector<FlightLoop*> snapshot;
     for (auto phase : {xplm_FlightLoop_Phase_BeforeFlightModel, xplm_FlightLoop_Phase_AfterFlightModel}) {
         for (const auto& loop : loops_) {
@@ -104,7 +105,7 @@ void FlightLoops::runFrame(int64_t frame, double now, double frameSeconds) {
     }
     running_ = true;
     for (FlightLoop* loop : snapshot) {
-        if (isDue(*loop, frame, now)) {
+        if (isDue(*loop, frame, now) && isAwake(loop->plugin)) {
             runLoop(*loop, frame, now, frameSeconds);
         }
     }

@@ -370,7 +370,11 @@ void Host::runFrame() {
     ++sim().frame;
     updateFrameValues(static_cast<double>(frameMicroseconds) / 1e6, simClock().seconds());
     sim().commands.continueHeld();
-    sim().loops.runFrame(sim().frame, simClock().seconds(), static_cast<double>(frameMicroseconds) / 1e6);
+    sim().loops.runFrame(sim().frame, simClock().seconds(), static_cast<double>(frameMicroseconds) / 1e6,
+                         [](XPLMPluginID id) {
+                             const Plugin* plugin = sim().plugins.find(id);
+                             return plugin == nullptr || plugin->enabled;
+                         });
     if (canvas_) {
         canvas_->beginFrame(sim().screen.bounds, pixelsWanted_);
     }

@@ -212,12 +212,16 @@ void XTouchDevice::undoImport() {
     }
 }
 
+bool XTouchDevice::hasUnsavedChanges() {
+    return configuration && configuration->toText() != lastSavedText;
+}
+
 void XTouchDevice::autoSaveOnUnload() {
     if (!configuration) {
         return;
     }
     const XTouchServices& services = xtouchServices();
-    if (services.editorExists && services.editorExists() && configuration->toText() != lastSavedText) {
+    if (services.editorExists && services.editorExists() && hasUnsavedChanges()) {
         queueMessageBox("Warning",
                         "The previous X-Touch configuration: " + currentFilePath +
                             "\n\nhad unsaved changes. These changes were saved to a dated file in the "

@@ -55,6 +55,8 @@ class XTouchDevice {
     bool importConfiguration(const std::string& path);
     void undoImport();
     void autoSaveOnUnload();
+    // Its configuration differs from what was last read or saved.
+    bool hasUnsavedChanges();
 
     std::unique_ptr<XTouchConfiguration> configuration;
     std::unique_ptr<XTouchConfiguration> undoCopy;

@@ -31,11 +31,17 @@ XTouchManager::~XTouchManager() {
         ledThread_.join();
     }
     // Whatever a press began gets its end, also when the release never comes.
+    endBegunCommands();
+    devices.clear();
+}
+
+void XTouchManager::endBegunCommands() {
     for (XPLMCommandRef command : begunCommands_) {
         XPLMCommandEnd(command);
     }
     begunCommands_.clear();
-    devices.clear();
+    heldButtons_.clear();
+    commandQueue.clear();
 }
 
 void XTouchManager::openDevices() {
@@ -112,6 +118,16 @@ void XTouchManager::autoSaveAll() {
     for (const std::unique_ptr<XTouchDevice>& device : devices) {
         device->autoSaveOnUnload();
     }
+}
+
+std::vector<std::string> XTouchManager::unsavedFiles() {
+    std::vector<std::string> files;
+    for (const std::unique_ptr<XTouchDevice>& device : devices) {
+        if (device->hasUnsavedChanges()) {
+            files.push_back(device->currentFilePath);
+        }
+    }
+    return files;
 }
 
 void XTouchManager::startLedThread() {

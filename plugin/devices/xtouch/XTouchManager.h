@@ -52,11 +52,16 @@ class XTouchManager : public ManagerBase {
     void update();
     void processCommandRequest();
     void evaluateLeds(bool speak);
+    // Plugin disable: every command still begun gets its end now and the queue is dropped; a
+    // button held across it does nothing at its release.
+    void endBegunCommands();
 
     // Reloads every device's configuration; true when every load succeeded.
     bool loadAll();
     void saveAll(bool asDefault);
     void autoSaveAll();
+    // The files of the devices whose configuration differs from what was last saved.
+    std::vector<std::string> unsavedFiles();
 
     std::vector<std::unique_ptr<XTouchDevice>> devices;
     std::deque<XTouchCommandRequest> commandQueue;

@@ -2,6 +2,7 @@
 #include "XPLMProcessing.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -28,7 +29,8 @@ struct FlightLoop {
 // Both flight-loop APIs. runFrame calls the due loops, the ones before the flight model first,
 // each group in creation order. A loop may create, schedule or destroy loops (itself included)
 // from its callback: loops created during a frame first run in a later frame, and destroyed
-// records are freed once the frame is over.
+// records are freed once the frame is over. The loops of a plugin the answer of isAwake calls
+// asleep (X-Plane calls nothing of a disabled plugin) keep their schedule and wait.
 class FlightLoops {
   public:
     FlightLoop* create(const XPLMCreateFlightLoop_t& params, XPLMPluginID plugin, bool legacy);
@@ -37,7 +39,8 @@ class FlightLoops {
     void destroy(FlightLoop& loop);
     // interval > 0: seconds, < 0: frames, 0: stop; relative to now or to the loop's last call.
     void schedule(FlightLoop& loop, float interval, bool relativeToNow, int64_t frame, double now);
-    void runFrame(int64_t frame, double now, double frameSeconds);
+    void runFrame(int64_t frame, double now, double frameSeconds,
+                  const std::function<bool(XPLMPluginID)>& isAwake);
     void removeAllOf(XPLMPluginID plugin);
     // The plugin's loops not destroyed, in creation order.
     std::vector<const FlightLoop*> allOf(XPLMPluginID plugin) const;

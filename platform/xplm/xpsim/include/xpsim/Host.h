@@ -72,6 +72,9 @@ class Host {
     XPLMPluginID addPlugin(const PluginEntryPoints& entry, const std::string& pretendPath);
     XPLMPluginID addDataRefBrowser(const std::string& signature = "com.leecbaker.datareftool");
     DataRefBrowser* dataRefBrowser(XPLMPluginID id) const;
+    // X-Plane's Plugin Admin (XPLMEnablePlugin, XPLMDisablePlugin): XPluginEnable of a disabled
+    // plugin (false when it refuses), XPluginDisable of an enabled one. Until it is enabled again
+    // nothing of a disabled plugin is called: its flight loops wait and it gets no messages.
     bool enablePlugin(XPLMPluginID id);
     void disablePlugin(XPLMPluginID id);
     void unloadPlugin(XPLMPluginID id); // disable, stop, forget its registrations, close its library
