@@ -3,6 +3,7 @@
 #include "common/Text.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/TextFile.h"
+#include "plugin/base/Utilities.h"
 #include "plugin/config/ConfiguredAircraft.h"
 #include "plugin/model/VistrelConfiguration.h"
 
