@@ -4,7 +4,6 @@
 #include "plugin/base/Logging.h"
 
 #include "XPLMDataAccess.h"
-#include "XPLMPlanes.h"
 #include "XPLMPlugin.h"
 #include "XPLMUtilities.h"
 
@@ -204,28 +203,6 @@ std::string getXPlaneDirectory() {
     XPLMGetSystemPath(path);
     path[kPathBufferSize - 1] = '\0';
     return path;
-}
-
-const char* getAircraftName() {
-    static char name[kPathBufferSize];
-    char path[kPathBufferSize] = "";
-    name[0] = '\0';
-    XPLMGetNthAircraftModel(0, name, path);
-    name[kPathBufferSize - 1] = '\0';
-    replaceChar(name, '.', '\0');
-    return name;
-}
-
-void getAircraftPath(char* destination) {
-    char name[kPathBufferSize] = "";
-    char path[kPathBufferSize] = "";
-    XPLMGetNthAircraftModel(0, name, path);
-    path[kPathBufferSize - 1] = '\0';
-    XPLMExtractFileAndPath(path);
-    const size_t length = copyFilePath(path, destination);
-    if (length + 1 < kPathBufferSize) {
-        std::strcat(destination, "/");
-    }
 }
 
 std::string getTimeStamp() {

@@ -55,11 +55,6 @@ std::string getPluginDirectory();
 // X-Plane's own folder, with a trailing "/".
 std::string getXPlaneDirectory();
 
-// File name of the user's aircraft up to its first "."; the buffer is reused by the next call.
-const char* getAircraftName();
-// Folder of the user's aircraft with a trailing "/", into a buffer of kPathBufferSize bytes.
-void getAircraftPath(char* destination);
-
 // Local time as "%Y-%m-%d_%H%M%S".
 std::string getTimeStamp();
 bool isVREnabled();

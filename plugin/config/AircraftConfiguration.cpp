@@ -8,6 +8,7 @@
 #include "plugin/config/ConfigurationFiles.h"
 #include "plugin/config/ConfigurationSaving.h"
 #include "plugin/config/ConfigurationServices.h"
+#include "plugin/config/ConfiguredAircraft.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/config/UnloadedFiles.h"
@@ -196,10 +197,8 @@ std::string getAircraftConfigurationPath(int kind) {
     if (kind < 0 || kind > kKeypadConfigurationFile) {
         return std::string();
     }
-    char folder[kPathBufferSize] = "";
-    getAircraftPath(folder);
     const AircraftFileName& name = kAircraftFileNames[kind];
-    return std::string(folder) + name.prefix + getAircraftName() + name.extension;
+    return configuredAircraftFile(name.prefix, name.extension);
 }
 
 void formatAircraftConfigurationPath(char* buffer, int kind) {

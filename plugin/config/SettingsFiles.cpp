@@ -1,6 +1,7 @@
 #include "plugin/config/SettingsFiles.h"
 
 #include "common/Text.h"
+#include "plugin/base/DocumentSerial.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/ProblemLines.h"
 #include "plugin/base/SettingRanges.h"
@@ -32,6 +33,11 @@ constexpr size_t kVirtualDeviceValues = 17;
 std::string& lastSettingsPath() {
     static std::string path;
     return path;
+}
+
+DocumentSerial& settingsReadSerial() {
+    static DocumentSerial serial;
+    return serial;
 }
 
 std::string cutPath(const std::string& path) {
@@ -547,6 +553,10 @@ void readGlobalSettingsText(const std::string& text) {
     }
 }
 
+std::uint64_t settingsReading() {
+    return settingsReadSerial().get();
+}
+
 std::string getLastSettingsPath() {
     return lastSettingsPath();
 }
@@ -570,6 +580,7 @@ std::string globalSettingsPath() {
 }
 
 void ReadSettings(const std::string& path) {
+    settingsReadSerial().renew();
     ResetSettings();
     const std::string configurationPath = !path.empty() ? path : currentConfigurationSettingsPath();
     lastSettingsPath() = cutPath(configurationPath);

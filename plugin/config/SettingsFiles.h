@@ -1,6 +1,7 @@
 #pragma once
 #include "plugin/base/PluginSettings.h"
 
+#include <cstdint>
 #include <string>
 
 // The settings record's two files: the current configuration's ".ini" file and the global
@@ -18,6 +19,9 @@ void settingsLoadFinished();
 void ReadGlobalSettings();
 // Both files; an empty path means the per-configuration path last read or written.
 void WriteSettings(const std::string& path);
+// Which read the record holds, renewed by every ReadSettings: a window holding copies of values
+// sees that they were read again, e.g. another aircraft's at a reload.
+std::uint64_t settingsReading();
 
 // The two readers on a file's text, over the values already in the record.
 void readConfigurationSettingsText(const std::string& text);

@@ -4,6 +4,7 @@
 #include "plugin/base/Logging.h"
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
+#include "plugin/config/ConfiguredAircraft.h"
 #include "plugin/model/VistrelConfiguration.h"
 
 #include <algorithm>
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::string aircraftFolder() {
-    char folder[kPathBufferSize] = "";
-    getAircraftPath(folder);
-    return folder;
-}
 
 std::string trimmed(const std::string& text) {
     const auto isBlank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
@@ -49,11 +44,11 @@ std::vector<std::string> cameraFileLines(const std::string& text) {
 } // namespace
 
 std::string vistrelAircraftFilePath() {
-    return aircraftFolder() + "Vistrel_" + getAircraftName() + ".csv";
+    return configuredAircraftFile("Vistrel_", ".csv");
 }
 
 std::string vistrelExportFilePath() {
-    return aircraftFolder() + "Tovenal_Vistrel_" + getAircraftName() + ".csv";
+    return configuredAircraftFile("Tovenal_Vistrel_", ".csv");
 }
 
 void readCameraFile(VistrelConfiguration& configuration, const std::string& text) {

@@ -8,6 +8,7 @@
 #include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationFiles.h"
+#include "plugin/config/ConfiguredAircraft.h"
 #include "plugin/config/ImageStore.h"
 #include "plugin/config/ImageTextures.h"
 #include "plugin/config/LegacyKeypadCsv.h"
@@ -63,7 +64,10 @@ void advanceBlinkPhase(int64_t now) {
     }
 }
 
-void setMainConfigurationPath() {
+// The configurations read from here on are those of the aircraft X-Plane has loaded now; the ones
+// still held keep using their own aircraft's files until then.
+void adoptXPlaneAircraft() {
+    takeAircraftFromXPlane();
     KeyPadConfigurationManager::getInstance()->getMainConfiguration().setPath(
         getAircraftConfigurationPath(kKeypadConfigurationFile));
 }
@@ -84,7 +88,7 @@ void runFirstFrame() {
     FrameLoopState& s = state();
     announceOwnNames();
     prepareConfigurationFiles();
-    setMainConfigurationPath();
+    adoptXPlaneAircraft();
     ReadSettings(std::string());
     s.firstFrameDone = true;
     s.reloadState = kReloadRequested;
@@ -198,6 +202,7 @@ float mainFlightLoop(float, float, int, void*) {
 
 void resetFrameLoop() {
     state() = FrameLoopState{};
+    forgetConfiguredAircraft();
 }
 
 void startReloadStateMachine() {
@@ -224,7 +229,7 @@ void reloadAllConfigurations() {
     WriteSettings(std::string());
     closeVirtualDevices(false);
     switchToConfiguration(0);
-    setMainConfigurationPath();
+    adoptXPlaneAircraft();
     ReadSettings(std::string());
     followXTouchSupportSetting();
     setLogCapture(1);

@@ -71,8 +71,7 @@ SettingsWidget::SettingsWidget(int left, int top, int right, int bottom, XPLMWin
     : QntImWindow(left, top, right, bottom, decoration) {
     ChangeTitle("Tovenal Settings");
     SetShown(true);
-    backgroundColor = fractionsOf(GlobalSettings().backgroundColor);
-    textColor = fractionsOf(GlobalSettings().textColor);
+    followSettingsRead();
     deviceCount = std::min(getXKeysDeviceCount(), kXKeysSlotCount);
     for (int i = 0; i < deviceCount; ++i) {
         assignedIds[static_cast<size_t>(i)] = getXKeysDevice(i)->unitId();
@@ -159,7 +158,19 @@ void SettingsWidget::setStreamDeckDisabled(bool disabled) {
     }
 }
 
+// A reload reads another configuration's settings: the copies show those, so Save never writes
+// one aircraft's colours into another's file.
+void SettingsWidget::followSettingsRead() {
+    if (shownReading == settingsReading()) {
+        return;
+    }
+    shownReading = settingsReading();
+    backgroundColor = fractionsOf(GlobalSettings().backgroundColor);
+    textColor = fractionsOf(GlobalSettings().textColor);
+}
+
 bool SettingsWidget::save() {
+    followSettingsRead();
     if (GlobalSettings().useHardwareUnitId && !hasUniqueHardwareIds()) {
         queueMessageBox("Error", kDuplicateIds);
         return false;
@@ -188,6 +199,7 @@ void SettingsWidget::OnHidden() {
 }
 
 void SettingsWidget::BuildContents() {
+    followSettingsRead();
     drawLoadDelay();
     if (ImGui::BeginTabBar("SettingsTabBar")) {
         const std::pair<const char*, void (SettingsWidget::*)()> tabs[] = {

@@ -46,12 +46,14 @@ class SettingsWidget : public QntImWindow {
     void drawStreamDeckTab();
     void drawMiscellaneousTab();
     void drawButtons();
+    void followSettingsRead();
 
     ImFont* sampleFont = nullptr;
     bool settingHardwareIds = false;
     std::array<bool, kXKeysSlotCount> lightDevice{};
     std::array<int, kXKeysSlotCount> assignedIds{};
     int deviceCount = 0;
+    std::uint64_t shownReading = 0;
 };
 
 // The menu's "Settings": a new window, centred on the main monitor.

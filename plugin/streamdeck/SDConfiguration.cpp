@@ -1,6 +1,6 @@
 #include "plugin/streamdeck/SDConfiguration.h"
 
-#include "plugin/base/Utilities.h"
+#include "plugin/config/ConfiguredAircraft.h"
 
 namespace {
 
@@ -53,9 +53,7 @@ int findIn(const std::map<std::string, int>& byName, const std::string& name) {
 } // namespace
 
 std::string getAircraftStreamDeckFilePath() {
-    char folder[kPathBufferSize] = "";
-    getAircraftPath(folder);
-    return std::string(folder) + "Tovenal-SD_" + getAircraftName() + ".json";
+    return configuredAircraftFile("Tovenal-SD_", ".json");
 }
 
 SDConfiguration::SDConfiguration() {

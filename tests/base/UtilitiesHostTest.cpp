@@ -78,40 +78,6 @@ TEST(PluginDirectoryTest, InstalledPluginInTheXPlaneFolder) {
     EXPECT_EQ(getPluginDirectory(), host.root() + "Resources/plugins/Tovenal/");
 }
 
-TEST(AircraftTest, NameIsTheFileNameUpToItsFirstDot) {
-    struct Case {
-        std::string aircraft;
-        std::string name;
-        std::string folder;
-    };
-    const Case cases[] = {
-        {"Aircraft/Laminar Research/Cessna 172SP/Cessna_172SP.acf", "Cessna_172SP",
-         "Aircraft/Laminar Research/Cessna 172SP/"},
-        {"Aircraft/B737/B737.new.acf", "B737", "Aircraft/B737/"},
-        {"Aircraft/NoDot/NoDot", "NoDot", "Aircraft/NoDot/"},
-    };
-    xpsim::Host host;
-    host.addPlugin(kTestPlugin, "Resources/plugins/Tovenal/lin_x64/Tovenal.xpl");
-    for (const Case& c : cases) {
-        host.setAircraft(c.aircraft);
-        const char* name = getAircraftName();
-        EXPECT_STREQ(name, c.name.c_str());
-        char folder[kPathBufferSize];
-        getAircraftPath(folder);
-        EXPECT_EQ(std::string(folder), host.root() + c.folder);
-    }
-}
-
-TEST(AircraftTest, NameBufferIsReusedByTheNextCall) {
-    xpsim::Host host;
-    host.setAircraft("Aircraft/A/First.acf");
-    const char* first = getAircraftName();
-    host.setAircraft("Aircraft/B/Second.acf");
-    const char* second = getAircraftName();
-    EXPECT_EQ(first, second);
-    EXPECT_STREQ(first, "Second");
-}
-
 // isVREnabled keeps the dataref handle of its first call, as X-Plane's handles live for the
 // whole process; this is the only test of the program that calls it.
 TEST(VrTest, FollowsTheSimulatorsVrDataref) {

@@ -2,6 +2,7 @@
 #include "plugin/base/Logging.h"
 #include "plugin/base/MainThread.h"
 #include "plugin/base/MessageBoxes.h"
+#include "plugin/config/ConfiguredAircraft.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
 #include "plugin/config/KeypadReadingContext.h"
 #include "plugin/config/SettingsFiles.h"
@@ -31,6 +32,8 @@ class ConfigFixture : public ::testing::Test {
         xpsim::HostOptions options;
         options.framesPerSecond = 1000.0;
         host = std::make_unique<xpsim::Host>(options);
+        // A reload in an earlier test of this process took the aircraft of its own X-Plane folder.
+        forgetConfiguredAircraft();
         xpsim::PluginEntryPoints entry;
         entry.start = [](char* name, char* signature, char* description) {
             recordMainThread();

@@ -177,10 +177,8 @@ TEST(XTouchMessagesTest, FileNamesFollowTheDeviceCountAndTheAircraftName) {
     EXPECT_EQ(xtouchFileNumber(1, 0, 7), 0) << "one device: its index";
     EXPECT_EQ(xtouchFileNumber(2, 0, 0), 1) << "several: device id + 1";
     EXPECT_EQ(xtouchFileNumber(2, 1, 3), 4);
-    EXPECT_EQ(xtouchAircraftFile("/F/", 0, xtouchAircraftName("MyPlane.acf"), "json"),
-              "/F/X-Touch-0_MyPlane.json");
+    EXPECT_EQ(xtouchAircraftFile("/F/", 0, "MyPlane", "json"), "/F/X-Touch-0_MyPlane.json");
     EXPECT_EQ(xtouchDefaultFile("/P/", 0, "json"), "/P/X-Touch-0.json");
-    EXPECT_EQ(xtouchAircraftName("A.B.acf"), "A");
     EXPECT_EQ(xtouchAircraftFile("/" + std::string(3000, 'f') + "/", 0, "A", "json").size(), 1999u);
 }
 

@@ -6,6 +6,7 @@
 #include "plugin/base/Utilities.h"
 #include "plugin/base/VersionInfo.h"
 #include "plugin/config/ConfigurationSaving.h"
+#include "plugin/config/ConfiguredAircraft.h"
 #include "plugin/config/UnloadedFiles.h"
 #include "plugin/devices/xtouch/XTouchDevice.h"
 #include "plugin/devices/xtouch/XTouchFileNames.h"
@@ -76,9 +77,7 @@ std::string XTouchDevice::getConfigurationPath(const char* extension, bool asDef
     if (asDefault) {
         return xtouchDefaultFile(getPluginDirectory(), number, extension);
     }
-    char folder[kPathBufferSize] = {};
-    getAircraftPath(folder);
-    return xtouchAircraftFile(folder, number, xtouchAircraftName(getAircraftName()), extension);
+    return xtouchAircraftFile(configuredAircraftFolder(), number, configuredAircraftName(), extension);
 }
 
 bool XTouchDevice::loadForAircraft() {

@@ -21,7 +21,3 @@ std::string xtouchDefaultFile(const std::string& pluginFolder, int fileNumber, c
     return limitText(pluginFolder + "X-Touch-" + std::to_string(fileNumber) + "." + extension,
                      kMaxPathLength);
 }
-
-std::string xtouchAircraftName(const std::string& aircraftFileName) {
-    return aircraftFileName.substr(0, aircraftFileName.find('.'));
-}

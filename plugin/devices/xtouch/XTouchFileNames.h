@@ -9,5 +9,3 @@ int xtouchFileNumber(int deviceCount, int index, int deviceId);
 std::string xtouchAircraftFile(const std::string& aircraftFolder, int fileNumber,
                                const std::string& aircraftName, const std::string& extension);
 std::string xtouchDefaultFile(const std::string& pluginFolder, int fileNumber, const std::string& extension);
-// The aircraft file's name up to its first '.'.
-std::string xtouchAircraftName(const std::string& aircraftFileName);

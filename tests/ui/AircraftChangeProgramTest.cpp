@@ -1,0 +1,244 @@
+// Another aircraft loaded while the editors still hold the first one's configurations (they stay
+// until the reload, which waits the load delay): whatever the pilot does in that time reads and
+// writes the first aircraft's files, and the new aircraft's files stay byte for byte as they were.
+#include "xpsim/TemporaryRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace acfs = std::filesystem;
+
+const char* const kKeypadWindow = "\"Tovenal Configuration Editor\"";
+const char* const kStreamDeckWindow = "\"Stream Deck Configuration Editor\"";
+const char* const kXTouchWindow = "\"X-Touch Configuration\"";
+const char* const kSettingsWindow = "\"Tovenal Settings\"";
+
+std::string clickInWindow(const char* window, int x, int y) {
+    const std::string at = std::string(window) + " " + std::to_string(x) + " " + std::to_string(y);
+    return "mouse-window " + at + " up\nframes 1\nmouse-window " + at + " down\nframes 1\nmouse-window " +
+           at + " up\nframes 5\n";
+}
+
+std::string typedAndShown(const std::string& text) {
+    return "type " + text + "\nframes " + std::to_string(3 * text.size() + 10) + "\n";
+}
+
+// The aircraft's files first load after the start's own load delay; each load counts twice.
+const std::string kFirstLoad = "until QNT/Tovenal/ConfigLoadCounter = 2 60\n";
+const std::string kToOther = "aircraft Aircraft/Other/Other.acf\n";
+// Printed with 2 while the first aircraft's configurations are still the ones loaded.
+const std::string kBeforeReload = "get QNT/Tovenal/ConfigLoadCounter\n";
+const std::string kReloaded = "until QNT/Tovenal/ConfigLoadCounter = 4 60\nframes 5\n";
+
+// The editors, opened and edited with the sample aircraft's files loaded.
+const std::string kOpenStreamDeck = "command QNT/Tovenal/Toggle_StreamDeck_Editor\nframes 3\n";
+const std::string kStreamDeckComment = clickInWindow(kStreamDeckWindow, 647, 38) +
+                                       clickInWindow(kStreamDeckWindow, 300, 150) + typedAndShown("Mine");
+const std::string kStreamDeckSave = clickInWindow(kStreamDeckWindow, 1000, 10);
+const std::string kStreamDeckRevert =
+    clickInWindow(kStreamDeckWindow, 933, 10) + clickInWindow(kStreamDeckWindow, 362, 308);
+const std::string kStreamDeckVistrelTab = clickInWindow(kStreamDeckWindow, 508, 38);
+const std::string kStreamDeckLoadVistrel = clickInWindow(kStreamDeckWindow, 80, 62);
+const std::string kStreamDeckExtractVistrel = clickInWindow(kStreamDeckWindow, 430, 62);
+
+const std::string kOpenKeypad = "command QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n";
+const std::string kKeypadSave = clickInWindow(kKeypadWindow, 932, 10);
+const std::string kKeypadVistrelTab = clickInWindow(kKeypadWindow, 645, 38);
+const std::string kKeypadLoadVistrel = clickInWindow(kKeypadWindow, 80, 62);
+const std::string kKeypadExtractVistrel = clickInWindow(kKeypadWindow, 460, 62);
+
+// Button 8 of the X-Touch Mini chosen by pressing it, and "Mine" typed into its name.
+const std::string kXTouchEdited = "menu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n"
+                                  "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" +
+                                  clickInWindow(kXTouchWindow, 420, 98) + typedAndShown("Mine");
+const std::string kXTouchSave = clickInWindow(kXTouchWindow, 992, 66);
+// The editor's close box, in X-Plane's screen coordinates: the editor opens at 398 815 1523 265.
+const std::string kXTouchCloseBox = "mouse 1510 828 down\nframes 1\nmouse 1510 828 up\nframes 5\n";
+const std::string kXTouchToggle = "command QNT/Tovenal/Toggle_XTouch_Editor\nframes 3\n";
+// Sent in the frame the aircraft loaded in, before any frame could begin the reload.
+const std::string kXTouchToggleAtOnce = "command QNT/Tovenal/Toggle_XTouch_Editor\n";
+const std::string kOpenSettings = "menu \"Plugins/Tovenal/Settings\"\nframes 3\n";
+const std::string kDisableXTouch =
+    clickInWindow(kSettingsWindow, 273, 42) + clickInWindow(kSettingsWindow, 18, 66);
+
+// The sample's camera file holds these views; the new aircraft's holds others.
+const char* const kDemoCamera = "Overhead Panel";
+const char* const kOtherCamera = "OtherCam";
+
+struct WayIn {
+    const char* name;
+    int loadDelay;
+    std::string opened;  // after the first load: what the pilot opened and edited
+    std::string action;  // after the aircraft change, before the reload
+    const char* written; // the first aircraft's file the action writes
+    const char* holds;   // ... which then holds this
+    const char* lacks;   // ... and not this ("" for nothing)
+};
+
+const std::vector<WayIn>& waysIn() {
+    static const std::vector<WayIn> cases = {
+        {"StreamDeckSave", 3, kOpenStreamDeck + kStreamDeckComment, kStreamDeckSave, "Tovenal-SD_Demo.json",
+         "Mine", ""},
+        {"StreamDeckRevertThenSave", 3, kOpenStreamDeck + kStreamDeckComment,
+         kStreamDeckRevert + kStreamDeckSave, "Tovenal-SD_Demo.json", "demo aircraft", "Mine"},
+        {"StreamDeckExtractVistrel", 3, kOpenStreamDeck + kStreamDeckVistrelTab + kStreamDeckLoadVistrel,
+         kStreamDeckExtractVistrel, "Tovenal_Vistrel_Demo.csv", kDemoCamera, ""},
+        {"StreamDeckLoadVistrelThenSave", 3, kOpenStreamDeck + kStreamDeckVistrelTab,
+         kStreamDeckLoadVistrel + kStreamDeckSave, "Tovenal-SD_Demo.json", kDemoCamera, kOtherCamera},
+        {"KeypadExtractVistrel", 3, kOpenKeypad + kKeypadVistrelTab + kKeypadLoadVistrel,
+         kKeypadExtractVistrel, "Tovenal_Vistrel_Demo.csv", kDemoCamera, ""},
+        {"KeypadLoadVistrelThenSave", 3, kOpenKeypad + kKeypadVistrelTab, kKeypadLoadVistrel + kKeypadSave,
+         "X-Keys_Demo.json", kDemoCamera, kOtherCamera},
+        {"XTouchSave", 3, kXTouchEdited, kXTouchSave, "X-Touch-0_Demo.json", "Mine", ""},
+        {"XTouchCloseBox", 3, kXTouchEdited, kXTouchCloseBox, "X-Touch-0_Demo.json", "Mine", ""},
+        {"XTouchToggleCommand", 3, kXTouchEdited, kXTouchToggle, "X-Touch-0_Demo.json", "Mine", ""},
+        {"XTouchDisabledInSettings", 3, kXTouchEdited + kOpenSettings, kDisableXTouch, "X-Touch-0_Demo.json",
+         "Mine", ""},
+        {"XTouchToggleCommandWithoutDelay", 0, kXTouchEdited, kXTouchToggleAtOnce, "X-Touch-0_Demo.json",
+         "Mine", ""},
+    };
+    return cases;
+}
+
+class AircraftChangeProgram : public testing::Test {
+  protected:
+    void SetUp() override {
+        root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
+        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
+            acfs::create_directories(root + folder);
+            for (const auto& font : acfs::directory_iterator(TOVENAL_FONTS_FOLDER)) {
+                acfs::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
+                                acfs::copy_options::overwrite_existing);
+            }
+        }
+        xpsim::addBareAircraft(root, "Other");
+        std::string theirs = readAll(demoFile("Tovenal-SD_Demo.json"));
+        theirs.replace(theirs.find("demo aircraft"), 4, "their");
+        writeFile(otherFile("Tovenal-SD_Other.json"), theirs);
+        writeFile(otherFile("X-Keys_Other.json"), readAll(demoFile("X-Keys_Demo.json")));
+        writeFile(otherFile("X-Touch-0_Other.json"), readAll(demoFile("X-Touch-0_Demo.json")));
+        writeFile(otherFile("Vistrel_Other.csv"),
+                  std::string("Category,Name,View ID\nTheirs,") + kOtherCamera + ",1\n");
+        writeFile(otherFile("Tovenal_Vistrel_Other.csv"), "their own export\n");
+        writeFile(otherFile("X-Keys_Other.ini"), "TEXT_COLOR_RGB 0 255 0\nBACKGROUND_COLOR_RGB 255 255 0\n");
+    }
+
+    void TearDown() override { xpsim::removeFolder(root); }
+
+    std::string demoFile(const std::string& name) const { return root + "Aircraft/Demo/" + name; }
+    std::string otherFile(const std::string& name) const { return root + "Aircraft/Other/" + name; }
+
+    void setDemoSettings(int loadDelay) const {
+        writeFile(demoFile("X-Keys_Demo.ini"),
+                  "LOAD_DELAY " + std::to_string(loadDelay) +
+                      "\nTEXT_COLOR_RGB 255 0 0\nBACKGROUND_COLOR_RGB 0 0 255\n");
+    }
+
+    // The new aircraft's files but its settings, which the plugin writes once it reads them.
+    std::map<std::string, std::string> otherFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : acfs::directory_iterator(root + "Aircraft/Other")) {
+            if (entry.path().extension() != ".ini") {
+                files[entry.path().filename().string()] = readAll(entry.path().string());
+            }
+        }
+        return files;
+    }
+
+    int run(const std::string& scenario) {
+        std::ofstream(root + "test.scenario") << scenario;
+        const std::string command = "timeout 120 '" + std::string(XPSIM_PROGRAM) + "' --root '" + root +
+                                    "' --plugin '" + TOVENAL_XPL +
+                                    "' --aircraft Aircraft/Demo/Demo.acf --scenario '" + root +
+                                    "test.scenario' >'" + root + "out.txt' 2>&1";
+        const int status = std::system(command.c_str());
+        out = readAll(root + "out.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    bool printed(const std::string& line) const { return out.find(line + "\n") != std::string::npos; }
+
+    // The AutoSave copies named after the new aircraft's files that hold the text.
+    int otherCopiesHolding(const std::string& text) const {
+        int copies = 0;
+        std::error_code error;
+        for (const auto& entry :
+             acfs::directory_iterator(root + "Resources/plugins/Tovenal/AutoSave", error)) {
+            const std::string name = entry.path().filename().string();
+            copies += name.find("_Other.") != std::string::npos &&
+                              readAll(entry.path().string()).find(text) != std::string::npos
+                          ? 1
+                          : 0;
+        }
+        return copies;
+    }
+
+    static std::string readAll(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static void writeFile(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    std::string root;
+    std::string out;
+};
+
+class AircraftChangeWayIn : public AircraftChangeProgram, public testing::WithParamInterface<size_t> {};
+
+TEST_P(AircraftChangeWayIn, WritesOnlyTheFirstAircraftsFilesBeforeTheReload) {
+    const WayIn& way = waysIn()[GetParam()];
+    setDemoSettings(way.loadDelay);
+    const std::map<std::string, std::string> before = otherFiles();
+    const std::string devices = "xtouch add\n";
+    ASSERT_EQ(run(devices + kFirstLoad + way.opened + kToOther + way.action + kBeforeReload + kReloaded), 0)
+        << out;
+    ASSERT_TRUE(printed("aircraft Aircraft/Other/Other.acf loaded")) << out;
+    ASSERT_TRUE(printed("QNT/Tovenal/ConfigLoadCounter = 2")) << "the action came before the reload\n" << out;
+    const std::map<std::string, std::string> after = otherFiles();
+    for (const auto& [name, text] : before) {
+        EXPECT_TRUE(after.count(name) == 1 && after.at(name) == text) << name << ", byte for byte";
+    }
+    EXPECT_EQ(after.size(), before.size()) << "no file of the new aircraft's made";
+    const std::string written = readAll(demoFile(way.written));
+    EXPECT_NE(written.find(way.holds), std::string::npos) << way.written << "\n" << written;
+    if (*way.lacks != '\0') {
+        EXPECT_EQ(written.find(way.lacks), std::string::npos) << way.written;
+    }
+    EXPECT_EQ(otherCopiesHolding(way.holds), 0) << "no AutoSave copy named after the new aircraft holds it";
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysIn, AircraftChangeWayIn, testing::Range(size_t{0}, waysIn().size()),
+                         [](const auto& info) { return std::string(waysIn()[info.param].name); });
+
+// The Settings window left open across the change shows the new aircraft's colours once its
+// configurations loaded, and its Save writes those into the new aircraft's settings.
+TEST_F(AircraftChangeProgram, TheSettingsWindowFollowsTheReloadAndSavesTheNewAircraftsOwnColours) {
+    setDemoSettings(3);
+    ASSERT_EQ(run(kFirstLoad + kOpenSettings + kToOther + kReloaded +
+                  clickInWindow(kSettingsWindow, 660, 470) + "window " + kSettingsWindow + "\n"),
+              0)
+        << out;
+    ASSERT_TRUE(printed("window " + std::string(kSettingsWindow) + " none")) << "Save closed it\n" << out;
+    const std::string other = readAll(otherFile("X-Keys_Other.ini"));
+    EXPECT_NE(other.find("TEXT_COLOR_RGB 0 255 0\n"), std::string::npos) << other;
+    EXPECT_NE(other.find("BACKGROUND_COLOR_RGB 255 255 0\n"), std::string::npos) << other;
+    const std::string demo = readAll(demoFile("X-Keys_Demo.ini"));
+    EXPECT_NE(demo.find("TEXT_COLOR_RGB 255 0 0\n"), std::string::npos) << demo;
+    EXPECT_NE(demo.find("BACKGROUND_COLOR_RGB 0 0 255\n"), std::string::npos) << demo;
+}
+
+} // namespace
