@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -32,6 +33,7 @@ xpsim::Host& host() {
     return *instance;
 }
 
+// One file per fuzzing process, removed after each input, so no run leaves one behind.
 std::string inputPath() {
     static const std::string path = "/tmp/fuzz_legacy_keypad_list_" + std::to_string(getpid()) + ".csv";
     return path;
@@ -43,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host().clearLog();
     std::ofstream(inputPath(), std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (loadLegacyKeypadCsvFile(inputPath()) < -1) {
+    const int result = loadLegacyKeypadCsvFile(inputPath());
+    std::remove(inputPath().c_str());
+    if (result < -1) {
         std::abort();
     }
     return 0;

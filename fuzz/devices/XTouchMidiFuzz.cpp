@@ -48,6 +48,11 @@ void drainCommandQueue(XTouchManager& manager) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XTouchFuzzWorld& w = world();
     XTouchDevice& device = *w.manager->devices[0];
+    // The simulator keeps every command run and text spoken: a long run would grow by kilobytes an
+    // input.
+    w.host->clearJournal();
+    w.host->clearSimulatorRuns();
+    w.host->clearSpoken();
     static int runs = 0;
     if (++runs % 10000 == 0) {
         w.host->clearLog();

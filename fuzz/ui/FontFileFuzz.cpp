@@ -15,13 +15,10 @@
 
 namespace {
 
-// The file the windows would read, one per fuzzing process, removed when it ends.
+// The file the windows would read, one per fuzzing process; removed after each input, so no run,
+// however it ends, leaves one behind.
 const std::string& fontPath() {
-    static const std::string path = [] {
-        std::string made = "/tmp/tovenal-fuzz-font-" + std::to_string(getpid()) + ".ttf";
-        std::atexit([] { std::remove(fontPath().c_str()); });
-        return made;
-    }();
+    static const std::string path = "/tmp/tovenal-fuzz-font-" + std::to_string(getpid()) + ".ttf";
     return path;
 }
 
@@ -35,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ImGuiContext* context = ImGui::CreateContext();
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     ImFont* held = addFontFile(path, 20.0f);
+    std::remove(path.c_str());
     buildFontAtlas(atlas, "Fuzz");
     if (!atlas.IsBuilt() || atlas.Fonts.Size != 1 || atlas.Fonts[0] != held || held->Glyphs.empty() ||
         held->FindGlyph('A') == nullptr) {

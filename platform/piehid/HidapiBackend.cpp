@@ -8,6 +8,7 @@
 #include <hidapi.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -67,11 +68,20 @@ struct HidDevice {
 };
 
 int readReport(void* device, uint8_t* buffer, size_t size, int timeoutMs) {
-    return library().readTimeout(static_cast<hid_device*>(device), buffer, size, timeoutMs);
+    return library().readTimeout(static_cast<HidDevice*>(device)->device, buffer, size, timeoutMs);
+}
+
+// A pulled cable takes the device's hidraw node with it.
+bool nodePresent(void* device) {
+    return ::access(static_cast<HidDevice*>(device)->description.path.c_str(), F_OK) == 0;
 }
 
 void readReports(HidDevice& hid) {
-    const InputReportSource source{readReport, hid.device, hid.numberedReports};
+    InputReportSource source;
+    source.read = readReport;
+    source.device = &hid;
+    source.numberedReports = hid.numberedReports;
+    source.nodePresent = nodePresent;
     readInputReports(source, hid.description.handle, hid.stopReading, hid.callback);
 }
 

@@ -205,6 +205,32 @@ int getLogCapture() {
     return s.captureMode;
 }
 
+LogCaptureScope::LogCaptureScope() : started(getLogCapture() == 0), linesBefore(0) {
+    if (started) {
+        setLogCapture(1);
+    }
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    linesBefore = s.capturedLines.size();
+}
+
+LogCaptureScope::~LogCaptureScope() {
+    if (started) {
+        setLogCapture(0);
+    }
+}
+
+void LogCaptureScope::showNewLines(const char* title) const {
+    {
+        LogState& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.capturedLines.size() <= linesBefore) {
+            return;
+        }
+    }
+    showCapturedLog(title);
+}
+
 std::vector<std::string> getCapturedLogLines() {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);

@@ -30,6 +30,24 @@ void setLogCapture(int mode);
 int getLogCapture();
 std::vector<std::string> getCapturedLogLines();
 
+// The capture of one load's lines, by scope. Inside a capture already running (a load within the
+// reload of every configuration) it neither empties nor ends it, so every source's lines reach
+// the one window.
+class LogCaptureScope {
+  public:
+    LogCaptureScope();
+    ~LogCaptureScope();
+    LogCaptureScope(const LogCaptureScope&) = delete;
+    LogCaptureScope& operator=(const LogCaptureScope&) = delete;
+
+    // Opens the log window (as showCapturedLog) when lines were captured since the scope began.
+    void showNewLines(const char* title) const;
+
+  private:
+    bool started;
+    size_t linesBefore;
+};
+
 // Opens the log window with the captured lines, when there are any and no log window is open.
 void showCapturedLog(const char* title);
 

@@ -82,11 +82,10 @@ void applyOverlays(KeyPadConfiguration& configuration) {
 
 // The same calling order as every loader, so the line reaches the log window.
 void reportRefusedName(const std::string& name) {
-    setLogCapture(1);
+    const LogCaptureScope capture;
     logMessage("[ERROR] Tovenal Configuration: include file %s is not a file name in the include folder",
                name.c_str());
     showCapturedLog(kConfigurationErrorsTitle);
-    setLogCapture(0);
 }
 
 void readIncludeFiles(KeyPadConfiguration& configuration) {

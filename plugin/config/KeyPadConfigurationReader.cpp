@@ -249,9 +249,8 @@ bool isConfigurationEditorShown() {
     return isShown && isShown();
 }
 
-void endCapture() {
+void showLoadErrors() {
     showCapturedLog(kConfigurationErrorsTitle);
-    setLogCapture(0);
 }
 
 KeypadReadMode readModeFor(const KeyPadConfiguration& configuration, const std::string& appendPath) {
@@ -334,11 +333,11 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     const bool editorShown = isConfigurationEditorShown();
     const std::string path = appendPath.empty() ? configuration.filePath : appendPath;
     const KeypadReadMode mode = readModeFor(configuration, appendPath);
-    setLogCapture(1);
+    const LogCaptureScope capture;
     if (!pathTaken(path)) {
         noteNoFileAt(path);
         logMessage("[ERROR] Tovenal Configuration: %s does not exist", path.c_str());
-        endCapture();
+        showLoadErrors();
         return false;
     }
     // Parsed before anything is reset, so a file that cannot be read leaves everything as it was.
@@ -348,7 +347,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     const FileParse parse = parseFile(path, document, size, errorNote);
     if (parse == FileParse::Unreadable) {
         noteFileDidNotLoad(path);
-        endCapture();
+        showLoadErrors();
         return false;
     }
     const bool keypadDocument = parse == FileParse::Parsed && isKeypadDocument(document);
@@ -366,18 +365,18 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
         logMessage("[ERROR] Unexpected error Reading Tovenal Configuration: %s%s", path.c_str(),
                    errorNote.c_str());
         keepUnreadFile(configuration, mode, path);
-        endCapture();
+        showLoadErrors();
         return false;
     }
     if (keypadDocument)
         noteFileLoaded(path);
     else
         keepUnreadFile(configuration, mode, path);
-    // Shown before the include files are read: each of them starts a capture of its own.
+    // Shown before the include files are read, which add their lines to the window.
     if (!errors.empty()) {
         logMessage("[ERROR] Reading Tovenal Configuration: %s\n%s", path.c_str(),
                    withoutEmptyLines(errors).c_str());
-        endCapture();
+        showLoadErrors();
     }
     retakeKeyPadSnapshot(configuration, size + size / 8);
     if (mode == KeypadReadMode::Normal && loadSteps().loadIncludes)
@@ -386,7 +385,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     runConfigurationService(configurationServices().openVirtualDevices);
     if (!errors.empty())
         return false;
-    endCapture();
+    capture.showNewLines(kConfigurationErrorsTitle);
     if (editorShown)
         runConfigurationService(configurationServices().showKeyEditor);
     if (readingJsonVersion() < kKeypadJsonVersion) {

@@ -34,27 +34,6 @@ const char* const kTapTouchReadFailed = "Unexpected error reading Stream Deck Ta
 const char* const kStreamDeckErrorsTitle = "Error(s) in the Stream Deck configuration files";
 const char* const kMissingFileTitle = "Error(s) in the Tovenal Stream Deck configuration files";
 
-// A load captures the log lines of its own problems and leaves the capture as it found it, so a
-// load inside the aircraft reload keeps capturing for the sources after it.
-class LogCaptureScope {
-  public:
-    LogCaptureScope() : wasOn(getLogCapture() != 0) {
-        if (!wasOn) {
-            setLogCapture(1);
-        }
-    }
-    ~LogCaptureScope() {
-        if (!wasOn) {
-            setLogCapture(0);
-        }
-    }
-    LogCaptureScope(const LogCaptureScope&) = delete;
-    LogCaptureScope& operator=(const LogCaptureScope&) = delete;
-
-  private:
-    bool wasOn;
-};
-
 const nlohmann::json& memberOrNull(const nlohmann::json& record, const char* key) {
     static const nlohmann::json null;
     const nlohmann::json* found = json_fields::member(record, key);

@@ -117,6 +117,7 @@ class StreamDeckManager : public ManagerBase {
                      std::vector<nlohmann::json>& messages);
     void updateTitle(StreamDeckContext& context, const std::string& title,
                      std::vector<nlohmann::json>& messages);
+    std::string cutOversizedTitle(const StreamDeckContext& context, const std::string& title);
     void updateLayout(StreamDeckContext& context, const SDLayoutItem* layout, bool full,
                       std::vector<nlohmann::json>& messages);
     void updateImage(StreamDeckContext& context, const ImageReference& image, int state, bool full,
@@ -148,6 +149,7 @@ class StreamDeckManager : public ManagerBase {
     uint32_t helloConnection = 0;                // the link connection the last "{Hello}" came on
     uint32_t apiMismatchConnection = UINT32_MAX; // the connection whose version mismatch was shown
     uint32_t oversizedConnection = UINT32_MAX;   // the connection whose oversized message was logged
+    uint32_t cutTitleConnection = UINT32_MAX;    // the connection whose cut title was logged
     std::map<uint32_t, std::string> sentImages;
     std::map<std::string, std::string> layoutCache;
     int64_t lastUpdate = 0;

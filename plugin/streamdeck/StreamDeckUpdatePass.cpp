@@ -2,6 +2,7 @@
 // definition, sent only when they differ from what the context was last sent. Main thread.
 #include "plugin/streamdeck/StreamDeckManager.h"
 
+#include "plugin/base/Logging.h"
 #include "plugin/model/DatarefReadScope.h"
 #include "plugin/model/KeyModelRevision.h"
 #include "plugin/model/KeyModelServices.h"
@@ -11,6 +12,7 @@
 #include "common/Clock.h"
 #include "common/LinkMessage.h"
 #include "common/LinkProtocol.h"
+#include "common/Text.h"
 
 namespace {
 constexpr int64_t kIdentShowMs = 3000;
@@ -170,6 +172,12 @@ void StreamDeckManager::showContext(StreamDeckContext& context, const ContextBin
 
 void StreamDeckManager::updateTitle(StreamDeckContext& context, const std::string& title,
                                     std::vector<json>& messages) {
+    // Segments of dataref texts and any number of lines can make a title longer than the companion
+    // takes: the key shows its start rather than nothing.
+    if (title.size() > kLinkMaxTitleBytes) {
+        updateTitle(context, cutOversizedTitle(context, title), messages);
+        return;
+    }
     if (title == context.lastTitle) {
         return;
     }
@@ -177,6 +185,20 @@ void StreamDeckManager::updateTitle(StreamDeckContext& context, const std::strin
                         {LinkMember::Context, context.context},
                         {LinkMember::Title, title}});
     context.lastTitle = title;
+}
+
+// One line per connection: a title that changes every frame must not flood the log.
+std::string StreamDeckManager::cutOversizedTitle(const StreamDeckContext& context, const std::string& title) {
+    std::string cut = limitText(title, kLinkMaxTitleBytes);
+    const uint32_t connection = link.connectionCount;
+    if (connection != cutTitleConnection) {
+        cutTitleConnection = connection;
+        logMessage("[WARNING] The title of the Stream Deck key \"%s\" is %zu bytes long: its first %zu bytes "
+                   "are shown, at most %zu are sent; more such titles on this connection are cut without a "
+                   "warning",
+                   context.keyName.c_str(), title.size(), cut.size(), kLinkMaxTitleBytes);
+    }
+    return cut;
 }
 
 void StreamDeckManager::updateLayout(StreamDeckContext& context, const SDLayoutItem* layout, bool full,

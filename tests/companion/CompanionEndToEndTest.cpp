@@ -456,6 +456,35 @@ TEST_F(CompanionEndToEnd, OversizedTextsAreRefusedWithAWarningAndTheRestWorksOn)
     EXPECT_EQ(countOf(log, "[WARNING] Ignored "), 7u) << log;
 }
 
+// Texts exactly at their bounds pass both ways: a device and a context of 256-byte ids with a key
+// name of 1,024 bytes reach the plugin, and the plugin's title of 4,096 bytes reaches the key.
+TEST_F(CompanionEndToEnd, TextsAtTheirBoundsPassBothWays) {
+    const std::string id(kLinkMaxIdBytes, 'c');
+    const std::string name(kLinkMaxKeyNameBytes, 'n');
+    const std::string title(kLinkMaxTitleBytes, 't');
+    json appear = willAppear(id, "Keypad", name, 0);
+    appear["device"] = id;
+    app.send(appear);
+    ASSERT_TRUE(app.waitFor(request("setFeedbackLayout", id), kWait));
+
+    FakePlugin plugin(linkPort, 200);
+    plugin.setHeartbeats(true);
+    const auto group = plugin.waitForText(isKind("Group Message"), kWait);
+    ASSERT_TRUE(group);
+    const json messages = json::parse(*group)["Messages"];
+    ASSERT_EQ(messages.size(), 4u) << messages;
+    EXPECT_EQ(messages["1"], (json{{"Message", "Add Device"}, {"Device ID", id}}));
+    EXPECT_EQ(messages["2"]["Context"], id);
+    EXPECT_EQ(messages["2"]["KeyName"], name);
+
+    app.clearReceived();
+    plugin.send(json{{"Message", "Set Title"}, {"Context", id}, {"Title", title}});
+    const auto shown = app.waitFor(request("setTitle", id), kWait);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ((*shown)["payload"]["title"], title);
+    EXPECT_EQ(readWholeFile(pluginFile("log.txt")).find("[WARNING]"), std::string::npos);
+}
+
 TEST_F(CompanionEndToEnd, AMessageOverTheWebSocketLimitEndsTheCompanionWithTheReason) {
     app.sendText(R"({"event":"keyDown","payload":{"x":")" + std::string(32000001, 'a') + R"("}})");
     ASSERT_TRUE(companion->waitForExit(30s));

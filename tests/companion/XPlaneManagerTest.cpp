@@ -217,12 +217,16 @@ TEST_F(XPlaneManagerTest, APluginBackOnANewConnectionThatBeatsOnIsKept) {
         again.send(LinkText::Heartbeat);
         again.listen(100ms);
     }
-    again.send(json{{"Message", "Set Title"}, {"Context", "k1"}, {"Title", "back"}}.dump());
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (connection->requestsFor("k1").empty() || connection->requestsFor("k1").back().dump().find("back") ==
-                                                          std::string::npos) {
-        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the title never came";
-        std::this_thread::sleep_for(5ms);
+    // A companion that forgot the greeting drops the client right after it passed the first title
+    // on: the second, sent once the first arrived, never comes.
+    for (const char* title : {"back", "still"}) {
+        again.send(json{{"Message", "Set Title"}, {"Context", "k1"}, {"Title", title}}.dump());
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (connection->requestsFor("k1").empty() ||
+               connection->requestsFor("k1").back().dump().find(title) == std::string::npos) {
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << "the title \"" << title << "\" never came";
+            std::this_thread::sleep_for(5ms);
+        }
     }
     EXPECT_FALSE(logHas("Dropped a client"));
 }

@@ -186,13 +186,15 @@ TEST_F(SettingsTest, BadRecordsChangeNothing) {
 
 // Valid records repeated past the largest size a settings file can have: the file is not read,
 // its settings keep their defaults, one "[ERROR] " line a load names it, and the read leaves it
-// as it is. Just under the size, the same records are read.
+// as it is. At exactly that size, the same records are read.
 TEST_F(SettingsTest, ASettingsFileLargerThanAnyRealOneIsRefused) {
+    // The record repeated, then blank lines up to exactly `size` bytes.
     const auto records = [](const std::string& record, std::size_t size) {
         std::string text;
         while (text.size() + record.size() <= size) {
             text += record;
         }
+        text.append(size - text.size(), '\n');
         return text;
     };
     const struct {
@@ -200,9 +202,9 @@ TEST_F(SettingsTest, ASettingsFileLargerThanAnyRealOneIsRefused) {
         std::size_t size;
         bool refused;
     } cases[] = {{false, 64 * 1024, false},
-                 {false, 64 * 1024 + 40, true},
+                 {false, 64 * 1024 + 1, true},
                  {true, 64 * 1024, false},
-                 {true, 64 * 1024 + 40, true}};
+                 {true, 64 * 1024 + 1, true}};
     for (const auto& c : cases) {
         const std::string path = c.global ? globalSettings() : configurationSettings();
         const std::string other = c.global ? configurationSettings() : globalSettings();

@@ -359,6 +359,39 @@ TEST_F(StreamDeckManagerTest, OversizedIdsAndKeyNamesAreRefusedWithOneWarningPer
     EXPECT_EQ(findContext("k5"), nullptr);
 }
 
+// Texts exactly at their bounds are taken: a device and a context of 256-byte ids, and a key name
+// of 1,024 bytes when a key appears and when one is renamed; the key runs its command.
+TEST_F(StreamDeckManagerTest, IdsAndKeyNamesAtTheirBoundsAreTaken) {
+    const std::string id(kLinkMaxIdBytes, 'c');
+    const std::string name(kLinkMaxKeyNameBytes, 'n');
+    manager->getConfiguration().keys[3].name = name;
+    manager->getConfiguration().rebuildNameMaps();
+    receive({LinkText::Hello, json{{"Message", "Add Device"}, {"Device ID", id}}.dump(),
+             json{{"Message", "Add Context"},
+                  {"Device ID", id},
+                  {"Controller", "Keypad"},
+                  {"Context", id},
+                  {"KeyName", name},
+                  {"Row", 0},
+                  {"Column", 1}}
+                 .dump(),
+             kSdDevice, sdAddContext("k1", "Keypad", "gear"),
+             json{{"Message", "Update Key Name"}, {"Device ID", "D1"}, {"Context", "k1"}, {"KeyName", name}}
+                 .dump()});
+    EXPECT_EQ(manager->getDevices().count(id), 1u);
+    ASSERT_NE(findContext(id), nullptr);
+    EXPECT_EQ(findContext(id)->keyName, name);
+    ASSERT_NE(findContext("k1"), nullptr);
+    EXPECT_EQ(findContext("k1")->keyName, name);
+
+    const size_t start = host->journal().size();
+    receive({sdContextEvent("Key Down", id)});
+    receive({sdContextEvent("Key Up", id)});
+    host->runFrames(3);
+    EXPECT_EQ(journalSince(start), std::vector<std::string>{"sd/test/single once"});
+    EXPECT_EQ(host->logText().find("[WARNING] Ignored"), std::string::npos) << host->logText();
+}
+
 TEST_F(StreamDeckManagerTest, ShortDialPressesCycleTheEncodersBackToTheFirst) {
     bindDial("hdg", 3);
     connect();

@@ -2,6 +2,7 @@
 
 #include "tests/TemporaryFolder.h"
 
+#include "plugin/base/Logging.h"
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
@@ -10,7 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -280,6 +283,37 @@ TEST_F(XTouchConfigurationFileTest, AnImportCanBeUndoneOnce) {
     EXPECT_EQ(device().undoCopy, nullptr);
     device().undoImport();
     EXPECT_EQ(configuration().toText(), original) << "one step only";
+}
+
+// An X-Touch Mini file that does not read: its lines join the other sources' in the error window,
+// at the first load and at Reload Configuration Files.
+class XTouchBrokenFileTest : public XTouchConfigurationFileTest {
+  protected:
+    void prepare() override { std::ofstream(aircraftFile(0)) << "{ not json"; }
+
+    bool errorWindowShows(const std::string& text) const {
+        if (host->findWindow(kErrorWindow) == nullptr) {
+            return false;
+        }
+        const std::vector<std::string> lines = getCapturedLogLines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+    static constexpr const char* kErrorWindow = "Error(s) in the Tovenal configuration files";
+};
+
+TEST_F(XTouchBrokenFileTest, ItsLinesReachTheErrorWindowAtTheFirstLoadAndAtAReload) {
+    const std::string line = "[ERROR] Unexpected error Reading X-Touch Mini Configuration: " + aircraftFile(0);
+    ASSERT_TRUE(loggedContaining(line));
+    EXPECT_TRUE(errorWindowShows(line)) << "the first load";
+    host->closeWindow(host->findWindow(kErrorWindow));
+    host->runFrames(2);
+    ASSERT_EQ(host->findWindow(kErrorWindow), nullptr);
+
+    host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    host->runFrames(2);
+    EXPECT_TRUE(errorWindowShows(line)) << "the reload";
 }
 
 } // namespace

@@ -454,6 +454,59 @@ INSTANTIATE_TEST_SUITE_P(Editors, AircraftChangeUnderBoxProgram,
                          testing::Values(size_t{0}, size_t{1}, size_t{2}),
                          [](const auto& info) { return std::string(editorCases()[info.param].name); });
 
+// Save on the broken file opens the box; the pilot loads the same aircraft again, or reloads the
+// configuration files, then presses Ok: the path is the same, but the document the box asked
+// about was read anew, so nothing is written.
+struct SameAircraftReload {
+    const char* name;
+    const char* lines;
+};
+
+const SameAircraftReload kSameAircraftReloads[] = {
+    {"AircraftLoaded", "aircraft Aircraft/Demo/Demo.acf\n"},
+    {"ConfigurationReloaded", "command QNT/Tovenal/Reload_Configuration\n"},
+};
+
+struct SameAircraftCase {
+    size_t editor;
+    SameAircraftReload reload;
+};
+
+std::vector<SameAircraftCase> sameAircraftCases() {
+    std::vector<SameAircraftCase> cases;
+    for (size_t editor : {size_t{0}, size_t{1}, size_t{2}}) {
+        for (const SameAircraftReload& reload : kSameAircraftReloads) {
+            cases.push_back({editor, reload});
+        }
+    }
+    return cases;
+}
+
+class SameAircraftUnderBoxProgram : public UnloadedFilesProgram,
+                                    public testing::WithParamInterface<SameAircraftCase> {};
+
+TEST_P(SameAircraftUnderBoxProgram, OkAfterTheSameAircraftReloadedWritesNothing) {
+    const EditorCase& editor = editorCases()[GetParam().editor];
+    const std::string file = aircraftFile(editor.file);
+    const std::string text = "{ \"my keys\": [1, 2,\n";
+    writeFile(file, text);
+    const std::string select = GetParam().editor == 2 ? kXTouchSelectButton : std::string();
+    ASSERT_EQ(run(editor.open + select + editor.save + "frames 5\nwindow Warning\n" + GetParam().reload.lines +
+                  "until QNT/Tovenal/ConfigLoadCounter = 4\n" + answerFrontWarning(true) + "window Warning\n"),
+              0)
+        << out;
+    ASSERT_TRUE(warningShownFirst()) << out;
+    EXPECT_TRUE(printed("window \"Warning\" none")) << out;
+    EXPECT_TRUE(readAll(file) == text) << "the file the box named, byte for byte\n" << out;
+    EXPECT_EQ(notLoadedCopies(), 0);
+    EXPECT_TRUE(printed("[WARNING] Not saved: " + file)) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorsAndReloads, SameAircraftUnderBoxProgram, testing::ValuesIn(sameAircraftCases()),
+                         [](const auto& info) {
+                             return std::string(editorCases()[info.param.editor].name) + info.param.reload.name;
+                         });
+
 // Two X-Touch Minis with ids 0 and 2, each with a broken file: a Save opens one box per file, and
 // each box's Ok replaces only the file it names.
 TEST_F(UnloadedFilesProgram, EachXTouchBoxReplacesOnlyItsOwnDevicesFile) {

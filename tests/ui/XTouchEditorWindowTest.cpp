@@ -2,6 +2,7 @@
 // opens and closes, what closing saves, the command-tracking hold it keeps, how operating a
 // control selects it, and every panel drawn on a file of odd values.
 #include "CatalogFixture.h"
+#include "PlacedItems.h"
 #include "WindowDriver.h"
 
 #include "platform/midi/SimulatedXTouch.h"
@@ -209,11 +210,14 @@ TEST_F(XTouchEditorWindowTest, ClrClearsAtOnceWithImmediateDeleteAndOnTheSecondC
         editor->select({1, kXTouchEncoders, 0});
         host->runFrames(2);
         const std::string list = driver.childWindowName("X-Touch Configuration", "InputChild");
-        const std::string label =
-            "CLR##CLR_" + std::to_string(reinterpret_cast<uint64_t>(&configuration.dualEncoders[0]));
         const ImGuiID clr = driver.inContext([&] {
             ImGuiWindow* window = ImGui::FindWindowByName(list.c_str());
-            return window != nullptr ? ImHashStr(label.c_str(), 0, window->GetID(0)) : 0u;
+            if (window == nullptr) {
+                return 0u;
+            }
+            const ImGuiID row = window->GetID(0);
+            const std::string label = "CLR##CLR_" + std::to_string(ImHashStr("Clear_1_1", 0, row));
+            return ImHashStr(label.c_str(), 0, row);
         });
         const float y = driver.locateId(clr, 57.0f);
         ASSERT_GT(y, 0.0f) << "immediate " << immediate;
@@ -226,6 +230,63 @@ TEST_F(XTouchEditorWindowTest, ClrClearsAtOnceWithImmediateDeleteAndOnTheSecondC
         }
         EXPECT_EQ(configuration.dualEncoders[0].name, "ENCODER-0") << "immediate " << immediate;
         EXPECT_FALSE(dualEncoderHasContent(configuration.dualEncoders[0]));
+    }
+}
+
+// The widget ids of every panel (a dual encoder's tabs and command lists, its ring expression, an
+// encoder's and a button's datarefs and slaves, a button's LED tests) come from positions and
+// indexes: a configuration copied to other addresses draws with the very same ids.
+TEST_F(XTouchEditorWindowTest, WidgetIdsDoNotDependOnWhereTheConfigurationLies) {
+    XTouchConfiguration& configuration = *xtouchDevice(0).configuration;
+    XTouchDualEncoder& dual = configuration.dualEncoders[2];
+    setDualMode(configuration, 2, true);
+    addEncoder(dual);
+    setButtonMode(configuration, 2, XTouchDualEncoder::kShortToggleLongCommand);
+    addCommand(configuration.buttons[static_cast<size_t>(XTouchConfiguration::encoderButtonIndex(2))]
+                   .longPressCommands);
+    setClockwiseCommand(dual.encoders[0], "sim/autopilot/heading_up");
+    dual.encoders[2].UseDataref = true;
+    dual.encoders[2].Dataref.bindByName("sim/cockpit/radios/com1_freq_hz");
+    dual.encoders[2].Dataref.slaveDatarefs.emplace_back();
+    configuration.buttons[9].LongPressMode = true;
+    addCommand(configuration.buttons[9].shortPressCommands);
+    configuration.buttons[10].UseDataref = true;
+    configuration.buttons[10].numericDataref.slaveDatarefs.emplace_back();
+    XTouchWidget* editor = openXTouchEditor();
+    editor->openTrees = true;
+    struct Shown {
+        int type;
+        int control;
+        int tab;
+    };
+    const Shown panels[] = {{kXTouchEncoders, 2, 0}, {kXTouchEncoders, 2, 2}, {kXTouchEncoders, 2, 3},
+                            {kXTouchButtons, 9, 0},  {kXTouchButtons, 9, 1},  {kXTouchButtons, 10, 0}};
+    const auto drawnIds = [&] {
+        std::vector<std::vector<unsigned>> all;
+        for (const Shown& shown : panels) {
+            editor->chosenTab = shown.tab;
+            editor->select({1, shown.type, shown.control});
+            host->runFrames(2);
+            PlacedItems placed;
+            host->runFrame();
+            all.emplace_back();
+            for (const PlacedItem& item : placed.items) {
+                all.back().push_back(item.id);
+            }
+        }
+        return all;
+    };
+    const std::vector<std::vector<unsigned>> before = drawnIds();
+    ASSERT_GT(before[0].size(), 20u);
+    auto moved = std::make_unique<XTouchConfiguration>(configuration);
+    for (XTouchDualEncoder& each : moved->dualEncoders) {
+        std::vector<XTouchEncoder> encoders = each.encoders;
+        each.encoders.swap(encoders);
+    }
+    xtouchDevice(0).configuration.swap(moved);
+    const std::vector<std::vector<unsigned>> after = drawnIds();
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i], before[i]) << "panel " << i;
     }
 }
 

@@ -475,6 +475,78 @@ TEST_F(StreamDeckScenario, ACompanionFolderWithoutImagesAndLayoutsStillShowsTheD
     EXPECT_NE(line->find(" layout layouts/" + md5Hex(layout) + ".json"), std::string::npos) << *line;
 }
 
+// A key whose title is these lines of plain text.
+void sdSetTitleLines(json& document, const std::string& keyName, const std::vector<std::string>& lines) {
+    for (auto& [index, entry] : document["Keys"].items()) {
+        json& key = entry["Key"];
+        if (key["Name"] != keyName) {
+            continue;
+        }
+        json& shown = key["Conditional Lines"]["0"]["Lines"];
+        const json line = shown["0"];
+        shown = json::object();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            shown[std::to_string(i)] = line;
+            shown[std::to_string(i)]["Segments"]["0"]["Text"] = lines[i];
+        }
+    }
+}
+
+// Titles longer than the companion takes, from one long line or from many lines, are cut at the
+// bound, never inside a character, and shown, with one warning; a title exactly at the bound is
+// shown whole.
+TEST_F(StreamDeckScenario, ATitleOverTheBoundIsCutAtACharacterAndShown) {
+    const size_t bound = 4096;
+    std::vector<std::string> manyLines;
+    std::string manyJoined;
+    for (int i = 0; i < 60; ++i) {
+        manyLines.push_back("line " + std::to_string(i) + " " + std::string(90, 'l'));
+        manyJoined += (i == 0 ? "" : "\n") + manyLines.back();
+    }
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string shown;
+    } cases[] = {
+        {"EXACT", {std::string(bound, 'e')}, std::string(bound, 'e')},
+        {"ACCENT", {std::string(bound - 1, 'a') + "\xC3\xA9" + "zzz"}, std::string(bound - 1, 'a')},
+        {"MANY", manyLines, manyJoined.substr(0, bound)},
+    };
+    std::string appear;
+    int column = 1;
+    for (const auto& c : cases) {
+        addKey(c.name, sdConditionalCommands({}));
+        sdSetTitleLines(document, c.name, c.lines);
+        appear += std::string("sd appear deck1 ") + c.name + " key " + std::to_string(column++) + " 1 " +
+                  c.name + "\n";
+    }
+    std::ofstream(root + "Aircraft/Demo/Tovenal-SD_Demo.json") << document.dump(4);
+    const std::string out = run(kSdDeck + appear + "sd titles\n");
+    ASSERT_EQ(status, 0) << out.substr(0, 3000);
+    for (const auto& c : cases) {
+        std::string escaped;
+        for (const char byte : c.shown) {
+            escaped += byte == '\n' ? std::string("\\n") : std::string(1, byte);
+        }
+        const std::string shown = std::string("sd ") + c.name + " title \"" + escaped + "\" image ";
+        const std::vector<std::string> lines = sdLines(out);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.rfind(shown, 0) == 0; }),
+                  1)
+            << c.name;
+    }
+    EXPECT_EQ(sdCount(out, "Tovenal: [WARNING] The title of the Stream Deck key \"ACCENT\" is 4100 bytes long: "
+                           "its first 4095 bytes are shown, at most 4096 are sent; more such titles on this "
+                           "connection are cut without a warning") +
+                  sdCount(out, "Tovenal: [WARNING] The title of the Stream Deck key \"MANY\" is " +
+                                   std::to_string(manyJoined.size()) +
+                                   " bytes long: its first 4096 bytes are shown, at most 4096 are sent; more such "
+                                   "titles on this connection are cut without a warning"),
+              1)
+        << out.substr(0, 3000);
+    EXPECT_EQ(out.find("The title of the Stream Deck key \"EXACT\""), std::string::npos);
+}
+
 TEST_F(StreamDeckScenario, AKeyNameThatMatchesNothingIsResetOnce) {
     const std::string out = run(kSdDeck + "sd titles\nsd keyname single none\nsd titles\nsd requests single\n"
                                           "seconds 0.5\nsd requests single\n");

@@ -506,6 +506,10 @@ const std::vector<SimulatorRun>& Host::simulatorRuns() const {
     return sim().commands.simulatorRuns();
 }
 
+void Host::clearSimulatorRuns() {
+    sim().commands.clearSimulatorRuns();
+}
+
 void Host::setJournalListener(std::function<void(const JournalEntry&)> listener) {
     sim().commands.setJournalListener(std::move(listener));
 }

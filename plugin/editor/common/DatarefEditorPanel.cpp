@@ -87,7 +87,7 @@ void drawDatarefIndex(KeyPadUtilities& editor, NewDataRef& dataref, bool variabl
     }
     const int count = datarefElementCount(dataref);
     const std::string label = "Array Index (0 to " + std::to_string(count - 1) + ")##ArrayIndex_" +
-                              std::to_string(reinterpret_cast<uintptr_t>(&dataref)) + "_" + dataref.getName();
+                              widgetIdOf(&dataref) + "_" + dataref.getName();
     int index = dataref.getIndex();
     ImGui::SetNextItemWidth(kDatarefSmallField);
     if (ImGui::InputInt(label.c_str(), &index)) {

@@ -6,11 +6,18 @@
 #include "plugin/ui/QntImWindow.h"
 #include "plugin/ui/RowPlacement.h"
 
+#include <functional>
 #include <map>
 
 namespace {
 
 constexpr int64_t kConfirmSeconds = 3;
+
+// The records named by a WidgetNameScope that lives.
+std::map<const void*, std::string>& widgetNames() {
+    static std::map<const void*, std::string> names;
+    return names;
+}
 
 // Button key -> the time it was armed; a key is present exactly while its button is armed.
 std::map<std::string, int64_t>& armedButtons() {
@@ -77,8 +84,36 @@ bool drawArmedButton(const std::string& key, int64_t elapsedSeconds) {
 
 } // namespace
 
+std::string widgetIdOf(const void* owner) {
+    const auto named = widgetNames().find(owner);
+    return named != widgetNames().end() ? named->second : std::to_string(reinterpret_cast<uintptr_t>(owner));
+}
+
 std::string uniqueLabel(const void* owner, const std::string& label) {
-    return label + "_" + std::to_string(reinterpret_cast<uintptr_t>(owner));
+    return label + "_" + widgetIdOf(owner);
+}
+
+uint64_t widgetNumberOf(const void* owner) {
+    const auto named = widgetNames().find(owner);
+    return named != widgetNames().end() ? std::hash<std::string>{}(named->second)
+                                        : static_cast<uint64_t>(reinterpret_cast<uintptr_t>(owner));
+}
+
+void pushWidgetId(const void* owner) {
+    const auto named = widgetNames().find(owner);
+    if (named != widgetNames().end()) {
+        ImGui::PushID(named->second.c_str());
+    } else {
+        ImGui::PushID(owner);
+    }
+}
+
+WidgetNameScope::WidgetNameScope(const void* owner, const std::string& name) : owner(owner) {
+    widgetNames()[owner] = name;
+}
+
+WidgetNameScope::~WidgetNameScope() {
+    widgetNames().erase(owner);
 }
 
 bool confirmButton(const std::string& label, uint64_t id, ImFont* font, const std::string& tooltip) {

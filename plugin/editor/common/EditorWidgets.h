@@ -7,9 +7,28 @@
 // The small building blocks every editor window shares. Main thread only, while a window builds
 // its frame.
 
-// label + "_" + the owner's address as an unsigned decimal number: a suffix for "##" that keeps
-// the widgets of different objects apart.
+// What keeps the widgets of different objects apart: the name a WidgetNameScope gave the owner,
+// else its address as an unsigned decimal number.
+std::string widgetIdOf(const void* owner);
+// label + "_" + widgetIdOf(owner): a suffix for "##".
 std::string uniqueLabel(const void* owner, const std::string& label);
+// widgetIdOf as a number, for confirmButton.
+uint64_t widgetNumberOf(const void* owner);
+// ImGui::PushID of the owner's name, else of its address.
+void pushWidgetId(const void* owner);
+
+// While it lives, widgetIdOf(owner) is this name: a panel that names what it draws by position and
+// index gets the same widget ids in every run, wherever the records lie in memory.
+class WidgetNameScope {
+  public:
+    WidgetNameScope(const void* owner, const std::string& name);
+    ~WidgetNameScope();
+    WidgetNameScope(const WidgetNameScope&) = delete;
+    WidgetNameScope& operator=(const WidgetNameScope&) = delete;
+
+  private:
+    const void* owner;
+};
 
 // An editor changed the configuration: its watchers (virtual keypads, LEDs, autosave) follow.
 void notifyEditedConfiguration();

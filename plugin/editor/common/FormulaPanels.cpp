@@ -179,13 +179,14 @@ void drawFormulaResult(KeyPadUtilities& editor, Formula& formula) {
 void drawFormulaVariables(KeyPadUtilities& editor, Formula& formula) {
     for (std::size_t i = 0; i < formula.variables.size(); ++i) {
         FormulaVariable& variable = formula.variables[i];
+        const WidgetNameScope named(&variable, widgetIdOf(&formula) + "_" + std::to_string(i));
         const bool open = ImGui::TreeNode(("Variable " + std::to_string(i)).c_str());
         ImGui::SameLine();
         formulaStatusText(formulaVariableStatus(variable, open));
         if (!open) {
             continue;
         }
-        if (editor.deleteButton(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&variable)), "Delete")) {
+        if (editor.deleteButton(widgetNumberOf(&variable), "Delete")) {
             variable.deletePending = true;
         }
         ImGui::SameLine();
@@ -246,7 +247,7 @@ void KeyPadUtilities::drawFormulaView() {
 }
 
 void KeyPadUtilities::drawFormulaEditor(Formula& formula) {
-    ImGui::PushID(&formula);
+    pushWidgetId(&formula);
     drawFormulaName(formula);
     if (!formula.Global) {
         drawScratchButtons(formula, scratchFormula);

@@ -164,7 +164,7 @@ void KeyPadUtilities::drawLogicTestList(std::vector<LogicTest*>& tests, Conditio
 bool KeyPadUtilities::drawLogicTestEditor(LogicTest& test, ExpressiveDataref& logicDataref,
                                           bool allowClickTypes) {
     bool changed = false;
-    if (commentToggleIconButton(iconFont, std::to_string(reinterpret_cast<uintptr_t>(&test)))) {
+    if (commentToggleIconButton(iconFont, widgetIdOf(&test))) {
         commentsShown = !commentsShown;
     }
     ImGui::SameLine();

@@ -1,6 +1,7 @@
 // The detail panels of the X-Touch Mini editor: dual encoder, encoder dataref, slider, LED and
-// command list. Identifiers carry unit, input type, control (and encoder position), so the same
-// control keeps its widgets' state from frame to frame.
+// command list. Identifiers carry unit, input type, control (and encoder position, list index),
+// never an address, so the same control keeps its widgets' state from frame to frame and the ids
+// are the same in every run.
 #include "platform/os/Clipboard.h"
 #include "plugin/editor/common/EditorWidgets.h"
 #include "plugin/editor/common/Utf8Text.h"
@@ -134,8 +135,7 @@ void XTouchWidget::drawDualEncoderPanel(int encoder) {
             "back to the primary encoder after the last one.");
         ImGui::SetNextItemWidth(100.0f);
         int resetTime = dual.ResetTime;
-        if (ImGui::InputInt(uniqueLabel(&dual, "Reset Time##EncoderResetTime_").c_str(), &resetTime, 1,
-                            100)) {
+        if (ImGui::InputInt(("Reset Time##EncoderResetTime_" + ids()).c_str(), &resetTime, 1, 100)) {
             dual.ResetTime = resetTime < 0 ? 0 : resetTime;
         }
         ImGui::SameLine();
@@ -143,7 +143,7 @@ void XTouchWidget::drawDualEncoderPanel(int encoder) {
                 "value of "
                 "zero will never reset the current encoder.");
         if (dual.ButtonMode == XTouchDualEncoder::kShortToggleLongCommand) {
-            drawCommandList(push.longPressCommands);
+            drawCommandList(push.longPressCommands, "EncoderLongPress");
             ImGui::NewLine();
         }
         if (ImGui::Button("Add Encoder")) {
@@ -164,7 +164,7 @@ void XTouchWidget::drawEncoderTabs(XTouchDualEncoder& dual) {
         std::string title = position == 0   ? "Primary Encoder"
                             : position == 1 ? "Secondary Encoder"
                                             : "Encoder " + std::to_string(position + 1);
-        title += uniqueLabel(&encoder, "##EncoderTabItem_");
+        title += "##EncoderTabItem_" + ids(position);
         if (!ImGui::BeginTabItem(title.c_str(), nullptr, tabFlags(position))) {
             continue;
         }
@@ -177,7 +177,7 @@ void XTouchWidget::drawEncoderTabs(XTouchDualEncoder& dual) {
             break;
         }
     }
-    if (ImGui::BeginTabItem(uniqueLabel(&dual, "Ring LED Expression##RingLedExpressions_").c_str(), nullptr,
+    if (ImGui::BeginTabItem(("Ring LED Expression##RingLedExpressions_" + ids()).c_str(), nullptr,
                             tabFlags(tabs))) {
         drawRingLedTab(dual);
         ImGui::EndTabItem();
@@ -240,10 +240,11 @@ void XTouchWidget::drawRingLedTab(XTouchDualEncoder& dual) {
         kXTouchPanelYellow,
         "The expression result values needed to light the ring LEDs are outlined in the User Guide "
         "appendix.");
-    if (ImGui::Button(uniqueLabel(&dual, "Clear Ring LED Expression##ClearRingLEDExpression_").c_str())) {
+    if (ImGui::Button(("Clear Ring LED Expression##ClearRingLEDExpression_" + ids()).c_str())) {
         closePages();
         dual.RingLedExpression.reset(false);
     }
+    const WidgetNameScope named(&dual.RingLedExpression, "RingLedExpression_" + ids());
     drawFormulaEditor(dual.RingLedExpression);
 }
 
@@ -251,7 +252,7 @@ void XTouchWidget::drawRingLedTab(XTouchDualEncoder& dual) {
 
 void XTouchWidget::drawDatarefNameField(NewDataRef& dataref, const std::string& label, float width) {
     std::string text;
-    if (clipboardButton(uniqueLabel(&dataref, ""), true) && readXTouchClipboard(text)) {
+    if (clipboardButton(label, true) && readXTouchClipboard(text)) {
         dataref.bindByName(text);
     }
     ImGui::SameLine();
@@ -321,7 +322,7 @@ void XTouchWidget::drawEncoderDatarefPanel(int position) {
     int width = 0;
     int height = 0;
     WindowSize(width, height);
-    drawSlaveDatarefs(dataref, static_cast<float>(width - 30));
+    drawSlaveDatarefs(dataref, static_cast<float>(width - 30), ids(position));
 }
 
 // ---- slider ----
@@ -378,6 +379,9 @@ void XTouchWidget::drawLedPanel() {
         return;
     }
     XTouchButton& button = configuration->buttons[static_cast<size_t>(chosen.control)];
+    const WidgetNameScope dataref(&button.Dataref, "LedDataref_" + ids());
+    const WidgetNameScope onTest(&button.logicTest, "LedOnTest_" + ids());
+    const WidgetNameScope blinkTest(&button.flashingLogicTest, "LedBlinkTest_" + ids());
     drawDatarefEditor(button.Dataref, false, false, false, false, false);
     ImGui::TextUnformatted("LED On Test");
     ImGui::SameLine(120.0f);
@@ -385,7 +389,7 @@ void XTouchWidget::drawLedPanel() {
     ImGui::TextUnformatted("LED Blink Test");
     ImGui::SameLine(120.0f);
     drawLogicTestEditor(button.flashingLogicTest, button.Dataref, false);
-    const std::string unique = uniqueLabel(&button, "");
+    const std::string unique = ids();
     xtouchSpeechField("Led On Speech##Led_On_Speech_" + unique, button.OnSpeech);
     xtouchSpeechField("Led Off Speech##Led_Off_Speech_" + unique, button.OffSpeech);
     xtouchSpeechField("Led Blink Speech##Led_Blink_Speech_" + unique, button.BlinkSpeech);
@@ -393,15 +397,16 @@ void XTouchWidget::drawLedPanel() {
 
 // ---- command list ----
 
-void XTouchWidget::drawCommandList(std::vector<XTouchCommand>& commands) {
+void XTouchWidget::drawCommandList(std::vector<XTouchCommand>& commands, const char* listId) {
+    ImGui::PushID(listId);
     if (ImGui::Button("Add Command##Add Encoder Long Press Command")) {
         addCommand(commands);
     }
     ImGui::PushItemWidth(400.0f);
     for (size_t i = 0; i < commands.size(); ++i) {
         XTouchCommand& command = commands[i];
-        const std::string unique = uniqueLabel(&command, "");
-        if (confirmButton("-", reinterpret_cast<uint64_t>(&command), iconFont, "Delete")) {
+        const std::string unique = ids() + "_" + std::to_string(i);
+        if (confirmButton("-", ImGui::GetID(("Delete_" + unique).c_str()), iconFont, "Delete")) {
             commands.erase(commands.begin() + static_cast<long>(i));
             break;
         }
@@ -425,4 +430,5 @@ void XTouchWidget::drawCommandList(std::vector<XTouchCommand>& commands) {
         }
     }
     ImGui::PopItemWidth();
+    ImGui::PopID();
 }

@@ -427,22 +427,20 @@ void XTouchWidget::drawDragHandle(XTouchConfiguration& configuration, int index)
 void XTouchWidget::drawClearButton(XTouchConfiguration& configuration, int index) {
     const size_t at = static_cast<size_t>(index);
     bool content = false;
-    const void* record = nullptr;
     if (chosen.inputType == kXTouchEncoders) {
         content = dualEncoderHasContent(configuration.dualEncoders[at]);
-        record = &configuration.dualEncoders[at];
     } else if (chosen.inputType == kXTouchSliders) {
         content = configuration.sliders[at].hasContent();
-        record = &configuration.sliders[at];
     } else {
         content = configuration.buttons[at].hasContent();
-        record = &configuration.buttons[at];
     }
     if (!content) {
         return;
     }
     ImGui::SameLine(35.0f);
-    if (confirmButton("CLR", reinterpret_cast<uint64_t>(record), nullptr, std::string())) {
+    // Inside the row's index: the list and its unit keep one list's armed button from another's.
+    const std::string list = std::to_string(chosen.unit) + "_" + std::to_string(chosen.inputType);
+    if (confirmButton("CLR", ImGui::GetID(("Clear_" + list).c_str()), nullptr, std::string())) {
         closePages();
         if (chosen.inputType == kXTouchEncoders) {
             clearDualEncoder(configuration, index);
@@ -467,7 +465,7 @@ void XTouchWidget::drawButtonPanel() {
         return;
     }
     XTouchButton& button = configuration->buttons[static_cast<size_t>(index)];
-    const std::string unique = uniqueLabel(&button, "");
+    const std::string unique = ids();
     std::string name = xtouchFieldText(button.name);
     ImGui::SetNextItemWidth(300.0f);
     if (ImGui::InputText(("Name##" + ids()).c_str(), &name)) {
@@ -507,20 +505,21 @@ void XTouchWidget::drawButtonPanel() {
 }
 
 void XTouchWidget::drawButtonNumericDataref(XTouchButton& button) {
-    if (!treeNode(uniqueLabel(&button, "Numeric Dataref##NumericDataRefTree_"))) {
+    if (!treeNode("Numeric Dataref##NumericDataRefTree_" + ids())) {
         return;
     }
+    const WidgetNameScope named(&button.numericDataref, "NumericDataref_" + ids());
     drawDatarefEditor(button.numericDataref, true, false, false, false, false);
     ImGui::Separator();
     int width = 0;
     int height = 0;
     WindowSize(width, height);
-    drawSlaveDatarefs(button.numericDataref, static_cast<float>(width - 55));
+    drawSlaveDatarefs(button.numericDataref, static_cast<float>(width - 55), ids());
     ImGui::TreePop();
 }
 
-void XTouchWidget::drawSlaveDatarefs(NewDataRef& master, float width) {
-    if (ImGui::Button(uniqueLabel(&master, "Add a Slave Dataref##AddSlave_").c_str())) {
+void XTouchWidget::drawSlaveDatarefs(NewDataRef& master, float width, const std::string& idSuffix) {
+    if (ImGui::Button(("Add a Slave Dataref##AddSlave_" + idSuffix).c_str())) {
         master.slaveDatarefs.emplace_back();
     }
     ImGui::SameLine();
@@ -534,7 +533,9 @@ void XTouchWidget::drawSlaveDatarefs(NewDataRef& master, float width) {
     if (ImGui::BeginChild("SlaveDatarefs", ImVec2(shownWidth, 150.0f), true)) {
         for (size_t i = 0; i < master.slaveDatarefs.size(); ++i) {
             NewDataRef& slave = master.slaveDatarefs[i];
-            if (deleteButton(reinterpret_cast<uint64_t>(&slave), "Delete")) {
+            const WidgetNameScope named(&slave, "Slave_" + idSuffix + "_" + std::to_string(i));
+            if (deleteButton(ImGui::GetID(("DeleteSlave_" + idSuffix + "_" + std::to_string(i)).c_str()),
+                             "Delete")) {
                 master.slaveDatarefs.erase(master.slaveDatarefs.begin() + static_cast<long>(i));
                 break;
             }
@@ -550,23 +551,23 @@ void XTouchWidget::drawSlaveDatarefs(NewDataRef& master, float width) {
 }
 
 void XTouchWidget::drawButtonCommands(XTouchButton& button) {
-    if (!treeNode(uniqueLabel(&button, "Command(s)##CommandsTree_"))) {
+    if (!treeNode("Command(s)##CommandsTree_" + ids())) {
         return;
     }
     if (button.LongPressMode) {
         if (ImGui::BeginTabBar("DualEncoderTabBar")) {
             if (ImGui::BeginTabItem("Short Press Command(s)", nullptr, tabFlags(0))) {
-                drawCommandList(button.shortPressCommands);
+                drawCommandList(button.shortPressCommands, "ShortPress");
                 ImGui::EndTabItem();
             }
             if (ImGui::BeginTabItem("Long Press Command(s)", nullptr, tabFlags(1))) {
-                drawCommandList(button.longPressCommands);
+                drawCommandList(button.longPressCommands, "LongPress");
                 ImGui::EndTabItem();
             }
             ImGui::EndTabBar();
         }
     } else {
-        drawCommandList(button.shortPressCommands);
+        drawCommandList(button.shortPressCommands, "ShortPress");
     }
     ImGui::TreePop();
 }

@@ -41,7 +41,7 @@ class XTouchWidget : public EditorWindow {
     void drawEncoderDatarefPanel(int position);
     void drawSliderPanel();
     void drawLedPanel();
-    void drawCommandList(std::vector<XTouchCommand>& commands);
+    void drawCommandList(std::vector<XTouchCommand>& commands, const char* listId);
     void drawButtonPanel();
 
     // Tests, the fuzz target and the benchmark reach every panel: trees drawn open, and the tab of
@@ -69,7 +69,7 @@ class XTouchWidget : public EditorWindow {
     void drawSelectedPanel();
     void drawButtonCommands(XTouchButton& button);
     void drawButtonNumericDataref(XTouchButton& button);
-    void drawSlaveDatarefs(NewDataRef& master, float width);
+    void drawSlaveDatarefs(NewDataRef& master, float width, const std::string& idSuffix);
     // "Paste <what>" and "Copy <what>" at the right of the region they are drawn in, on the line
     // of the previous item, each only when it can act; which one was clicked.
     enum class ClipboardClick { kNone, kCopy, kPaste };

@@ -140,6 +140,7 @@ class Host {
     const std::vector<JournalEntry>& journal() const;
     void clearJournal();
     const std::vector<SimulatorRun>& simulatorRuns() const; // phases that reached X-Plane itself
+    void clearSimulatorRuns();
     void setJournalListener(std::function<void(const JournalEntry&)> listener);
 
     // Log.txt and speech.
