@@ -98,7 +98,6 @@ void finishDelayedReload() {
     setAllXKeysIntensity();
     setAllXKeysBlinkRate();
     updateKeyLeds(true);
-    settingsLoadFinished();
     state().reloadState = kReloadIdle;
 }
 
@@ -240,6 +239,7 @@ void reloadAllConfigurations() {
         showCapturedLog(kConfigurationErrorsTitle);
     }
     setLogCapture(0);
+    settingsLoadFinished();
 }
 
 void reloadImageCache() {

@@ -162,7 +162,7 @@ class LegacyConversionTest : public AircraftLoadTest {
     void SetUp() override {
         AircraftLoadTest::SetUp();
         std::filesystem::remove(aircraftFile());
-        setLegacyKeyDefinitionReader([this](KeyPadConfiguration& configuration, const std::string& source) {
+        setLegacyKeyDefinitionReader([this](KeyPadConfiguration& configuration, const std::string& source, bool*) {
             readPaths.push_back(source);
             configuration.unit(0).key(0, 3).Name = "legacy key";
             return readerResult;

@@ -310,7 +310,7 @@ TEST_F(SettingsTest, ConfigurationPathWithoutExtensionHasNoSettingsFile) {
     host->clearLog();
     ReadSettings("");
     EXPECT_EQ(getLastSettingsPath(), "");
-    EXPECT_TRUE(logHasLine("Tovenal: Unable to create ")) << host->logText();
+    EXPECT_TRUE(logHasLine("Tovenal: Unable to create  (no file name)")) << host->logText();
 }
 
 TEST_F(SettingsTest, DebugLogWritesOnlyWhenDebugLoggingIsOn) {
