@@ -468,14 +468,14 @@ SettingsFileWrite writeSettingsFile(const std::string& path, const std::string& 
     }
     if (!path.empty() && !ownWriteStaysInside(path, getXPlaneDirectory())) {
         if (linkedOutsideSettingsFiles().insert(path).second) {
-            logMessage("[ERROR] Not written: %s is a link to a file outside the X-Plane folder", path.c_str());
+            logMessage("[ERROR] Not written: %s is a link to a file outside the X-Plane folder",
+                       path.c_str());
         }
         return SettingsFileWrite::Kept;
     }
     std::string existing;
-    const bool written =
-        (pathTaken(path) && readTextFile(path, existing) && existing == text) ||
-        writeTextFileWhole(path, text, &cause);
+    const bool written = (pathTaken(path) && readTextFile(path, existing) && existing == text) ||
+                         writeTextFileWhole(path, text, &cause);
     if (written) {
         unwrittenSettingsFiles().erase(path);
     }

@@ -4,6 +4,7 @@
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/LegacyKeyFile.h"
 #include "plugin/config/UnloadedFiles.h"
+#include "plugin/config/VistrelFiles.h"
 #include "tests/config/FileOperationsFixture.h"
 
 #include <algorithm>
@@ -23,7 +24,8 @@ struct UnreadableCase {
 
 const UnreadableCase kUnreadableCases[] = {
     {"LinkToAMissingFile", "a link to a missing file",
-     [](const std::string& path) { std::filesystem::create_symlink(path + ".offline/gone.json", path); }, false},
+     [](const std::string& path) { std::filesystem::create_symlink(path + ".offline/gone.json", path); },
+     false},
     {"LinkLoop", "a link loop", [](const std::string& path) { std::filesystem::create_symlink(path, path); },
      false},
     {"NoReadPermission", "permission denied",
@@ -44,7 +46,8 @@ std::string unreadableState(const std::string& path) {
     std::error_code error;
     if (std::filesystem::is_symlink(path, error))
         return "link to " + std::filesystem::read_symlink(path, error).string();
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::add);
     std::ifstream in(path, std::ios::binary);
     std::string state((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::permissions(path, std::filesystem::perms::owner_read,
@@ -52,7 +55,8 @@ std::string unreadableState(const std::string& path) {
     return "file " + state;
 }
 
-class UnreadableFilesTest : public FileOperationsFixture, public ::testing::WithParamInterface<UnreadableCase> {
+class UnreadableFilesTest : public FileOperationsFixture,
+                            public ::testing::WithParamInterface<UnreadableCase> {
   protected:
     void SetUp() override {
         FileOperationsFixture::SetUp();
@@ -74,9 +78,10 @@ class UnreadableFilesTest : public FileOperationsFixture, public ::testing::With
 
     std::size_t timesLogged(const std::string& line) const {
         const std::vector<std::string> lines = logLines();
-        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& logged) {
-            return logged == line || logged == line + "\n";
-        }));
+        return static_cast<std::size_t>(
+            std::count_if(lines.begin(), lines.end(), [&](const std::string& logged) {
+                return logged == line || logged == line + "\n";
+            }));
     }
 };
 
@@ -131,6 +136,15 @@ TEST_P(UnreadableFilesTest, ASettingsFileIsNamedOnceALoadAndNeverWritten) {
     }
 }
 
+TEST_P(UnreadableFilesTest, ACameraFileIsNamedAndKept) {
+    const std::string file = path("Vistrel_Demo.csv");
+    const std::string before = breakFile(file);
+    host->clearLog();
+    EXPECT_FALSE(loadAircraftFile(configuration().vistrelConfiguration));
+    EXPECT_EQ(timesLogged(unableToRead(file)), 1u) << host->logText();
+    EXPECT_EQ(unreadableState(file), before);
+}
+
 class UnreadableLegacyFilesTest : public UnreadableFilesTest {
   protected:
     void SetUp() override {
@@ -143,8 +157,10 @@ class UnreadableLegacyFilesTest : public UnreadableFilesTest {
     }
 
     static std::string keyLines(const std::string& name, int key) {
-        return "Label,Notes,Unit,Shift,Key,Logic Dataref,Scale,Bank 1 Blink,Blue Blink,Red On,Red Blink,Command "
-               "Test,Default Commands,True Commands,Default Speech,True Speech,Numeric Dataref,Multiply,Min,Max,"
+        return "Label,Notes,Unit,Shift,Key,Logic Dataref,Scale,Bank 1 Blink,Blue Blink,Red On,Red "
+               "Blink,Command "
+               "Test,Default Commands,True Commands,Default Speech,True Speech,Numeric "
+               "Dataref,Multiply,Min,Max,"
                "Increment,Numeric Speech,Font,Key Colors,Label Text,Font Colors,Unit Name\n" +
                name + ",,0,," + std::to_string(key) + ",,,,,,,,,,,,,,,,,,,,,,\n";
     }
@@ -190,7 +206,8 @@ const auto unreadableCaseName = [](const ::testing::TestParamInfo<UnreadableCase
     return std::string(info.param.name);
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, UnreadableFilesTest, ::testing::ValuesIn(kUnreadableCases), unreadableCaseName);
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableFilesTest, ::testing::ValuesIn(kUnreadableCases),
+                         unreadableCaseName);
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableLegacyFilesTest, ::testing::ValuesIn(kUnreadableCases),
                          unreadableCaseName);
 

@@ -297,6 +297,47 @@ void PrintTo(const UnreadableProgramCase& unreadable, std::ostream* out) {
 class UnreadableFilesProgram : public FileFaultsProgram,
                                public testing::WithParamInterface<UnreadableProgramCase> {
   protected:
+    // Makes each file unreadable; keeps what is there to compare after the run.
+    void breakFiles(const std::vector<std::string>& paths) {
+        files = paths;
+        for (const std::string& file : files) {
+            breakFile(file);
+            before.push_back(GetParam().asAnotherUser ? readText(file) : stateOf(file));
+        }
+    }
+
+    // The scenario's exit status, run as a user without read permission where the case needs one;
+    // false with no way to run so.
+    bool runAsTheCaseNeeds(const std::string& scenario, int& status) {
+        std::string wrapper;
+        if (GetParam().asAnotherUser && ::geteuid() == 0) {
+            wrapper = anotherUser();
+            if (wrapper.empty()) {
+                return false;
+            }
+        }
+        status = run(scenario, "Aircraft/Demo/Demo.acf", wrapper);
+        return true;
+    }
+
+    // Each file named that many times with the case's cause, and as it was.
+    void expectNamedAndKept(std::size_t times) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(timesPrinted("[ERROR] Unable to read " + files[i] + " (" + GetParam().cause + ")\n"),
+                      times)
+                << files[i] << "\n"
+                << output().substr(0, 6000);
+            if (GetParam().asAnotherUser) {
+                EXPECT_EQ(fs::status(files[i]).permissions(), fs::perms::owner_write) << files[i];
+                fs::permissions(files[i], fs::perms::owner_read, fs::perm_options::add);
+                EXPECT_EQ(readText(files[i]), before[i]) << files[i] << ": byte for byte";
+            } else {
+                EXPECT_EQ(stateOf(files[i]), before[i]) << files[i];
+            }
+        }
+    }
+
+  private:
     // What the test made at the path: where a link leads, or the bytes of a file.
     static std::string stateOf(const std::string& path) {
         return fs::is_symlink(path) ? "link to " + fs::read_symlink(path).string() : "file " + readText(path);
@@ -327,55 +368,54 @@ class UnreadableFilesProgram : public FileFaultsProgram,
             }
         }
         return ::chown(root.c_str(), 65534, 65534) == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups"
-                                                         : std::string();
+                                                        : std::string();
     }
+
+    std::vector<std::string> files;
+    std::vector<std::string> before;
 };
+
+const char* const kNoOtherUser = "no setpriv to run the program as a user without read permission";
 
 // Every file the loads read, each made unreadable the same way: two loads name each file once
 // each, with its cause, and none is replaced (settings files were replaced by the defaults, and
 // configuration files loaded as empty without a word).
 TEST_P(UnreadableFilesProgram, EachFileIsNamedOnceALoadWithItsCauseAndKept) {
-    const std::vector<std::string> files = {
-        demoFile("X-Keys_Demo.json"),    demoFile("Tovenal-SD_Demo.json"), demoFile("X-Touch-0_Demo.json"),
-        demoFile("X-Keys_Demo.ini"),     demoFile("Tovenal_Demo.csv"),     pluginFolder() + "Tovenal.ini",
-    };
-    std::vector<std::string> before;
-    for (const std::string& file : files) {
-        breakFile(file);
-        before.push_back(GetParam().asAnotherUser ? readText(file) : stateOf(file));
+    breakFiles({demoFile("X-Keys_Demo.json"), demoFile("Tovenal-SD_Demo.json"),
+                demoFile("X-Touch-0_Demo.json"), demoFile("X-Keys_Demo.ini"), demoFile("Tovenal_Demo.csv"),
+                pluginFolder() + "Tovenal.ini"});
+    int status = -1;
+    if (!runAsTheCaseNeeds("xtouch add\nseconds 3\naircraft Aircraft/Demo/Demo.acf\nseconds 3\n", status)) {
+        GTEST_SKIP() << kNoOtherUser;
     }
-    std::string wrapper;
-    if (GetParam().asAnotherUser && ::geteuid() == 0) {
-        wrapper = anotherUser();
-        if (wrapper.empty()) {
-            GTEST_SKIP() << "no setpriv to run the program as a user without read permission";
-        }
-    }
-    ASSERT_EQ(run("xtouch add\nseconds 3\naircraft Aircraft/Demo/Demo.acf\nseconds 3\n", "Aircraft/Demo/Demo.acf",
-                  wrapper),
-              0)
-        << output().substr(0, 3000);
+    ASSERT_EQ(status, 0) << output().substr(0, 3000);
     ASSERT_TRUE(printed("aircraft Aircraft/Demo/Demo.acf loaded")) << output().substr(0, 3000);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        EXPECT_EQ(timesPrinted("[ERROR] Unable to read " + files[i] + " (" + GetParam().cause + ")\n"), 2u)
-            << files[i] << "\n"
-            << output().substr(0, 6000);
-        if (GetParam().asAnotherUser) {
-            EXPECT_EQ(fs::status(files[i]).permissions(), fs::perms::owner_write) << files[i];
-            fs::permissions(files[i], fs::perms::owner_read, fs::perm_options::add);
-            EXPECT_EQ(readText(files[i]), before[i]) << files[i] << ": byte for byte";
-        } else {
-            EXPECT_EQ(stateOf(files[i]), before[i]) << files[i];
-        }
-    }
+    expectNamedAndKept(2);
     EXPECT_FALSE(printed("Unable to create")) << output().substr(0, 6000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableFilesProgram,
-                         testing::Values(UnreadableProgramCase{"LinkToAMissingFile", "a link to a missing file", false},
-                                         UnreadableProgramCase{"LinkLoop", "a link loop", false},
-                                         UnreadableProgramCase{"NoReadPermission", "permission denied", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The plugin's default files, read for an aircraft without files of its own.
+TEST_P(UnreadableFilesProgram, DefaultFilesAreNamedWithTheirCauseAndKept) {
+    std::vector<std::string> defaults;
+    for (const char* name : {"X-Keys", "Tovenal-SD", "X-Touch-0"}) {
+        fs::remove(demoFile(std::string(name) + "_Demo.json"));
+        defaults.push_back(pluginFolder() + name + ".json");
+    }
+    breakFiles(defaults);
+    int status = -1;
+    if (!runAsTheCaseNeeds("xtouch add\nseconds 3\n", status)) {
+        GTEST_SKIP() << kNoOtherUser;
+    }
+    ASSERT_EQ(status, 0) << output().substr(0, 3000);
+    expectNamedAndKept(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnreadableFilesProgram,
+    testing::Values(UnreadableProgramCase{"LinkToAMissingFile", "a link to a missing file", false},
+                    UnreadableProgramCase{"LinkLoop", "a link loop", false},
+                    UnreadableProgramCase{"NoReadPermission", "permission denied", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- oversized files: each load stays bounded ----
 
@@ -402,7 +442,8 @@ TEST_F(FileFaultsProgram, AnOldKeyFileWhoseIncludesFanOutIsReadUpToTheLimitAndNo
     EXPECT_TRUE(printed("[ERROR] Not converted: the include files of " + demoFile("X-Keys_Demo.csv") +
                         " were not all read; " + demoFile("X-Keys_Demo.json") + " is not written"))
         << output().substr(0, 3000);
-    EXPECT_FALSE(fs::exists(demoFile("X-Keys_Demo.json"))) << "converted in part, it would hide the rest for good";
+    EXPECT_FALSE(fs::exists(demoFile("X-Keys_Demo.json")))
+        << "converted in part, it would hide the rest for good";
 }
 
 // Valid records, the last of each key wins: 70 KB of them is more than any settings file holds.
