@@ -325,12 +325,13 @@ TEST_P(UnreadableFileSaveProgram, TheBoxSaysTheFileIsNotReplacedAndItIsKept) {
 INSTANTIATE_TEST_SUITE_P(EditorsAndFiles, UnreadableFileSaveProgram,
                          testing::ValuesIn(unloadedSaveCases(kUnreadableCases)), unloadedSaveCaseName);
 
-// Each configuration file and the aircraft's settings file a folder: each named once per load, none
-// taken as absent (the keypad load used to write its configuration over the folder).
+// Each configuration file and each settings file a folder: each named once per load, none taken
+// as absent (the keypad load used to write its configuration over the folder).
 TEST_F(UnloadedFilesProgram, FoldersInPlaceOfFilesAreNamedOnceAndNotWrittenOver) {
     const std::vector<std::string> folders = {
         aircraftFile("X-Keys_Demo.json"), aircraftFile("Tovenal-SD_Demo.json"),
-        aircraftFile("X-Touch-0_Demo.json"), aircraftFile("X-Keys_Demo.ini")};
+        aircraftFile("X-Touch-0_Demo.json"), aircraftFile("X-Keys_Demo.ini"),
+        root + "Resources/plugins/Tovenal/Tovenal.ini"};
     for (const std::string& folder : folders) {
         ufs::remove(folder);
         ufs::create_directories(folder);
