@@ -97,27 +97,60 @@ bool linkStaysInside(const std::string& path, const std::string& allowedFolder) 
     return target.empty() || isInside(target, allowedFolder) || isInside(target, folderOf(path));
 }
 
+// Why an open for reading failed; "" when nothing is at the path (a missing file is no fault).
+std::string openFailureCause(const std::string& path, int error) {
+    if (error == ENOENT || error == ENOTDIR) {
+        return isLink(path) ? "a link to a missing file" : std::string();
+    }
+    if (error == ENAMETOOLONG) {
+        return std::string(); // no file can have the name
+    }
+    if (error == ELOOP) {
+        return "a link loop";
+    }
+    return writeFailureCause(error);
+}
+
 // Non-blocking, so opening a named pipe without a writer returns at once.
+int openWithoutWaiting(const std::string& path) {
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
 int openForReading(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno != ENOENT && errno != ENOTDIR) {
-        logMessage("[ERROR] Unable to read %s", path.c_str());
+    const int fd = openWithoutWaiting(path);
+    if (fd < 0) {
+        const std::string cause = openFailureCause(path, errno);
+        if (!cause.empty()) {
+            logMessage("[ERROR] Unable to read %s (%s)", path.c_str(), cause.c_str());
+        }
     }
     return fd;
 }
 
-bool isReadableOpenFile(int fd, const std::string& path, size_t& size) {
+const char* const kNotRegular = "not a regular file";
+const char* const kTooLarge = "larger than 256 MB";
+
+// Why an open file would not be read; "" when it would.
+std::string openFileRefusal(int fd, std::size_t& size) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        logMessage("[ERROR] Not a regular file, not read: %s", path.c_str());
-        return false;
+        return S_ISDIR(info.st_mode) ? "a folder" : kNotRegular;
     }
     size = static_cast<size_t>(info.st_size);
-    if (size > kLargestTextFile) {
-        logMessage("[ERROR] Larger than 256 MB, not read: %s", path.c_str());
-        return false;
+    return size > kLargestTextFile ? kTooLarge : std::string();
+}
+
+bool isReadableOpenFile(int fd, const std::string& path, size_t& size) {
+    const std::string refusal = openFileRefusal(fd, size);
+    if (refusal.empty()) {
+        return true;
     }
-    return true;
+    if (refusal == kTooLarge) {
+        logMessage("[ERROR] Larger than 256 MB, not read: %s", path.c_str());
+    } else {
+        logMessage("[ERROR] Not a regular file, not read: %s", path.c_str());
+    }
+    return false;
 }
 
 class FileDescriptor {
@@ -181,9 +214,15 @@ bool writeTextFileWhole(const std::string& path, const std::string& text, std::s
     mode_t mode = 0644;
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const int statError = exists ? 0 : errno;
     // A folder or a device (a link to /dev/full, say) is never replaced by a file.
     if (exists && !S_ISREG(existing.st_mode)) {
         return failWith(cause, "not a plain file");
+    }
+    // A link that leads nowhere (its target offline, or a loop) or a file that cannot be read is
+    // kept: replacing it would lose what it holds or where it led, unseen.
+    if (!exists && isLink(path)) {
+        return failWith(cause, openFailureCause(path, statError));
     }
     if (exists) {
         if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
@@ -191,6 +230,9 @@ bool writeTextFileWhole(const std::string& path, const std::string& text, std::s
         }
         if (::access(target.c_str(), W_OK) != 0) {
             return failWithErrno(cause, errno);
+        }
+        if (::access(target.c_str(), R_OK) != 0) {
+            return failWith(cause, "the file cannot be read");
         }
         mode = existing.st_mode & 07777;
     }
@@ -260,6 +302,10 @@ std::string causeNote(const std::string& cause) {
     return cause.empty() ? std::string() : " (" + cause + ")";
 }
 
+bool ownWriteStaysInside(const std::string& path, const std::string& allowedFolder) {
+    return linkStaysInside(path, allowedFolder);
+}
+
 bool ownFolderStaysInside(const std::string& folder, const std::string& allowedFolder) {
     if (!linkStaysInside(folder, allowedFolder)) {
         logMessage("[ERROR] Not written: %s is a link to a folder outside the X-Plane folder", folder.c_str());
@@ -295,4 +341,13 @@ bool isReadableTextFile(const std::string& path) {
     const FileDescriptor file(openForReading(path));
     size_t size = 0;
     return file.get() >= 0 && isReadableOpenFile(file.get(), path, size);
+}
+
+std::string unreadableFileCause(const std::string& path) {
+    const FileDescriptor file(openWithoutWaiting(path));
+    if (file.get() < 0) {
+        return openFailureCause(path, errno);
+    }
+    size_t size = 0;
+    return openFileRefusal(file.get(), size);
 }

@@ -3,8 +3,9 @@
 #include <string>
 
 // Files are written whole or not at all: the text goes to a temporary file of a short name in the
-// same folder, which then replaces the target. A target that exists and is not a plain file is
-// refused. On failure `cause`, when given, says why for the end of a log line (writeFailureCause).
+// same folder, which then replaces the target. A target that exists and is not a plain file, that
+// cannot be read, or a link that leads nowhere (to a missing file, or a loop) is refused. On
+// failure `cause`, when given, says why for the end of a log line (writeFailureCause).
 bool writeTextFileWhole(const std::string& path, const std::string& text, std::string* cause = nullptr);
 
 // For writes the plugin makes on its own (settings, converted configurations, AutoSave copies): a
@@ -12,6 +13,9 @@ bool writeTextFileWhole(const std::string& path, const std::string& text, std::s
 // link's own folder; otherwise nothing is written and an "[ERROR] " line names the link.
 bool writeOwnTextFileWhole(const std::string& path, const std::string& text, const std::string& allowedFolder,
                            std::string* cause = nullptr);
+
+// Whether writeOwnTextFileWhole would write to the path; logs nothing.
+bool ownWriteStaysInside(const std::string& path, const std::string& allowedFolder);
 
 // Why a file operation failed, from its errno, in words the same whatever the system's language:
 // "permission denied", "read-only file system", "no space left on the disk", "name too long", ...
@@ -28,7 +32,8 @@ constexpr std::size_t kLargestTextFile = std::size_t{256} * 1024 * 1024;
 
 // The whole file; false when it cannot be opened. Only regular files of at most kLargestTextFile
 // bytes are read, so a pipe or a device never blocks or fills memory; those, and files that exist
-// but cannot be opened, get an "[ERROR] " line with the path. A missing file is silent.
+// but cannot be opened, get an "[ERROR] " line with the path ("[ERROR] Unable to read PATH (a link
+// to a missing file)", "(a link loop)", "(permission denied)"). A missing file is silent.
 bool readTextFile(const std::string& path, std::string& text);
 
 // Opens a file readTextFile would read, checked and logged as it does; -1 when it would not.
@@ -36,3 +41,8 @@ int openReadableTextFile(const std::string& path);
 
 // True when readTextFile would read the path; logs as it does.
 bool isReadableTextFile(const std::string& path);
+
+// Why readTextFile would refuse what is at the path: "a link to a missing file", "a link loop",
+// "permission denied", "a folder", "not a regular file", "larger than 256 MB"; "" when it would
+// read it, or when nothing is there. Logs nothing.
+std::string unreadableFileCause(const std::string& path);

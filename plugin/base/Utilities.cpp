@@ -169,7 +169,11 @@ std::string formatThousands(int value) {
 
 bool fileExists(const char* path) {
     struct stat info;
-    return path != nullptr && stat(path, &info) == 0 && !S_ISDIR(info.st_mode);
+    if (path == nullptr || lstat(path, &info) != 0) {
+        return false;
+    }
+    // A link that leads nowhere is still there: the read that follows names why it cannot be read.
+    return stat(path, &info) != 0 || !S_ISDIR(info.st_mode);
 }
 
 bool fileExists(const std::string& path) {

@@ -43,7 +43,8 @@ std::string formatThousands(int value);
 
 // ---- Files, folders and time ----
 
-// True when the path names an existing entry that is not a folder.
+// True when the path names an existing entry that is not a folder; a link that leads nowhere (to
+// a missing file, or a loop) is such an entry.
 bool fileExists(const char* path);
 bool fileExists(const std::string& path);
 

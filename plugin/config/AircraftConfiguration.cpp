@@ -88,13 +88,20 @@ LoadOutcome convertLegacyFiles(KeyPadConfiguration& configuration, const std::st
         return LoadOutcome{true, 0};
     }
     LoadOutcome outcome;
-    const int keys = readLegacyKeyDefinitions(configuration, source);
+    bool wholeTree = true;
+    const int keys = readLegacyKeyDefinitions(configuration, source, &wholeTree);
     outcome.failed = keys == -1;
     outcome.legacyKeyCount = outcome.failed ? 0 : keys;
     ReadSettings(getAircraftConfigurationPath(kLegacySettingsFile));
     addLegacyVirtualDeviceLayouts(configuration);
     ReadSettings(std::string());
-    if (!saveConvertedConfiguration(configuration).empty()) {
+    // Saved without some of its keys, the JSON file would hide the legacy files for good.
+    if (!wholeTree) {
+        logMessage("[ERROR] Not converted: the include files of %s were not all read; %s is not written, "
+                   "and the next load converts the legacy files again",
+                   source.c_str(), configuration.filePath.c_str());
+        outcome = LoadOutcome{true, 0};
+    } else if (!saveConvertedConfiguration(configuration).empty()) {
         outcome = LoadOutcome{true, 0}; // unsaved, the conversion would run again at every load
     }
     runConfigurationService(configurationServices().openVirtualDevices);

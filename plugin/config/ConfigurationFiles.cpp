@@ -148,9 +148,12 @@ void setLegacyKeyDefinitionReader(LegacyKeyDefinitionReader reader) {
     legacyReader() = std::move(reader);
 }
 
-int readLegacyKeyDefinitions(KeyPadConfiguration& configuration, const std::string& path) {
+int readLegacyKeyDefinitions(KeyPadConfiguration& configuration, const std::string& path, bool* wholeTree) {
     forgetFormulaDatarefUsage(&configuration);
-    return legacyReader() ? legacyReader()(configuration, path) : 0;
+    if (wholeTree != nullptr) {
+        *wholeTree = true;
+    }
+    return legacyReader() ? legacyReader()(configuration, path, wholeTree) : 0;
 }
 
 void installKeypadLoadSteps() {

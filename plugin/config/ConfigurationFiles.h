@@ -29,12 +29,14 @@ void clearCurrentConfiguration();
 void switchToConfiguration(int index);
 
 // The reader of legacy key-definition CSV files, which the legacy-format code installs: reads the
-// file into the configuration and returns -1 when the read failed, else the number of keys read.
+// file into the configuration and returns -1 when the read failed, else the number of keys read;
+// `wholeTree`, when given, is set false when include files that are there were not read.
 using LegacyKeyDefinitionReader =
-    std::function<int(KeyPadConfiguration& configuration, const std::string& path)>;
+    std::function<int(KeyPadConfiguration& configuration, const std::string& path, bool* wholeTree)>;
 void setLegacyKeyDefinitionReader(LegacyKeyDefinitionReader reader);
 // 0 while no reader is installed.
-int readLegacyKeyDefinitions(KeyPadConfiguration& configuration, const std::string& path);
+int readLegacyKeyDefinitions(KeyPadConfiguration& configuration, const std::string& path,
+                             bool* wholeTree = nullptr);
 
 // Gives the keypad reader its image-store and include-file steps.
 void installKeypadLoadSteps();

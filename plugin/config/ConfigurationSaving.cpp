@@ -61,7 +61,7 @@ std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std
     }
     std::string cause;
     if (error.empty() &&
-        (!keepTextOfUnloadedFile(path) || !writeConfigurationText(path, texts.file, origin, cause))) {
+        (!keepTextOfUnloadedFile(path, &cause) || !writeConfigurationText(path, texts.file, origin, cause))) {
         error = "[ERROR] Unable to write Tovenal Configuration: " + path + causeNote(cause);
     }
     if (!error.empty()) {
@@ -126,12 +126,14 @@ std::string writeAutoSaveCopy(KeyPadConfiguration& configuration, bool& written)
     return error;
 }
 
-// Save As from the aircraft's configuration leaves it as it is and goes on with a copy.
-void continueWithCopyOfMainConfiguration(KeyPadConfigurationManager& manager) {
+// Save As from the aircraft's configuration leaves it as it is and goes on with a copy, which has
+// its new path before it becomes current: its settings file is named after it.
+void continueWithCopyOfMainConfiguration(KeyPadConfigurationManager& manager, const std::string& path) {
     runConfigurationService(configurationServices().closeVirtualDevices);
-    manager.addConfiguration();
+    KeyPadConfiguration& copy = manager.addConfiguration();
+    copy = *manager.getConfiguration(0);
+    copy.setPath(path);
     switchToConfiguration(manager.getConfigurationCount() - 1);
-    manager.getCurrentConfiguration() = *manager.getConfiguration(0);
     runConfigurationService(configurationServices().configurationChanged);
 }
 
@@ -139,7 +141,7 @@ void saveCurrentConfigurationNow(const std::string& path) {
     KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
     if (!path.empty()) {
         if (manager.getCurrentIndex() == 0 && manager.getConfigurationCount() > 0) {
-            continueWithCopyOfMainConfiguration(manager);
+            continueWithCopyOfMainConfiguration(manager, path);
         }
         manager.getCurrentConfiguration().setPath(path);
         WriteSettings(currentConfigurationSettingsPath());
@@ -220,7 +222,8 @@ std::string createdAutoSaveFolder(std::string& error) {
     std::error_code failure;
     std::filesystem::create_directories(folder, failure);
     if (failure) {
-        error = "[ERROR] Unable to create the AutoSave folder: " + folder + "/";
+        error = "[ERROR] Unable to create the AutoSave folder: " + folder + "/" +
+                causeNote(writeFailureCause(failure.value()));
         logText(error);
         return std::string();
     }

@@ -9,6 +9,7 @@
 #include "plugin/config/LegacyCsvFile.h"
 #include "plugin/config/LegacyLabelText.h"
 #include "plugin/config/LegacyListText.h"
+#include "plugin/config/UnloadedFiles.h"
 #include "plugin/model/RgbColor.h"
 
 #include <strings.h>
@@ -166,6 +167,8 @@ class KeyFileReader {
         return failed ? -1 : keyCount;
     }
 
+    bool readWholeTree() const { return !cutShort; }
+
   private:
     // The files of the chain of includes being read, from the main file down.
     class OpenFileScope {
@@ -195,6 +198,8 @@ class KeyFileReader {
         if (!file.open(path)) {
             if (include) {
                 failed = true;
+                // A missing include holds no keys; one that is there but cannot be read holds some.
+                cutShort = cutShort || pathTaken(path);
                 problems.log("[ERROR] Unabled to open include file: %s", path.c_str());
             } else {
                 logMessage("Warning - No Led Definition File Found: %s", path.c_str());
@@ -248,6 +253,7 @@ class KeyFileReader {
                 "[ERROR] The include file %s at line %d in %s must be a file name in the include folder",
                 name.c_str(), place.line, place.path.c_str());
         } else if (includeDepth >= kIncludeDepthLimit) {
+            cutShort = true;
             lineError("[ERROR] Too many nested include file specifications", place);
         } else if (includeReads >= kIncludeReadLimit) {
             refuseIncludeOverLimit(name, place);
@@ -267,6 +273,7 @@ class KeyFileReader {
     // The first include line over the limit is named; the others are counted at the end.
     void refuseIncludeOverLimit(const std::string& name, const Place& place) {
         failed = true;
+        cutShort = true;
         if (includesNotRead++ == 0) {
             logMessage("[ERROR] The include file %s at line %d in %s is not read: one load reads at most %d "
                        "include files; later include lines are not read either",
@@ -525,12 +532,18 @@ class KeyFileReader {
     int includesNotRead = 0;
     int keyCount = 0;
     bool failed = false;
+    bool cutShort = false; // an include line's file is there and holds keys that were not read
 };
 
 } // namespace
 
-int loadLegacyXKeysCsv(KeyPadConfiguration& configuration, const std::string& path) {
-    return KeyFileReader(configuration, path).readMainFile();
+int loadLegacyXKeysCsv(KeyPadConfiguration& configuration, const std::string& path, bool* wholeTree) {
+    KeyFileReader reader(configuration, path);
+    const int result = reader.readMainFile();
+    if (wholeTree != nullptr) {
+        *wholeTree = reader.readWholeTree();
+    }
+    return result;
 }
 
 int loadLegacyXKeysCsvText(KeyPadConfiguration& configuration, std::string text, const std::string& path) {

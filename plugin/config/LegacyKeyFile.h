@@ -13,8 +13,11 @@
 // lines of a file and its includes stop after a screenful, and one line counts the rest.
 
 // Reads the file into the configuration's keys; a key line replaces its whole key, other keys
-// stay. Returns -1 when an "[ERROR] " line was logged, else the number of keys named.
-int loadLegacyXKeysCsv(KeyPadConfiguration& configuration, const std::string& path);
+// stay. Returns -1 when an "[ERROR] " line was logged, else the number of keys named. `wholeTree`,
+// when given, is set false when include files that are there were not read (the read limit, the
+// nesting depth, or a file that cannot be read): the keys read are then only part of the file's.
+int loadLegacyXKeysCsv(KeyPadConfiguration& configuration, const std::string& path,
+                       bool* wholeTree = nullptr);
 // The same for the text of a file at path, read elsewhere (its include lines still read files).
 int loadLegacyXKeysCsvText(KeyPadConfiguration& configuration, std::string text, const std::string& path);
 

@@ -7,6 +7,7 @@
 #include "plugin/base/SettingRanges.h"
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
+#include "plugin/config/UnloadedFiles.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <algorithm>
@@ -324,31 +325,40 @@ bool refuseOversizedSettingsFile(const std::string& path) {
 
 enum class SettingsFileRead {
     Read,
-    NotRead,  // missing or unreadable: the settings in force are written to it
-    Oversized // left as it is
+    Missing,    // the settings in force are written to it
+    Unreadable, // there but not read (a link that leads nowhere, no permission, a folder): kept
+    Oversized   // left as it is
 };
 
-SettingsFileRead readConfigurationFile(const std::string& path) {
-    std::string text;
+// The read names a file that is there but cannot be read (with its cause) once a load.
+SettingsFileRead readSettingsFile(const std::string& path, std::string& text) {
     if (path.empty()) {
-        return SettingsFileRead::NotRead;
+        return SettingsFileRead::Missing;
     }
     if (refuseOversizedSettingsFile(path)) {
         return SettingsFileRead::Oversized;
     }
     if (refusedSettingsFiles().count(path) > 0) {
-        return SettingsFileRead::NotRead;
+        return SettingsFileRead::Unreadable;
     }
-    if (!readTextFile(path, text)) {
-        std::error_code error;
-        if (std::filesystem::exists(path, error)) {
-            refusedSettingsFiles().insert(path);
-        }
-        return SettingsFileRead::NotRead;
+    if (readTextFile(path, text)) {
+        return SettingsFileRead::Read;
     }
-    const SettingsSourceScope source(path);
-    readConfigurationSettingsText(text);
-    return SettingsFileRead::Read;
+    if (!pathTaken(path)) {
+        return SettingsFileRead::Missing;
+    }
+    refusedSettingsFiles().insert(path);
+    return SettingsFileRead::Unreadable;
+}
+
+SettingsFileRead readConfigurationFile(const std::string& path) {
+    std::string text;
+    const SettingsFileRead read = readSettingsFile(path, text);
+    if (read == SettingsFileRead::Read) {
+        const SettingsSourceScope source(path);
+        readConfigurationSettingsText(text);
+    }
+    return read;
 }
 
 const FlagSetting kGlobalFlags[] = {
@@ -420,7 +430,7 @@ void applyGlobalLine(const std::string& line) {
 void readGlobalFile(bool logProblems) {
     std::string text;
     const std::string path = globalSettingsPath();
-    if (!refuseOversizedSettingsFile(path) && readTextFile(path, text)) {
+    if (readSettingsFile(path, text) == SettingsFileRead::Read) {
         const SettingsSourceScope source(logProblems ? path : std::string());
         readGlobalSettingsText(text);
     }
@@ -433,28 +443,49 @@ std::set<std::string>& unwrittenSettingsFiles() {
     return paths;
 }
 
+// Settings files linked to a file outside X-Plane's folder whose write was refused since the
+// last configuration load: each is named once a load.
+std::set<std::string>& linkedOutsideSettingsFiles() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
 // One line per file until it is written again. A configuration without a settings path has no
-// file to fail: its line stays as it always was.
+// file to fail: its line names the empty path.
 void reportUnwrittenSettingsFile(const std::string& path, const std::string& cause) {
     if (path.empty()) {
-        logMessage("Unable to create ");
+        logMessage("Unable to create %s", causeNote(cause).c_str());
     } else if (unwrittenSettingsFiles().insert(path).second) {
         logMessage("[ERROR] Unable to create %s%s", path.c_str(), causeNote(cause).c_str());
     }
 }
 
+enum class SettingsFileWrite {
+    Written,
+    Failed,
+    Kept // a file the reads name, or a link leading out of X-Plane's folder, named once a load
+};
+
 // A file that already holds the text is left alone: rewriting it with fsync on every include read
 // froze the simulator.
-bool writeSettingsFile(const std::string& path, const std::string& text, std::string& cause) {
+SettingsFileWrite writeSettingsFile(const std::string& path, const std::string& text, std::string& cause) {
+    if (!path.empty() && !unreadableFileCause(path).empty()) {
+        return SettingsFileWrite::Kept;
+    }
+    if (!path.empty() && !ownWriteStaysInside(path, getXPlaneDirectory())) {
+        if (linkedOutsideSettingsFiles().insert(path).second) {
+            logMessage("[ERROR] Not written: %s is a link to a file outside the X-Plane folder",
+                       path.c_str());
+        }
+        return SettingsFileWrite::Kept;
+    }
     std::string existing;
-    std::error_code error;
-    const bool written =
-        (std::filesystem::is_regular_file(path, error) && readTextFile(path, existing) && existing == text) ||
-        writeOwnTextFileWhole(path, text, getXPlaneDirectory(), &cause);
+    const bool written = (pathTaken(path) && readTextFile(path, existing) && existing == text) ||
+                         writeTextFileWhole(path, text, &cause);
     if (written) {
         unwrittenSettingsFiles().erase(path);
     }
-    return written;
+    return written ? SettingsFileWrite::Written : SettingsFileWrite::Failed;
 }
 
 std::string line(const char* key, int value) {
@@ -586,13 +617,14 @@ void ReadSettings(const std::string& path) {
     lastSettingsPath() = cutPath(configurationPath);
     const SettingsFileRead read = readConfigurationFile(lastSettingsPath());
     readGlobalFile(true);
-    if (read == SettingsFileRead::NotRead) {
+    if (read == SettingsFileRead::Missing) {
         WriteSettings(std::string());
     }
 }
 
 void settingsLoadFinished() {
     refusedSettingsFiles().clear();
+    linkedOutsideSettingsFiles().clear();
 }
 
 void ReadGlobalSettings() {
@@ -605,16 +637,17 @@ void WriteSettings(const std::string& path) {
     }
     const std::string configurationPath = lastSettingsPath();
     std::string cause;
-    if (!writeSettingsFile(configurationPath, configurationFileText(), cause)) {
+    const SettingsFileWrite write = writeSettingsFile(configurationPath, configurationFileText(), cause);
+    if (write == SettingsFileWrite::Failed) {
         reportUnwrittenSettingsFile(configurationPath, cause);
-        // A configuration without a file name (New, or no extension) has no settings file of its
-        // own; the global settings are still written.
-        if (!configurationPath.empty()) {
-            return;
-        }
+    }
+    // A configuration without a file name (New, or no extension) has no settings file of its
+    // own; the global settings are still written.
+    if (write != SettingsFileWrite::Written && !configurationPath.empty()) {
+        return;
     }
     const std::string globalPath = globalSettingsPath();
-    if (!writeSettingsFile(globalPath, globalFileText(), cause)) {
+    if (writeSettingsFile(globalPath, globalFileText(), cause) == SettingsFileWrite::Failed) {
         reportUnwrittenSettingsFile(globalPath, cause);
     }
 }

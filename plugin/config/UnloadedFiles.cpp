@@ -48,6 +48,13 @@ bool pathTaken(const std::string& path) {
 }
 
 void askBeforeReplacingUnloadedFile(const std::string& path, MessageBoxCallback save) {
+    const std::string cause = unreadableFileCause(path);
+    if (!cause.empty()) {
+        logText("[ERROR] Not replaced: " + path + " did not load (" + cause + "); nothing was saved");
+        queueMessageBox("Warning", "The file " + path + "\n\ndid not load (" + cause +
+                                       "). It is not replaced: nothing was saved.");
+        return;
+    }
     queueMessageBoxWithCallback("Warning",
                                 "The file " + path +
                                     "\n\ndid not load. Saving now replaces it; its text is kept in "
@@ -60,20 +67,26 @@ void reportAskedDocumentGone(const std::string& path) {
             " stays as it is; the configuration the box asked about was closed or reloaded since");
 }
 
-bool keepTextOfUnloadedFile(const std::string& path) {
-    std::error_code error;
-    if (!fileDidNotLoad(path) || !std::filesystem::exists(path, error)) {
+bool keepTextOfUnloadedFile(const std::string& path, std::string* cause) {
+    if (!fileDidNotLoad(path)) {
         return true;
     }
+    // Nothing that cannot be read is replaced: a folder, a pipe, a link that leads nowhere.
+    std::string why = unreadableFileCause(path);
     std::string text;
-    std::string folderError;
     std::string folder;
-    if (readTextFile(path, text)) {
+    if (why.empty() && readTextFile(path, text)) {
+        std::string folderError; // logged where it happened
         folder = createdAutoSaveFolder(folderError);
+        why = folder.empty() ? "no AutoSave folder" : std::string();
     }
     const std::string copy = folder.empty() ? std::string() : newAutoSavePath(folder, path + ".not-loaded");
-    if (copy.empty() || !writeOwnTextFileWhole(copy, text, getXPlaneDirectory())) {
-        logText("[ERROR] Not replaced: " + path + " did not load and its text could not be kept");
+    if (copy.empty() || !writeOwnTextFileWhole(copy, text, getXPlaneDirectory(), &why)) {
+        logText("[ERROR] Not replaced: " + path + " did not load and its text could not be kept" +
+                causeNote(why));
+        if (cause != nullptr) {
+            *cause = why;
+        }
         return false;
     }
     logText("The text of " + path + ", which did not load, is kept in " + copy);

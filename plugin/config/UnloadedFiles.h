@@ -20,12 +20,15 @@ bool fileDidNotLoad(const std::string& path);
 bool pathTaken(const std::string& path);
 
 // A "Warning" box naming the file; only its "Ok" runs the save. The save must write only that
-// file, with the document the box was asked about (see DocumentSerial.h).
+// file, with the document the box was asked about (see DocumentSerial.h). A file that cannot be
+// read (a folder, a pipe, a link that leads nowhere, no read permission) is never replaced: its box
+// says so and offers no save, and an "[ERROR] " line names the file with its cause.
 void askBeforeReplacingUnloadedFile(const std::string& path, MessageBoxCallback save);
 // The "[WARNING] " line of an "Ok" whose document was closed or reloaded since the box opened.
 void reportAskedDocumentGone(const std::string& path);
 
 // Called right before a save replaces the path. For a file that did not load, its text is first
 // copied into the AutoSave folder, so that replacing it loses nothing. False, with "[ERROR] "
-// lines, when that text could not be kept (then nothing may be written).
-bool keepTextOfUnloadedFile(const std::string& path);
+// lines and the cause in `cause` when given, when that text could not be kept (then nothing may
+// be written).
+bool keepTextOfUnloadedFile(const std::string& path, std::string* cause = nullptr);

@@ -102,7 +102,6 @@ void finishDelayedReload() {
     setAllXKeysIntensity();
     setAllXKeysBlinkRate();
     updateKeyLeds(true);
-    settingsLoadFinished();
     state().reloadState = kReloadIdle;
 }
 
@@ -245,6 +244,7 @@ void reloadAllConfigurations() {
         showCapturedLog(kConfigurationErrorsTitle);
     }
     setLogCapture(0);
+    settingsLoadFinished();
 }
 
 void reloadImageCache() {

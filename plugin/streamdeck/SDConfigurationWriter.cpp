@@ -222,7 +222,7 @@ bool SDConfiguration::writeFile(const std::string& target, bool ownWrite) {
         return false;
     }
     std::string cause;
-    const bool written = keepTextOfUnloadedFile(target) &&
+    const bool written = keepTextOfUnloadedFile(target, &cause) &&
                          (ownWrite ? writeOwnTextFileWhole(target, fileText, getXPlaneDirectory(), &cause)
                                    : writeTextFileWhole(target, fileText, &cause));
     if (!written) {

@@ -162,11 +162,12 @@ class LegacyConversionTest : public AircraftLoadTest {
     void SetUp() override {
         AircraftLoadTest::SetUp();
         std::filesystem::remove(aircraftFile());
-        setLegacyKeyDefinitionReader([this](KeyPadConfiguration& configuration, const std::string& source) {
-            readPaths.push_back(source);
-            configuration.unit(0).key(0, 3).Name = "legacy key";
-            return readerResult;
-        });
+        setLegacyKeyDefinitionReader(
+            [this](KeyPadConfiguration& configuration, const std::string& source, bool*) {
+                readPaths.push_back(source);
+                configuration.unit(0).key(0, 3).Name = "legacy key";
+                return readerResult;
+            });
     }
 
     std::vector<std::string> readPaths;

@@ -102,7 +102,7 @@ TEST_F(ConfigurationFilesTest, AppendingAddsToTheCurrentConfiguration) {
 
 TEST_F(ConfigurationFilesTest, AppendingALegacyFileGoesToTheLegacyReaderAndShowsItsProblems) {
     std::vector<std::string> read;
-    setLegacyKeyDefinitionReader([&](KeyPadConfiguration& target, const std::string& source) {
+    setLegacyKeyDefinitionReader([&](KeyPadConfiguration& target, const std::string& source, bool*) {
         read.push_back(source);
         target.unit(0).key(0, 6).Name = "legacy";
         logMessage("[ERROR] a legacy problem");

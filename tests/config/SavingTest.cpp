@@ -357,13 +357,14 @@ TEST_F(SavingTest, AutoSaveWithoutKeysWritesNothing) {
     EXPECT_TRUE(folderEntries(autoSaveFolder()).empty());
 }
 
-TEST_F(SavingTest, AnAutoSaveFolderThatCannotBeMadeIsReported) {
+TEST_F(SavingTest, AnAutoSaveFolderThatCannotBeMadeIsReportedWithItsCause) {
     std::filesystem::remove_all(autoSaveFolder());
     writePluginFile("AutoSave", "a file where the folder belongs");
     loadTwoKeys();
     host->clearLog();
     const std::string error = autoSaveConfiguration(configuration());
-    EXPECT_EQ(error, "[ERROR] Unable to create the AutoSave folder: " + autoSaveFolder());
+    EXPECT_EQ(error, "[ERROR] Unable to create the AutoSave folder: " + autoSaveFolder() +
+                         " (a part of the path is not a folder)");
     EXPECT_TRUE(logHas(error));
 }
 

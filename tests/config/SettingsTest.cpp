@@ -312,7 +312,7 @@ TEST_F(SettingsTest, ConfigurationPathWithoutExtensionHasNoSettingsFile) {
     host->clearLog();
     ReadSettings("");
     EXPECT_EQ(getLastSettingsPath(), "");
-    EXPECT_TRUE(logHasLine("Tovenal: Unable to create ")) << host->logText();
+    EXPECT_TRUE(logHasLine("Tovenal: Unable to create  (no file name)")) << host->logText();
 }
 
 TEST_F(SettingsTest, DebugLogWritesOnlyWhenDebugLoggingIsOn) {
@@ -463,20 +463,27 @@ class SettingsLinkTest : public SettingsTest {
         ::testing::TempDir() + "settings_outside_" + std::to_string(::getpid()) + "/";
 };
 
+// Settings are written many times a load: the link is named once a load.
 TEST_F(SettingsLinkTest, ALinkToAFileOutsideTheXPlaneFolderIsNotWrittenThrough) {
     std::filesystem::create_directories(outsideFolder);
     const std::string outside = outsideFolder + "precious.txt";
     writeFile(outside, "precious\n");
     std::filesystem::create_symlink(outside, configurationSettings());
+    const std::string line = "Tovenal: [ERROR] Not written: " + configurationSettings() +
+                             " is a link to a file outside the X-Plane folder";
     host->clearLog();
-    ResetSettings();
-    GlobalSettings().loadDelay = 7;
-    WriteSettings(configurationSettings());
+    for (int load = 1; load <= 2; ++load) {
+        for (int write = 0; write < 3; ++write) {
+            ResetSettings();
+            GlobalSettings().loadDelay = 7 + write;
+            WriteSettings(configurationSettings());
+        }
+        settingsLoadFinished();
+        const std::vector<std::string> lines = host->logLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), load) << host->logText();
+    }
     EXPECT_EQ(readFile(outside), "precious\n");
     EXPECT_TRUE(std::filesystem::is_symlink(configurationSettings()));
-    EXPECT_TRUE(logHasLine("Tovenal: [ERROR] Not written: " + configurationSettings() +
-                           " is a link to a file outside the X-Plane folder"))
-        << host->logText();
 }
 
 TEST_F(SettingsLinkTest, LinksInsideTheXPlaneFolderAndLinkedAircraftFoldersKeepWorking) {

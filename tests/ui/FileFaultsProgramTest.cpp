@@ -36,8 +36,9 @@ class FileFaultsProgram : public testing::Test {
 
     void TearDown() override {
         fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
+        std::error_code error; // a link loop is no folder
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            if (entry.is_directory() && !entry.is_symlink()) {
+            if (entry.is_directory(error) && !entry.is_symlink(error)) {
                 fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
             }
         }
@@ -281,13 +282,149 @@ TEST_F(FileFaultsProgram, ASettingsValueBeyondAnyIntegerIsNamedAsWritten) {
     EXPECT_FALSE(printed("2147483647 is outside")) << output();
 }
 
+// ---- files that cannot be read ----
+
+struct UnreadableProgramCase {
+    const char* name;
+    const char* cause;
+    bool asAnotherUser; // the super-user reads any file, whatever its mode
+};
+
+void PrintTo(const UnreadableProgramCase& unreadable, std::ostream* out) {
+    *out << unreadable.name;
+}
+
+class UnreadableFilesProgram : public FileFaultsProgram,
+                               public testing::WithParamInterface<UnreadableProgramCase> {
+  protected:
+    // Makes each file unreadable; keeps what is there to compare after the run.
+    void breakFiles(const std::vector<std::string>& paths) {
+        files = paths;
+        for (const std::string& file : files) {
+            breakFile(file);
+            before.push_back(GetParam().asAnotherUser ? readText(file) : stateOf(file));
+        }
+    }
+
+    // The scenario's exit status, run as a user without read permission where the case needs one;
+    // false with no way to run so.
+    bool runAsTheCaseNeeds(const std::string& scenario, int& status) {
+        std::string wrapper;
+        if (GetParam().asAnotherUser && ::geteuid() == 0) {
+            wrapper = anotherUser();
+            if (wrapper.empty()) {
+                return false;
+            }
+        }
+        status = run(scenario, "Aircraft/Demo/Demo.acf", wrapper);
+        return true;
+    }
+
+    // Each file named that many times with the case's cause, and as it was.
+    void expectNamedAndKept(std::size_t times) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(timesPrinted("[ERROR] Unable to read " + files[i] + " (" + GetParam().cause + ")\n"),
+                      times)
+                << files[i] << "\n"
+                << output().substr(0, 6000);
+            if (GetParam().asAnotherUser) {
+                EXPECT_EQ(fs::status(files[i]).permissions(), fs::perms::owner_write) << files[i];
+                fs::permissions(files[i], fs::perms::owner_read, fs::perm_options::add);
+                EXPECT_EQ(readText(files[i]), before[i]) << files[i] << ": byte for byte";
+            } else {
+                EXPECT_EQ(stateOf(files[i]), before[i]) << files[i];
+            }
+        }
+    }
+
+  private:
+    // What the test made at the path: where a link leads, or the bytes of a file.
+    static std::string stateOf(const std::string& path) {
+        return fs::is_symlink(path) ? "link to " + fs::read_symlink(path).string() : "file " + readText(path);
+    }
+
+    void breakFile(const std::string& path) const {
+        fs::remove(path);
+        const std::string kind = GetParam().name;
+        if (kind == "LinkToAMissingFile") {
+            fs::create_symlink(path + ".offline/gone", path);
+        } else if (kind == "LinkLoop") {
+            fs::create_symlink(path, path);
+        } else {
+            const bool settings = path.size() > 4 && path.compare(path.size() - 4, 4, ".ini") == 0;
+            writeText(path, settings ? "LED_BRIGHTNESS 100\nLONG_PRESS_DELAY 900\n" : "{\n");
+            fs::permissions(path, fs::perms::owner_write);
+        }
+    }
+
+    // Runs the program as nobody, who then owns X-Plane's folder; "" without a way to.
+    std::string anotherUser() const {
+        if (std::system("command -v setpriv >/dev/null") != 0) {
+            return std::string();
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (::lchown(entry.path().c_str(), 65534, 65534) != 0) {
+                return std::string();
+            }
+        }
+        return ::chown(root.c_str(), 65534, 65534) == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups"
+                                                        : std::string();
+    }
+
+    std::vector<std::string> files;
+    std::vector<std::string> before;
+};
+
+const char* const kNoOtherUser = "no setpriv to run the program as a user without read permission";
+
+// Every file the loads read, each made unreadable the same way: two loads name each file once
+// each, with its cause, and none is replaced (settings files were replaced by the defaults, and
+// configuration files loaded as empty without a word).
+TEST_P(UnreadableFilesProgram, EachFileIsNamedOnceALoadWithItsCauseAndKept) {
+    breakFiles({demoFile("X-Keys_Demo.json"), demoFile("Tovenal-SD_Demo.json"),
+                demoFile("X-Touch-0_Demo.json"), demoFile("X-Keys_Demo.ini"), demoFile("Tovenal_Demo.csv"),
+                pluginFolder() + "Tovenal.ini"});
+    int status = -1;
+    if (!runAsTheCaseNeeds("xtouch add\nseconds 3\naircraft Aircraft/Demo/Demo.acf\nseconds 3\n", status)) {
+        GTEST_SKIP() << kNoOtherUser;
+    }
+    ASSERT_EQ(status, 0) << output().substr(0, 3000);
+    ASSERT_TRUE(printed("aircraft Aircraft/Demo/Demo.acf loaded")) << output().substr(0, 3000);
+    expectNamedAndKept(2);
+    EXPECT_FALSE(printed("Unable to create")) << output().substr(0, 6000);
+}
+
+// The plugin's default files, read for an aircraft without files of its own.
+TEST_P(UnreadableFilesProgram, DefaultFilesAreNamedWithTheirCauseAndKept) {
+    std::vector<std::string> defaults;
+    for (const char* name : {"X-Keys", "Tovenal-SD", "X-Touch-0"}) {
+        fs::remove(demoFile(std::string(name) + "_Demo.json"));
+        defaults.push_back(pluginFolder() + name + ".json");
+    }
+    breakFiles(defaults);
+    int status = -1;
+    if (!runAsTheCaseNeeds("xtouch add\nseconds 3\n", status)) {
+        GTEST_SKIP() << kNoOtherUser;
+    }
+    ASSERT_EQ(status, 0) << output().substr(0, 3000);
+    expectNamedAndKept(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnreadableFilesProgram,
+    testing::Values(UnreadableProgramCase{"LinkToAMissingFile", "a link to a missing file", false},
+                    UnreadableProgramCase{"LinkLoop", "a link loop", false},
+                    UnreadableProgramCase{"NoReadPermission", "permission denied", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- oversized files: each load stays bounded ----
 
 // X-Keys_Demo.csv includes f1.csv twice, f1 includes f2 twice, ... down to f9, which defines a
 // key: 1022 include reads, just over the limit of 1000. Read depth first, the 1001st is the last
 // f6.csv's second include line, and the last f5.csv's second is the only other line left. Each
-// read of f9 redefines the same key, so the key is there whether the limit cut the tree or not.
-TEST_F(FileFaultsProgram, AnOldKeyFileWhoseIncludesFanOutIsReadUpToTheLimitAndReported) {
+// read of f9 redefines the same key, so the key is there whether the limit cut the tree or not:
+// yet keys of the files not read would be lost, so nothing is converted.
+TEST_F(FileFaultsProgram, AnOldKeyFileWhoseIncludesFanOutIsReadUpToTheLimitAndNotConverted) {
     fs::remove(demoFile("X-Keys_Demo.json"));
     writeText(demoFile("X-Keys_Demo.csv"), lines({kLegacyHeader, "#INCLUDE f1.csv", "#INCLUDE f1.csv"}));
     for (int file = 1; file <= 9; ++file) {
@@ -302,8 +439,11 @@ TEST_F(FileFaultsProgram, AnOldKeyFileWhoseIncludesFanOutIsReadUpToTheLimitAndRe
         << output().substr(0, 3000);
     EXPECT_TRUE(
         printed("[ERROR] 2 include lines in all were not read while loading " + demoFile("X-Keys_Demo.csv")));
-    EXPECT_NE(readText(demoFile("X-Keys_Demo.json")).find("\"Deepest\""), std::string::npos)
-        << "the files read before the limit are converted";
+    EXPECT_TRUE(printed("[ERROR] Not converted: the include files of " + demoFile("X-Keys_Demo.csv") +
+                        " were not all read; " + demoFile("X-Keys_Demo.json") + " is not written"))
+        << output().substr(0, 3000);
+    EXPECT_FALSE(fs::exists(demoFile("X-Keys_Demo.json")))
+        << "converted in part, it would hide the rest for good";
 }
 
 // Valid records, the last of each key wins: 70 KB of them is more than any settings file holds.

@@ -81,16 +81,27 @@ const std::vector<EditorCase>& editorCases() {
 }
 
 // How the file in the editor's place did not load.
-enum class Broken { NotJson, WrongForm, WrongKind, PartRead, Unreadable, Folder };
+enum class Broken { NotJson, WrongForm, WrongKind, PartRead, TooLarge, Folder, LinkToAMissingFile, LinkLoop };
 
 struct UnloadedCase {
     const char* name;
     Broken broken;
 };
 
+// Files whose text can be kept before a save replaces them.
 const UnloadedCase kUnloadedCases[] = {
-    {"NotJson", Broken::NotJson},   {"WrongForm", Broken::WrongForm},   {"WrongKind", Broken::WrongKind},
-    {"PartRead", Broken::PartRead}, {"Unreadable", Broken::Unreadable}, {"Folder", Broken::Folder},
+    {"NotJson", Broken::NotJson},
+    {"WrongForm", Broken::WrongForm},
+    {"WrongKind", Broken::WrongKind},
+    {"PartRead", Broken::PartRead},
+};
+
+// Files that cannot be read, which no save replaces.
+const UnloadedCase kUnreadableCases[] = {
+    {"TooLarge", Broken::TooLarge},
+    {"Folder", Broken::Folder},
+    {"LinkToAMissingFile", Broken::LinkToAMissingFile},
+    {"LinkLoop", Broken::LinkLoop},
 };
 
 class UnloadedFilesProgram : public testing::Test {
@@ -170,7 +181,7 @@ class UnloadedFilesProgram : public testing::Test {
         std::ofstream(path, std::ios::binary) << text;
     }
 
-    // Puts the broken file in place; returns its bytes ("" for a folder or a file too large to read).
+    // Puts the broken file in place; returns its bytes ("" for what cannot be read).
     std::string breakFile(const EditorCase& editor, Broken broken) {
         const std::string path = aircraftFile(editor.file);
         const std::string name = editor.file;
@@ -199,7 +210,7 @@ class UnloadedFilesProgram : public testing::Test {
                     ? R"({"Keys": {"0": {"Key Index": 0, "Name": "Part"}}, "MultiEncoders": [1, 2]})"
                     : R"({"X-TOUCH-MINI CONFIGURATION": {"JSON VERSION": 2, "DUAL_ENCODERS": {}, "BUTTONS": "mine"}})";
             break;
-        case Broken::Unreadable: {
+        case Broken::TooLarge: {
             // Larger than any configuration the plugin reads; sparse, so it costs no disk.
             std::ofstream(path, std::ios::binary) << "{ \"mine\": 1 }";
             ufs::resize_file(path, std::uintmax_t{257} * 1024 * 1024);
@@ -208,6 +219,12 @@ class UnloadedFilesProgram : public testing::Test {
         case Broken::Folder:
             ufs::create_directories(path);
             std::ofstream(path + "/mine.txt") << "the user's\n";
+            return std::string();
+        case Broken::LinkToAMissingFile:
+            ufs::create_symlink(path + ".offline/mine.json", path);
+            return std::string();
+        case Broken::LinkLoop:
+            ufs::create_symlink(path, path);
             return std::string();
         }
         std::ofstream(path, std::ios::binary) << text;
@@ -223,14 +240,18 @@ struct UnloadedSaveCase {
     UnloadedCase unloaded;
 };
 
-std::vector<UnloadedSaveCase> unloadedSaveCases() {
+template <size_t N> std::vector<UnloadedSaveCase> unloadedSaveCases(const UnloadedCase (&kinds)[N]) {
     std::vector<UnloadedSaveCase> cases;
     for (size_t editor = 0; editor < editorCases().size(); ++editor) {
-        for (const UnloadedCase& unloaded : kUnloadedCases) {
+        for (const UnloadedCase& unloaded : kinds) {
             cases.push_back({editor, unloaded});
         }
     }
     return cases;
+}
+
+std::string unloadedSaveCaseName(const testing::TestParamInfo<UnloadedSaveCase>& info) {
+    return std::string(editorCases()[info.param.editor].name) + info.param.unloaded.name;
 }
 
 class UnloadedFileSaveProgram : public UnloadedFilesProgram,
@@ -240,12 +261,16 @@ class UnloadedFileSaveProgram : public UnloadedFilesProgram,
     Broken broken() const { return GetParam().unloaded.broken; }
     std::string path() const { return aircraftFile(editor().file); }
 
-    // The file as it was broken: bytes, or for the two that cannot be read, what shows them kept.
+    // The file as it was broken: bytes, or for those that cannot be read, what shows them kept.
     void expectKept(const std::string& text) const {
         if (broken() == Broken::Folder) {
             EXPECT_TRUE(ufs::is_directory(path()));
             EXPECT_EQ(readAll(path() + "/mine.txt"), "the user's\n");
-        } else if (broken() == Broken::Unreadable) {
+        } else if (broken() == Broken::LinkToAMissingFile || broken() == Broken::LinkLoop) {
+            ASSERT_TRUE(ufs::is_symlink(path()));
+            EXPECT_EQ(ufs::read_symlink(path()).string(),
+                      broken() == Broken::LinkLoop ? path() : path() + ".offline/mine.json");
+        } else if (broken() == Broken::TooLarge) {
             std::ifstream in(path(), std::ios::binary);
             std::string start(13, '\0');
             in.read(&start[0], 13);
@@ -273,31 +298,40 @@ TEST_P(UnloadedFileSaveProgram, OkKeepsTheOldTextBesideTheAutoSaveCopiesThenRepl
     const std::string text = breakFile(editor(), broken());
     ASSERT_EQ(run(editor().open + editor().edit + editor().save + answerWarning(true)), 0) << out;
     EXPECT_TRUE(warningShown()) << out;
-    if (broken() == Broken::Folder || broken() == Broken::Unreadable) {
-        expectKept(text);
-        EXPECT_TRUE(
-            printed("[ERROR] Not replaced: " + path() + " did not load and its text could not be kept"))
-            << out;
-        return;
-    }
     EXPECT_EQ(copiesHolding(text), 1) << out;
     const std::string written = readAll(path());
     EXPECT_NE(written.find(editor().editedIn), std::string::npos) << "the edit was saved\n" << written;
     EXPECT_TRUE(nlohmann::json::accept(written)) << "a whole configuration";
 }
 
-INSTANTIATE_TEST_SUITE_P(EditorsAndFiles, UnloadedFileSaveProgram, testing::ValuesIn(unloadedSaveCases()),
-                         [](const auto& info) {
-                             return std::string(editorCases()[info.param.editor].name) +
-                                    info.param.unloaded.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EditorsAndFiles, UnloadedFileSaveProgram,
+                         testing::ValuesIn(unloadedSaveCases(kUnloadedCases)), unloadedSaveCaseName);
 
-// Each configuration file and the aircraft's settings file a folder: each named once per load, none
-// taken as absent (the keypad load used to write its configuration over the folder).
+// A file that cannot be read is named at the load with its cause; a save's box says only that it
+// is not replaced, and the file stays as it is.
+class UnreadableFileSaveProgram : public UnloadedFileSaveProgram {};
+
+TEST_P(UnreadableFileSaveProgram, TheBoxSaysTheFileIsNotReplacedAndItIsKept) {
+    const std::string text = breakFile(editor(), broken());
+    ASSERT_EQ(run(editor().open + editor().edit + editor().save + "frames 5\nwindow Warning\n"), 0) << out;
+    EXPECT_TRUE(warningShown()) << out;
+    EXPECT_TRUE(printed("[ERROR] Not replaced: " + path() + " did not load (")) << out;
+    EXPECT_FALSE(printed("did not load and its text could not be kept")) << "no replacement was tried\n"
+                                                                         << out;
+    EXPECT_EQ(notLoadedCopies(), 0);
+    expectKept(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorsAndFiles, UnreadableFileSaveProgram,
+                         testing::ValuesIn(unloadedSaveCases(kUnreadableCases)), unloadedSaveCaseName);
+
+// Each configuration file and each settings file a folder: each named once per load, none taken
+// as absent (the keypad load used to write its configuration over the folder).
 TEST_F(UnloadedFilesProgram, FoldersInPlaceOfFilesAreNamedOnceAndNotWrittenOver) {
     const std::vector<std::string> folders = {
         aircraftFile("X-Keys_Demo.json"), aircraftFile("Tovenal-SD_Demo.json"),
-        aircraftFile("X-Touch-0_Demo.json"), aircraftFile("X-Keys_Demo.ini")};
+        aircraftFile("X-Touch-0_Demo.json"), aircraftFile("X-Keys_Demo.ini"),
+        root + "Resources/plugins/Tovenal/Tovenal.ini"};
     for (const std::string& folder : folders) {
         ufs::remove(folder);
         ufs::create_directories(folder);

@@ -160,7 +160,7 @@ void XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
         root[kRootMember][kVersionMember] = VersionInfo().toJson();
         // A write at unload is the plugin's own: it stays inside X-Plane's folder.
         const std::string text = root.dump(4) + "\n";
-        const bool written = keepTextOfUnloadedFile(target) &&
+        const bool written = keepTextOfUnloadedFile(target, &cause) &&
                              (autoSaveCopy ? writeOwnTextFileWhole(target, text, getXPlaneDirectory(), &cause)
                                            : writeTextFileWhole(target, text, &cause));
         if (written) {
