@@ -4,6 +4,9 @@
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/base/ProblemLines.h"
 
+#include <imgui.h>
+
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -229,6 +232,20 @@ TEST_F(LoggingTest, AFileShowsAScreenfulOfProblemLinesAndCountsTheRest) {
         EXPECT_EQ(getCapturedLogLines().size(), lines.size());
         setLogCapture(0);
     }
+}
+
+// ImGui's own checks stay on in the library the plugin links: one that fails still ends the
+// process, but X-Plane's log says why first.
+using LoggingDeathTest = LoggingTest;
+
+TEST_F(LoggingDeathTest, ALibrarysFailedCheckIsLoggedBeforeTheAbort) {
+    EXPECT_DEATH(
+        {
+            host->setLogListener([](const std::string& line) { std::fprintf(stderr, "log: %s\n", line.c_str()); });
+            ImGui::SetCurrentContext(nullptr);
+            ImGui::GetIO();
+        },
+        "log: Tovenal: \\[ERROR\\] A check failed in .*imgui.*No current context.* X-Plane stops here");
 }
 
 } // namespace
