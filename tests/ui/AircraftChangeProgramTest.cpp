@@ -1,6 +1,7 @@
 // Another aircraft loaded while the editors still hold the first one's configurations (they stay
 // until the reload, which waits the load delay): whatever the pilot does in that time reads and
 // writes the first aircraft's files, and the new aircraft's files stay byte for byte as they were.
+#include "tests/ui/ScenarioInput.h"
 #include "xpsim/TemporaryRoot.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,6 @@ const char* const kKeypadWindow = "\"Tovenal Configuration Editor\"";
 const char* const kStreamDeckWindow = "\"Stream Deck Configuration Editor\"";
 const char* const kXTouchWindow = "\"X-Touch Configuration\"";
 const char* const kSettingsWindow = "\"Tovenal Settings\"";
-
-std::string clickInWindow(const char* window, int x, int y) {
-    const std::string at = std::string(window) + " " + std::to_string(x) + " " + std::to_string(y);
-    return "mouse-window " + at + " up\nframes 1\nmouse-window " + at + " down\nframes 1\nmouse-window " +
-           at + " up\nframes 5\n";
-}
-
-std::string typedAndShown(const std::string& text) {
-    return "type " + text + "\nframes " + std::to_string(3 * text.size() + 10) + "\n";
-}
 
 // The aircraft's files first load after the start's own load delay; each load counts twice.
 const std::string kFirstLoad = "until QNT/Tovenal/ConfigLoadCounter = 2 60\n";

@@ -1,6 +1,7 @@
 // A configuration file that did not load, saved over from each of the three editors in the xpsim
 // program: a "Warning" box asks first whatever the document holds, Cancel keeps the user's bytes,
 // and Ok keeps them as a copy in the AutoSave folder before the file is replaced.
+#include "tests/ui/ScenarioInput.h"
 #include "xpsim/TemporaryRoot.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,6 @@ namespace {
 const char* const kKeypadEditor = "\"Tovenal Configuration Editor\"";
 const char* const kStreamDeckEditor = "\"Stream Deck Configuration Editor\"";
 const char* const kXTouchEditor = "\"X-Touch Configuration\"";
-
-std::string clickIn(const char* window, int x, int y) {
-    const std::string at = std::string(window) + " " + std::to_string(x) + " " + std::to_string(y);
-    return "mouse-window " + at + " up\nframes 1\nmouse-window " + at + " down\nframes 1\nmouse-window " +
-           at + " up\nframes 5\n";
-}
-
-std::string typed(const std::string& text) {
-    return "type " + text + "\nframes " + std::to_string(3 * text.size() + 10) + "\n";
-}
 
 // The box is centred on the 1920 x 1080 screen; its three paragraphs put the buttons here.
 std::string answerWarning(bool ok) {
@@ -63,18 +54,18 @@ const std::vector<EditorCase>& editorCases() {
     static const std::vector<EditorCase> cases = {
         {"Keypad", "X-Keys_Demo.json",
          "xkeys add XK-80\nseconds 3\ncommand QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n",
-         clickIn(kKeypadEditor, 480, 62) + typed("Mine"), clickIn(kKeypadEditor, 932, 10), "Mine"},
+         clickInWindow(kKeypadEditor, 480, 62) + typedAndShown("Mine"), clickInWindow(kKeypadEditor, 932, 10), "Mine"},
         {"StreamDeck", "Tovenal-SD_Demo.json",
          "seconds 3\ncommand QNT/Tovenal/Toggle_StreamDeck_Editor\nframes 3\n",
-         clickIn(kStreamDeckEditor, 647, 38) + clickIn(kStreamDeckEditor, 300, 150) + typed("Mine"),
-         clickIn(kStreamDeckEditor, 20, 10) + clickIn(kStreamDeckEditor, 40, 33), "Mine"},
+         clickInWindow(kStreamDeckEditor, 647, 38) + clickInWindow(kStreamDeckEditor, 300, 150) + typedAndShown("Mine"),
+         clickInWindow(kStreamDeckEditor, 20, 10) + clickInWindow(kStreamDeckEditor, 40, 33), "Mine"},
         {"XTouchSave", "X-Touch-0_Demo.json",
          "xtouch add\nseconds 3\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n",
-         kXTouchSelectButton + clickIn(kXTouchEditor, 420, 98) + typed("Mine"),
-         clickIn(kXTouchEditor, 992, 66), "Mine"},
+         kXTouchSelectButton + clickInWindow(kXTouchEditor, 420, 98) + typedAndShown("Mine"),
+         clickInWindow(kXTouchEditor, 992, 66), "Mine"},
         {"XTouchClose", "X-Touch-0_Demo.json",
          "xtouch add\nseconds 3\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n",
-         kXTouchSelectButton + clickIn(kXTouchEditor, 420, 98) + typed("Mine"),
+         kXTouchSelectButton + clickInWindow(kXTouchEditor, 420, 98) + typedAndShown("Mine"),
          "command QNT/Tovenal/Toggle_XTouch_Editor\nframes 3\n", "Mine"},
     };
     return cases;
@@ -394,7 +385,7 @@ TEST_P(DefaultKeypadFileProgram, SaveAsDefaultAsksBeforeReplacingTheDefaultFileT
     const std::string text = "{\n";
     ufs::remove(aircraftFile("X-Keys_Demo.json"));
     writeFile(defaultFile, text);
-    const std::string saveAsDefault = clickIn(kKeypadEditor, 15, 10) + clickIn(kKeypadEditor, 60, 107);
+    const std::string saveAsDefault = clickInWindow(kKeypadEditor, 15, 10) + clickInWindow(kKeypadEditor, 60, 107);
     ASSERT_EQ(run(editorCases()[0].open + saveAsDefault + answerWarning(ok) + "window Warning\n"), 0) << out;
     ASSERT_TRUE(printed("Appending: " + defaultFile)) << out;
     ASSERT_TRUE(printed("[ERROR] Unexpected error Reading Tovenal Configuration: " + defaultFile +
@@ -552,7 +543,7 @@ TEST_F(UnloadedFilesProgram, EachXTouchBoxReplacesOnlyItsOwnDevicesFile) {
     ASSERT_EQ(
         run("xtouch add\nxtouch add\nxtouch send 1 F0 40 41 42 51 02 00 00 00 00 00 00 00 F7\nseconds 3\n"
             "menu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n" +
-            kXTouchSelectButton + clickIn(kXTouchEditor, 992, 66) + answerFrontWarning(true) +
+            kXTouchSelectButton + clickInWindow(kXTouchEditor, 992, 66) + answerFrontWarning(true) +
             answerFrontWarning(false) + "window Warning\n"),
         0)
         << out;
