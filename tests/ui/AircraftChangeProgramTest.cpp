@@ -3,6 +3,7 @@
 // writes the first aircraft's files, and the new aircraft's files stay byte for byte as they were.
 #include "tests/ui/ScenarioInput.h"
 #include "xpsim/TemporaryRoot.h"
+#include "tests/ui/ProgramRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -106,13 +107,7 @@ class AircraftChangeProgram : public testing::Test {
   protected:
     void SetUp() override {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
-        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
-            acfs::create_directories(root + folder);
-            for (const auto& font : acfs::directory_iterator(TOVENAL_FONTS_FOLDER)) {
-                acfs::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
-                                acfs::copy_options::overwrite_existing);
-            }
-        }
+        installTestFonts(root);
         xpsim::addBareAircraft(root, "Other");
         std::string theirs = readAll(demoFile("Tovenal-SD_Demo.json"));
         theirs.replace(theirs.find("demo aircraft"), 4, "their");

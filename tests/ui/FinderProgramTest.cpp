@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ProgramPicture.h"
+#include "tests/ui/ProgramRoot.h"
 
 namespace fs = std::filesystem;
 
@@ -26,13 +27,7 @@ class FinderProgram : public testing::Test {
   protected:
     void SetUp() override {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
-        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
-            fs::create_directories(root + folder);
-            for (const auto& font : fs::directory_iterator(TOVENAL_FONTS_FOLDER)) {
-                fs::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
-                              fs::copy_options::overwrite_existing);
-            }
-        }
+        installTestFonts(root);
         std::ofstream(root + "Resources/plugins/DataRefs.txt", std::ios::app)
             << "test/E2E/Writable_Value\tfloat\ty\tunits\tA writable value\n"
                "test/E2E/Shown_Value\tint\tn\tunits\tA read-only value\n"

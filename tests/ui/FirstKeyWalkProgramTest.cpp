@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ProgramPicture.h"
+#include "tests/ui/ProgramRoot.h"
 
 namespace fs = std::filesystem;
 
@@ -88,13 +89,7 @@ class FirstKeyWalkProgram : public testing::Test {
     void SetUp() override {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
         aircraft = xpsim::addBareAircraft(root, "Bare");
-        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
-            fs::create_directories(root + folder);
-            for (const auto& font : fs::directory_iterator(TOVENAL_FONTS_FOLDER)) {
-                fs::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
-                              fs::copy_options::overwrite_existing);
-            }
-        }
+        installTestFonts(root);
     }
 
     void TearDown() override {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ProgramPicture.h"
+#include "tests/ui/ProgramRoot.h"
 
 namespace fs = std::filesystem;
 
@@ -32,13 +33,7 @@ class KeypadEditorProgram : public testing::Test {
   protected:
     void SetUp() override {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
-        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
-            fs::create_directories(root + folder);
-            for (const auto& font : fs::directory_iterator(TOVENAL_FONTS_FOLDER)) {
-                fs::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
-                              fs::copy_options::overwrite_existing);
-            }
-        }
+        installTestFonts(root);
         original = editorProgramFile(keypadFile());
     }
 

@@ -2,6 +2,7 @@
 // sample aircraft, driven by mouse clicks and typing, with a screenshot of each tab, and the
 // saved file read back.
 #include "xpsim/TemporaryRoot.h"
+#include "tests/ui/ProgramRoot.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,13 +25,7 @@ class KeypadEditorTabsProgram : public testing::Test {
   protected:
     void SetUp() override {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
-        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
-            std::filesystem::create_directories(root + folder);
-            for (const auto& font : std::filesystem::directory_iterator(TOVENAL_FONTS_FOLDER)) {
-                std::filesystem::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
-                                           std::filesystem::copy_options::overwrite_existing);
-            }
-        }
+        installTestFonts(root);
     }
 
     void TearDown() override {

@@ -1,6 +1,7 @@
 // The whole road: Tovenal.xpl in the xpsim program, a configuration that cannot be read, the log
 // window drawn with OSMesa and saved by --screenshot.
 #include "xpsim/TemporaryRoot.h"
+#include "tests/ui/ProgramRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,7 @@ class ProgramScreenshot : public testing::Test {
   protected:
     void SetUp() override {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
-        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
-            fs::create_directories(root + folder);
-            for (const auto& font : fs::directory_iterator(TOVENAL_FONTS_FOLDER)) {
-                fs::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
-                              fs::copy_options::overwrite_existing);
-            }
-        }
+        installTestFonts(root);
         shots = root + "shots";
     }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ProgramPicture.h"
+#include "tests/ui/ProgramRoot.h"
 
 namespace {
 
@@ -39,13 +40,7 @@ class SDEditorProgram : public testing::Test {
   protected:
     void SetUp() override {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
-        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
-            sdpfs::create_directories(root + folder);
-            for (const auto& font : sdpfs::directory_iterator(TOVENAL_FONTS_FOLDER)) {
-                sdpfs::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
-                                 sdpfs::copy_options::overwrite_existing);
-            }
-        }
+        installTestFonts(root);
         sample = fileText(aircraftFile());
         ASSERT_FALSE(sample.empty());
     }

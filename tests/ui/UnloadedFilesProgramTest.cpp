@@ -3,6 +3,7 @@
 // and Ok keeps them as a copy in the AutoSave folder before the file is replaced.
 #include "tests/ui/ScenarioInput.h"
 #include "xpsim/TemporaryRoot.h"
+#include "tests/ui/ProgramRoot.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -99,13 +100,7 @@ class UnloadedFilesProgram : public testing::Test {
   protected:
     void SetUp() override {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
-        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
-            ufs::create_directories(root + folder);
-            for (const auto& font : ufs::directory_iterator(TOVENAL_FONTS_FOLDER)) {
-                ufs::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
-                               ufs::copy_options::overwrite_existing);
-            }
-        }
+        installTestFonts(root);
     }
 
     void TearDown() override { xpsim::removeFolder(root); }

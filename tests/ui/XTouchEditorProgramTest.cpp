@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ProgramPicture.h"
+#include "tests/ui/ProgramRoot.h"
 
 namespace {
 
@@ -28,13 +29,7 @@ class XTouchEditorProgram : public testing::Test {
   protected:
     void SetUp() override {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
-        for (const char* folder : {"Resources/fonts", "Resources/plugins/Tovenal/fonts"}) {
-            xtouchfs::create_directories(root + folder);
-            for (const auto& font : xtouchfs::directory_iterator(TOVENAL_FONTS_FOLDER)) {
-                xtouchfs::copy_file(font.path(), root + folder + "/" + font.path().filename().string(),
-                                    xtouchfs::copy_options::overwrite_existing);
-            }
-        }
+        installTestFonts(root);
         // The sample's own file goes, so that only what the editor writes is there afterwards.
         xtouchfs::remove(aircraftFile(0));
     }
