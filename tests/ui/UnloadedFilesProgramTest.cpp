@@ -109,14 +109,9 @@ class UnloadedFilesProgram : public testing::Test {
     std::string autoSaveFolder() const { return root + "Resources/plugins/Tovenal/AutoSave"; }
 
     int run(const std::string& scenario) {
-        std::ofstream(root + "test.scenario") << scenario;
-        const std::string command = "timeout 120 '" + std::string(XPSIM_PROGRAM) + "' --root '" + root +
-                                    "' --plugin '" + TOVENAL_XPL +
-                                    "' --aircraft Aircraft/Demo/Demo.acf --scenario '" + root +
-                                    "test.scenario' >'" + root + "out.txt' 2>&1";
-        const int status = std::system(command.c_str());
+        const int status = runXpsimOnDemo(root, scenario);
         out = readAll(root + "out.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
 
     static std::string readAll(const std::string& path) {
