@@ -78,9 +78,12 @@ std::vector<WalkStep> firstKeyWalk() {
         {"5-command-found", walkClick(86, 268) + "frames 3\n" + walkTypeInto(160, 292, "battery_1_t") +
                                 walkClick(34, 348) + walkClick(53, 226) + "frames 3\n"},
         {"6-saved", walkClick(932, 10) + "frames 2\n" + pressKeypadKey()},
-        // Virtual Device Layouts, Add New Virtual Device Layout, Create This Virtual Device Window.
-        {"7-keypad-created", walkClick(255, 38) + walkClick(110, 62) + "frames 3\n" + walkClick(106, 114) +
-                                 "frames 5\n" + "window " + kWalkKeypad + "\n"},
+        // Units: Unit 0 copied onto Unit 1, so the keypad keeps its lights. Virtual Device Layouts,
+        // Add New Virtual Device Layout, Preferred Unit "Unit 1", Create This Virtual Device Window.
+        {"7-keypad-created", walkClick(167, 38) + walkClick(93, 84) + walkClick(121, 108) + walkClick(255, 38) +
+                                 walkClick(110, 62) + "frames 3\n" + walkClick(75, 190) + "frames 3\n" +
+                                 walkClick(40, 233) + "frames 3\n" + walkClick(106, 114) + "frames 5\n" +
+                                 "window " + kWalkKeypad + "\n"},
     };
 }
 
@@ -150,17 +153,21 @@ TEST_F(FirstKeyWalkProgram, TheWalkGivesAKeypadKeyACommandThatItAndItsOnScreenKe
     const nlohmann::json saved = savedConfiguration();
     ASSERT_TRUE(saved.is_object()) << "no X-Keys_Bare.json beside the aircraft\n" << out;
     const nlohmann::json& configuration = saved.at("Tovenal Configuration");
-    const nlohmann::json& unit = configuration.at("UNITS").at("0");
-    EXPECT_EQ(unit.at("Name"), "Overhead");
-    const nlohmann::json& keys = unit.at("SHIFT").at("0").at("KEYS");
-    ASSERT_EQ(keys.size(), 1u) << keys.dump(1);
-    const nlohmann::json& key = keys.at(std::to_string(kWalkKey));
-    EXPECT_EQ(key.at("Name"), "Battery");
-    const nlohmann::json& commands = key.at("Default Command Set").at("Commands");
-    ASSERT_EQ(commands.size(), 1u) << commands.dump(1);
-    EXPECT_EQ(commands.at("0").at("Name"), kBattery);
-    EXPECT_EQ(commands.at("0").at("Mode"), "Single");
-    EXPECT_EQ(configuration.at("Virtual Device Layouts").at("0").at("Initial Unit Number"), 0);
+    // The keypad's unit and its copy that the window shows hold the same key.
+    for (const char* number : {"0", "1"}) {
+        SCOPED_TRACE(std::string("unit ") + number);
+        const nlohmann::json& unit = configuration.at("UNITS").at(number);
+        EXPECT_EQ(unit.at("Name"), "Overhead");
+        const nlohmann::json& keys = unit.at("SHIFT").at("0").at("KEYS");
+        ASSERT_EQ(keys.size(), 1u) << keys.dump(1);
+        const nlohmann::json& key = keys.at(std::to_string(kWalkKey));
+        EXPECT_EQ(key.at("Name"), "Battery");
+        const nlohmann::json& commands = key.at("Default Command Set").at("Commands");
+        ASSERT_EQ(commands.size(), 1u) << commands.dump(1);
+        EXPECT_EQ(commands.at("0").at("Name"), kBattery);
+        EXPECT_EQ(commands.at("0").at("Mode"), "Single");
+    }
+    EXPECT_EQ(configuration.at("Virtual Device Layouts").at("0").at("Initial Unit Number"), 1);
 
     // The on-screen keypad shows the key's name on key 5 (the first column's sixth) and nothing on
     // the key above it.
