@@ -6,7 +6,9 @@
 // Whether the atlas's FreeType rasteriser can draw the font in these bytes at sizes up to
 // largestPixels: a face with Unicode characters whose glyphs load and render as the atlas renders
 // them, each small enough for the rasteriser's scratch buffer. Anything else (text, random bytes, a
-// cut file, metrics that blow the glyphs up) would make the atlas build fail, abort or overrun.
+// cut file, metrics that blow the glyphs up) would make the atlas build fail, abort or overrun. The
+// check's own cost is bounded whatever the bytes hold: a font whose glyphs would need more points or
+// pixels than a few times a real font's is refused.
 bool fontBytesRasterisable(const std::string& bytes, float largestPixels);
 
 // Adds bytes already found rasterisable to the current context's atlas at the given pixel size.

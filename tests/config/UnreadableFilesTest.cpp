@@ -156,6 +156,7 @@ class UnreadableLegacyFilesTest : public UnreadableFilesTest {
         std::filesystem::remove(path("X-Keys_Demo.json"));
     }
 
+  public:
     static std::string keyLines(const std::string& name, int key) {
         return "Label,Notes,Unit,Shift,Key,Logic Dataref,Scale,Bank 1 Blink,Blue Blink,Red On,Red "
                "Blink,Command "
@@ -252,6 +253,37 @@ TEST_F(IncludeLimitConversionTest, AConversionCutShortByTheIncludeLimitWritesNoC
                        " is not written, and the next load converts the legacy files again"))
         << host->logText().substr(host->logText().size() - 2000);
     EXPECT_FALSE(std::filesystem::exists(path("X-Keys_Demo.json")));
+}
+
+// Include files nest at most nine deep. A deeper chain is read without its deepest file, so it is
+// not converted and the next load tries again; a chain of nine is converted whole.
+TEST_F(IncludeLimitConversionTest, AChainOfIncludesDeeperThanNineIsNotConverted) {
+    setLegacyKeyDefinitionReader(loadLegacyXKeysCsv);
+    manager->getMainConfiguration().setPath(getAircraftConfigurationPath(kKeypadConfigurationFile));
+    const std::string tooDeepLine = "[ERROR] Too many nested include file specifications at line 3 in " +
+                                    pluginFolder() + "include/level9.csv";
+    const std::string notConvertedLine = "[ERROR] Not converted: the include files of " +
+                                         path("X-Keys_Demo.csv") + " were not all read; " +
+                                         path("X-Keys_Demo.json") +
+                                         " is not written, and the next load converts the legacy files again";
+    for (int depth : {10, 9}) {
+        SCOPED_TRACE("includes " + std::to_string(depth) + " deep");
+        std::filesystem::remove(path("X-Keys_Demo.json"));
+        std::filesystem::remove_all(pluginFolder() + "include");
+        for (int level = 1; level <= depth; ++level) {
+            const std::string next =
+                level < depth ? "#INCLUDE level" + std::to_string(level + 1) + ".csv\n" : "";
+            writePluginFile("include/level" + std::to_string(level) + ".csv",
+                            UnreadableLegacyFilesTest::keyLines("Level " + std::to_string(level), level) + next);
+        }
+        writeFile("X-Keys_Demo.csv", UnreadableLegacyFilesTest::keyLines("Main", 0) + "#INCLUDE level1.csv\n");
+        host->clearLog();
+        const bool tooDeep = depth > 9;
+        EXPECT_EQ(loadAircraftConfiguration(std::string(), true), tooDeep ? -1 : depth + 1);
+        EXPECT_EQ(logHas(tooDeepLine), tooDeep) << host->logText();
+        EXPECT_EQ(logHas(notConvertedLine), tooDeep) << host->logText();
+        EXPECT_EQ(std::filesystem::exists(path("X-Keys_Demo.json")), !tooDeep);
+    }
 }
 
 } // namespace

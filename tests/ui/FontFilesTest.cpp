@@ -15,9 +15,26 @@
 
 namespace {
 
-std::string fontBytes(const std::string& name) {
-    std::ifstream in(std::string(TOVENAL_FONTS_FOLDER) + "/" + name, std::ios::binary);
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string fontBytes(const std::string& name) {
+    return fileBytes(std::string(TOVENAL_FONTS_FOLDER) + "/" + name);
+}
+
+// One glyph of saw teeth, as many points as the name says (made by fixtures/make_zigzag_fonts.py).
+std::string zigzagFont(const std::string& name) {
+    const std::string bytes = fileBytes(std::string(TOVENAL_FONT_FIXTURES) + "/" + name);
+    EXPECT_GT(bytes.size(), 1000u) << name;
+    return bytes;
+}
+
+// A cut and patched file the font fuzzer found: its metrics blow one glyph up to about 15,000 by
+// 30,000 pixels.
+std::string damagedFontPath() {
+    return std::string(TOVENAL_FONT_CORPUS) + "/damaged-font.ttf";
 }
 
 class FontFiles : public UiFixture {
@@ -65,6 +82,14 @@ TEST_F(FontFiles, OnlyFontsTheRasteriserCanDrawAreTakenIn) {
         // About 7 times its size: within the side limit, and only its area outgrows at 50 pixels.
         {"a blown-up font at 30 pixels", withBlownUpMetrics(mono, 280), 30.0f, true},
         {"the same font at 50 pixels", withBlownUpMetrics(mono, 280), 50.0f, false},
+        {"a damaged file with a glyph of millions of pixels", fileBytes(damagedFontPath()), 20.0f, false},
+        // Hinting and rendering cost grows with a glyph's points: bounded per glyph and per font.
+        {"a glyph of 2,000 points", zigzagFont("zigzag-2000.ttf"), 20.0f, true},
+        {"a glyph of 3,000 points", zigzagFont("zigzag-3000.ttf"), 20.0f, false},
+        {"nine characters of 2,000 points each", zigzagFont("zigzag-2000-nine.ttf"), 20.0f, false},
+        // Its 2,000 edges each cross every row of a large glyph: too long for the rasteriser.
+        {"a glyph of 2,000 points at the virtual keys' largest size", zigzagFont("zigzag-2000.ttf"), 150.0f,
+         false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fontBytesRasterisable(c.bytes, c.pixels), c.taken) << c.name;
@@ -89,16 +114,23 @@ TEST_F(FontFiles, AFailedBuildKeepsEveryFontTheWindowsHold) {
     EXPECT_TRUE(logHas("[WARNING] The fonts of the window \"Fonts Test\" cannot be rasterised; using the default font"));
 }
 
-// The atlas's FreeType builder sizes a font by its ascender and descender: a file whose metrics
-// make its glyphs huge is refused before the builder renders them past its buffer.
-TEST_F(FontFiles, AFontFileWhoseGlyphsWouldOverrunTheRasteriserIsRefusedAndTheAtlasBuilds) {
-    const std::string path = folder.path() + "/Blown.ttf";
-    std::ofstream(path, std::ios::binary) << withBlownUpMetrics(fontBytes("DejaVuSansMono.ttf"), 100);
-    ImFont* held = addFontFile(path, 20.0f);
-    buildFontAtlas(*ImGui::GetIO().Fonts, "Fonts Test");
-    ASSERT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
-    EXPECT_NE(held->FindGlyphNoFallback('A'), nullptr);
-    EXPECT_TRUE(logHas("[WARNING] The font " + path + " cannot be rasterised; using the default font"));
+// A file whose glyphs would overrun the builder (metrics that blow them up) or take it too long is
+// refused before the atlas sees it: the window gets the default font and the atlas builds.
+TEST_F(FontFiles, AFontFileTheRasteriserCannotDrawGetsTheDefaultFontAndTheAtlasBuilds) {
+    const std::string blown = folder.path() + "/Blown.ttf";
+    std::ofstream(blown, std::ios::binary) << withBlownUpMetrics(fontBytes("DejaVuSansMono.ttf"), 100);
+    for (const std::string& path : {blown, damagedFontPath()}) {
+        SCOPED_TRACE(path);
+        ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+        atlas.Clear();
+        ImFont* held = addFontFile(path, 20.0f);
+        buildFontAtlas(atlas, "Fonts Test");
+        ASSERT_TRUE(atlas.IsBuilt());
+        EXPECT_NE(held->FindGlyphNoFallback('A'), nullptr);
+        ASSERT_NE(held->ConfigData, nullptr);
+        EXPECT_EQ(std::string(held->ConfigData->Name).rfind("ProggyClean.ttf", 0), 0u) << held->ConfigData->Name;
+        EXPECT_TRUE(logHas("[WARNING] The font " + path + " cannot be rasterised; using the default font"));
+    }
 }
 
 } // namespace

@@ -136,6 +136,25 @@ TEST_F(KeypadEditorTabsTest, ATestReleaseFollowsOnTheNextFrameAfterTheTabChanges
     EXPECT_FLOAT_EQ(tabsResult(), 20.0f);
 }
 
+// The lists a key's commands and datarefs are picked from: names are matched whatever the case
+// the filter is typed in.
+TEST_F(KeypadEditorTabsTest, TheKeysCommandAndDatarefListsFilterWhateverTheCase) {
+    KeyPadKeyEditWidget* editor = openEditorOn("Keys");
+    editor->commandFilter = "battery";
+    editor->datarefFilter = "Electrical/BATTERY";
+    host->runFrames(2);
+    std::vector<std::string> commands;
+    for (uint32_t row : editor->shownCommandRows())
+        commands.emplace_back(catalog().commands[row].name);
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "sim/electrical/battery_1_toggle"), commands.end())
+        << commands.size() << " commands listed";
+    std::vector<std::string> datarefs;
+    for (uint32_t row : editor->shownDatarefRows())
+        datarefs.emplace_back(catalog().shownDatarefs()[row]->name);
+    EXPECT_NE(std::find(datarefs.begin(), datarefs.end(), "sim/cockpit/electrical/battery_on"), datarefs.end())
+        << datarefs.size() << " datarefs listed";
+}
+
 TEST_F(KeypadEditorTabsTest, ClosingTheEditorReleasesATestedCommandAtOnce) {
     KeyPadKeyEditWidget* editor = openEditorOn("Expressive Commands");
     testExpressiveCommand(configuration().expressiveCommands[0], editorFrame(editor) + 1);
