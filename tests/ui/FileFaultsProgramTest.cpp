@@ -495,8 +495,9 @@ TEST_F(FileFaultsProgram, ASettingsFileLargerThanAnyRealOneIsRefusedKeptAndGetsT
         << output().substr(0, 3000);
     EXPECT_EQ(timesPrinted("[ERROR] The settings file " + demoFile("X-Keys_Demo.ini")), 2u) << "once a load";
     EXPECT_EQ(timesPrinted("[ERROR] The settings file " + pluginFolder() + "Tovenal.ini"), 2u);
-    EXPECT_EQ(readText(demoFile("X-Keys_Demo.ini")), records) << "kept byte for byte";
-    EXPECT_EQ(readText(pluginFolder() + "Tovenal.ini"), globalRecords) << "kept byte for byte";
+    // Compared whole, not printed: 70 KB each.
+    EXPECT_TRUE(readText(demoFile("X-Keys_Demo.ini")) == records) << "kept byte for byte";
+    EXPECT_TRUE(readText(pluginFolder() + "Tovenal.ini") == globalRecords) << "kept byte for byte";
 }
 
 // Each read of a settings file, and the numeric-keypad list's one read a load, logs a screenful of
