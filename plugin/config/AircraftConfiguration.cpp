@@ -131,31 +131,55 @@ LoadOutcome loadConfigurationFiles(KeyPadConfiguration& configuration, const std
     return outcome;
 }
 
-// The keypad configurations a drop takes: configuration 0 at an aircraft change, all of them at
-// disable and stop.
+// A reload, whoever asked, reads configuration 0 again and keeps the others open.
+bool readsAgain(ConfigurationDrop drop) {
+    return drop == ConfigurationDrop::AircraftChange || drop == ConfigurationDrop::Reload;
+}
+
+// The keypad configurations a drop takes: configuration 0 at a reload, all of them at disable and
+// stop.
 std::vector<KeyPadConfiguration*> droppedKeypadConfigurations(ConfigurationDrop drop) {
     std::vector<KeyPadConfiguration*> dropped;
     if (!KeyPadConfigurationManager::exists()) {
         return dropped;
     }
     KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
-    const int count = drop == ConfigurationDrop::AircraftChange ? std::min(1, manager.getConfigurationCount())
-                                                                : manager.getConfigurationCount();
+    const int count =
+        readsAgain(drop) ? std::min(1, manager.getConfigurationCount()) : manager.getConfigurationCount();
     for (int i = 0; i < count; ++i) {
         dropped.push_back(manager.getConfiguration(i));
     }
     return dropped;
 }
 
-// Configuration 0 is copied whenever it has keys, as the aircraft's own; the others only with
-// unsaved edits.
-void autoSaveKeypadConfigurations(ConfigurationDrop drop) {
-    const std::vector<KeyPadConfiguration*> dropped = droppedKeypadConfigurations(drop);
-    for (size_t i = 0; i < dropped.size(); ++i) {
-        if (i == 0 || hasUnsavedChanges(*dropped[i])) {
-            autoSaveIfChanged(*dropped[i]);
+// Configuration 0 is copied whenever it has keys, as the aircraft's own; every other open one with
+// unsaved edits, also at a reload that keeps it open: its copy is the edits as they are now.
+void autoSaveKeypadConfigurations() {
+    if (!KeyPadConfigurationManager::exists()) {
+        return;
+    }
+    KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
+    for (int i = 0; i < manager.getConfigurationCount(); ++i) {
+        KeyPadConfiguration& configuration = *manager.getConfiguration(i);
+        if (i == 0 || hasUnsavedChanges(configuration)) {
+            autoSaveIfChanged(configuration);
         }
     }
+}
+
+// An AutoSave copy keeps a configuration's unsaved edits but not its own file: one still open with
+// them is copied again when it goes.
+bool keptConfigurationStillEdited(ConfigurationDrop drop) {
+    if (!readsAgain(drop) || !KeyPadConfigurationManager::exists()) {
+        return false;
+    }
+    KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
+    for (int i = 1; i < manager.getConfigurationCount(); ++i) {
+        if (hasUnsavedChanges(*manager.getConfiguration(i))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void tellDropped(ConfigurationDrop drop, const std::string& what, const std::string& file) {
@@ -187,7 +211,7 @@ void tellDroppedChanges(ConfigurationDrop drop, bool streamDeckChanged) {
             tellDropped(drop, "X-Touch Mini configuration", file);
         }
     }
-    if (streamDeckChanged && drop == ConfigurationDrop::PluginStop) {
+    if (streamDeckChanged && (drop == ConfigurationDrop::PluginStop || drop == ConfigurationDrop::Reload)) {
         tellDropped(drop, "Stream Deck configuration", hooks.streamDeckFile ? hooks.streamDeckFile() : "");
     }
 }
@@ -237,13 +261,14 @@ void autoSaveEditedConfigurations(ConfigurationDrop drop) {
     const EditedConfigurationHooks& hooks = editedConfigurationHooks();
     const bool streamDeckChanged =
         streamDeckEditorUsed && hooks.streamDeckChanged && hooks.streamDeckChanged();
-    if (streamDeckChanged && drop != ConfigurationDrop::PluginStop) {
+    if (streamDeckChanged &&
+        (drop == ConfigurationDrop::AircraftChange || drop == ConfigurationDrop::PluginDisable)) {
         queueMessageBox("Warning", kStreamDeckChangedWarning);
     }
     if (!GlobalSettings().autoSave) {
         tellDroppedChanges(drop, streamDeckChanged);
         // The keypad configurations it speaks of are gone; their successors start unedited.
-        keypadEditorUsed = keypadEditorUsed && drop == ConfigurationDrop::AircraftChange;
+        keypadEditorUsed = keypadEditorUsed && readsAgain(drop);
         return;
     }
     if (streamDeckEditorUsed) {
@@ -251,8 +276,8 @@ void autoSaveEditedConfigurations(ConfigurationDrop drop) {
         streamDeckEditorUsed = false;
     }
     if (keypadEditorUsed) {
-        autoSaveKeypadConfigurations(drop);
-        keypadEditorUsed = false;
+        autoSaveKeypadConfigurations();
+        keypadEditorUsed = keptConfigurationStillEdited(drop);
     }
     if (xtouchEditorUsed) {
         runHook(hooks.autoSaveXTouchDevices);

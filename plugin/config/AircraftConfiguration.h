@@ -46,13 +46,16 @@ void setEditedConfigurationHooks(EditedConfigurationHooks hooks);
 // When configurations an editor may have changed go, and which go then.
 enum class ConfigurationDrop {
     AircraftChange, // all are read again for the aircraft loaded now (keypad: configuration 0)
+    Reload,         // the same, asked for by the pilot: told in lines, without boxes
     PluginDisable,  // every open keypad configuration
     PluginStop,     // the X-Touch Mini and Stream Deck configurations, and any keypad one left
 };
 
 // Warns about unsaved Stream Deck edits before they go to another aircraft or the disable and,
-// with AUTO_SAVE on, writes AutoSave copies of what the editors used since the last check,
-// clearing their flags. With AUTO_SAVE off nothing is written and the flags stay (the keypad's
-// only at an aircraft change); what goes unsaved is told: a "Warning" box at an aircraft change, a
-// "[WARNING] " line at disable and stop.
+// with AUTO_SAVE on, writes AutoSave copies of what the editors used since the last check (every
+// keypad configuration with unsaved edits, and configuration 0), clearing their flags; the keypad's
+// stays while a configuration kept open still has unsaved edits, for the next check to copy again.
+// With AUTO_SAVE off nothing is written and the flags stay (the keypad's only at an aircraft change
+// or reload); what goes unsaved is told: a "Warning" box at an aircraft change, a "[WARNING] " line
+// at a reload, the disable and the stop.
 void autoSaveEditedConfigurations(ConfigurationDrop drop);

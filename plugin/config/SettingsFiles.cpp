@@ -307,11 +307,16 @@ std::set<std::string>& refusedSettingsFiles() {
 // and reading it held the load frame for seconds.
 constexpr std::uintmax_t kLargestSettingsFile = 64 * 1024;
 
+bool isOversizedSettingsFile(const std::string& path, std::uintmax_t& size) {
+    std::error_code error;
+    size = std::filesystem::file_size(path, error);
+    return !error && size > kLargestSettingsFile;
+}
+
 // True, with an "[ERROR] " line once a load, for a file too large to be a settings file.
 bool refuseOversizedSettingsFile(const std::string& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size <= kLargestSettingsFile) {
+    std::uintmax_t size = 0;
+    if (!isOversizedSettingsFile(path, size)) {
         return false;
     }
     if (refusedSettingsFiles().insert(path).second) {
@@ -463,13 +468,15 @@ void reportUnwrittenSettingsFile(const std::string& path, const std::string& cau
 enum class SettingsFileWrite {
     Written,
     Failed,
-    Kept // a file the reads name, or a link leading out of X-Plane's folder, named once a load
+    Kept // a file the reads name (unreadable or too large), or a link leading out of X-Plane's
+         // folder, named once a load
 };
 
 // A file that already holds the text is left alone: rewriting it with fsync on every include read
 // froze the simulator.
 SettingsFileWrite writeSettingsFile(const std::string& path, const std::string& text, std::string& cause) {
-    if (!path.empty() && !unreadableFileCause(path).empty()) {
+    std::uintmax_t size = 0;
+    if (!path.empty() && (!unreadableFileCause(path).empty() || isOversizedSettingsFile(path, size))) {
         return SettingsFileWrite::Kept;
     }
     if (!path.empty() && !ownWriteStaysInside(path, getXPlaneDirectory())) {
@@ -642,8 +649,8 @@ void WriteSettings(const std::string& path) {
         reportUnwrittenSettingsFile(configurationPath, cause);
     }
     // A configuration without a file name (New, or no extension) has no settings file of its
-    // own; the global settings are still written.
-    if (write != SettingsFileWrite::Written && !configurationPath.empty()) {
+    // own, and one whose file is kept writes nothing there; the global settings are still written.
+    if (write == SettingsFileWrite::Failed && !configurationPath.empty()) {
         return;
     }
     const std::string globalPath = globalSettingsPath();

@@ -9,10 +9,10 @@
 
 // Defaults, then the per-configuration file (the given path, else the current configuration's)
 // and the global file; a missing per-configuration file is created with the defaults. A file
-// larger than any settings file (64 KB) is not read and keeps its defaults, with an "[ERROR] "
-// line once a load; each read logs a screenful of a file's problem lines at most. A file that is
-// there but cannot be read (a link that leads nowhere, no read permission, a folder) is named with
-// its cause once a load and never written.
+// larger than any settings file (64 KB) is not read, keeps its defaults and is never written,
+// with an "[ERROR] " line once a load; each read logs a screenful of a file's problem lines at
+// most. A file that is there but cannot be read (a link that leads nowhere, no read permission, a
+// folder) is named with its cause once a load and never written.
 void ReadSettings(const std::string& path);
 // The configurations' load is done: a settings file that cannot be read, or a link leading out of
 // X-Plane's folder that was not written through, is named again at the next.
@@ -21,7 +21,8 @@ void settingsLoadFinished();
 // plugin's start needs before the first full read (whether the X-Touch Minis may be opened).
 void ReadGlobalSettings();
 // Both files; an empty path means the per-configuration path last read or written. A file that
-// cannot be read is left as it is (its reads name it).
+// cannot be read, or is too large to read, is left as it is (its reads name it); the global file
+// is written beside a configuration file so kept.
 void WriteSettings(const std::string& path);
 // Which read the record holds, renewed by every ReadSettings: a window holding copies of values
 // sees that they were read again, e.g. another aircraft's at a reload.

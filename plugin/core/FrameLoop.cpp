@@ -22,6 +22,7 @@
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/devices/virtual/VirtualDeviceSlots.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
+#include "plugin/editor/EditorOpeners.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/model/PendingPress.h"
@@ -151,11 +152,17 @@ void reapProgramsWhenDue(int64_t now) {
     }
 }
 
+// A reload the pilot asked for keeps unsaved edits as an aircraft change does.
+void reloadKeepingEdits() {
+    autoSaveEditedConfigurations(ConfigurationDrop::Reload);
+    reloadAllConfigurations();
+}
+
 void runRequestedReload() {
     FrameLoopState& s = state();
     if (s.reloadRequested) {
         s.reloadRequested = false;
-        reloadAllConfigurations();
+        reloadKeepingEdits();
     }
 }
 
@@ -225,6 +232,7 @@ void reloadAllConfigurations() {
     if (KeyPadKeyEditWidget::exists()) {
         KeyPadKeyEditWidget::getInstance()->configurationsReloaded();
     }
+    closeEditorFileDialogs();
     WriteSettings(std::string());
     closeVirtualDevices(false);
     switchToConfiguration(0);
@@ -260,7 +268,7 @@ void reloadConfigurationsWhenSafe() {
     if (state().frameRunning || ImgWindow::IsAnyWindowDrawing()) {
         requestConfigurationReload();
     } else {
-        reloadAllConfigurations();
+        reloadKeepingEdits();
     }
 }
 

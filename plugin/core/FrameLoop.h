@@ -16,16 +16,17 @@ int getReloadState();
 // True once the first frame prepared the configuration files.
 bool hasRunFirstFrame();
 
-// Reloads every configuration source at once.
+// Reloads every configuration source at once; the editors' file dialogs close.
 void reloadAllConfigurations();
 // Rebuilds the image cache from the image files (the menu's "Reload Images From Image Files").
 void reloadImageCache();
-// The next frame runs reloadAllConfigurations.
+// The next frame keeps the unsaved edits (AutoSave copies, or the "were dropped" lines) and runs
+// reloadAllConfigurations.
 void requestConfigurationReload();
 // The "Reload_Configuration" command and the menu's reload: at once, except inside the frame
 // loop, where a key's commands may be running and the reload would free their key (the frame's
 // own reload step runs it), and while a window draws, whose contents point into what a reload
-// replaces (the start of the next frame runs it).
+// replaces (the start of the next frame runs it). Unsaved edits are kept first, as above.
 void reloadConfigurationsWhenSafe();
 
 bool getLedBlinkState();

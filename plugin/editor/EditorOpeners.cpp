@@ -73,3 +73,16 @@ bool isAnyEditorShown() {
 bool isEditorOpen() {
     return isXTouchEditorOpen() || isAnyEditorShown();
 }
+
+void closeEditorFileDialogs() {
+    const ImGuiContextScope keepContext;
+    if (KeyPadKeyEditWidget::exists()) {
+        KeyPadKeyEditWidget::getInstance()->closeFileDialogs();
+    }
+    if (SDEditWidget::exists()) {
+        SDEditWidget::getInstance()->closeFileDialogs();
+    }
+    if (XTouchWidget::exists()) {
+        XTouchWidget::getInstance()->closeFileDialogs();
+    }
+}

@@ -17,3 +17,5 @@ void toggleXTouchEditor();
 // Before the X-Touch Mini devices are made again: the editor saves as closing does and goes.
 void closeXTouchEditorForRestart();
 bool isXTouchEditorOpen();
+// Before the configurations are read again: no editor's file dialog acts on what is read then.
+void closeEditorFileDialogs();

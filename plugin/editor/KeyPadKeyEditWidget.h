@@ -50,6 +50,9 @@ class KeyPadKeyEditWidget : public EditorWindow {
     // A reload replaced every configuration, or a virtual keypad pasted or dropped a key: the
     // pages close and the Keys tab skips a frame.
     void configurationsReloaded();
+    // Open, Append and Save As act on the configuration they were opened for: they close when it
+    // is read again.
+    void closeFileDialogs() { deleteDialogs(); }
     void keyReplacedFromOutside();
 
     // "Add Some Rows", asked for by the Virtual Device Layouts tab for a layout whose grid changed.

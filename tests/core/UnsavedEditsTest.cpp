@@ -1,10 +1,12 @@
-// Keypad edits nobody saved when the configurations go: at an aircraft change and at the Plugin
-// Admin's disable, with AutoSave on every edited configuration is copied, with it off the pilot
-// is told what was dropped.
+// Edits nobody saved when the configurations go: at an aircraft change, a reload the pilot asks
+// for and the Plugin Admin's disable, with AutoSave on every edited configuration is copied, with
+// it off the pilot is told what was dropped.
 #include "PluginFixture.h"
 
 #include "plugin/base/PluginSettings.h"
 #include "plugin/config/AircraftConfiguration.h"
+#include "plugin/core/FrameLoop.h"
+#include "plugin/streamdeck/StreamDeckManager.h"
 
 #include <algorithm>
 #include <set>
@@ -21,6 +23,7 @@ class UnsavedEdits : public PluginFixture {
 
     void TearDown() override {
         keypadEditorUsed = false;
+        streamDeckEditorUsed = false;
         PluginFixture::TearDown();
     }
 
@@ -56,6 +59,25 @@ class UnsavedEdits : public PluginFixture {
     }
 
     std::string keypadFile() const { return aircraftFolder() + "X-Keys_Demo.json"; }
+
+    // The copies whose names end so.
+    long copiesEnding(const std::string& end) const {
+        const std::set<std::string> copies = autoSaveCopies();
+        return std::count_if(copies.begin(), copies.end(), [&end](const std::string& name) {
+            return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+        });
+    }
+
+    // Another aircraft loaded and its configurations read, with no load delay.
+    void changeAircraftAndWaitForTheReload() {
+        const double loads = host->getDataRef("QNT/Tovenal/ConfigLoadCounter");
+        host->changeAircraft("Aircraft/Demo/Demo.acf");
+        for (int frame = 0; frame < 10000 && host->getDataRef("QNT/Tovenal/ConfigLoadCounter") == loads;
+             ++frame) {
+            host->runFrame();
+        }
+        ASSERT_NE(host->getDataRef("QNT/Tovenal/ConfigLoadCounter"), loads) << host->logText();
+    }
 };
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -98,6 +120,70 @@ TEST_F(UnsavedEdits, AutoSaveOffWarnsInABoxAtAnAircraftChange) {
     }
     EXPECT_NE(host->findWindow("Warning"), nullptr) << host->logText();
     EXPECT_TRUE(autoSaveCopies().empty());
+}
+
+// The edits of a configuration that stays open across an aircraft change are still unsaved after
+// its copy then: the disable copies them again, though no editor was drawn since.
+TEST_F(UnsavedEdits, AConfigurationKeptOpenAcrossAnAircraftChangeIsCopiedAgainAtTheDisable) {
+    GlobalSettings().autoSave = true;
+    editTwoConfigurations();
+    changeAircraftAndWaitForTheReload();
+    EXPECT_EQ(copiesEnding("_X-Keys_Demo.json"), 1);
+    EXPECT_EQ(copiesEnding("_New.json"), 1) << "the one made by File > New, copied at the change too";
+    host->disablePlugin(pluginId);
+    EXPECT_EQ(copiesEnding("_New.json"), 2) << "copied again at the disable";
+}
+
+// "Reload_Configuration" keeps what the keypad and Stream Deck editors changed as an aircraft
+// change does, at once and within a load delay: copies with AutoSave on, named lines with it off.
+TEST_F(UnsavedEdits, TheReloadCommandKeepsEditsAsAnAircraftChangeDoes) {
+    const struct {
+        bool autoSave;
+        bool duringLoadDelay;
+    } cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.autoSave ? "AutoSave on" : "AutoSave off") +
+                     (c.duringLoadDelay ? ", in a load delay" : ""));
+        std::filesystem::remove_all(pluginFolder() + "AutoSave");
+        host->clearLog();
+        editTwoConfigurations();
+        SDConfiguration& streamDeck = StreamDeckManager::getInstance()->getConfiguration();
+        streamDeck.comments = "edited";
+        streamDeckEditorUsed = true;
+        GlobalSettings().autoSave = c.autoSave;
+        if (c.duringLoadDelay) {
+            GlobalSettings().loadDelay = 5;
+            host->changeAircraft("Aircraft/Demo/Demo.acf");
+            host->runFrames(10);
+            ASSERT_EQ(getReloadState(), kReloadWaiting);
+        }
+        host->commandOnce("QNT/Tovenal/Reload_Configuration");
+        ASSERT_FALSE(streamDeck.hasUnsavedChanges()) << "read again";
+        if (c.autoSave) {
+            EXPECT_EQ(copiesEnding("_X-Keys_Demo.json"), 1);
+            EXPECT_EQ(copiesEnding("_New.json"), 1);
+            EXPECT_EQ(copiesEnding("_Tovenal-SD_Demo.json"), 1);
+            EXPECT_TRUE(warningLines().empty());
+        } else {
+            const std::string dropped = " were dropped: the Auto Save setting is off";
+            EXPECT_TRUE(autoSaveCopies().empty());
+            EXPECT_EQ(warningLines(),
+                      (std::vector<std::string>{
+                          "Tovenal: [WARNING] The unsaved changes of the keypad configuration " +
+                              keypadFile() + dropped,
+                          "Tovenal: [WARNING] The unsaved changes of the Stream Deck configuration " +
+                              aircraftFolder() + "Tovenal-SD_Demo.json" + dropped}));
+        }
+        // Whatever the delayed reload still reads, nothing of this case is left for the next.
+        GlobalSettings().loadDelay = 0;
+        host->runFrames(10);
+        KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
+        while (manager.getConfigurationCount() > 1) {
+            manager.removeConfiguration(manager.getConfigurationCount() - 1);
+        }
+        keypadEditorUsed = false;
+        streamDeckEditorUsed = false;
+    }
 }
 
 } // namespace

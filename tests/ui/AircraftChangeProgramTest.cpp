@@ -64,6 +64,14 @@ const std::string kOpenSettings = "menu \"Plugins/Tovenal/Settings\"\nframes 3\n
 const std::string kDisableXTouch =
     clickInWindow(kSettingsWindow, 273, 42) + clickInWindow(kSettingsWindow, 18, 66);
 
+// The editors' file dialogs: the File menus' items (Open, Save As, Append; Append, Selected Append)
+// and the X-Touch Mini editor's Import.
+const std::string kKeypadFileMenu = clickInWindow(kKeypadWindow, 15, 10);
+const std::string kStreamDeckFileMenu = clickInWindow(kStreamDeckWindow, 20, 10);
+const std::string kXTouchImport = clickInWindow(kXTouchWindow, 940, 66);
+const std::string kFileSelector = "window \"File Selector\"\n";
+const std::string kReloadCommand = "command QNT/Tovenal/Reload_Configuration\nframes 5\n";
+
 // The sample's camera file holds these views; the new aircraft's holds others.
 const char* const kDemoCamera = "Overhead Panel";
 const char* const kOtherCamera = "OtherCam";
@@ -221,5 +229,58 @@ TEST_F(AircraftChangeProgram, TheSettingsWindowFollowsTheReloadAndSavesTheNewAir
     EXPECT_NE(demo.find("TEXT_COLOR_RGB 255 0 0\n"), std::string::npos) << demo;
     EXPECT_NE(demo.find("BACKGROUND_COLOR_RGB 0 0 255\n"), std::string::npos) << demo;
 }
+
+struct OpenFileDialog {
+    const char* name;
+    std::string opened; // after the first load: the dialog the pilot opened
+    std::string reload; // what reads the configurations again while it is open
+};
+
+const std::vector<OpenFileDialog>& openFileDialogs() {
+    static const std::vector<OpenFileDialog> cases = {
+        {"KeypadSaveAs", kOpenKeypad + kKeypadFileMenu + clickInWindow(kKeypadWindow, 60, 88),
+         kToOther + kReloaded},
+        {"KeypadSaveAsThenReloadCommand",
+         kOpenKeypad + kKeypadFileMenu + clickInWindow(kKeypadWindow, 60, 88), kReloadCommand},
+        {"KeypadOpen", kOpenKeypad + kKeypadFileMenu + clickInWindow(kKeypadWindow, 60, 51),
+         kToOther + kReloaded},
+        {"KeypadAppend", kOpenKeypad + kKeypadFileMenu + clickInWindow(kKeypadWindow, 60, 125),
+         kToOther + kReloaded},
+        {"StreamDeckAppend",
+         kOpenStreamDeck + kStreamDeckFileMenu + clickInWindow(kStreamDeckWindow, 40, 107),
+         kToOther + kReloaded},
+        {"StreamDeckSelectedAppend",
+         kOpenStreamDeck + kStreamDeckFileMenu + clickInWindow(kStreamDeckWindow, 40, 125),
+         kToOther + kReloaded},
+        {"XTouchImport", kXTouchEdited + kXTouchImport, kToOther + kReloaded},
+    };
+    return cases;
+}
+
+class AircraftChangeFileDialog : public AircraftChangeProgram, public testing::WithParamInterface<size_t> {};
+
+// A file the pilot picks after the reload would be written from, or read into, a configuration
+// read since (Save As wrote the new aircraft's configuration into the first one's file): every
+// editor's file dialog closes when the configurations are read again.
+TEST_P(AircraftChangeFileDialog, ClosesWhenTheConfigurationsAreReadAgain) {
+    const OpenFileDialog& dialog = openFileDialogs()[GetParam()];
+    setDemoSettings(3);
+    const std::string demoKeypad = readAll(demoFile("X-Keys_Demo.json"));
+    ASSERT_EQ(
+        run("xtouch add\n" + kFirstLoad + dialog.opened + kFileSelector + dialog.reload + kFileSelector), 0)
+        << out;
+    const std::string asked = "window \"File Selector\" ";
+    const std::string gone = asked + "none\n";
+    const size_t before = out.find(asked);
+    const size_t after = out.rfind(asked);
+    ASSERT_TRUE(before != std::string::npos && before != after) << out;
+    EXPECT_NE(out.compare(before, gone.size(), gone), 0) << "the dialog opened\n" << out;
+    EXPECT_EQ(out.compare(after, gone.size(), gone), 0) << "the dialog closed at the reload\n" << out;
+    EXPECT_EQ(readAll(demoFile("X-Keys_Demo.json")), demoKeypad);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, AircraftChangeFileDialog,
+                         testing::Range(size_t{0}, openFileDialogs().size()),
+                         [](const auto& info) { return std::string(openFileDialogs()[info.param].name); });
 
 } // namespace

@@ -1,6 +1,8 @@
 // Tovenal.xpl in the xpsim program with files that once made it read for minutes, fail its saves
 // or report problems without their cause: each run must end quickly, write what it should and
 // say why a file could not be read or written.
+#include "tests/ui/ProgramRoot.h"
+#include "tests/ui/ScenarioInput.h"
 #include "xpsim/TemporaryRoot.h"
 
 #include <gtest/gtest.h>
@@ -394,6 +396,28 @@ TEST_P(UnreadableFilesProgram, EachFileIsNamedOnceALoadWithItsCauseAndKept) {
     EXPECT_FALSE(printed("Unable to create")) << output().substr(0, 6000);
 }
 
+// The Settings window's Save while the aircraft's settings file cannot be read: the global
+// settings reach Tovenal.ini (they were dropped without a word) and the aircraft's file is kept.
+TEST_P(UnreadableFilesProgram, TheSettingsWindowsSaveWritesTheGlobalFileAndKeepsTheAircraftsOwn) {
+    installTestFonts(root);
+    breakFiles({demoFile("X-Keys_Demo.ini")});
+    const char* const settings = "\"Tovenal Settings\"";
+    const std::string disableXTouch = clickInWindow(settings, 273, 42) + clickInWindow(settings, 18, 66);
+    const std::string save = clickInWindow(settings, 660, 470);
+    int status = -1;
+    if (!runAsTheCaseNeeds("until QNT/Tovenal/ConfigLoadCounter = 2 60\nmenu \"Plugins/Tovenal/Settings\"\n"
+                           "frames 3\n" +
+                               disableXTouch + save + "window " + settings + "\n",
+                           status)) {
+        GTEST_SKIP() << kNoOtherUser;
+    }
+    ASSERT_EQ(status, 0) << output().substr(0, 3000);
+    ASSERT_TRUE(printed("window " + std::string(settings) + " none")) << "Save closed it\n" << output();
+    const std::string global = readText(pluginFolder() + "Tovenal.ini");
+    EXPECT_NE(global.find("DISABLE_XTOUCH 1\n"), std::string::npos) << global;
+    expectNamedAndKept(1);
+}
+
 // The plugin's default files, read for an aircraft without files of its own.
 TEST_P(UnreadableFilesProgram, DefaultFilesAreNamedWithTheirCauseAndKept) {
     std::vector<std::string> defaults;
@@ -447,21 +471,33 @@ TEST_F(FileFaultsProgram, AnOldKeyFileWhoseIncludesFanOutIsReadUpToTheLimitAndNo
 }
 
 // Valid records, the last of each key wins: 70 KB of them is more than any settings file holds.
-TEST_F(FileFaultsProgram, ASettingsFileLargerThanAnyRealOneIsRefusedAndGetsTheDefaults) {
+// The aircraft's and the global file are each named once a load and kept as they are through the
+// settings writes of two loads (they were replaced by the defaults).
+TEST_F(FileFaultsProgram, ASettingsFileLargerThanAnyRealOneIsRefusedKeptAndGetsTheDefaults) {
     std::string records;
     while (records.size() <= 70 * 1024) {
         records += "LED_BRIGHTNESS 17\nLOAD_DELAY 0\n";
     }
+    std::string globalRecords;
+    while (globalRecords.size() <= 70 * 1024) {
+        globalRecords += "LONG_PRESS_DELAY 900\n";
+    }
     writeText(demoFile("X-Keys_Demo.ini"), records);
-    ASSERT_EQ(run("frames 5\n"), 0) << output().substr(0, 3000);
+    writeText(pluginFolder() + "Tovenal.ini", globalRecords);
+    ASSERT_EQ(run("until QNT/Tovenal/ConfigLoadCounter = 2 60\naircraft Aircraft/Demo/Demo.acf\n"
+                  "until QNT/Tovenal/ConfigLoadCounter = 4 60\nframes 5\n"),
+              0)
+        << output().substr(0, 3000);
     EXPECT_TRUE(printed("[ERROR] The settings file " + demoFile("X-Keys_Demo.ini") + " holds " +
                         std::to_string(records.size()) +
                         " bytes, more than a settings file can hold (65536): not read; its settings keep "
                         "their defaults"))
         << output().substr(0, 3000);
-    EXPECT_EQ(timesPrinted("[ERROR] The settings file "), 1u) << "once a load";
-    EXPECT_NE(readText(demoFile("X-Keys_Demo.ini")).find("LED_BRIGHTNESS 255\n"), std::string::npos)
-        << "the settings written back are the defaults";
+    EXPECT_EQ(timesPrinted("[ERROR] The settings file " + demoFile("X-Keys_Demo.ini")), 2u) << "once a load";
+    EXPECT_EQ(timesPrinted("[ERROR] The settings file " + pluginFolder() + "Tovenal.ini"), 2u);
+    // Compared whole, not printed: 70 KB each.
+    EXPECT_TRUE(readText(demoFile("X-Keys_Demo.ini")) == records) << "kept byte for byte";
+    EXPECT_TRUE(readText(pluginFolder() + "Tovenal.ini") == globalRecords) << "kept byte for byte";
 }
 
 // Each read of a settings file, and the numeric-keypad list's one read a load, logs a screenful of

@@ -353,6 +353,11 @@ void SDEditWidget::handleAppendDialogResult(const std::string& path) {
     }
 }
 
+void SDEditWidget::closeFileDialogs() {
+    appendDialog.close();
+    selectedAppendMode = false;
+}
+
 // ---- comments and options ----
 
 void SDEditWidget::drawConfigurationComments() {

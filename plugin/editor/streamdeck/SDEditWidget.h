@@ -56,6 +56,9 @@ class SDEditWidget : public EditorWindow {
     bool loadAppendSource(const std::string& path);
     const char* saveItemLabel() const;
     bool appendDialogOpen() const { return appendDialog.isOpen(); }
+    // Append and Selected Append act on the document they were opened for: they close when it is
+    // read again.
+    void closeFileDialogs();
     FileDialog* openAppendDialog() { return appendDialog.window(); }
     // Before the document is replaced or the window goes: pages closed, the typed field let go,
     // held tests released.

@@ -22,6 +22,9 @@ class XTouchWidget : public EditorWindow {
     // What closing does (save every device, drop the Import dialog, release the hold), then the
     // window deleted at once: for the settings window, which never shows it hidden first.
     static void closeAndDestroy();
+    // Import acts on the device's configuration it was opened for: it closes when that is read
+    // again.
+    void closeFileDialogs() { deleteImportDialog(); }
 
     KeyPadUnit* getEditUnit() override { return &scratchUnit; }
 
