@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -59,6 +60,94 @@ FILE* openOwnLog(std::string& error) {
     }
     return file;
 }
+
+// Standard error as the log writes it, never waiting: a host may hand the companion a pipe it
+// never reads. Guarded by the log lock.
+struct StandardErrorLog {
+    int fd = -1;
+    bool ownsFd = false;
+    bool socket = false;
+    bool lineCut = false;            // the last line stopped midway
+    unsigned long long dropped = 0; // lines not taken since the last one that was
+};
+
+StandardErrorLog& standardErrorLog() {
+    static StandardErrorLog log;
+    return log;
+}
+
+void closeStandardErrorLog() {
+    StandardErrorLog& log = standardErrorLog();
+    if (log.ownsFd) {
+        ::close(log.fd);
+    }
+    log = StandardErrorLog{};
+}
+
+// A file takes a line without waiting and a socket is written with its own "don't wait" flag;
+// anything else (a pipe, a terminal) is opened again as a description of its own that does not
+// block, so the flags it shares with the host stay as they are.
+void openStandardErrorLog() {
+    closeStandardErrorLog();
+    StandardErrorLog& log = standardErrorLog();
+    struct stat info {};
+    if (::fstat(STDERR_FILENO, &info) != 0) {
+        return;
+    }
+    if (S_ISREG(info.st_mode) || S_ISSOCK(info.st_mode)) {
+        log.fd = STDERR_FILENO;
+        log.socket = S_ISSOCK(info.st_mode);
+        return;
+    }
+    log.fd = ::open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    log.ownsFd = log.fd >= 0;
+}
+
+// The part of the text written at once; it stops where the other end would make it wait.
+size_t writeWithoutWaiting(const StandardErrorLog& log, const std::string& text) {
+    size_t written = 0;
+    while (log.fd >= 0 && written < text.size()) {
+        const ssize_t n = log.socket ? ::send(log.fd, text.data() + written, text.size() - written,
+                                              MSG_DONTWAIT | MSG_NOSIGNAL)
+                                     : ::write(log.fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return written;
+}
+
+// False when the line was not taken whole; a line cut midway is ended before the next.
+bool writeErrorLine(StandardErrorLog& log, const std::string& line) {
+    const std::string text = log.lineCut ? "\n" + line : line;
+    const size_t written = writeWithoutWaiting(log, text);
+    if (written == text.size()) {
+        log.lineCut = false;
+        return true;
+    }
+    log.lineCut = log.lineCut ? written != 1 : written > 0;
+    return false;
+}
+
+void writeToStandardError(const std::string& stamp, const std::string& line) {
+    StandardErrorLog& log = standardErrorLog();
+    if (log.dropped > 0) {
+        const std::string note = stamp + " [WARNING] SD-Tovenal: " + std::to_string(log.dropped) +
+                                 " log lines were dropped: standard error took no more\n";
+        if (!writeErrorLine(log, note)) {
+            ++log.dropped;
+            return;
+        }
+        log.dropped = 0;
+    }
+    if (!writeErrorLine(log, line)) {
+        ++log.dropped;
+    }
+}
 } // namespace
 
 void Logger::start() {
@@ -66,13 +155,14 @@ void Logger::start() {
     if (logFP != nullptr && logFP != stderr) {
         std::fclose(logFP);
     }
+    closeStandardErrorLog();
     std::string error;
     logFP = openOwnLog(error);
     if (logFP == nullptr) {
         logFP = stderr;
-        std::fprintf(stderr,
-                     "[WARNING] SD-Tovenal: %s; it is left as it is and the log goes to standard error\n",
-                     error.c_str());
+        openStandardErrorLog();
+        writeErrorLine(standardErrorLog(), "[WARNING] SD-Tovenal: " + error +
+                                               "; it is left as it is and the log goes to standard error\n");
     }
 }
 
@@ -82,6 +172,7 @@ void Logger::stop() {
         std::fclose(logFP);
     }
     logFP = nullptr;
+    closeStandardErrorLog();
 }
 
 void Logger::sLogMsg(const char* format, ...) {
@@ -102,6 +193,10 @@ void Logger::sLogMsg(const char* format, ...) {
     const int length = std::vsnprintf(message.data(), message.size(), format, arguments);
     va_end(arguments);
     if (length < 0) {
+        return;
+    }
+    if (logFP == stderr) {
+        writeToStandardError(stamp, std::string(stamp) + " " + message.data() + "\n");
         return;
     }
     std::fprintf(logFP, "%s %s\n", stamp, message.data());

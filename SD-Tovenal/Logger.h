@@ -5,7 +5,9 @@
 // per call, "dd-mm-yyyy HH:MM:SS text". Safe from any thread; every line is written whole and
 // flushed at once. Outside texts go in through "%s", never as the format.
 // The log goes only into a regular file of the folder: when "log.txt" is a link, a pipe or
-// anything else, it is left as it is and the lines go to standard error.
+// anything else, it is left as it is and the lines go to standard error. Writing there never
+// waits: a pipe or socket nobody reads drops the lines it cannot take, and once it takes lines
+// again one line says how many were dropped.
 class Logger {
   public:
     static void start();

@@ -111,6 +111,14 @@ LoadOutcome convertLegacyFiles(KeyPadConfiguration& configuration, const std::st
 LoadOutcome loadConfigurationFiles(KeyPadConfiguration& configuration, const std::string& legacyPath) {
     LoadOutcome outcome;
     const std::string defaultPath = getPluginDirectory() + "X-Keys.json";
+    // Without an aircraft there is no file of its own, and none to convert and write.
+    if (!configuredAircraftIsLoaded()) {
+        if (fileExists(defaultPath)) {
+            configuration.includeMode = false;
+            outcome.failed = !loadKeyPadConfiguration(configuration, defaultPath);
+        }
+        return outcome;
+    }
     // A folder or a pipe in its place is the aircraft's file that did not load, not a missing one.
     if (pathTaken(configuration.filePath)) {
         outcome.failed = !loadKeyPadConfiguration(configuration);

@@ -1,5 +1,6 @@
 #include "plugin/config/ConfiguredAircraft.h"
 
+#include "plugin/base/Logging.h"
 #include "plugin/base/Utilities.h"
 
 #include "XPLMPlanes.h"
@@ -12,6 +13,7 @@ namespace {
 struct AircraftNames {
     std::string folder;
     std::string name;
+    bool loaded = false; // false while X-Plane has no aircraft loaded
 };
 
 // The one place that asks X-Plane which aircraft is loaded.
@@ -21,8 +23,11 @@ AircraftNames xplaneUserAircraft() {
     XPLMGetNthAircraftModel(0, file, path);
     file[kPathBufferSize - 1] = '\0';
     path[kPathBufferSize - 1] = '\0';
+    if (file[0] == '\0') {
+        return AircraftNames{};
+    }
     XPLMExtractFileAndPath(path);
-    AircraftNames aircraft{path, file};
+    AircraftNames aircraft{path, file, true};
     if (aircraft.folder.size() + 1 < kPathBufferSize) {
         aircraft.folder += '/';
     }
@@ -45,11 +50,19 @@ AircraftNames configuredAircraft() {
 } // namespace
 
 void takeAircraftFromXPlane() {
+    const bool hadOne = !takenAircraft() || takenAircraft()->loaded;
     takenAircraft() = xplaneUserAircraft();
+    if (hadOne && !takenAircraft()->loaded) {
+        logMessage("No aircraft loaded: no aircraft configuration file is read or written until one is");
+    }
 }
 
 void forgetConfiguredAircraft() {
     takenAircraft().reset();
+}
+
+bool configuredAircraftIsLoaded() {
+    return configuredAircraft().loaded;
 }
 
 std::string configuredAircraftFolder() {
@@ -62,5 +75,5 @@ std::string configuredAircraftName() {
 
 std::string configuredAircraftFile(const std::string& prefix, const std::string& suffix) {
     const AircraftNames aircraft = configuredAircraft();
-    return aircraft.folder + prefix + aircraft.name + suffix;
+    return aircraft.loaded ? aircraft.folder + prefix + aircraft.name + suffix : std::string();
 }

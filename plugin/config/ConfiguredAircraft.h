@@ -6,11 +6,15 @@
 // files of the aircraft it was read for: once X-Plane loads another aircraft, the configurations
 // stay until the reload, which may wait a load delay of minutes. Main thread only.
 
-// The reload, before it reads the configurations: X-Plane's user aircraft becomes theirs.
+// The reload, before it reads the configurations: X-Plane's user aircraft becomes theirs. Taking
+// none (X-Plane before it loads the first aircraft) is logged once.
 void takeAircraftFromXPlane();
 // At the plugin's start: until the first reload takes one, X-Plane's user aircraft is named.
 void forgetConfiguredAircraft();
 
+// False while there is no aircraft: then no file is named after one and every aircraft file name
+// below is empty.
+bool configuredAircraftIsLoaded();
 // The aircraft's folder, ending in '/'.
 std::string configuredAircraftFolder();
 // The aircraft file's name up to its first '.'.

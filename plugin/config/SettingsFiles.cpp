@@ -455,12 +455,10 @@ std::set<std::string>& linkedOutsideSettingsFiles() {
     return paths;
 }
 
-// One line per file until it is written again. A configuration without a settings path has no
-// file to fail: its line names the empty path.
+// One line per file until it is written again. A configuration without a settings path (File >
+// New, no aircraft) has no file to fail: nothing to say.
 void reportUnwrittenSettingsFile(const std::string& path, const std::string& cause) {
-    if (path.empty()) {
-        logMessage("Unable to create %s", causeNote(cause).c_str());
-    } else if (unwrittenSettingsFiles().insert(path).second) {
+    if (!path.empty() && unwrittenSettingsFiles().insert(path).second) {
         logMessage("[ERROR] Unable to create %s%s", path.c_str(), causeNote(cause).c_str());
     }
 }

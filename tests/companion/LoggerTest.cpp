@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -122,4 +128,88 @@ TEST_F(LoggerTest, OnlyAFileOfItsOwnTakesTheLog) {
     Logger::start();
     Logger::sLogMsg("back in its own file");
     EXPECT_NE(readWholeFile("log.txt").find("back in its own file"), std::string::npos);
+}
+
+namespace {
+// Standard error taken by a pipe for the test's lifetime, as a host that starts the companion
+// hands it one; the test reads it when it chooses.
+class StandardErrorPipe {
+  public:
+    StandardErrorPipe() {
+        int ends[2] = {-1, -1};
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            return;
+        }
+        readEnd = ends[0];
+        ::fcntl(readEnd, F_SETFL, O_NONBLOCK);
+        saved = ::dup(STDERR_FILENO);
+        ::dup2(ends[1], STDERR_FILENO);
+        ::close(ends[1]);
+    }
+    ~StandardErrorPipe() {
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        ::close(readEnd);
+    }
+    StandardErrorPipe(const StandardErrorPipe&) = delete;
+    StandardErrorPipe& operator=(const StandardErrorPipe&) = delete;
+
+    bool ready() const { return readEnd >= 0; }
+    // Everything the pipe holds now.
+    std::string take() {
+        std::string text;
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(readEnd, buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, static_cast<size_t>(n));
+        }
+        return text;
+    }
+
+  private:
+    int readEnd = -1;
+    int saved = -1;
+};
+
+size_t lineCount(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+} // namespace
+
+// A host that hands the companion a pipe for standard error and never reads it: the log goes on
+// without waiting, drops what the pipe cannot take, and says how many lines once it takes again.
+TEST_F(LoggerTest, AStandardErrorPipeNobodyReadsNeverStallsTheLog) {
+    std::filesystem::create_directory("log.txt");
+    StandardErrorPipe pipe;
+    ASSERT_TRUE(pipe.ready());
+    Logger::start();
+    constexpr size_t kLines = 1000; // a megabyte, far more than a pipe holds
+    const std::string text(1000, 'x');
+    auto logging = std::async(std::launch::async, [&text] {
+        for (size_t i = 0; i < kLines; ++i) {
+            Logger::sLogMsg("%s", text.c_str());
+        }
+    });
+    const bool finished = logging.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    std::string taken = pipe.take();
+    while (logging.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        pipe.take(); // a log that waits for a reader gets one, so that the test ends
+    }
+    ASSERT_TRUE(finished) << "the log waited for standard error to be read";
+    Logger::sLogMsg("read again");
+    const std::string later = pipe.take();
+    Logger::stop();
+
+    ASSERT_EQ(taken.rfind("[WARNING] SD-Tovenal: log.txt is not a regular file", 0), 0u) << taken.substr(0, 200);
+    const size_t written = lineCount(taken) - 1;
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, kLines);
+    const auto laterLines = lines(later);
+    ASSERT_EQ(laterLines.size(), 2u) << later;
+    EXPECT_TRUE(std::regex_match(laterLines[0], std::regex(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d \[WARNING\] )"
+                                                             R"(SD-Tovenal: \d+ log lines were dropped: standard )"
+                                                             R"(error took no more)")))
+        << laterLines[0];
+    EXPECT_NE(laterLines[0].find(" " + std::to_string(kLines - written) + " log lines"), std::string::npos)
+        << laterLines[0];
+    EXPECT_EQ(laterLines[1].substr(20), "read again");
 }

@@ -101,16 +101,17 @@ TEST_F(EditorFilesTest, ClearEmptiesTheConfigurationKeepsItsPathAndWritesAnAutoS
     EXPECT_EQ(folderEntries(pluginFolder() + "AutoSave/").size(), 1u);
 }
 
-// New has no file yet, which its line says; Save As from the aircraft's configuration names the
-// copy before it becomes current, so the copy's settings file is written with it.
-TEST_F(EditorFilesTest, NewSaysWhyItHasNoSettingsFileAndSaveAsWritesTheCopysOwn) {
+// New has no file yet, so no settings file either, and nothing failed; Save As from the aircraft's
+// configuration names the copy before it becomes current, so the copy's settings file is written
+// with it.
+TEST_F(EditorFilesTest, NewHasNoSettingsFileToFailAndSaveAsWritesTheCopysOwn) {
     host->clearLog();
     saveCurrentConfiguration(path("copy.json"));
     EXPECT_EQ(host->logText().find("Unable to create"), std::string::npos) << host->logText();
     EXPECT_TRUE(std::filesystem::exists(path("copy.ini")));
     EXPECT_EQ(manager->getCurrentConfiguration().filePath, path("copy.json"));
     newEditorConfiguration();
-    EXPECT_TRUE(logHas("Unable to create  (no file name)")) << host->logText();
+    EXPECT_EQ(host->logText().find("Unable to create"), std::string::npos) << host->logText();
 }
 
 // Every action that replaces or drops a configuration ends the commands its keys began.

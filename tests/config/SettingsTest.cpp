@@ -305,6 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsPathCase{"", ""}, SettingsPathCase{"C:\\a.b\\file", ""},
                       SettingsPathCase{"C:\\a\\file.json", "C:\\a\\file.ini"}));
 
+// Nothing failed: no line.
 TEST_F(SettingsTest, ConfigurationPathWithoutExtensionHasNoSettingsFile) {
     KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().setPath(aircraftFolder() +
                                                                                  "a.b/file");
@@ -312,7 +313,7 @@ TEST_F(SettingsTest, ConfigurationPathWithoutExtensionHasNoSettingsFile) {
     host->clearLog();
     ReadSettings("");
     EXPECT_EQ(getLastSettingsPath(), "");
-    EXPECT_TRUE(logHasLine("Tovenal: Unable to create  (no file name)")) << host->logText();
+    EXPECT_EQ(host->logText().find("Unable to create"), std::string::npos) << host->logText();
 }
 
 TEST_F(SettingsTest, DebugLogWritesOnlyWhenDebugLoggingIsOn) {

@@ -135,4 +135,32 @@ TEST_F(FinderProgram, TypingPartOfANameLeavesOnlyTheMatchingDatarefsAndTryRunsAC
     EXPECT_EQ(picture.count(12, 204, 980, 560, isText), 0) << "no third row";
 }
 
+// The dataref browser's last-run lists, each a link to a file gone (on a disk no longer there):
+// the finder lists X-Plane's Commands.txt and DataRefs.txt instead, as when there are none.
+TEST_F(FinderProgram, LastRunListsThatCannotBeReadGiveWayToXPlanesOwn) {
+    const std::string preferences = root + "Output/preferences/";
+    fs::create_directories(preferences);
+    for (const char* list : {"drt_last_run_commandrefs.txt", "drt_last_run_datarefs.txt"}) {
+        fs::create_symlink(root + "offline/" + list, preferences + list);
+    }
+    const std::string shot = root + "finder.png";
+    ASSERT_EQ(run("frames 2\nmenu \"Plugins/Tovenal/Command - Dataref Finder\"\nframes 2\n" +
+                  clickFinder(115, 35) + clickFinder(100, 59) + "type e2e/try\nframes 20\n" +
+                  clickFinder(57, 115) + clickFinder(180, 35) + clickFinder(100, 59) +
+                  "type e2e/\nframes 20\n" + "screenshot-window " + kFinder + " " + shot + "\n"),
+              0)
+        << out;
+    EXPECT_EQ(linesStartingWith("command test/E2E/Try_Me"),
+              std::vector<std::string>{"command test/E2E/Try_Me once"})
+        << out;
+    EXPECT_NE(out.find("Tovenal: Retrieving Command and Dataref lists from X-Plane commands.txt and "
+                       "datarefs.txt\n"),
+              std::string::npos)
+        << out;
+    const FinderPicture picture(shot);
+    ASSERT_EQ(picture.width, 1030) << shot;
+    EXPECT_GT(picture.count(100, 155, 600, 177, isText), 50) << "the read-only dataref's row";
+    EXPECT_GT(picture.count(100, 179, 600, 201, isGreen), 50) << "the writable dataref's row";
+}
+
 } // namespace

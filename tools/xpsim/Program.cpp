@@ -77,7 +77,9 @@ int runPlugin(const CommandLine& options, const std::vector<ScenarioLine>& lines
         midi::withdrawSimulatedXTouchMinis();
     }
     host.loadPlugin(options.plugin);
-    host.planeLoaded();
+    if (!options.aircraft.empty()) {
+        host.planeLoaded();
+    }
     ScenarioContext context{host, out, options.realTime || streamDeck};
     context.screenshotAtEnd = !options.screenshotFolder.empty();
     int status = 0;

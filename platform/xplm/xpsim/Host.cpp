@@ -271,7 +271,9 @@ std::vector<PluginReload> Host::reloadPlugins() {
         }
         startPlugin(plugin);
     }
-    planeLoaded();
+    if (!sim().aircraft.empty()) {
+        planeLoaded();
+    }
     return reports;
 }
 
@@ -336,7 +338,9 @@ void Host::planeLoaded() {
 }
 
 void Host::changeAircraft(const std::string& pathInRoot) {
-    sendMessage(XPLM_MSG_PLANE_UNLOADED, nullptr);
+    if (!sim().aircraft.empty()) {
+        sendMessage(XPLM_MSG_PLANE_UNLOADED, nullptr);
+    }
     sim().aircraft = pathInRoot;
     planeLoaded();
 }

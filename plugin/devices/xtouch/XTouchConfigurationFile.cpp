@@ -77,6 +77,9 @@ std::string XTouchDevice::getConfigurationPath(const char* extension, bool asDef
     if (asDefault) {
         return xtouchDefaultFile(getPluginDirectory(), number, extension);
     }
+    if (!configuredAircraftIsLoaded()) {
+        return std::string();
+    }
     return xtouchAircraftFile(configuredAircraftFolder(), number, configuredAircraftName(), extension);
 }
 

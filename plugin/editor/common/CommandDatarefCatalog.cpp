@@ -58,7 +58,7 @@ std::vector<std::string> askBrowser(int32_t kind) {
 }
 
 // Each name of a list file, read in pieces through the safe read (a pipe or a device in place of
-// a list never blocks X-Plane); false when the read failed midway.
+// a list never blocks X-Plane); false when it could not be opened or failed midway.
 template <typename EachName> bool readNameFile(const std::string& path, EachName&& each) {
     TextFileReader file(path);
     forEachLine(file, [&each](std::string_view line) {
@@ -67,7 +67,7 @@ template <typename EachName> bool readNameFile(const std::string& path, EachName
             each(name);
         }
     });
-    return !file.failed();
+    return file.isOpen() && !file.failed();
 }
 
 } // namespace
@@ -177,16 +177,23 @@ void CommandDatarefCatalog::listBrowserDatarefs() {
     }
 }
 
-// A file that fails midway gives nothing, as one that cannot be read; no list comes after it.
+// The browser's last-run list when there is one to read, else X-Plane's Commands.txt. A file that
+// fails midway gives nothing, as one that cannot be read.
 void CommandDatarefCatalog::readCommandFile() {
-    std::string path = preferencesFolder() + "drt_last_run_commandrefs.txt";
-    if (fileExists(path)) {
+    const std::string lastRun = preferencesFolder() + "drt_last_run_commandrefs.txt";
+    const bool lastRunListed = fileExists(lastRun);
+    if (lastRunListed) {
         logMessage("Retrieving Command and Dataref lists from the datareftool last run files");
-    } else {
-        logMessage("Retrieving Command and Dataref lists from X-Plane commands.txt and datarefs.txt");
-        path = xplanePluginsFolder() + "Commands.txt";
+        commandFile.refresh(lastRun);
     }
-    commandFile.refresh(path);
+    if (!lastRunListed || commandFile.unread()) {
+        logMessage("Retrieving Command and Dataref lists from X-Plane commands.txt and datarefs.txt");
+        commandFile.refresh(xplanePluginsFolder() + "Commands.txt");
+    }
+    addCommandFileLines();
+}
+
+void CommandDatarefCatalog::addCommandFileLines() {
     const size_t most = commands.size() + commandFile.lineCount();
     commands.reserve(most);
     listedCommands.reserve(most);
@@ -203,9 +210,13 @@ void CommandDatarefCatalog::readDatarefFileOrList() {
         listDataRefsFileNames();
         return;
     }
+    // A list that cannot be read, or fails midway, gives nothing: DataRefs.txt stands in for it.
     const size_t listedBefore = datarefs.size();
+    const std::unordered_set<std::string_view> namesBefore = listedDatarefNames;
     if (!readNameFile(lastRun, [this](std::string_view name) { addDataref(name); })) {
         datarefs.erase(datarefs.begin() + static_cast<std::ptrdiff_t>(listedBefore), datarefs.end());
+        listedDatarefNames = namesBefore;
+        listDataRefsFileNames();
     }
 }
 

@@ -104,6 +104,7 @@ class CommandDatarefCatalog {
     void listBrowserCommands();
     void listBrowserDatarefs();
     void readCommandFile();
+    void addCommandFileLines();
     void readDatarefFileOrList();
     void listDataRefsFileNames();
     void addCommand(std::string_view name);

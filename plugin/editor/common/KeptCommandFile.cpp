@@ -29,7 +29,8 @@ void KeptCommandFile::read() {
             lines.push_back({kept, names.addUpperCase(kept), nullptr});
         }
     });
-    if (file.failed()) {
+    readFailed = !file.isOpen() || file.failed();
+    if (readFailed) {
         lines.clear();
         names.clear();
     } else if (stamped && isSettled(opened, realTimeNanoseconds())) {

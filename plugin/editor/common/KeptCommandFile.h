@@ -24,6 +24,8 @@ class KeptCommandFile {
     // cannot be read, or fails midway, gives no lines. Views last until the file is read again.
     void refresh(const std::string& path);
     size_t lineCount() const { return lines.size(); }
+    // The file could not be opened or failed midway.
+    bool unread() const { return readFailed; }
     // Each line X-Plane knows a command of, in file order, repeats included.
     template <typename EachLine> void forEachCommand(EachLine&& each) {
         for (Line& line : lines) {
@@ -41,6 +43,7 @@ class KeptCommandFile {
 
     std::string path;
     FileStamp stamp; // of the file as read; no file has the default one
+    bool readFailed = false;
     NameArena names;
     LargeVector<Line> lines;
 };

@@ -102,7 +102,8 @@ class Host {
     void sendMessage(XPLMPluginID to, int message, void* param);
     void planeLoaded(); // XPLM_MSG_PLANE_LOADED for the user's aircraft
     // The pilot loads another aircraft, as X-Plane does it: XPLM_MSG_PLANE_UNLOADED for the
-    // user's aircraft, its path changes (XPLMGetNthAircraftModel), then XPLM_MSG_PLANE_LOADED.
+    // user's aircraft (when there was one), its path changes (XPLMGetNthAircraftModel), then
+    // XPLM_MSG_PLANE_LOADED.
     void changeAircraft(const std::string& pathInRoot);
     void enterVr();     // sim/graphics/VR/enabled = 1, then XPLM_MSG_ENTERED_VR
     void exitVr();      // XPLM_MSG_EXITING_VR, then sim/graphics/VR/enabled = 0

@@ -1,0 +1,138 @@
+// Tovenal.xpl in the xpsim program where a file has no name yet: X-Plane before it loads its first
+// aircraft, and a File > New configuration. Nothing is written outside X-Plane's folder, and a
+// file that was never there to write says nothing.
+#include "xpsim/TemporaryRoot.h"
+
+#include "tests/ui/ProgramRoot.h"
+#include "tests/ui/ScenarioInput.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kKeypadEditor = "\"Tovenal Configuration Editor\"";
+const std::string kBatteryKey = "xkeys press 0 0\nuntil command sim/electrical/battery_1_toggle once\n"
+                                "xkeys release 0 0\nframes 2\n";
+
+class NamelessFilesProgram : public testing::Test {
+  protected:
+    void SetUp() override {
+        root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
+        installTestFonts(root);
+    }
+
+    void TearDown() override {
+        xpsim::removeFolder(root);
+        fs::remove(out());
+    }
+
+    // The exit status; `aircraft` "" starts X-Plane with none loaded.
+    int run(const std::string& scenario, const std::string& aircraft, const std::string& wrapper = "") {
+        std::ofstream(root + "test.scenario") << scenario;
+        const std::string program = "timeout 120 '" + std::string(XPSIM_PROGRAM) + "' --root '" + root +
+                                    "' --plugin '" + TOVENAL_XPL + "' --aircraft '" + aircraft +
+                                    "' --scenario '" + root + "test.scenario'";
+        const std::string command =
+            (wrapper.empty() ? program : wrapper + " sh -c \"" + program + "\"") + " >'" + out() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(out());
+        output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::size_t timesPrinted(const std::string& text) const {
+        std::size_t count = 0;
+        for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+
+    // Run as root, the program runs as nobody, who then owns X-Plane's folder: a file named at the
+    // root of the file system can then only fail, never be written. "" where no other user is
+    // needed; false where none can be had.
+    bool userWhoCannotWriteTheRoot(std::string& wrapper) const {
+        if (::geteuid() != 0) {
+            return true;
+        }
+        if (std::system("command -v setpriv >/dev/null") != 0) {
+            return false;
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (::lchown(entry.path().c_str(), 65534, 65534) != 0) {
+                return false;
+            }
+        }
+        wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        return ::chown(root.c_str(), 65534, 65534) == 0;
+    }
+
+    std::string out() const { return fs::path(root).parent_path().string() + "_out.txt"; }
+
+    std::string root;
+    std::string output;
+};
+
+// X-Plane starts the plugin before any aircraft is loaded: no file is named after the aircraft
+// that is not there (which put X-Keys_.json and its settings at the root of the file system), one
+// line says so, and the aircraft loaded later reads its own files.
+TEST_F(NamelessFilesProgram, WithNoAircraftLoadedNoAircraftFileIsTouchedUntilOneIs) {
+    std::string wrapper;
+    if (!userWhoCannotWriteTheRoot(wrapper)) {
+        GTEST_SKIP() << "no setpriv to run the program as a user who cannot write the root folder";
+    }
+    const std::vector<std::string> atTheRoot = {"/X-Keys_.json", "/X-Keys_.ini", "/Tovenal_.ini"};
+    for (const std::string& file : atTheRoot) {
+        ASSERT_FALSE(fs::exists(file)) << file << " is there before the run";
+    }
+    ASSERT_EQ(run("xkeys add XK-80\nuntil QNT/Tovenal/ConfigLoadCounter = 2 60\n"
+                  "command QNT/Tovenal/Reload_Configuration\nuntil QNT/Tovenal/ConfigLoadCounter = 4 60\n"
+                  "aircraft Aircraft/Demo/Demo.acf\nuntil QNT/Tovenal/ConfigLoadCounter = 6 60\n" +
+                      kBatteryKey,
+                  "", wrapper),
+              0)
+        << output;
+    for (const std::string& file : atTheRoot) {
+        EXPECT_FALSE(fs::exists(file)) << file;
+        EXPECT_EQ(output.find(" " + file), std::string::npos) << file << "\n" << output;
+    }
+    EXPECT_EQ(timesPrinted("Tovenal: No aircraft loaded: no aircraft configuration file is read or written "
+                           "until one is\n"),
+              1u)
+        << output;
+    EXPECT_EQ(output.find("Unable to create"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[ERROR]"), std::string::npos) << output;
+}
+
+// A File > New configuration has no file yet, so no settings file either: nothing failed at the
+// enable, at a reload while it is current, or at the disable, and nothing is said.
+TEST_F(NamelessFilesProgram, AConfigurationWithoutAFileWritesNoSettingsAndSaysNothingOfIt) {
+    const std::string fileNew = clickInWindow(kKeypadEditor, 20, 10) + clickInWindow(kKeypadEditor, 22, 35);
+    const std::string reenabled = "disable-plugin Tovenal\nenable-plugin Tovenal\nuntil-new-log Tovenal_Demo.csv\n";
+    ASSERT_EQ(run("xkeys add XK-80\nuntil QNT/Tovenal/ConfigLoadCounter = 2 60\n" + reenabled +
+                      "command QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n" + fileNew +
+                      "command QNT/Tovenal/Reload_Configuration\nframes 2\n" + reenabled + kBatteryKey,
+                  "Aircraft/Demo/Demo.acf"),
+              0)
+        << output;
+    // The start, the enable, the reload and the enable again each read the aircraft's files.
+    EXPECT_EQ(timesPrinted("Tovenal: Reading " + root + "Aircraft/Demo/Tovenal_Demo.csv\n"), 4u) << output;
+    EXPECT_EQ(output.find("Unable to create"), std::string::npos) << output;
+    EXPECT_EQ(output.find("no file name"), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(root + "Resources/plugins/Tovenal/Tovenal.ini"));
+    EXPECT_TRUE(fs::exists(root + "Aircraft/Demo/X-Keys_Demo.ini"));
+}
+
+} // namespace
