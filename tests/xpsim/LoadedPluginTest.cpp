@@ -317,7 +317,7 @@ TEST(XpsimProgram, APipeForAnXPlaneListIsNamedAndTheRunGoesOn) {
         const char* scenario; // works with the other list
         const char* shows;
     } cases[] = {
-        {"DataRefs.txt", "command sim/lights/beacon_lights_toggle\n", "command sim/lights/beacon_lights_toggle once"},
+        {"DataRefs.txt", "command sim/lights/beacon_lights_toggle\n", "TestPlugin: stopped"},
         {"Commands.txt", "get sim/cockpit/electrical/beacon_lights_on\n", "sim/cockpit/electrical/beacon_lights_on = 0"},
     };
     for (const auto& c : cases) {

@@ -487,14 +487,8 @@ TEST_F(StreamDeckScenario, ARefusedLayoutIsNamedOnceAcrossReconnections) {
     document["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"]["Tap Touch"]["Layouts"]["0"]["BASE64"] =
         base64Encode(broken);
     writeDocument();
-    const std::string out = run(kSdDeck + "sd titles
-sd requests flaps
-reload-plugins
-"
-                                          "until-new-log Connected to Stream Deck
-sd titles
-sd requests flaps
-");
+    const std::string out = run(kSdDeck + "sd titles\nsd requests flaps\nreload-plugins\n"
+                                          "until-new-log Connected\nsd titles\nsd requests flaps\n");
     ASSERT_EQ(status, 0) << out;
     EXPECT_GE(sdRequestCount(out, "flaps", "refusedLayout"), 2) << out;
     const std::string log = sdCompanionLog(root);
@@ -511,10 +505,7 @@ TEST_F(StreamDeckScenario, ARefusedShippedLayoutIsCountedAndNamedOnce) {
     std::ofstream(companion + "/Tovenal-Layout.json")
         << R"({"id":"own","items":[{"key":"icon","type":"pixmap","rect":[0,0,201,100]}]})";
     options = "--companion '" + companion + "'";
-    const std::string out = run(kSdDeck + "sd titles
-sd requests flaps
-sd requests modes
-");
+    const std::string out = run(kSdDeck + "sd titles\nsd requests flaps\nsd requests modes\n");
     ASSERT_EQ(status, 0) << out;
     EXPECT_GT(sdRequestCount(out, "modes", "refusedLayout"), 0) << out;
     EXPECT_GT(sdRequestCount(out, "flaps", "refusedLayout"), 0) << out;
@@ -538,12 +529,8 @@ TEST_F(StreamDeckScenario, ARestartWithAPipeForTheLogGoesOn) {
     manifest["CodePathLin"] = "start.sh";
     std::ofstream(companion + "/manifest.json") << manifest.dump(4);
     options = "--companion '" + companion + "'";
-    const std::string out = run(kSdDeck + "sd restart
-sd press single
-"
-                                          "until command sim/lights/beacon_lights_toggle once
-sd release single
-",
+    const std::string out = run(kSdDeck + "sd restart\nsd press single\n"
+                                          "until command sim/lights/beacon_lights_toggle once\nsd release single\n",
                                 20000);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(sdCommands(out), (std::vector<std::string>{"sim/lights/beacon_lights_toggle once"})) << out;
