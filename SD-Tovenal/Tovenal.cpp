@@ -5,8 +5,10 @@
 #include "SD-Tovenal/XPlaneManager.h"
 
 #include "common/Base64.h"
+#include "common/DialLayout.h"
 #include "common/LinkMessage.h"
 #include "common/LinkProtocol.h"
+#include "common/RegularFile.h"
 
 #include <atomic>
 #include <vector>
@@ -15,6 +17,8 @@ using nlohmann::json;
 
 namespace {
 std::atomic<Tovenal*> instance{nullptr};
+// The layout shipped beside the program, for a dial the plugin gives none.
+const char* const kDefaultLayout = "Tovenal-Layout.json";
 
 json contextMessage(const char* kind, const std::string& context) {
     return json{{LinkMember::Message, kind}, {LinkMember::Context, context}};
@@ -329,9 +333,28 @@ void Tovenal::setLayout(const std::string& context, const std::string& uuid, con
     }
 }
 
+// A host refuses a faulty layout whole and leaves the dial blank, without a word to the plugin.
+void Tovenal::checkLayoutOnceLocked(const std::string& path, const std::string& text) {
+    if (!checkedLayouts.insert(path).second) {
+        return;
+    }
+    const std::string refusal = dialLayoutRefusal(text);
+    if (!refusal.empty()) {
+        Logger::sLogMsg("[WARNING] The Stream Deck will refuse the dial layout %s and leave its dials blank: %s",
+                        path.c_str(), refusal.c_str());
+    }
+}
+
 void Tovenal::applyLayoutLocked(Action& action, const std::string& uuid, const std::string& base64) {
     if (uuid.empty()) {
-        action.SetFeedbackLayout("Tovenal-Layout.json");
+        if (checkedLayouts.count(kDefaultLayout) == 0) {
+            std::string text;
+            std::string error;
+            if (readRegularFile(kDefaultLayout, text, error)) {
+                checkLayoutOnceLocked(kDefaultLayout, text);
+            }
+        }
+        action.SetFeedbackLayout(kDefaultLayout);
         return;
     }
     if (!isLayoutUuid(uuid)) {
@@ -343,7 +366,9 @@ void Tovenal::applyLayoutLocked(Action& action, const std::string& uuid, const s
         std::string layout;
         const std::string error = base64Decode(base64, layout);
         if (error.empty()) {
-            writeOwnFile("layouts", name, layout.substr(0, layout.find('\0')));
+            const std::string text = layout.substr(0, layout.find('\0'));
+            writeOwnFile("layouts", name, text);
+            checkLayoutOnceLocked("layouts/" + name, text);
         } else {
             Logger::sLogMsg("[ERROR] Layout %s is not valid Base64 (%s); keeping the previous layout",
                             uuid.c_str(), error.c_str());

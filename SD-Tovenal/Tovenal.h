@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 // The companion's Stream Deck plugin: turns the Stream Deck application's events into messages
@@ -71,10 +72,13 @@ class Tovenal : public ESDPlugin {
     SDDevice& addDeviceLocked(const std::string& deviceID);
     void resetActionLocked(Action& action);
     void applyLayoutLocked(Action& action, const std::string& uuid, const std::string& base64);
+    void checkLayoutOnceLocked(const std::string& path, const std::string& text);
     static void queue(const nlohmann::json& message);
 
     mutable std::mutex mutex_;
     std::map<std::string, SDDevice> devices;
     std::map<std::string, std::shared_ptr<Action>> actions;
     std::map<uint32_t, std::string> imageCache;
+    // Layout files already checked against a host's rules: each is named once if refused.
+    std::set<std::string> checkedLayouts;
 };

@@ -75,10 +75,11 @@ bool readCompanionManifest(const std::string& folder, CompanionManifest& manifes
 std::unique_ptr<ChildProcess>
 startCompanion(const std::string& folder, const CompanionManifest& manifest, uint16_t applicationPort,
                const std::string& pluginUuid,
-               const std::vector<std::pair<std::string, std::string>>& environment) {
+               const std::vector<std::pair<std::string, std::string>>& environment,
+               const std::string& standardErrorFile) {
     return std::make_unique<ChildProcess>(
         folder + "/" + manifest.codePath,
         std::vector<std::string>{"-port", std::to_string(applicationPort), "-pluginUUID", pluginUuid,
                                  "-registerEvent", kRegisterEvent, "-info", applicationInfo(pluginUuid)},
-        folder, environment);
+        folder, environment, standardErrorFile);
 }

@@ -21,8 +21,10 @@ struct CompanionManifest {
 bool readCompanionManifest(const std::string& folder, CompanionManifest& manifest, std::string& error);
 
 // Starts the folder's program in the folder, as the application does, with its four argument
-// pairs: -port (the application's WebSocket), -pluginUUID, -registerEvent and -info.
+// pairs: -port (the application's WebSocket), -pluginUUID, -registerEvent and -info; its standard
+// error in a file when one is named.
 std::unique_ptr<ChildProcess>
 startCompanion(const std::string& folder, const CompanionManifest& manifest, uint16_t applicationPort,
                const std::string& pluginUuid,
-               const std::vector<std::pair<std::string, std::string>>& environment);
+               const std::vector<std::pair<std::string, std::string>>& environment,
+               const std::string& standardErrorFile = "");

@@ -1,12 +1,12 @@
 #include "platform/sdapp/ShownContexts.h"
 
 #include "common/Base64.h"
+#include "common/DialLayout.h"
 #include "common/Md5.h"
+#include "common/RegularFile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 using nlohmann::json;
 
@@ -19,14 +19,8 @@ std::string textOf(const json& object, const char* name) {
 }
 
 bool readBytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    bytes = text.str();
-    return true;
+    std::string ignored;
+    return readRegularFile(path, bytes, ignored);
 }
 
 // What a text item shows of its value.
@@ -104,13 +98,11 @@ std::string ShownContext::shownText() const {
     return text;
 }
 
-void ShownContexts::appear(const std::string& context, const std::string& device, bool isDial) {
+ShownChange ShownContexts::appear(const std::string& context, const std::string& device, bool isDial) {
     ShownContext& shown = contexts_[context];
     shown.device = device;
     shown.isDial = isDial;
-    if (isDial) {
-        showLayout(shown, encoderLayout_);
-    }
+    return isDial ? showLayout(shown, encoderLayout_) : ShownChange();
 }
 
 void ShownContexts::disappear(const std::string& context) {
@@ -122,14 +114,14 @@ const ShownContext* ShownContexts::find(const std::string& context) const {
     return found == contexts_.end() ? nullptr : &found->second;
 }
 
-size_t ShownContexts::apply(const json& request) {
+ShownChange ShownContexts::apply(const json& request) {
     if (!request.is_object()) {
-        return 0;
+        return {};
     }
     const auto found = contexts_.find(textOf(request, "context"));
     const auto payload = request.find("payload");
     if (found == contexts_.end() || payload == request.end() || !payload->is_object()) {
-        return 0;
+        return {};
     }
     ShownContext& shown = found->second;
     const std::string event = textOf(request, "event");
@@ -138,31 +130,38 @@ size_t ShownContexts::apply(const json& request) {
     } else if (event == "setImage") {
         shown.image = imageOfData(textOf(*payload, "image"));
     } else if (event == "setFeedback") {
-        return applyFeedback(shown, *payload);
+        ShownChange change;
+        change.droppedFeedback = applyFeedback(shown, *payload);
+        return change;
     } else if (event == "setFeedbackLayout") {
         shown.layout = textOf(*payload, "layout");
         if (shown.isDial) {
-            showLayout(shown, shown.layout);
+            return showLayout(shown, shown.layout);
         }
     }
-    return 0;
+    return {};
 }
 
-std::vector<ShownItem> ShownContexts::readLayout(const std::string& layout) const {
+bool ShownContexts::readLayout(const std::string& layout, std::vector<ShownItem>& items) const {
+    items.clear();
     if (layout.rfind('$', 0) == 0) {
-        return builtInLayout(layout);
+        items = builtInLayout(layout);
+        return true;
     }
     std::string text;
-    if (!readBytes(folder_ + "/" + layout, text)) {
-        return {};
+    if (!readBytes(folder_ + "/" + layout, text) || !dialLayoutRefusal(text).empty()) {
+        return false;
     }
-    return itemsOfLayout(json::parse(text, nullptr, false));
+    items = itemsOfLayout(json::parse(text, nullptr, false));
+    return true;
 }
 
 // A new layout is drawn from its own values: what feedback set on the old one is gone.
-void ShownContexts::showLayout(ShownContext& shown, const std::string& layout) const {
-    shown.items = readLayout(layout);
+ShownChange ShownContexts::showLayout(ShownContext& shown, const std::string& layout) const {
+    ShownChange change;
+    change.refusedLayouts = readLayout(layout, shown.items) ? 0 : 1;
     shown.image = imageOfItems(shown.items);
+    return change;
 }
 
 // Each member sets the item of its key: its value, or an object of properties with "value".

@@ -26,11 +26,20 @@ struct ShownContext {
     std::string shownText() const;
 };
 
+// What a request did that the dial does not show: feedback members dropped for keys the dial's
+// layout lacks, and layouts the host refused.
+struct ShownChange {
+    size_t droppedFeedback = 0;
+    size_t refusedLayouts = 0;
+};
+
 // Folds the requests a companion sends (setTitle, setImage, setFeedback, setFeedbackLayout) into
 // what each shown context looks like, by a host's rules: a dial shows the items of its layout in
 // force (the manifest's Encoder layout until setFeedbackLayout names another; a built-in "$..."
-// id or a JSON file of the plugin's folder, read when it is named; one that cannot be read shows
-// nothing), and a setFeedback member whose key the layout lacks is dropped. A dial's image is
+// id or a JSON file of the plugin's folder, read when it is named), and a setFeedback member
+// whose key the layout lacks is dropped. A layout file that cannot be read, or that a host
+// refuses (common/DialLayout.h), is refused whole: the dial shows nothing and drops all its
+// feedback until another layout is named. A dial's image is
 // its layout's first picture item: a data URL, or a file of the plugin's folder read when it is
 // named (the companion writes it before it names it).
 class ShownContexts {
@@ -38,18 +47,18 @@ class ShownContexts {
     ShownContexts(std::string companionFolder, std::string encoderLayout)
         : folder_(std::move(companionFolder)), encoderLayout_(std::move(encoderLayout)) {}
 
-    void appear(const std::string& context, const std::string& device, bool isDial);
+    ShownChange appear(const std::string& context, const std::string& device, bool isDial);
     void disappear(const std::string& context);
-    // Requests for contexts not on show, and other events, change nothing. Returns how many
-    // feedback members were dropped for keys the dial's layout lacks.
-    size_t apply(const nlohmann::json& request);
+    // Requests for contexts not on show, and other events, change nothing.
+    ShownChange apply(const nlohmann::json& request);
 
     const std::map<std::string, ShownContext>& contexts() const { return contexts_; }
     const ShownContext* find(const std::string& context) const;
 
   private:
-    std::vector<ShownItem> readLayout(const std::string& layout) const;
-    void showLayout(ShownContext& shown, const std::string& layout) const;
+    // False when the host refuses the layout; the items are then none.
+    bool readLayout(const std::string& layout, std::vector<ShownItem>& items) const;
+    ShownChange showLayout(ShownContext& shown, const std::string& layout) const;
     size_t applyFeedback(ShownContext& shown, const nlohmann::json& payload) const;
     std::string imageOfData(const std::string& image) const;
     std::string imageOfIcon(const std::string& icon) const;

@@ -3,8 +3,11 @@
 #include "ProgramRun.h"
 #include "tests/TemporaryFolder.h"
 #include "xpsim/Host.h"
+#include "xpsim/TemporaryRoot.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -304,6 +307,36 @@ TEST(XpsimProgram, BadScenarioLinesNameTheirLine) {
     const auto usage = runProgram("--fps fast", "");
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.err.find("usage: xpsim"), std::string::npos);
+}
+
+// X-Plane's lists of datarefs and commands are read only as regular files: a pipe of that name is
+// named in the log and never opened to wait, and the plugin starts and runs with the other list.
+TEST(XpsimProgram, APipeForAnXPlaneListIsNamedAndTheRunGoesOn) {
+    const struct {
+        const char* pipe;
+        const char* scenario; // works with the other list
+        const char* shows;
+    } cases[] = {
+        {"DataRefs.txt", "command sim/lights/beacon_lights_toggle\n", "TestPlugin: stopped"},
+        {"Commands.txt", "get sim/cockpit/electrical/beacon_lights_on\n", "sim/cockpit/electrical/beacon_lights_on = 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pipe);
+        const std::string root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
+        const std::string list = root + "Resources/plugins/" + c.pipe;
+        std::filesystem::remove(list);
+        ASSERT_EQ(mkfifo(list.c_str(), 0644), 0);
+        std::ofstream(root + "test.scenario") << "frames 2\n" << c.scenario;
+        const std::string command = "timeout 60 '" + std::string(XPSIM_PROGRAM) + "' --plugin '" +
+                                    XPSIM_TEST_PLUGIN + "' --root '" + root + "' --scenario '" + root +
+                                    "test.scenario' >'" + root + "out.txt' 2>&1";
+        const int raw = std::system(command.c_str());
+        const std::string out = readFile(root + "out.txt");
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out;
+        EXPECT_NE(out.find("[xpsim] " + list + ": is not a regular file"), std::string::npos) << out;
+        EXPECT_NE(out.find(c.shows), std::string::npos) << out;
+        xpsim::removeFolder(root);
+    }
 }
 
 } // namespace

@@ -390,15 +390,23 @@ int sdRequestCount(const std::string& out, const std::string& context, const std
     return count;
 }
 
+// The companion's log, from the folder xpsim started it in.
+std::string sdCompanionLog(const std::string& root);
+size_t sdOccurrences(const std::string& text, const std::string& part);
+
+const char* const kSdRefusedLayout = "[WARNING] The Stream Deck will refuse the dial layout layouts/";
+
 // A host draws a dial's feedback only into items of the layout in force: the companion fills
 // "icon", "line0".."line9" and "val0".."val9", so a layout keyed otherwise shows only its own
-// fixed text, and one the host cannot read shows nothing.
+// fixed text, and one the host cannot read shows nothing. A layout with a faulty item is refused
+// whole, as a host does: the dial shows nothing, and the companion names the file once.
 struct SdLayoutCase {
     const char* name;
     const char* layout; // null: the dial's default layout
     const char* title;
     bool showsPicture;
     bool dropsFeedback;
+    const char* refusal = nullptr; // the reason the companion gives; null when a host takes it
 };
 
 const SdLayoutCase kSdLayoutCases[] = {
@@ -411,7 +419,23 @@ const SdLayoutCase kSdLayoutCases[] = {
      R"({"id":"other","items":[{"key":"title","type":"text","rect":[16,10,136,24],"value":"FIXED"},)"
      R"({"key":"value","type":"text","rect":[16,40,136,30]}]})",
      "FIXED", false, true},
-    {"not_json", "this text is no layout at all, not even JSON", "", false, true},
+    {"not_json", "this text is no layout at all, not even JSON", "", false, true, "it is not JSON"},
+    {"bar_without_value",
+     R"({"id":"bar","items":[{"key":"icon","type":"pixmap","rect":[8,26,48,48]},)"
+     R"({"key":"line0","type":"text","rect":[64,10,128,24]},{"key":"val0","type":"bar","rect":[64,40,128,10]}]})",
+     "", false, true, R"(item 2 ("val0") is a bar without a numeric "value")"},
+    {"unknown_type",
+     R"({"id":"type","items":[{"key":"icon","type":"image","rect":[8,26,48,48]},)"
+     R"({"key":"line0","type":"text","rect":[64,10,128,24]}]})",
+     "", false, true, R"(item 0 ("icon") has the type "image", not text, pixmap, bar or gbar)"},
+    {"rect_beyond_the_strip",
+     R"({"id":"wide","items":[{"key":"icon","type":"pixmap","rect":[8,26,48,48]},)"
+     R"({"key":"line0","type":"text","rect":[64,10,140,24]}]})",
+     "", false, true, R"(item 1 ("line0") has the rect [64,10,140,24], not four whole numbers)"},
+    {"rect_not_whole",
+     R"({"id":"half","items":[{"key":"icon","type":"pixmap","rect":[8,26,48.5,48]},)"
+     R"({"key":"line0","type":"text","rect":[64,10,128,24]}]})",
+     "", false, true, R"(item 0 ("icon") has the rect [8,26,48.5,48], not four whole numbers)"},
 };
 
 class StreamDeckLayoutScenario : public StreamDeckScenario,
@@ -442,6 +466,76 @@ TEST_P(StreamDeckLayoutScenario, TheDialShowsOnlyTheItemsOfItsLayout) {
     } else {
         EXPECT_EQ(dropped, 0) << out;
     }
+    const int refused = sdRequestCount(out, "flaps", "refusedLayout");
+    const std::string log = sdCompanionLog(root);
+    if (c.refusal != nullptr) {
+        EXPECT_GT(refused, 0) << out;
+        EXPECT_EQ(sdOccurrences(log, kSdRefusedLayout), 1u) << log;
+        EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
+    } else {
+        EXPECT_EQ(refused, 0) << out;
+        EXPECT_EQ(sdOccurrences(log, kSdRefusedLayout), 0u) << log;
+    }
+}
+
+// The plugin sends a layout again after every new connection: the companion names a refused one
+// once, and the host refuses it each time.
+TEST_F(StreamDeckScenario, ARefusedLayoutIsNamedOnceAcrossReconnections) {
+    const char* const broken =
+        R"({"id":"bar","items":[{"key":"line0","type":"text","rect":[64,10,128,24]},)"
+        R"({"key":"val0","type":"gbar","rect":[64,40,128,10]}]})";
+    document["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"]["Tap Touch"]["Layouts"]["0"]["BASE64"] =
+        base64Encode(broken);
+    writeDocument();
+    const std::string out = run(kSdDeck + "sd titles\nsd requests flaps\nreload-plugins\n"
+                                          "until-new-log Connected\nsd titles\nsd requests flaps\n");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_GE(sdRequestCount(out, "flaps", "refusedLayout"), 2) << out;
+    const std::string log = sdCompanionLog(root);
+    EXPECT_EQ(sdOccurrences(log, kSdRefusedLayout), 1u) << log;
+    EXPECT_NE(log.find(R"(item 1 ("val0") is a gbar without a numeric "value")"), std::string::npos) << log;
+}
+
+// The layout shipped beside the companion, edited by hand: the host refuses it for every dial
+// from the first willAppear, and the companion names it once.
+TEST_F(StreamDeckScenario, ARefusedShippedLayoutIsCountedAndNamedOnce) {
+    const std::string companion = root + "companion/org.tovenal.streamdeck.sdPlugin";
+    std::filesystem::create_directories(root + "companion");
+    std::filesystem::copy(XPSIM_DEFAULT_COMPANION, companion, std::filesystem::copy_options::recursive);
+    std::ofstream(companion + "/Tovenal-Layout.json")
+        << R"({"id":"own","items":[{"key":"icon","type":"pixmap","rect":[0,0,201,100]}]})";
+    options = "--companion '" + companion + "'";
+    const std::string out = run(kSdDeck + "sd titles\nsd requests flaps\nsd requests modes\n");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_GT(sdRequestCount(out, "modes", "refusedLayout"), 0) << out;
+    EXPECT_GT(sdRequestCount(out, "flaps", "refusedLayout"), 0) << out;
+    const std::string log = sdCompanionLog(root);
+    EXPECT_EQ(sdOccurrences(log, "[WARNING] The Stream Deck will refuse the dial layout Tovenal-Layout.json and "
+                                 "leave its dials blank: item 0 (\"icon\") has the rect [0,0,201,100]"),
+              1u)
+        << log;
+}
+
+// xpsim learns the restarted companion's port from its log; a log.txt that has become a pipe is
+// never opened to wait on, and the port comes from the companion's standard error instead.
+TEST_F(StreamDeckScenario, ARestartWithAPipeForTheLogGoesOn) {
+    const std::string companion = root + "companion/org.tovenal.streamdeck.sdPlugin";
+    std::filesystem::create_directories(root + "companion");
+    std::filesystem::copy(XPSIM_DEFAULT_COMPANION, companion, std::filesystem::copy_options::recursive);
+    std::ofstream(companion + "/start.sh")
+        << "#!/bin/sh\n[ -e log.txt ] && rm -f log.txt && mkfifo log.txt\nexec ./SD-Tovenal \"$@\"\n";
+    std::filesystem::permissions(companion + "/start.sh", std::filesystem::perms::owner_all);
+    json manifest = json::parse(sdReadText(companion + "/manifest.json"));
+    manifest["CodePathLin"] = "start.sh";
+    std::ofstream(companion + "/manifest.json") << manifest.dump(4);
+    options = "--companion '" + companion + "'";
+    const std::string out = run(kSdDeck + "sd restart\nsd press single\n"
+                                          "until command sim/lights/beacon_lights_toggle once\nsd release single\n",
+                                20000);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(sdCommands(out), (std::vector<std::string>{"sim/lights/beacon_lights_toggle once"})) << out;
+    EXPECT_EQ(std::filesystem::status(root + "StreamDeck/org.tovenal.streamdeck.sdPlugin/log.txt").type(),
+              std::filesystem::file_type::fifo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, StreamDeckLayoutScenario, testing::ValuesIn(kSdLayoutCases),
@@ -605,7 +699,9 @@ namespace {
 // The companion's log, from the folder xpsim started it in.
 std::string sdCompanionLog(const std::string& root) {
     for (const auto& entry : std::filesystem::directory_iterator(root + "StreamDeck")) {
-        return sdReadText((entry.path() / "log.txt").string());
+        if (entry.is_directory()) {
+            return sdReadText((entry.path() / "log.txt").string());
+        }
     }
     return "";
 }

@@ -62,6 +62,10 @@ int runPlugin(const CommandLine& options, const std::vector<ScenarioLine>& lines
     hostOptions.draw = !options.screenshotFolder.empty() || needsDrawing(lines);
     xpsim::Host host(hostOptions);
     if (options.echoLog) {
+        // What the simulator logged while it read its folder, before the listener was there.
+        for (const std::string& line : host.logLines()) {
+            out << line << std::endl;
+        }
         host.setLogListener([&out](const std::string& line) { out << line << std::endl; });
     }
     host.setJournalListener([&out](const xpsim::JournalEntry& entry) {

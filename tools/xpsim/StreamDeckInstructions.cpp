@@ -6,6 +6,8 @@
 #include "platform/sdapp/FakeStreamDeckApp.h"
 #include "platform/sdapp/ShownContexts.h"
 
+#include "common/RegularFile.h"
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -37,8 +39,10 @@ constexpr auto kTitlesLimit = 3s;
 const char* const kPluginUuid = "XPSIM-STREAM-DECK";
 const char* const kListening = "TCP Server is listening for X-Plane on port ";
 const char* const kWelcomed = "Got Welcome Message";
-// Counted beside the requests: setFeedback members for item keys the dial's layout lacks.
+// Counted beside the requests: setFeedback members for item keys the dial's layout lacks, and
+// layouts the application refused as a host does.
 const char* const kDroppedFeedback = "droppedFeedback";
+const char* const kRefusedLayout = "refusedLayout";
 
 // Where a key or dial of the action sits, and the key name its settings hold.
 struct Placement {
@@ -49,16 +53,19 @@ struct Placement {
     std::string keyName;
 };
 
+// The text of a regular file; nothing of a pipe or the like, which is never opened to wait.
 std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    std::string ignored;
+    readRegularFile(path, text, ignored);
+    return text;
 }
 
 // The fake application with SD-Tovenal started from its copied folder, for one run of xpsim.
 struct StreamDeckRun {
     std::string folder;
+    // Where SD-Tovenal's standard error goes: its log when log.txt is no regular file.
+    std::string standardError;
     CompanionManifest manifest;
     FakeStreamDeckApp app;
     std::unique_ptr<ChildProcess> companion;
@@ -73,16 +80,27 @@ struct StreamDeckRun {
         }
     }
 
-    std::string log() const { return readText(folder + "/log.txt"); }
+    std::string log() const { return readText(folder + "/log.txt") + readText(standardError); }
+
+    void countChange(const std::string& context, const ShownChange& change) {
+        requestCounts[context][kDroppedFeedback] += static_cast<int>(change.droppedFeedback);
+        requestCounts[context][kRefusedLayout] += static_cast<int>(change.refusedLayouts);
+    }
 
     void takeRequests() {
         for (const json& request : app.takeReceived()) {
             count(request);
-            if (const size_t dropped = shown->apply(request); dropped != 0) {
-                requestCounts[request["context"].get<std::string>()][kDroppedFeedback] +=
-                    static_cast<int>(dropped);
+            const ShownChange change = shown->apply(request);
+            if (change.droppedFeedback != 0 || change.refusedLayouts != 0) {
+                countChange(request["context"].get<std::string>(), change);
             }
         }
+    }
+
+    void startCompanionProgram(const std::string& port) {
+        companion = startCompanion(folder, manifest, app.port(), kPluginUuid,
+                                   {{"TOVENAL_SD_PORT", port}, {"TOVENAL_SD_START_DELAY_MS", "0"}},
+                                   standardError);
     }
 
     json event(const std::string& name, const std::string& context) const {
@@ -252,7 +270,7 @@ bool runAppear(const Args& args) {
     const bool isDial = args[3] == "dial";
     current->placements[contextName] = Placement{args[1], isDial, std::atol(args[4].c_str()),
                                                  std::atol(args[5].c_str()), args.size() > 6 ? args[6] : ""};
-    current->shown->appear(contextName, args[1], isDial);
+    current->countChange(contextName, current->shown->appear(contextName, args[1], isDial));
     current->send("willAppear", contextName);
     return true;
 }
@@ -287,9 +305,7 @@ bool runRestart(std::string& error) {
     runKill();
     const char* port = std::getenv("TOVENAL_SD_PORT");
     try {
-        current->companion = startCompanion(
-            current->folder, current->manifest, current->app.port(), kPluginUuid,
-            {{"TOVENAL_SD_PORT", port != nullptr ? port : "0"}, {"TOVENAL_SD_START_DELAY_MS", "0"}});
+        current->startCompanionProgram(port != nullptr ? port : "0");
     } catch (const std::exception& e) {
         error = e.what();
         return false;
@@ -325,8 +341,8 @@ std::string quoted(const std::string& text) {
     return result + "\"";
 }
 
-const char* const kCountedRequests[] = {"setTitle",  "setImage", "setFeedback",   "setFeedbackLayout",
-                                        "showAlert", "showOk",   kDroppedFeedback};
+const char* const kCountedRequests[] = {"setTitle", "setImage", "setFeedback",      "setFeedbackLayout",
+                                        "showAlert", "showOk",  kDroppedFeedback, kRefusedLayout};
 
 bool runRequests(ScenarioContext& context, const std::string& contextName) {
     context.out << "sd " << contextName << " requests";
@@ -442,8 +458,12 @@ void addStreamDeckInstructions(InstructionTable& table) {
                        "  (a dial as a host draws it: the text items of its layout in force, and the" +
                        indent + "  first picture item)" + indent +
                        "sd requests CONTEXT: sd CONTEXT requests setTitle N setImage N setFeedback N" +
-                       indent + "  setFeedbackLayout N showAlert N showOk N droppedFeedback N (feedback for" +
-                       indent + "  item keys the dial's layout in force lacks, which a host drops)" + indent +
+                       indent + "  setFeedbackLayout N showAlert N showOk N droppedFeedback N refusedLayout N" +
+                       indent + "  (droppedFeedback: feedback for item keys the dial's layout in force lacks," +
+                       indent + "  which a host drops; refusedLayout: dial layouts refused whole as a host" + indent +
+                       "  does, for an unknown item type, a bar or gbar without a numeric value, or a" + indent +
+                       "  rect not four whole numbers inside the 200 x 100 strip; the dial then shows" + indent +
+                       "  nothing and drops all its feedback)" + indent +
                        "a word TEXT*N stands for TEXT written N times (up to 64 MB), e.g. sd appear" +
                        indent + "  deck1 k*300 key 0 0 for a context id of 300 characters",
                    checkStreamDeck,
@@ -465,13 +485,13 @@ bool startStreamDeck(const std::string& root, const std::string& companionFolder
                             (source.has_filename() ? source.filename() : source.parent_path().filename());
     auto run = std::make_unique<StreamDeckRun>();
     run->folder = target.string();
+    run->standardError = target.string() + ".stderr";
     if (!copyCompanion(companionFolder, target, error) ||
         !readCompanionManifest(run->folder, run->manifest, error)) {
         return false;
     }
     try {
-        run->companion = startCompanion(run->folder, run->manifest, run->app.port(), kPluginUuid,
-                                        {{"TOVENAL_SD_PORT", "0"}, {"TOVENAL_SD_START_DELAY_MS", "0"}});
+        run->startCompanionProgram("0");
     } catch (const std::exception& e) {
         error = e.what();
         return false;

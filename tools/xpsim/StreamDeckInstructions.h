@@ -20,7 +20,8 @@ namespace xpsimtool {
 //   sd requests CONTEXT                  how many requests of each kind the context got so far:
 //                                        sd CONTEXT requests setTitle N setImage N setFeedback N
 //                                        setFeedbackLayout N showAlert N showOk N droppedFeedback N
-//                                        (feedback members for keys the dial's layout lacks)
+//                                        refusedLayout N (feedback members for keys the dial's
+//                                        layout lacks; dial layouts refused whole as a host does)
 //   sd kill                              SD-Tovenal killed at once
 //   sd titles                            frames until no request came for 250 ms (3 s at most),
 //                                        then per shown context, in byte order:
@@ -35,8 +36,10 @@ void addStreamDeckInstructions(InstructionTable& table);
 bool usesStreamDeck(const std::vector<ScenarioLine>& lines);
 
 // Copies the companion folder to <root>/StreamDeck/<folder name>/ and starts it there from a fake
-// application, with TOVENAL_SD_PORT=0 and TOVENAL_SD_START_DELAY_MS=0; once it is registered and
-// listens (10 s at most), the plugin is given its port through TOVENAL_SD_PORT.
+// application, with TOVENAL_SD_PORT=0 and TOVENAL_SD_START_DELAY_MS=0 and its standard error in
+// <root>/StreamDeck/<folder name>.stderr; once it is registered and listens (10 s at most, the port
+// read from log.txt when that is a regular file, else from the standard error), the plugin is
+// given its port through TOVENAL_SD_PORT.
 bool startStreamDeck(const std::string& root, const std::string& companionFolder, std::string& error);
 // Closes the application's WebSocket and waits for SD-Tovenal to exit (killed after 5 s).
 void stopStreamDeck();

@@ -50,8 +50,12 @@ void Simulator::setRoot(const std::string& root) {
     for (const auto& error : file.errors) {
         log.write("[xpsim] " + error + "\n");
     }
-    for (const auto& definition : readCommandsFile(root_ + "Resources/plugins/Commands.txt")) {
+    std::vector<std::string> commandErrors;
+    for (const auto& definition : readCommandsFile(root_ + "Resources/plugins/Commands.txt", &commandErrors)) {
         commands.create(definition.name, definition.description, XPLM_PLUGIN_XPLANE);
+    }
+    for (const auto& error : commandErrors) {
+        log.write("[xpsim] " + error + "\n");
     }
 }
 

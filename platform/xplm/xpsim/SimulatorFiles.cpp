@@ -1,8 +1,10 @@
 #include "xpsim/SimulatorFiles.h"
 
+#include "common/RegularFile.h"
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 
 namespace xpsim {
@@ -172,11 +174,13 @@ std::optional<CommandSpec> parseCommandLine(const std::string& rawLine) {
 
 DataRefFile readDataRefsFile(const std::string& path) {
     DataRefFile file;
-    std::ifstream in(path);
-    if (!in) {
-        file.errors.push_back(path + ": cannot be opened");
+    std::string text;
+    std::string error;
+    if (!readRegularFile(path, text, error)) {
+        file.errors.push_back(error);
         return file;
     }
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -191,9 +195,15 @@ DataRefFile readDataRefsFile(const std::string& path) {
     return file;
 }
 
-std::vector<CommandSpec> readCommandsFile(const std::string& path) {
+std::vector<CommandSpec> readCommandsFile(const std::string& path, std::vector<std::string>* errors) {
     std::vector<CommandSpec> commands;
-    std::ifstream in(path);
+    std::string text;
+    std::string error;
+    std::error_code ignored;
+    if (!readRegularFile(path, text, error) && errors != nullptr && std::filesystem::exists(path, ignored)) {
+        errors->push_back(error);
+    }
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (auto definition = parseCommandLine(line)) {

@@ -38,7 +38,9 @@ struct DataRefFile {
     std::vector<std::string> errors; // "DataRefs.txt:LINE: message"
 };
 
+// Each reads only a regular file, and never waits on a pipe of that name: anything else is an
+// error and gives nothing (a missing Commands.txt gives nothing without an error).
 DataRefFile readDataRefsFile(const std::string& path);
-std::vector<CommandSpec> readCommandsFile(const std::string& path);
+std::vector<CommandSpec> readCommandsFile(const std::string& path, std::vector<std::string>* errors = nullptr);
 
 } // namespace xpsim
