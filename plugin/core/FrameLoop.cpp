@@ -14,6 +14,7 @@
 #include "plugin/config/LegacyKeypadCsv.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/core/FormulaPublication.h"
+#include "plugin/core/HeldInput.h"
 #include "plugin/core/KeyDispatch.h"
 #include "plugin/core/PluginCommands.h"
 #include "plugin/core/Speech.h"
@@ -184,6 +185,8 @@ void runFrame() {
     uploadDecodedImages(*KeyPadConfigurationManager::getInstance());
     runPendingTeleport();
     if (!advanceReloadStateMachine(now)) {
+        // No key event is dispatched during the delay, nor kept for the configurations it waits for.
+        dropQueuedDeviceInput();
         return;
     }
     speakPendingSpeech();
@@ -212,6 +215,8 @@ void resetFrameLoop() {
 }
 
 void startReloadStateMachine() {
+    // A key held now is not held by the configurations read after the delay.
+    endHeldCommandsOfEveryDevice();
     state().reloadState = kReloadRequested;
 }
 
@@ -224,7 +229,7 @@ bool hasRunFirstFrame() {
 }
 
 void reloadAllConfigurations() {
-    releaseHeldCommands();
+    endHeldCommandsOfEveryDevice();
     // A field still being typed in, in an editor or a settings window, would write its old text
     // into what is read now.
     ImgWindow::DropActiveFields();

@@ -15,6 +15,7 @@
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/core/CustomStrings.h"
 #include "plugin/core/FrameLoop.h"
+#include "plugin/core/HeldInput.h"
 #include "plugin/core/KeyDispatch.h"
 #include "plugin/core/LayerServices.h"
 #include "plugin/core/LegacyNumericSlots.h"
@@ -102,6 +103,8 @@ void receiveMessage(int message, void* param) {
 }
 
 void enablePlugin() {
+    // What the devices sent while the plugin was disabled is not run now.
+    dropQueuedDeviceInput();
     registerPluginCommands();
     // Disable destroyed the configuration manager; its successor needs the image folder and the
     // include list that the first frame prepared for it, and the aircraft's configurations, which
@@ -114,10 +117,7 @@ void enablePlugin() {
 
 void disablePlugin() {
     logMessage("Tovenal is disabling");
-    releaseHeldCommands();
-    if (XTouchManager* xtouch = getXTouchManager()) {
-        xtouch->endBegunCommands();
-    }
+    endHeldCommandsOfEveryDevice();
     // Before the first frame no settings were read for a configuration: there is nothing to
     // write, and no settings file to write it to.
     if (hasRunFirstFrame()) {

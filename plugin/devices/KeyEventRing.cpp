@@ -24,6 +24,17 @@ KeyEvent* KeyEventRing::pop() {
     return &entry;
 }
 
+void KeyEventRing::drop() {
+    // One round of the ring at most: what a producer adds meanwhile waits for the next call.
+    for (size_t taken = 0; taken < kSize; ++taken) {
+        KeyEvent* entry = pop();
+        if (entry == nullptr) {
+            return;
+        }
+        entry->full.store(false, std::memory_order_release);
+    }
+}
+
 void KeyEventRing::clear() {
     std::lock_guard<std::mutex> lock(producerMutex_);
     for (KeyEvent& entry : entries_) {
@@ -44,4 +55,8 @@ bool pushKeyEvent(int unit, int key, int shift, int pressed) {
 
 KeyEvent* popKeyEvent() {
     return keyEventRing().pop();
+}
+
+void dropKeyEvents() {
+    keyEventRing().drop();
 }

@@ -24,6 +24,8 @@ class KeyEventRing {
     // The entry at the read position when it is full, else none; the entry stays in the ring
     // until its full flag is cleared.
     KeyEvent* pop();
+    // Consumer only: frees every entry waiting, as if each were taken and done with.
+    void drop();
     // Frees every entry and starts both positions at 0; only while no device thread produces.
     void clear();
 
@@ -37,3 +39,4 @@ class KeyEventRing {
 KeyEventRing& keyEventRing();
 bool pushKeyEvent(int unit, int key, int shift, int pressed);
 KeyEvent* popKeyEvent();
+void dropKeyEvents();

@@ -30,6 +30,11 @@ template <typename T> T required(std::optional<T> value) {
 constexpr char kApiMismatch[] =
     "Stream Deck plugin API versions do not match!\n\nThe Steam Deck plugin is a API version "
     "%d but Tovenal is expecting API version %d\n\nReinstall the Stream Deck plugin.";
+// What a pilot does on a device, as opposed to what the companion announces.
+bool isInputKind(const std::string& kind) {
+    return kind == LinkKind::KeyDown || kind == LinkKind::KeyUp || kind == LinkKind::DialDown ||
+           kind == LinkKind::DialUp || kind == LinkKind::EncoderRotate || kind == LinkKind::TouchTap;
+}
 } // namespace
 
 void StreamDeckManager::dispatchMessage(const std::string& text) {
@@ -54,7 +59,7 @@ void StreamDeckManager::dispatchMessage(const std::string& text) {
 void StreamDeckManager::dispatchJson(const json& message, int groupDepth) {
     try {
         const std::optional<std::string> kind = linkString(message, LinkMember::Message);
-        if (!kind || dropOversized(message, *kind)) {
+        if (!kind || dropOversized(message, *kind) || (dropsInput && isInputKind(*kind))) {
             return;
         }
         if (*kind == LinkKind::AddDevice) {

@@ -62,7 +62,9 @@ void StreamDeckLink::run() {
             serve(client, deframer, lastKeepAlive);
         } catch (const std::exception&) {
             // Reconnect; a short pause keeps an unresolvable host from spinning the thread.
-            socketConnected = false;
+            if (socketConnected.exchange(false)) {
+                closedConnection = connectionCount.load();
+            }
             wake.wait(kRetryPauseMs);
         }
     }

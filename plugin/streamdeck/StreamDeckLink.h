@@ -47,6 +47,8 @@ class StreamDeckLink {
     std::atomic<bool> socketConnected{false};
     // Counts the connections made, so that the main thread can tell a new one.
     std::atomic<uint32_t> connectionCount{0};
+    // The number of the last connection the companion closed (or that failed); 0 none.
+    std::atomic<uint32_t> closedConnection{0};
 
   private:
     void serve(TcpClient& client, LinkDeframer& deframer, int64_t& lastKeepAlive);

@@ -40,7 +40,7 @@ StreamDeckManager::StreamDeckManager() : timings(StreamDeckLinkTimings::fromEnvi
 
 StreamDeckManager::~StreamDeckManager() {
     try {
-        runBegunCommandEnds();
+        endBegunCommands();
         resetAllDeviceContexts();
         flushOutgoing();
         // The thread sends what it can of the last frames before it sees the stop.
@@ -82,10 +82,7 @@ void StreamDeckManager::startLink() {
 
 void StreamDeckManager::poll() {
     fullRefresh = false;
-    std::string text;
-    while (link.receivedTexts.tryPop(text)) {
-        handleReceivedText(text);
-    }
+    receiveTexts();
     const int64_t now = getElapsedMilliSeconds();
     keepHeartbeat(now);
     detectSilence(now);
@@ -95,6 +92,37 @@ void StreamDeckManager::poll() {
         runUpdatePass(now);
     }
     configuration.tick();
+}
+
+void StreamDeckManager::dropQueuedInput() {
+    // Input is taken again however the handling ends.
+    struct DropsInputScope {
+        explicit DropsInputScope(bool& flag) : flag_(flag) { flag_ = true; }
+        ~DropsInputScope() { flag_ = false; }
+        bool& flag_;
+    } scope(dropsInput);
+    receiveTexts();
+    flushOutgoing();
+}
+
+// The texts that came before a close are handled before the close.
+void StreamDeckManager::receiveTexts() {
+    const uint32_t closed = link.closedConnection.load();
+    std::string text;
+    while (link.receivedTexts.tryPop(text)) {
+        handleReceivedText(text);
+    }
+    if (connected && closed != 0 && closed == helloConnection) {
+        onConnectionClosed();
+    }
+}
+
+// A companion that closed its connection is gone at once: nothing its keys held waits for the
+// silence limit.
+void StreamDeckManager::onConnectionClosed() {
+    connected = false;
+    forgetAllContexts();
+    logMessage("The Stream Deck companion closed the connection, disconnected from Stream Deck");
 }
 
 void StreamDeckManager::handleReceivedText(const std::string& text) {
@@ -199,7 +227,7 @@ void StreamDeckManager::runOneCommandRequest() {
     }
 }
 
-void StreamDeckManager::runBegunCommandEnds() {
+void StreamDeckManager::endBegunCommands() {
     // Begins and their ends are queued together, so only the head can be an end whose begin ran.
     if (!commandRequests.empty() && !commandRequests.front().once && commandRequests.front().phase == 2) {
         XPLMCommandEnd(commandRequests.front().command);

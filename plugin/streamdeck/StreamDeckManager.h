@@ -36,6 +36,11 @@ class StreamDeckManager : public ManagerBase {
 
     // The per-frame work: received messages, heartbeat, one command, flush, updates, timer.
     void poll();
+    // While no configuration may run input: the received messages are taken, but key, dial and
+    // touch events are dropped, not kept for later.
+    void dropQueuedInput();
+    // The dials' begun command gets its end and their queued steps are dropped.
+    void endBegunCommands();
     // Appends the text to the outgoing queue; returns false.
     bool queueText(const std::string& text);
     // Queues the object as compact JSON while connected; nothing otherwise.
@@ -85,7 +90,9 @@ class StreamDeckManager : public ManagerBase {
     bool activityEncoderPending = false;
 
   private:
+    void receiveTexts();
     void handleReceivedText(const std::string& text);
+    void onConnectionClosed();
     void onHello();
     void keepHeartbeat(int64_t now);
     void detectSilence(int64_t now);
@@ -123,7 +130,6 @@ class StreamDeckManager : public ManagerBase {
     void updateImage(StreamDeckContext& context, const ImageReference& image, int state, bool full,
                      std::vector<nlohmann::json>& messages);
     void releaseContextPress(const StreamDeckContext& context);
-    void runBegunCommandEnds();
 
     void dispatchJson(const nlohmann::json& message, int groupDepth);
     void onAddDevice(const nlohmann::json& message);
@@ -146,6 +152,7 @@ class StreamDeckManager : public ManagerBase {
     int64_t lastHeartbeat = 0;
     int64_t lastReceive = 0;
     bool connected = false;
+    bool dropsInput = false;                     // key, dial and touch events are dropped
     uint32_t helloConnection = 0;                // the link connection the last "{Hello}" came on
     uint32_t apiMismatchConnection = UINT32_MAX; // the connection whose version mismatch was shown
     uint32_t oversizedConnection = UINT32_MAX;   // the connection whose oversized message was logged

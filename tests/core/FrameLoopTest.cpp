@@ -251,7 +251,7 @@ TEST_F(LoadDelayTest, HoldsDispatchPressesAndPendingSpeechWhileSpeechQueueAndBli
 
     host->runSeconds(0.2);
     EXPECT_TRUE(configurationReloaded());
-    EXPECT_EQ(editor->selectedKey(), 5);
+    EXPECT_EQ(editor->selectedKey(), 0) << "the key event made during the delay ran after it";
     EXPECT_TRUE(spoken("pending"));
     // The reload dropped the press that never started; nothing of it ran.
     EXPECT_EQ(countPendingPresses(), 0u);

@@ -86,7 +86,7 @@ TEST(XKeysProgramTest, AnotherAircraftLoadedBringsItsOwnKeys) {
                                                      "frames 3\n"
                                                      "xkeys press 0 0\nframes 1\nxkeys release 0 0\nframes 1\n"
                                                      "aircraft Aircraft/Other/Other.acf\n"
-                                                     "until QNT/Tovenal/ConfigLoadCounter = 2\n"
+                                                     "until QNT/Tovenal/ConfigLoadCounter = 4\n"
                                                      "xkeys press 0 0\nframes 1\nxkeys release 0 0\nframes 1\n";
     const ProgramRun run = runXpsim("--root " + root + " --scenario " + folder.file("change.scenario"));
     const std::string& out = run.out;

@@ -111,8 +111,10 @@ TEST_F(PluginAdminScenario, TheDisableEndsEveryHeldCommandAndTheEnabledKeypadWor
                                   "disable-plugin Tovenal\n"
                                   "xkeys release 0 1\nxtouch release 0 8\nsd release battery\n"
                                   "enable-plugin Tovenal\n"
-                                  "xkeys press 0 0\nframes 1\nxkeys release 0 0\n"
+                                  "until QNT/Tovenal/ConfigLoadCounter = 4\n"
+                                  "xkeys press 0 0\n"
                                   "until command sim/electrical/battery_1_toggle once\n"
+                                  "xkeys release 0 0\n"
                                   "xtouch press 0 8\nuntil command " +
                                   kXTouchHeld +
                                   " begin\n"

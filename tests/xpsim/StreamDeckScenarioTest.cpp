@@ -656,18 +656,21 @@ TEST_F(StreamDeckScenario, AKeyNameThatMatchesNothingIsResetOnce) {
     EXPECT_EQ(requests[0], requests[1]) << "nothing more after the one reset";
 }
 
-// The held command runs on while the link is merely quiet, and ends with the disconnect.
+// A companion killed closes its connection: the held command ends at once, long before the
+// silence limit, and the disconnect is logged once.
 TEST_F(StreamDeckScenario, ALostCompanionIsLoggedOnceAndEndsAHeldCommand) {
     const std::string out = run(kSdDeck + "sd press hold\nuntil command sim/engines/engage_starters begin\n"
-                                          "sd kill\nseconds 0.4\n"
-                                          "get sim/cockpit/electrical/beacon_lights_on\nseconds 2\n");
+                                          "sd kill\nuntil command sim/engines/engage_starters end\n",
+                                20000);
     ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(sdCount(out, "Tovenal: No heartbeat in 1 seconds, diconnected from Stream Deck"), 1) << out;
+    EXPECT_EQ(sdCount(out, "Tovenal: The Stream Deck companion closed the connection, disconnected from Stream Deck"),
+              1)
+        << out;
+    EXPECT_EQ(out.find("No heartbeat"), std::string::npos) << out;
     EXPECT_EQ(sdCommands(out), (std::vector<std::string>{"sim/engines/engage_starters begin",
                                                          "sim/engines/engage_starters end"}))
         << out;
     const size_t end = out.find("command sim/engines/engage_starters end");
-    EXPECT_LT(out.find("sim/cockpit/electrical/beacon_lights_on = "), end) << out;
     EXPECT_LT(end, out.find("Tovenal: Tovenal is disabling")) << "not left for the plugin's stop";
 }
 

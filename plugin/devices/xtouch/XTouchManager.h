@@ -52,9 +52,12 @@ class XTouchManager : public ManagerBase {
     void update();
     void processCommandRequest();
     void evaluateLeds(bool speak);
-    // Plugin disable: every command still begun gets its end now and the queue is dropped; a
-    // button held across it does nothing at its release.
+    // Plugin disable and a reload asked for: every command still begun gets its end now and the
+    // queue is dropped; a button held across it does nothing at its release.
     void endBegunCommands();
+    // While no configuration may run input: the devices' queued messages are dropped, all but
+    // the layer changes, which the devices made whatever the plugin does.
+    void dropQueuedInput();
 
     // Reloads every device's configuration; true when every load succeeded.
     bool loadAll();

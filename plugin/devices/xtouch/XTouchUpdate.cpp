@@ -101,6 +101,18 @@ void XTouchManager::updateDevice(int position, XTouchDevice& device, int64_t now
     }
 }
 
+void XTouchManager::dropQueuedInput() {
+    for (const std::unique_ptr<XTouchDevice>& device : devices) {
+        XTouchRawMessage message = 0;
+        while (device->inputQueue.pop(message)) {
+            uint32_t control = 0;
+            if (decodeXTouchMessage(message, control, device->layer) == kXTouchInputLayer) {
+                changeLayer(*device, control);
+            }
+        }
+    }
+}
+
 void XTouchManager::fireHeldLongPresses(XTouchConfiguration& configuration, int64_t now) {
     for (XTouchButton& button : configuration.buttons) {
         if (button.LongPressMode && longPressHeldPastDelay(button, now)) {

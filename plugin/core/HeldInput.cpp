@@ -1,0 +1,26 @@
+#include "plugin/core/HeldInput.h"
+
+#include "plugin/core/KeyDispatch.h"
+#include "plugin/devices/KeyEventRing.h"
+#include "plugin/devices/xtouch/XTouchManager.h"
+#include "plugin/streamdeck/StreamDeckManager.h"
+
+void endHeldCommandsOfEveryDevice() {
+    releaseHeldCommands();
+    if (XTouchManager* xtouch = getXTouchManager()) {
+        xtouch->endBegunCommands();
+    }
+    if (StreamDeckManager::exists()) {
+        StreamDeckManager::getInstance()->endBegunCommands();
+    }
+}
+
+void dropQueuedDeviceInput() {
+    dropKeyEvents();
+    if (XTouchManager* xtouch = getXTouchManager()) {
+        xtouch->dropQueuedInput();
+    }
+    if (StreamDeckManager::exists()) {
+        StreamDeckManager::getInstance()->dropQueuedInput();
+    }
+}
