@@ -6,6 +6,7 @@
 #include "xpsim/StreamDeckInstructions.h"
 
 #include "platform/midi/SimulatedXTouch.h"
+#include "platform/piehid/SimulatedKeypads.h"
 
 #include <chrono>
 #include <csignal>
@@ -75,6 +76,9 @@ int runPlugin(const CommandLine& options, const std::vector<ScenarioLine>& lines
     }
     if (options.realMidi) {
         midi::withdrawSimulatedXTouchMinis();
+    }
+    if (options.realXKeys) {
+        piehid::withdrawSimulatedKeypads();
     }
     host.loadPlugin(options.plugin);
     host.planeLoaded();
