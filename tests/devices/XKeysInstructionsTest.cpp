@@ -96,8 +96,8 @@ TEST_F(XKeysInstructionsTest, BadLinesAreRefusedBeforeAnythingRuns) {
         {"xkeys add XK-24 pid 1049", "'1049' is not a product id of the XK-24 (1029, 1028, 1027, 1249)"},
         {"xkeys add XK-24 pid", "'pid' is not a unit id 0 to 255, pid PRODUCT_ID or no-access"},
         {"xkeys add XK-24 1 denied", "'denied' is not a unit id 0 to 255, pid PRODUCT_ID or no-access"},
-        {"xkeys add XK-68 Jog\nxkeys jog 0 left", "expected jog N cw|ccw"},
-        {"xkeys add XK-68 Jog\nxkeys shuttle 0 8", "expected shuttle N POSITION, a position -7 to 7"},
+        {"xkeys add \"XK-68 Jog\"\nxkeys jog 0 left", "expected jog N cw|ccw"},
+        {"xkeys add \"XK-68 Jog\"\nxkeys shuttle 0 8", "expected shuttle N POSITION, a position -7 to 7"},
         {"xkeys hold 0 1", "'hold' is not add, press, release, switch, jog, shuttle, unplug or leds"},
         {"xkeys", "expected xkeys add MODEL"},
     };
@@ -115,6 +115,7 @@ TEST_F(XKeysInstructionsTest, AKeyTheModelLacksFailsTheRun) {
     std::ostringstream out;
     const std::string error = failedRunError("xkeys add XK-8\nxkeys press 0 8\n", out);
     EXPECT_NE(error.find("xkeys 0 XK-8 has no key 8"), std::string::npos) << error;
+    SimulatedKeypads::instance().reset();
     std::ostringstream jogOut;
     const std::string jogError = failedRunError("xkeys add XK-80\nxkeys jog 0 cw\n", jogOut);
     EXPECT_NE(jogError.find("xkeys 0 XK-80 has no jog and shuttle"), std::string::npos) << jogError;

@@ -41,10 +41,9 @@ bool parseAddOptions(const Args& args, piehid::KeypadOptions& options, std::stri
         } else if (args[i] == "no-access") {
             options.openDenied = true;
         } else if (args[i] == "pid" && i + 1 < args.size()) {
+            const std::vector<int32_t> ids = SimulatedKeypads::productIds(args[1]);
             if (!parseNumberInRange(args[i + 1], 1, 65535, value) ||
-                SimulatedKeypads::productIds(args[1]).end() ==
-                    std::find(SimulatedKeypads::productIds(args[1]).begin(),
-                              SimulatedKeypads::productIds(args[1]).end(), static_cast<int32_t>(value))) {
+                std::find(ids.begin(), ids.end(), static_cast<int32_t>(value)) == ids.end()) {
                 error = "'" + args[i + 1] + "' is not a product id of the " + args[1] + " (" +
                         productIdList(args[1]) + ")";
                 return false;
