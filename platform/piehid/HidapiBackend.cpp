@@ -8,10 +8,14 @@
 #include <hidapi.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -23,6 +27,7 @@ namespace piehid {
 namespace {
 
 constexpr const char* kLibraryName = "libhidapi-hidraw.so.0";
+constexpr const char* kLibraryVariable = "TOVENAL_HIDAPI_LIBRARY";
 
 // The hidapi calls used here, looked up in the library at run time.
 struct HidapiLibrary {
@@ -34,13 +39,20 @@ struct HidapiLibrary {
     decltype(&hid_read_timeout) readTimeout = nullptr;
     decltype(&hid_write) write = nullptr;
     bool usable = false;
+    std::string notice; // when not usable: what to install, or why the chosen file did not load
 };
 
-HidapiLibrary loadLibrary() {
-    HidapiLibrary hid;
-    void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+std::string loaderError() {
+    const char* error = dlerror();
+    return error != nullptr ? error : "unknown error";
+}
+
+// Empty when the library is usable, else why not.
+std::string tryLoad(const char* fileName, HidapiLibrary& hid) {
+    dlerror();
+    void* library = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
-        return hid;
+        return loaderError();
     }
     const bool complete = lookUpFunction(library, "hid_init", hid.init) &&
                           lookUpFunction(library, "hid_enumerate", hid.enumerate) &&
@@ -49,13 +61,46 @@ HidapiLibrary loadLibrary() {
                           lookUpFunction(library, "hid_close", hid.close) &&
                           lookUpFunction(library, "hid_read_timeout", hid.readTimeout) &&
                           lookUpFunction(library, "hid_write", hid.write);
-    hid.usable = complete && hid.init() == 0;
+    if (!complete) {
+        return loaderError();
+    }
+    if (hid.init() != 0) {
+        return "hid_init failed";
+    }
+    hid.usable = true;
+    return std::string();
+}
+
+// TOVENAL_HIDAPI_LIBRARY names another file to load instead of the installed library.
+HidapiLibrary loadLibrary() {
+    HidapiLibrary hid;
+    const char* chosen = std::getenv(kLibraryVariable);
+    const bool named = chosen != nullptr && *chosen != '\0';
+    const std::string reason = tryLoad(named ? chosen : kLibraryName, hid);
+    if (hid.usable) {
+        return hid;
+    }
+    hid.notice = named ? std::string("No X-keys support: ") + chosen + ", named by " + kLibraryVariable +
+                             ", is not a usable hidapi library: " + reason
+                       : std::string("No X-keys support: hidapi's hidraw library ") + kLibraryName +
+                             " is not installed (" + reason +
+                             "); install the package libhidapi-hidraw0 to use X-keys keypads";
     return hid;
 }
 
 const HidapiLibrary& library() {
     static const HidapiLibrary hid = loadLibrary();
     return hid;
+}
+
+// Why a device node does not open, as the system says it.
+std::string openFailure(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        return path + ": " + std::strerror(errno);
+    }
+    ::close(fd);
+    return path + ": hidapi could not open it";
 }
 
 struct HidDevice {
@@ -112,13 +157,22 @@ class HidDevices {
         return kSuccess;
     }
 
-    void open(int32_t handle) {
+    int32_t open(int32_t handle, std::string& cause) {
         std::lock_guard<std::mutex> lock(mutex_);
         HidDevice* hid = find(handle);
-        if (hid != nullptr && hid->device == nullptr) {
+        if (hid == nullptr) {
+            cause = "no such device";
+            return kFailed;
+        }
+        if (hid->device == nullptr) {
             hid->device = library().openPath(hid->description.path.c_str());
+            if (hid->device == nullptr) {
+                cause = openFailure(hid->description.path);
+                return kFailed;
+            }
             startReading(*hid);
         }
+        return kSuccess;
     }
 
     void setDataCallback(int32_t handle, DataCallback callback) {
@@ -222,10 +276,16 @@ const Backend kHidapiBackend = {
     [](int32_t vendorId, XKeysDeviceInfo* records, int32_t* count) {
         return devices().enumerate(vendorId, records, count);
     },
-    [](int32_t handle) { devices().open(handle); },
+    [](int32_t handle, char* cause, int32_t causeSize) {
+        std::string text;
+        const int32_t result = devices().open(handle, text);
+        std::snprintf(cause, static_cast<size_t>(std::max(causeSize, 0)), "%s", text.c_str());
+        return result;
+    },
     [](int32_t handle, DataCallback callback) { devices().setDataCallback(handle, callback); },
     [](int32_t handle, const uint8_t* report) { return devices().write(handle, report); },
     [](int32_t handle) { devices().shutdown(handle); },
+    []() -> const char* { return library().usable ? nullptr : library().notice.c_str(); },
 };
 
 } // namespace

@@ -29,8 +29,11 @@ int32_t enumerate(int32_t vendorId, XKeysDeviceInfo* records, int32_t* count) {
     return backend().enumerate(vendorId, records, count);
 }
 
-void open(int32_t handle) {
-    backend().open(handle);
+int32_t open(int32_t handle, std::string& cause) {
+    char text[512] = {};
+    const int32_t result = backend().open(handle, text, static_cast<int32_t>(sizeof text));
+    cause = result == kSuccess ? std::string() : text[0] != '\0' ? std::string(text) : "unknown cause";
+    return result;
 }
 
 void setDataCallback(int32_t handle, DataCallback callback) {
@@ -47,6 +50,10 @@ void shutdown(int32_t handle) {
 
 const char* backendName() {
     return backend().name;
+}
+
+const char* missingSupportNotice() {
+    return backend().missingSupportNotice != nullptr ? backend().missingSupportNotice() : nullptr;
 }
 
 } // namespace piehid

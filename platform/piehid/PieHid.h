@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The X-keys HID calls: find the keypads, open one, receive its data reports through a callback
 // on the library's own thread, write output reports, shut it down. The backend is chosen at the
@@ -47,7 +48,8 @@ constexpr int32_t kReadFailed = -1;
 // Fills up to kMaxDevices records with the interfaces of the vendor's devices; kSuccess or an
 // error (then no records).
 int32_t enumerate(int32_t vendorId, XKeysDeviceInfo* records, int32_t* count);
-void open(int32_t handle);
+// kSuccess, or kFailed with the system's reason in `cause` (e.g. "/dev/hidraw3: Permission denied").
+int32_t open(int32_t handle, std::string& cause);
 void setDataCallback(int32_t handle, DataCallback callback);
 // Writes one kOutputReportSize-byte output report; kWriteBusy asks for another try.
 int32_t writeReport(int32_t handle, const uint8_t* report);
@@ -56,15 +58,18 @@ void shutdown(int32_t handle);
 
 // "simulated" or "hidapi": the backend in use (chosen now if no call has chosen it yet).
 const char* backendName();
+// The line to log once when the keypads' library is missing or does not load; null otherwise.
+const char* missingSupportNotice();
 
 // One backend's calls.
 struct Backend {
     const char* name;
     int32_t (*enumerate)(int32_t vendorId, XKeysDeviceInfo* records, int32_t* count);
-    void (*open)(int32_t handle);
+    int32_t (*open)(int32_t handle, char* cause, int32_t causeSize);
     void (*setDataCallback)(int32_t handle, DataCallback callback);
     int32_t (*writeReport)(int32_t handle, const uint8_t* report);
     void (*shutdown)(int32_t handle);
+    const char* (*missingSupportNotice)(); // null: never missing
 };
 
 } // namespace piehid

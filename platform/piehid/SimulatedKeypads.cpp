@@ -3,7 +3,9 @@
 #include "platform/piehid/DeviceRecord.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <utility>
 
 namespace piehid {
@@ -13,27 +15,27 @@ using Layout = KeypadLayout;
 
 struct ModelEntry {
     const char* name;
-    int32_t productId;
+    int32_t productIds[8]; // its modes in the maker's order, 0 after the last
     int keyCount;
     Layout layout;
+    bool jogShuttle;
 };
 
-// One product id of each model is enough for a simulated keypad.
 constexpr ModelEntry kModels[] = {
-    {"XK-16", 1049, 16, Layout::kBacklitStick},
-    {"XK-8", 1130, 8, Layout::kStick},
-    {"XK-4", 1127, 4, Layout::kStick},
-    {"XK-12 Joystick", 1065, 32, Layout::kColumns},
-    {"XK-24", 1029, 32, Layout::kColumns},
-    {"XKE-40", 1355, 40, Layout::kColumns},
-    {"XK-60", 1121, 80, Layout::kColumns},
-    {"XK-80", 1089, 80, Layout::kColumns},
-    {"XK-80/60 KVM", 1237, 80, Layout::kColumns},
-    {"XKE-64 Jog", 1325, 80, Layout::kColumns},
-    {"XK-68 Jog", 1114, 80, Layout::kColumns},
-    {"XK-68 Joystick", 1117, 80, Layout::kColumns},
-    {"XK-128", 1227, 128, Layout::kColumns},
-    {"XK-128 T-Bar", 1275, 128, Layout::kColumns},
+    {"XK-16", {1049, 1050, 1051, 1251}, 16, Layout::kStick, false},
+    {"XK-8", {1130, 1131, 1132, 1252}, 8, Layout::kStick, false},
+    {"XK-4", {1127, 1128, 1129, 1253}, 4, Layout::kStick, false},
+    {"XK-12 Joystick", {1065, 1067}, 32, Layout::kColumns, false},
+    {"XK-24", {1029, 1028, 1027, 1249}, 32, Layout::kColumns, false},
+    {"XKE-40", {1355, 1356, 1357, 1358, 1359, 1360, 1361}, 40, Layout::kColumns, false},
+    {"XK-60", {1121, 1122, 1123, 1254}, 80, Layout::kColumns, false},
+    {"XK-80", {1089, 1090, 1091, 1250}, 80, Layout::kColumns, false},
+    {"XK-80/60 KVM", {1237, 1239}, 80, Layout::kColumns, false},
+    {"XKE-64 Jog", {1325, 1326, 1327, 1328, 1329, 1330, 1331}, 80, Layout::kColumns, false},
+    {"XK-68 Jog", {1114, 1116}, 80, Layout::kColumns, true},
+    {"XK-68 Joystick", {1117, 1119}, 80, Layout::kColumns, false},
+    {"XK-128", {1227, 1228, 1229, 1230}, 128, Layout::kColumns, false},
+    {"XK-128 T-Bar", {1275, 1276, 1277, 1278}, 128, Layout::kColumns, false},
 };
 
 constexpr int32_t kFirstHandle = 100;
@@ -43,6 +45,13 @@ constexpr uint8_t kProgramSwitchBit = 1;
 constexpr int kStickKeyBytes = 4;
 constexpr int kBacklightRow = 8;
 constexpr int kBacklitKeysPerRow = 6;
+constexpr int kFourModes = 4;
+// The XK-68 Jog's bits in the key bytes: jog clockwise, counter-clockwise, shuttle at rest.
+constexpr size_t kJogClockwiseByte = 3;
+constexpr size_t kJogCounterClockwiseByte = 4;
+constexpr size_t kShuttleAtRestByte = 5;
+constexpr int kJogShuttleBit = 7;
+constexpr int kShuttleLimit = 7;
 constexpr uint8_t kDescriptorCode = 214;
 constexpr int kDataUsagePage = 12;
 constexpr int kKeyboardUsagePage = 1;
@@ -67,13 +76,46 @@ bool sameName(const std::string& a, const char* b) {
            });
 }
 
+int modeCount(const ModelEntry& model) {
+    int count = 0;
+    while (count < 8 && model.productIds[count] != 0) {
+        ++count;
+    }
+    return count;
+}
+
+// The mode of a product id, from 0; -1 when it is not the model's.
+int modeOf(const ModelEntry& model, int32_t productId) {
+    for (int mode = 0; mode < modeCount(model); ++mode) {
+        if (model.productIds[mode] == productId) {
+            return mode;
+        }
+    }
+    return -1;
+}
+
 const ModelEntry* findModel(int32_t productId) {
     for (const ModelEntry& model : kModels) {
-        if (model.productId == productId) {
+        if (modeOf(model, productId) >= 0) {
             return &model;
         }
     }
     return nullptr;
+}
+
+const ModelEntry* findModelByName(const std::string& name) {
+    for (const ModelEntry& model : kModels) {
+        if (sameName(name, model.name)) {
+            return &model;
+        }
+    }
+    return nullptr;
+}
+
+// Of a model with four modes, the second and the fourth send no input reports.
+bool sendsKeyReports(const ModelEntry& model, int32_t productId) {
+    const int mode = modeOf(model, productId);
+    return modeCount(model) != kFourModes || mode % 2 == 0;
 }
 
 // The key byte and bit that carry a key.
@@ -84,7 +126,7 @@ std::pair<size_t, int> keyBit(Layout layout, int key) {
     return {static_cast<size_t>(key % kStickKeyBytes), key / kStickKeyBytes};
 }
 
-// The key a backlight LED index lights on a backlit Stick, or -1 for an index without one.
+// The key a backlight LED index lights on a Stick, or -1 for an index without one.
 int backlitKey(int index) {
     return index % kBacklightRow < kBacklitKeysPerRow
                ? index / kBacklightRow * kBacklitKeysPerRow + index % kBacklightRow
@@ -125,13 +167,31 @@ std::vector<std::string> SimulatedKeypads::modelNames() {
     return names;
 }
 
+std::vector<int32_t> SimulatedKeypads::productIds(const std::string& model) {
+    const ModelEntry* entry = findModelByName(model);
+    return entry != nullptr ? std::vector<int32_t>(entry->productIds, entry->productIds + modeCount(*entry))
+                            : std::vector<int32_t>();
+}
+
 int SimulatedKeypads::add(const std::string& model, int unitId) {
-    for (const ModelEntry& entry : kModels) {
-        if (sameName(model, entry.name)) {
-            return addProduct(entry.productId, entry.keyCount, unitId);
-        }
+    KeypadOptions options;
+    options.unitId = unitId;
+    return add(model, options);
+}
+
+int SimulatedKeypads::add(const std::string& model, const KeypadOptions& options) {
+    const ModelEntry* entry = findModelByName(model);
+    if (entry == nullptr || (options.productId != 0 && modeOf(*entry, options.productId) < 0)) {
+        return -1;
     }
-    return -1;
+    const int number =
+        addProduct(options.productId != 0 ? options.productId : entry->productIds[0], entry->keyCount,
+                   options.unitId);
+    if (number >= 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        keypads_[static_cast<size_t>(number)].openDenied = options.openDenied;
+    }
+    return number;
 }
 
 int SimulatedKeypads::addProduct(int32_t productId, int keyCount, int unitId) {
@@ -142,7 +202,9 @@ int SimulatedKeypads::addProduct(int32_t productId, int keyCount, int unitId) {
     const ModelEntry* model = findModel(productId);
     Keypad keypad;
     keypad.layout = model != nullptr ? model->layout : Layout::kColumns;
+    keypad.jogShuttle = model != nullptr && model->jogShuttle;
     keypad.state.model = model != nullptr ? model->name : "Unknown";
+    keypad.state.sendsKeyReports = model == nullptr || sendsKeyReports(*model, productId);
     keypad.state.productId = productId;
     keypad.state.keyCount = keyCount;
     keypad.state.unitId = unitId;
@@ -150,6 +212,9 @@ int SimulatedKeypads::addProduct(int32_t productId, int keyCount, int unitId) {
     keypad.state.red.assign(static_cast<size_t>(keyCount), 0);
     keypad.handle = dataHandle(keypads_.size());
     keypad.keyBits.assign(kKeyBytes, 0);
+    if (keypad.jogShuttle) {
+        setKeyBit(keypad, kShuttleAtRestByte, kJogShuttleBit, true);
+    }
     keypads_.push_back(std::move(keypad));
     return static_cast<int>(keypads_.size()) - 1;
 }
@@ -182,9 +247,39 @@ bool SimulatedKeypads::changeKey(int number, int key, bool down) {
         return false;
     }
     const auto [byteIndex, bitIndex] = keyBit(pad->layout, key);
-    uint8_t& byte = pad->keyBits[byteIndex];
+    setKeyBit(*pad, byteIndex, bitIndex, down);
+    queueKeyReport(*pad);
+    return true;
+}
+
+void SimulatedKeypads::setKeyBit(Keypad& pad, size_t byteIndex, int bitIndex, bool on) {
+    uint8_t& byte = pad.keyBits[byteIndex];
     const auto bit = static_cast<uint8_t>(1u << bitIndex);
-    byte = down ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+    byte = on ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+}
+
+bool SimulatedKeypads::clickJog(int number, bool clockwise) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Keypad* pad = pluggedKeypad(number);
+    if (pad == nullptr || !pad->jogShuttle) {
+        return false;
+    }
+    const size_t byte = clockwise ? kJogClockwiseByte : kJogCounterClockwiseByte;
+    setKeyBit(*pad, byte, kJogShuttleBit, true);
+    queueKeyReport(*pad);
+    setKeyBit(*pad, byte, kJogShuttleBit, false);
+    queueKeyReport(*pad);
+    return true;
+}
+
+bool SimulatedKeypads::turnShuttle(int number, int position) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Keypad* pad = pluggedKeypad(number);
+    if (pad == nullptr || !pad->jogShuttle || position < -kShuttleLimit || position > kShuttleLimit) {
+        return false;
+    }
+    pad->state.shuttle = position;
+    setKeyBit(*pad, kShuttleAtRestByte, kJogShuttleBit, position == 0);
     queueKeyReport(*pad);
     return true;
 }
@@ -200,7 +295,11 @@ bool SimulatedKeypads::setProgramSwitch(int number, bool on) {
     return true;
 }
 
+// A keypad in a mode without input reports sends nothing.
 void SimulatedKeypads::queueKeyReport(Keypad& pad) {
+    if (!pad.state.sendsKeyReports) {
+        return;
+    }
     std::vector<uint8_t> report(kReadLength, 0);
     report[1] = static_cast<uint8_t>(pad.state.unitId);
     report[2] = pad.state.programSwitch ? kProgramSwitchBit : 0;
@@ -292,7 +391,7 @@ int32_t SimulatedKeypads::enumerate(int32_t vendorId, XKeysDeviceInfo* records, 
         description.path = "simulated/" + std::to_string(i) + "/data";
         description.usagePage = kDataUsagePage;
         description.usage = 1;
-        description.readLength = kReadLength;
+        description.readLength = pad.state.sendsKeyReports ? kReadLength : 0;
         description.writeLength = kWriteLength;
         description.handle = pad.handle;
         records[(*count)++] = makeDeviceRecord(description);
@@ -300,11 +399,19 @@ int32_t SimulatedKeypads::enumerate(int32_t vendorId, XKeysDeviceInfo* records, 
     return kSuccess;
 }
 
-void SimulatedKeypads::open(int32_t handle) {
+int32_t SimulatedKeypads::open(int32_t handle, std::string& cause) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (Keypad* pad = keypadByHandle(handle)) {
-        pad->state.open = true;
+    Keypad* pad = keypadByHandle(handle);
+    if (pad == nullptr) {
+        cause = "no such device";
+        return kFailed;
     }
+    if (pad->openDenied) {
+        cause = "simulated/" + std::to_string((handle - kFirstHandle) / 2) + "/data: Permission denied";
+        return kFailed;
+    }
+    pad->state.open = true;
+    return kSuccess;
 }
 
 void SimulatedKeypads::setDataCallback(int32_t handle, DataCallback callback) {
@@ -321,7 +428,7 @@ int32_t SimulatedKeypads::writeReport(int32_t handle, const uint8_t* bytes) {
         return kFailed;
     }
     ++pad->writeCalls;
-    if (pad->state.unplugged) {
+    if (pad->state.unplugged || pad->openDenied) {
         return kFailed;
     }
     if (pad->busyWrites > 0) {
@@ -406,6 +513,9 @@ void SimulatedKeypads::applyReport(Keypad& pad, const OutputReport& report) {
         state.unitId = report[2];
         break;
     case kRequestDescriptor: {
+        if (!state.sendsKeyReports) {
+            break;
+        }
         std::vector<uint8_t> reply(kReadLength, 0);
         reply[1] = static_cast<uint8_t>(state.unitId);
         reply[2] = kDescriptorCode;
@@ -420,7 +530,7 @@ void SimulatedKeypads::applyReport(Keypad& pad, const OutputReport& report) {
 
 void SimulatedKeypads::setLed(Keypad& pad, int index, int value) {
     SimulatedKeypadState& state = pad.state;
-    const int key = pad.layout == Layout::kBacklitStick ? backlitKey(index) : index;
+    const int key = pad.layout == Layout::kStick ? backlitKey(index) : index;
     if (key >= 0 && key < state.keyCount) {
         state.blue[static_cast<size_t>(key)] = value;
     } else if (pad.layout == Layout::kColumns && key < 2 * state.keyCount) {
@@ -464,12 +574,19 @@ void SimulatedKeypads::deliverReports() {
 
 namespace {
 
+std::atomic<bool> simulatedWithdrawn{false};
+
 const piehid::Backend kSimulatedBackend = {
     "simulated",
     [](int32_t vendorId, XKeysDeviceInfo* records, int32_t* count) {
         return piehid::SimulatedKeypads::instance().enumerate(vendorId, records, count);
     },
-    [](int32_t handle) { piehid::SimulatedKeypads::instance().open(handle); },
+    [](int32_t handle, char* cause, int32_t causeSize) {
+        std::string text;
+        const int32_t result = piehid::SimulatedKeypads::instance().open(handle, text);
+        std::snprintf(cause, static_cast<size_t>(std::max(causeSize, 0)), "%s", text.c_str());
+        return result;
+    },
     [](int32_t handle, piehid::DataCallback callback) {
         piehid::SimulatedKeypads::instance().setDataCallback(handle, callback);
     },
@@ -477,11 +594,20 @@ const piehid::Backend kSimulatedBackend = {
         return piehid::SimulatedKeypads::instance().writeReport(handle, report);
     },
     [](int32_t handle) { piehid::SimulatedKeypads::instance().shutdown(handle); },
+    nullptr,
 };
 
 } // namespace
 
+namespace piehid {
+
+void withdrawSimulatedKeypads() {
+    simulatedWithdrawn = true;
+}
+
+} // namespace piehid
+
 // Linking the simulated keypads into the host process makes them the plugin's keypads.
 extern "C" __attribute__((visibility("default"))) const piehid::Backend* tovenalHostPieHid() {
-    return &kSimulatedBackend;
+    return simulatedWithdrawn ? nullptr : &kSimulatedBackend;
 }

@@ -17,8 +17,18 @@ using OutputReport = std::array<uint8_t, kOutputReportSize>;
 // How a model lays out its key bits and LED indexes.
 enum class KeypadLayout {
     kColumns,      // key K: bit K % 8 of key byte K / 8; LED K, the red bank from the key count on
-    kStick,        // key K: bit K / 4 of key byte K % 4; one bank, LED K
-    kBacklitStick, // as a Stick; its one bank has eight LED indexes a row of six keys: 0-5, 8-13, 16-19
+    // The Sticks (XK-16, XK-8, XK-4): key K in bit K / 4 of key byte K % 4; one backlight bank of
+    // eight LED indexes a row of six keys, key K at 8 x (K / 6) + K % 6 (0-5, 8-13, 16-19).
+    kStick,
+};
+
+// How a keypad is plugged in.
+struct KeypadOptions {
+    int unitId = 0;
+    // One of the model's product ids (its modes); 0: the first. In the second and fourth mode of
+    // a model with four, the keypad sends no input reports: no keys, no descriptor reply.
+    int32_t productId = 0;
+    bool openDenied = false; // opening it fails as without the udev rule: "Permission denied"
 };
 
 // What the output reports have left on one simulated keypad.
@@ -29,6 +39,8 @@ struct SimulatedKeypadState {
     int unitId = 0;
     bool open = false;
     bool programSwitch = false;
+    bool sendsKeyReports = true;
+    int shuttle = 0; // an XK-68 Jog's shuttle: 0 at rest, 1 to 7 clockwise, -1 to -7 counter-clockwise
     std::vector<int> blue; // per key: 0 off, 1 on, 2 blink
     std::vector<int> red;  // all 0 on a keypad with one bank
     int intensity[2] = {0, 0};
@@ -43,7 +55,8 @@ struct SimulatedKeypadState {
 // real one does: its keyboard (usage page 1) and its data interface (usage page 12). Reports and
 // LED indexes are laid out as the maker documents them: byte 2 of a key report carries the
 // program switch in bit 0; the Sticks (XK-16, XK-8, XK-4) spread their keys over four bytes, and
-// the XK-16 Stick's one backlight bank skips indexes 6, 7, 14 and 15.
+// their one backlight bank skips indexes 6, 7, 14 and 15; the XK-68 Jog's jog clicks and its
+// shuttle's rest are bit 7 of key bytes 3, 4 and 5.
 class SimulatedKeypads {
   public:
     static constexpr int32_t kReadLength = 33;
@@ -54,12 +67,15 @@ class SimulatedKeypads {
     static SimulatedKeypads& instance();
     ~SimulatedKeypads();
 
-    // The model names add() knows, e.g. "XK-80".
+    // The model names add() knows, e.g. "XK-80", and a model's product ids in its modes' order.
     static std::vector<std::string> modelNames();
+    static std::vector<int32_t> productIds(const std::string& model);
 
     // Plugs a keypad in; its number (0, 1, ... in plug order), or -1 for an unknown model or a unit
     // id outside 0-255. The plugin finds keypads when it starts.
     int add(const std::string& model, int unitId = 0);
+    // -1 also for a product id that is not the model's.
+    int add(const std::string& model, const KeypadOptions& options);
     int addProduct(int32_t productId, int keyCount, int unitId = 0);
     int count() const;
     // Unplugs every keypad and forgets undelivered reports.
@@ -70,6 +86,11 @@ class SimulatedKeypads {
     bool release(int keypad, int key);
     // Sets or clears the program switch; the keypad reports the change with its key states.
     bool setProgramSwitch(int keypad, bool on);
+    // An XK-68 Jog's jog clicked once (its bit set in one report, cleared in the next) and its
+    // shuttle turned to a position (-7 to 7; its at-rest bit is set at 0); false for a keypad
+    // without them, an unplugged one or a position out of range.
+    bool clickJog(int keypad, bool clockwise);
+    bool turnShuttle(int keypad, int position);
     // Any report, delivered as given (byte 0 is the report id).
     bool sendReport(int keypad, const std::vector<uint8_t>& report);
     // Pulls the keypad's cable: the reports already on their way arrive, then its callback hears
@@ -91,7 +112,7 @@ class SimulatedKeypads {
 
     // The backend's calls.
     int32_t enumerate(int32_t vendorId, XKeysDeviceInfo* records, int32_t* count);
-    void open(int32_t handle);
+    int32_t open(int32_t handle, std::string& cause);
     void setDataCallback(int32_t handle, DataCallback callback);
     int32_t writeReport(int32_t handle, const uint8_t* report);
     void shutdown(int32_t handle);
@@ -100,6 +121,8 @@ class SimulatedKeypads {
     struct Keypad {
         SimulatedKeypadState state;
         KeypadLayout layout = KeypadLayout::kColumns;
+        bool jogShuttle = false;
+        bool openDenied = false;
         int32_t handle = 0;
         DataCallback callback = nullptr;
         std::vector<uint8_t> keyBits;
@@ -119,6 +142,7 @@ class SimulatedKeypads {
     Keypad* keypadByHandle(int32_t handle);
     bool changeKey(int number, int key, bool down);
     void queueKeyReport(Keypad& keypad);
+    void setKeyBit(Keypad& keypad, size_t byte, int bit, bool on);
     void setLed(Keypad& keypad, int index, int value);
     Keypad* pluggedKeypad(int number);
     void queue(int32_t handle, std::vector<uint8_t> report, bool readFailed = false);
@@ -135,5 +159,9 @@ class SimulatedKeypads {
     // Held while a callback runs, so that shutdown can wait for it.
     std::mutex callbackMutex_;
 };
+
+// From now on the host offers no simulated keypads: a plugin that has not chosen its backend yet
+// reaches real keypads through hidapi (xpsim --real-xkeys).
+void withdrawSimulatedKeypads();
 
 } // namespace piehid

@@ -60,7 +60,8 @@ KeyBit keyBit(XKeysKeyLayout layout, int key) {
 
 // Each key bit that differs from the stored state is one event. A change the ring cannot take, or
 // one of a keypad whose unit is not known yet, is dropped; the stored state takes it either way,
-// so it is not reported again. Keys whose byte the report does not reach keep their state.
+// so it is not reported again. Keys whose byte the report does not reach keep their state; bits
+// that are no keys (a jog or a shuttle) are never read.
 void takeKeyData(int slot, const uint8_t* report, int32_t length) {
     XKeysDevice& device = xkeysSlots().devices[slot];
     const XKeysModel& model = *device.model;
@@ -69,7 +70,7 @@ void takeKeyData(int slot, const uint8_t* report, int32_t length) {
     const bool unitKnown = unit >= 0 && unit < kXKeysSlotCount;
     for (int key = 0; key < std::min(model.keyCount, 8 * kMaxKeyBytes); ++key) {
         const KeyBit at = keyBit(model.keyLayout, key);
-        if (at.byte >= keyBytes) {
+        if (at.byte >= keyBytes || !model.isKey(key)) {
             continue;
         }
         const auto state = static_cast<uint8_t>((report[kFirstKeyByte + at.byte] >> at.bit) & 1);

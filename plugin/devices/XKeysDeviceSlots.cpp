@@ -3,6 +3,7 @@
 #include "platform/piehid/PieHid.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/PluginSettings.h"
+#include "plugin/config/ConfigLoadCounter.h"
 #include "plugin/devices/KeyEventRing.h"
 #include "plugin/devices/virtual/VirtualDeviceSlots.h"
 #include "plugin/devices/virtual/VirtualDeviceWidget.h"
@@ -10,6 +11,7 @@
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <algorithm>
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,18 @@ bool isUsableKeypad(const XKeysDeviceInfo& record, const XKeysModel* model) {
     return record.usagePage == kKeypadUsagePage && record.writeLength > 0 && model != nullptr;
 }
 
+// What a keypad lacks of the LEDs a configuration lights: said once per configuration load.
+struct MissingLedWarnings {
+    int load = -1;
+    bool banks = false;
+    std::bitset<kXKeysKeyCount> keys;
+};
+
+MissingLedWarnings* missingLedWarningTable() {
+    static MissingLedWarnings warnings[kXKeysSlotCount];
+    return warnings;
+}
+
 void clearSlots() {
     XKeysSlots& slots = xkeysSlots();
     slots.openCount = 0;
@@ -42,6 +56,7 @@ void clearSlots() {
         device = XKeysDevice{};
     }
     slots.dummy = XKeysDevice{};
+    std::fill_n(missingLedWarningTable(), kXKeysSlotCount, MissingLedWarnings{});
 }
 
 // Every present keypad's callbacks end before any slot changes.
@@ -75,12 +90,27 @@ void fillSlots(const std::vector<XKeysDeviceInfo>& records, int32_t count) {
         device.hardwareUnitId = -1;
         logMessage("Found X-Keys Device: %s with %d buttons assigned to unit # %d", model->name,
                    model->keyCount, taken);
+        if (!model->sendsKeyReports()) {
+            logMessage("[WARNING] The %s of unit # %d is in a mode that sends no keys (product id %d): its "
+                       "keys do nothing here. The maker's mode switch sets it to a mode that sends them "
+                       "(product id %s)",
+                       model->name, taken, record.productId, keyReportingProductIds(*model));
+        }
         ++taken;
     }
 }
 
-void openSlot(XKeysDevice& device) {
-    piehid::open(device.handle);
+// A keypad that does not open stays unused: no LED output, no data callback.
+void openSlot(int slot, XKeysDevice& device) {
+    std::string cause;
+    if (piehid::open(device.handle, cause) != piehid::kSuccess) {
+        logMessage("[ERROR] The %s of unit # %d cannot be opened (%s): its keys and lights do not work. "
+                   "Give X-Plane access to the keypads as the keypad access section of Tovenal's README "
+                   "says (the udev rule 70-xkeys.rules)",
+                   device.displayName(), slot, cause.c_str());
+        device.present = false;
+        return;
+    }
     device.allLedsOff();
     device.setIntensity(GlobalSettings().ledBrightness & 0xFF);
     device.setBlinkRate(GlobalSettings().blinkFrequency & 0xFF);
@@ -91,6 +121,15 @@ void openSlot(XKeysDevice& device) {
 
 bool showsUnit(const VirtualDeviceSettings& record, const VirtualDeviceSlot& slot, int unit) {
     return record.saved && slot.window != nullptr && slot.window->getUnit() == unit;
+}
+
+MissingLedWarnings& missingLedWarnings(const XKeysDevice& device) {
+    MissingLedWarnings& slot = missingLedWarningTable()[&device - xkeysSlots().devices];
+    if (slot.load != getConfigLoadCounter()) {
+        slot = MissingLedWarnings{};
+        slot.load = getConfigLoadCounter();
+    }
+    return slot;
 }
 
 // Hardware-ID mode without a keypad for the unit: said once per unit.
@@ -135,12 +174,16 @@ void openXKeysDevices() {
     std::vector<XKeysDeviceInfo> records(static_cast<size_t>(piehid::kMaxDevices));
     int32_t count = 0;
     if (piehid::enumerate(piehid::kVendorId, records.data(), &count) != piehid::kSuccess) {
+        if (const char* notice = piehid::missingSupportNotice()) {
+            logMessage("%s", notice);
+        }
         return;
     }
     fillSlots(records, std::clamp<int32_t>(count, 0, piehid::kMaxDevices));
-    for (XKeysDevice& device : xkeysSlots().devices) {
+    for (int slot = 0; slot < kXKeysSlotCount; ++slot) {
+        XKeysDevice& device = xkeysSlots().devices[slot];
         if (device.present) {
-            openSlot(device);
+            openSlot(slot, device);
         }
     }
 }
@@ -211,12 +254,23 @@ void setXKeysLed(int unit, int key, int bank, int state) {
     }
     const XKeysModel& model = *device->model;
     if (bank < 0 || bank >= model.ledBanks) {
-        logMessage("%s does not have two banks of LEDs", model.name);
+        MissingLedWarnings& warned = missingLedWarnings(*device);
+        if (!warned.banks) {
+            logMessage("%s does not have two banks of LEDs", model.name);
+            warned.banks = true;
+        }
         return;
     }
     const int index = model.ledIndex(bank, key);
     if (index < 0) {
-        logMessage("%s does not have LED # %d", model.name, key + 1);
+        MissingLedWarnings& warned = missingLedWarnings(*device);
+        const bool known = key >= 0 && key < kXKeysKeyCount && warned.keys.test(static_cast<size_t>(key));
+        if (!known) {
+            logMessage("%s does not have LED # %d", model.name, key + 1);
+        }
+        if (key >= 0 && key < kXKeysKeyCount) {
+            warned.keys.set(static_cast<size_t>(key));
+        }
         return;
     }
     device->setLed(index, state);

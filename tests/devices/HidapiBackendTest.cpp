@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,7 +22,9 @@ TEST(HidapiBackendTest, WithoutSimulatedKeypadsTheRealBackendServesSafely) {
     EXPECT_GE(count, 0);
     EXPECT_LE(count, piehid::kMaxDevices);
     const uint8_t report[piehid::kOutputReportSize] = {};
-    piehid::open(9999);
+    std::string cause;
+    EXPECT_EQ(piehid::open(9999, cause), piehid::kFailed);
+    EXPECT_FALSE(cause.empty());
     EXPECT_EQ(piehid::writeReport(9999, report), piehid::kFailed);
     piehid::shutdown(9999);
 }

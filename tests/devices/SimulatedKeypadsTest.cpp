@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -73,6 +74,11 @@ class SimulatedKeypadsTest : public ::testing::Test {
         return std::exchange(received, {});
     }
 
+    static void open(int32_t handle) {
+        std::string cause;
+        EXPECT_EQ(piehid::open(handle, cause), piehid::kSuccess) << cause;
+    }
+
     static int32_t write(int32_t handle, std::initializer_list<uint8_t> bytes) {
         uint8_t report[piehid::kOutputReportSize] = {};
         std::copy(bytes.begin(), bytes.end(), report);
@@ -107,7 +113,7 @@ TEST_F(SimulatedKeypadsTest, EnumerateShowsAKeyboardAndADataInterfacePerKeypad) 
 TEST_F(SimulatedKeypadsTest, KeyChangesReachTheCallbackOnTheBackendsThread) {
     ASSERT_EQ(keypads().add("XK-80", 2), 0);
     const int32_t handle = dataHandle(0);
-    piehid::open(handle);
+    open(handle);
     piehid::setDataCallback(handle, recordReport);
     ASSERT_TRUE(keypads().press(0, 9));
     ASSERT_TRUE(keypads().press(0, 79));
@@ -163,35 +169,106 @@ TEST_F(SimulatedKeypadsTest, KeyReportsCarryTheModelsLayoutAndTheProgramSwitch) 
     EXPECT_FALSE(keypads().press(0, 16)) << "the XK-16 Stick has sixteen keys";
 }
 
-// The XK-16 Stick has one backlight bank whose indexes run in rows of eight for six keys: the
-// other indexes and a red bank light nothing.
-TEST_F(SimulatedKeypadsTest, TheXK16SticksBacklightIndexesSkipTwoInEachRow) {
-    ASSERT_EQ(keypads().add("XK-16"), 0);
-    const int32_t handle = dataHandle(0);
+// The Sticks share one firmware: one backlight bank whose indexes run in rows of eight for six
+// keys, so the XK-8's keys 6 and 7 are at 8 and 9; the other indexes and a red bank light nothing.
+TEST_F(SimulatedKeypadsTest, TheSticksBacklightIndexesSkipTwoInEachRow) {
     const struct {
+        const char* model;
+        int keys;
         uint8_t index;
         int key; // -1: none
-    } cases[] = {{0, 0},   {5, 5},   {6, -1},  {7, -1},  {8, 6},      {13, 11},
-                 {14, -1}, {16, 12}, {19, 15}, {20, -1}, {32 + 1, -1}};
+    } cases[] = {{"XK-16", 16, 0, 0},    {"XK-16", 16, 5, 5},   {"XK-16", 16, 6, -1},  {"XK-16", 16, 7, -1},
+                 {"XK-16", 16, 8, 6},    {"XK-16", 16, 13, 11}, {"XK-16", 16, 14, -1}, {"XK-16", 16, 16, 12},
+                 {"XK-16", 16, 19, 15},  {"XK-16", 16, 20, -1}, {"XK-16", 16, 33, -1}, {"XK-8", 8, 5, 5},
+                 {"XK-8", 8, 6, -1},     {"XK-8", 8, 7, -1},    {"XK-8", 8, 8, 6},     {"XK-8", 8, 9, 7},
+                 {"XK-8", 8, 10, -1},    {"XK-4", 4, 3, 3},     {"XK-4", 4, 4, -1}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.index));
-        write(handle, {0, 0xB6, 0, 0});
+        SCOPED_TRACE(std::string(c.model) + " index " + std::to_string(c.index));
+        keypads().reset();
+        ASSERT_EQ(keypads().add(c.model), 0);
+        const int32_t handle = dataHandle(0);
         write(handle, {0, 0xB5, c.index, 1});
         const piehid::SimulatedKeypadState state = keypads().state(0);
-        std::vector<int> expected(16, 0);
+        std::vector<int> expected(static_cast<size_t>(c.keys), 0);
         if (c.key >= 0) {
             expected[static_cast<size_t>(c.key)] = 1;
         }
         EXPECT_EQ(state.blue, expected);
+        write(handle, {0, 0xB6, 1, 255});
+        EXPECT_EQ(keypads().state(0).red, std::vector<int>(static_cast<size_t>(c.keys), 0)) << "no red bank";
     }
-    write(handle, {0, 0xB6, 1, 255});
-    EXPECT_EQ(keypads().state(0).red, std::vector<int>(16, 0)) << "no red bank";
+}
+
+// The XK-68 Jog's jog clicks set and clear bit 7 of key byte 3 (clockwise) or 4; its shuttle's
+// at-rest bit, bit 7 of key byte 5, is set in every report while the shuttle is at rest.
+TEST_F(SimulatedKeypadsTest, TheXK68JogSendsItsJogAndShuttleBits) {
+    ASSERT_EQ(keypads().add("XK-68 Jog"), 0);
+    const int32_t handle = dataHandle(0);
+    piehid::setDataCallback(handle, recordReport);
+    ASSERT_TRUE(keypads().clickJog(0, true));
+    ASSERT_TRUE(keypads().clickJog(0, false));
+    ASSERT_TRUE(keypads().turnShuttle(0, -2));
+    ASSERT_TRUE(keypads().press(0, 0));
+    EXPECT_FALSE(keypads().turnShuttle(0, 8));
+    const std::vector<Received> reports = takeReceived();
+    ASSERT_EQ(reports.size(), 6u);
+    const std::vector<std::vector<int>> keyBytes3To5 = {{0x80, 0, 0x80}, {0, 0, 0x80}, {0, 0x80, 0x80},
+                                                         {0, 0, 0x80},    {0, 0, 0},    {0, 0, 0}};
+    for (size_t i = 0; i < reports.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((std::vector<int>{reports[i].report[3 + 3], reports[i].report[3 + 4], reports[i].report[3 + 5]}),
+                  keyBytes3To5[i]);
+    }
+    EXPECT_EQ(reports[5].report[3], 0x01) << "key 0";
+    EXPECT_EQ(keypads().state(0).shuttle, -2);
+    keypads().reset();
+    ASSERT_EQ(keypads().add("XK-80"), 0);
+    EXPECT_FALSE(keypads().clickJog(0, true)) << "no jog";
+}
+
+// In the second and fourth mode of a model with four, the data interface has no input report: no
+// key report and no descriptor reply come; LEDs still work. A keypad whose open is denied says so
+// and takes no writes.
+TEST_F(SimulatedKeypadsTest, AKeypadWithoutKeyReportsOrAccessBehavesSo) {
+    piehid::KeypadOptions silent;
+    silent.productId = 1028;
+    ASSERT_EQ(keypads().add("XK-24", silent), 0);
+    piehid::KeypadOptions locked;
+    locked.openDenied = true;
+    ASSERT_EQ(keypads().add("XK-80", locked), 1);
+    piehid::KeypadOptions other;
+    other.productId = 1089;
+    EXPECT_EQ(keypads().add("XK-24", other), -1) << "not an XK-24's product id";
+    std::vector<XKeysDeviceInfo> records(piehid::kMaxDevices);
+    int32_t count = 0;
+    ASSERT_EQ(piehid::enumerate(piehid::kVendorId, records.data(), &count), piehid::kSuccess);
+    ASSERT_EQ(count, 4);
+    EXPECT_EQ(records[1].productId, 1028);
+    EXPECT_EQ(records[1].readLength, 0);
+    EXPECT_GT(records[1].writeLength, 0);
+    EXPECT_GT(records[3].readLength, 0);
+
+    const int32_t handle = dataHandle(0);
+    open(handle);
+    piehid::setDataCallback(handle, recordReport);
+    ASSERT_TRUE(keypads().press(0, 3));
+    write(handle, {0, 0xD6});
+    EXPECT_EQ(write(handle, {0, 0xB5, 3, 1}), piehid::kSuccess);
+    EXPECT_TRUE(takeReceived().empty());
+    EXPECT_EQ(keypads().state(0).blue[3], 1);
+
+    const int32_t lockedHandle = dataHandle(1);
+    std::string cause;
+    EXPECT_EQ(piehid::open(lockedHandle, cause), piehid::kFailed);
+    EXPECT_EQ(cause, "simulated/1/data: Permission denied");
+    EXPECT_FALSE(keypads().state(1).open);
+    EXPECT_EQ(write(lockedHandle, {0, 0xB5, 3, 1}), piehid::kFailed);
 }
 
 TEST_F(SimulatedKeypadsTest, OutputReportsSetLedsBacklightsAndUnitId) {
     ASSERT_EQ(keypads().add("XK-80"), 0);
     const int32_t handle = dataHandle(0);
-    piehid::open(handle);
+    open(handle);
     piehid::setDataCallback(handle, recordReport);
     EXPECT_EQ(write(handle, {0, 0xB6, 1, 255}), piehid::kSuccess); // red bank all on
     write(handle, {0, 0xB5, 5, 1});                                // blue 5 on
@@ -236,7 +313,7 @@ TEST_F(SimulatedKeypadsTest, BusyAnswersComeFirstAndLeaveNoTrace) {
 TEST_F(SimulatedKeypadsTest, ShutdownWaitsForACallbackUnderWayAndEndsTheCallbacks) {
     ASSERT_EQ(keypads().add("XK-8"), 0);
     const int32_t handle = dataHandle(0);
-    piehid::open(handle);
+    open(handle);
     piehid::setDataCallback(handle, slowCallback);
     slowCallbackDone = false;
     keypads().press(0, 1);
@@ -259,7 +336,7 @@ TEST_F(SimulatedKeypadsTest, AnUnpluggedKeypadsReadsFailOnceAndItIsGoneFromThenO
     ASSERT_EQ(keypads().add("XK-24"), 1);
     const int32_t handle = dataHandle(0);
     const int32_t otherHandle = dataHandle(1);
-    piehid::open(handle);
+    open(handle);
     piehid::setDataCallback(handle, recordReport);
     piehid::setDataCallback(otherHandle, recordReport);
     ASSERT_TRUE(keypads().press(0, 5));

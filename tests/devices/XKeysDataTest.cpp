@@ -87,8 +87,9 @@ TEST_F(XKeysDataTest, EveryKeyReportCodeCarriesTheKeyStates) {
     EXPECT_TRUE(takeEvents().empty());
 }
 
-// The Sticks spread their keys over four bytes, key K in bit K / 4 of key byte K % 4; bits of keys a
-// Stick lacks are not read.
+// The Sticks spread their keys over four bytes, the maker's key K in bit K / 4 of key byte K % 4.
+// The XK-8 and XK-4 keep the maker's numbers and bits of keys they lack are not read; the XK-16's
+// four bytes are read in a row, eight keys a byte, as its stored configurations number them.
 TEST_F(XKeysDataTest, TheSticksKeysAreReadFromFourBytes) {
     const struct {
         const char* model;
@@ -99,7 +100,8 @@ TEST_F(XKeysDataTest, TheSticksKeysAreReadFromFourBytes) {
         {"XK-4", {0xFE, 0xFE, 0xFE, 0xFE, 0xFF}, {}},
         {"XK-8", {0, 0x02, 0, 0x03}, {{0, 3, 0, 1}, {0, 5, 0, 1}, {0, 7, 0, 1}}},
         {"XK-8", {0xFC, 0xFC, 0xFC, 0xFC}, {}},
-        {"XK-16", {0, 0, 0x02, 0x08}, {{0, 6, 0, 1}, {0, 15, 0, 1}}},
+        {"XK-16", {0, 0, 0x02, 0x08}, {{0, 17, 0, 1}, {0, 27, 0, 1}}},
+        {"XK-16", {0x01, 0x01, 0, 0, 0x01}, {{0, 0, 0, 1}, {0, 8, 0, 1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);

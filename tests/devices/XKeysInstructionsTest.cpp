@@ -93,7 +93,12 @@ TEST_F(XKeysInstructionsTest, BadLinesAreRefusedBeforeAnythingRuns) {
         {"xkeys add XK-8\nxkeys switch 0", "expected switch N on|off"},
         {"xkeys add XK-8\nxkeys switch 0 up", "expected switch N on|off"},
         {"xkeys add XK-8\nxkeys switch 1 on", "no keypad '1' was added before this line"},
-        {"xkeys hold 0 1", "'hold' is not add, press, release, switch, unplug or leds"},
+        {"xkeys add XK-24 pid 1049", "'1049' is not a product id of the XK-24 (1029, 1028, 1027, 1249)"},
+        {"xkeys add XK-24 pid", "'pid' is not a unit id 0 to 255, pid PRODUCT_ID or no-access"},
+        {"xkeys add XK-24 1 denied", "'denied' is not a unit id 0 to 255, pid PRODUCT_ID or no-access"},
+        {"xkeys add \"XK-68 Jog\"\nxkeys jog 0 left", "expected jog N cw|ccw"},
+        {"xkeys add \"XK-68 Jog\"\nxkeys shuttle 0 8", "expected shuttle N POSITION, a position -7 to 7"},
+        {"xkeys hold 0 1", "'hold' is not add, press, release, switch, jog, shuttle, unplug or leds"},
         {"xkeys", "expected xkeys add MODEL"},
     };
     for (const auto& c : cases) {
@@ -110,6 +115,35 @@ TEST_F(XKeysInstructionsTest, AKeyTheModelLacksFailsTheRun) {
     std::ostringstream out;
     const std::string error = failedRunError("xkeys add XK-8\nxkeys press 0 8\n", out);
     EXPECT_NE(error.find("xkeys 0 XK-8 has no key 8"), std::string::npos) << error;
+    SimulatedKeypads::instance().reset();
+    std::ostringstream jogOut;
+    const std::string jogError = failedRunError("xkeys add XK-80\nxkeys jog 0 cw\n", jogOut);
+    EXPECT_NE(jogError.find("xkeys 0 XK-80 has no jog and shuttle"), std::string::npos) << jogError;
+}
+
+// A keypad plugged in with its unit id, in a mode given by its product id, or one that cannot be
+// opened.
+TEST_F(XKeysInstructionsTest, AKeypadIsPluggedInWithItsModeAndAccess) {
+    std::vector<ScenarioLine> lines;
+    std::string error;
+    ASSERT_TRUE(parse("xkeys add XK-24 3 pid 1028\nxkeys add XK-80 no-access\nxkeys add XK-16 pid 1051 no-access\n",
+                      lines, error))
+        << error;
+    const struct {
+        int unitId;
+        int32_t productId;
+        bool sendsKeys;
+    } expected[] = {{3, 1028, false}, {0, 1089, true}, {0, 1051, true}};
+    for (int keypad = 0; keypad < 3; ++keypad) {
+        SCOPED_TRACE(keypad);
+        const piehid::SimulatedKeypadState state = SimulatedKeypads::instance().state(keypad);
+        EXPECT_EQ(state.unitId, expected[keypad].unitId);
+        EXPECT_EQ(state.productId, expected[keypad].productId);
+        EXPECT_EQ(state.sendsKeyReports, expected[keypad].sendsKeys);
+    }
+    std::string cause;
+    EXPECT_EQ(SimulatedKeypads::instance().open(102, cause), piehid::kFailed) << "the XK-80's data handle";
+    EXPECT_EQ(cause, "simulated/1/data: Permission denied");
 }
 
 // An unplugged keypad says so once the plugin's callback has heard it; it can be neither pressed

@@ -68,6 +68,27 @@ TEST(XKeysProgramTest, TheLoadedPluginDrivesTheScenariosKeypad) {
     }
 }
 
+// X-keys as in X-Plane, where the hidapi library named cannot be loaded: the plugin still starts,
+// finds no keypads and says once which file failed and why.
+TEST(XKeysProgramTest, WithoutTheHidapiLibraryThePluginRunsAndSaysWhy) {
+    setenv("TOVENAL_HIDAPI_LIBRARY", "/nonexistent/libhidapi-hidraw.so.0", 1);
+    const TemporaryFolder folder("xkeys-nolibrary");
+    std::ofstream(folder.file("run.scenario")) << "xkeys add XK-80\nframes 3\n";
+    const ProgramRun run = runXpsim("--real-xkeys --scenario " + folder.file("run.scenario"));
+    unsetenv("TOVENAL_HIDAPI_LIBRARY");
+    const std::string& out = run.out;
+    ASSERT_TRUE(exitedCleanly(run.status)) << out;
+    EXPECT_NE(out.find("Tovenal: Initialization complete"), std::string::npos) << out;
+    const std::string notice =
+        "Tovenal: No X-keys support: /nonexistent/libhidapi-hidraw.so.0, named by TOVENAL_HIDAPI_LIBRARY, is "
+        "not a usable hidapi library: /nonexistent/libhidapi-hidraw.so.0: cannot open shared object file: No "
+        "such file or directory\n";
+    const size_t first = out.find(notice);
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(notice, first + 1), std::string::npos) << "logged once";
+    EXPECT_EQ(out.find("Found X-Keys Device"), std::string::npos) << "the simulated keypad stays unseen";
+}
+
 // The pilot loads another aircraft: its own keypad file is read and the same keypad key runs what
 // that file says, from the first press after the load.
 TEST(XKeysProgramTest, AnotherAircraftLoadedBringsItsOwnKeys) {

@@ -1,11 +1,16 @@
-// The X-keys Sticks in the simulated X-Plane, driven by the scenario's xkeys instructions: their
-// keys spread over four report bytes, the program switch in byte 2 of every report, and the
-// XK-16 Stick's one backlight bank.
+// The X-keys Sticks in the simulated X-Plane, driven by the scenario's xkeys instructions with
+// the maker's key numbers: their keys spread over four report bytes, the program switch in byte 2
+// of every report, and their one backlight bank. The XK-16 keeps the key numbers its stored
+// configurations use; the XK-8 and XK-4 have the maker's.
 #include "KeypadPluginFixture.h"
+#include "plugin/core/KeyLeds.h"
 
 #include "xpsim/Instructions.h"
 #include "xpsim/Scenario.h"
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +32,12 @@ const char* const kLedSelector = "sim/cockpit2/controls/gear_handle_down";
 
 std::string stickCommand(int unit, int key) {
     return "test/stick" + std::to_string(unit) + "/key" + std::to_string(key);
+}
+
+// The configuration's index of a Stick's key by the maker's number: the XK-16's are those its
+// stored files have always used, four bytes of eight keys read in a row.
+int keyIndex(int unit, int makerKey) {
+    return unit == kXK16 ? 8 * (makerKey % 4) + makerKey / 4 : makerKey;
 }
 
 class XKeysSticksTest : public KeypadPluginFixture {
@@ -56,7 +67,7 @@ class XKeysSticksTest : public KeypadPluginFixture {
             for (int index = 0; index < kSticks[unit].keys; ++index) {
                 const std::string name = stickCommand(unit, index);
                 XPLMCreateCommand(name.c_str(), name.c_str());
-                addCommand(key(unit, 0, index), name, kModeSingle);
+                addCommand(key(unit, 0, keyIndex(unit, index)), name, kModeSingle);
             }
         }
     }
@@ -86,16 +97,56 @@ class XKeysSticksTest : public KeypadPluginFixture {
         return commands;
     }
 
-    // Frames until the plugin sends the XK-16 LED reports: those of that frame, as {index, state}.
-    std::vector<std::vector<int>> untilXK16LedReports() {
+    // Frames until the plugin sends a Stick LED reports: those of that frame, as {index, state}.
+    std::vector<std::vector<int>> untilLedReports(int unit) {
         for (int frame = 0; frame < 2000; ++frame) {
             host->runFrame();
-            const std::vector<std::vector<int>> reports = takeLedReports(kXK16);
+            const std::vector<std::vector<int>> reports = takeLedReports(unit);
             if (!reports.empty()) {
                 return reports;
             }
         }
         return {};
+    }
+
+    int countLogged(const std::string& line) const {
+        int count = 0;
+        for (const std::string& logged : host->logLines()) {
+            count += logged == line ? 1 : 0;
+        }
+        return count;
+    }
+
+    // Sets the dataref every key's LED tests read to each maker key's number in turn: `xkeys leds`
+    // shows that key's own backlight lit, and only it.
+    void expectEachKeyLightsItsOwnBacklight(int unit) {
+        for (int makerKey = 0; makerKey < kSticks[unit].keys; ++makerKey) {
+            SCOPED_TRACE(std::string(kSticks[unit].model) + " key " + std::to_string(makerKey));
+            takeLedReports(unit);
+            host->setDataRef(kLedSelector, keyIndex(unit, makerKey));
+            ASSERT_FALSE(untilLedReports(unit).empty());
+            const std::string shown = run("xkeys leds " + std::to_string(unit) + "\n");
+            EXPECT_EQ(shown.substr(0, shown.find(" backlight")),
+                      "xkeys " + std::to_string(unit) + " " + kSticks[unit].model + " unit 0: blue on " +
+                          std::to_string(makerKey) + "; red off;");
+        }
+    }
+
+    // Frames until the plugin's LED table holds a blue state for a key (sent or refused).
+    void untilBlueLedState(int unit, int index, int state) {
+        for (int frame = 0; frame < 20000 && getLedState(unit, 0, index) != state; ++frame) {
+            host->runFrame();
+        }
+        ASSERT_EQ(getLedState(unit, 0, index), state);
+    }
+
+    // Loads the aircraft again, as the pilot does, until its keypad file gave unit `unit` key `index`.
+    void reloadAircraftUntilDefined(int unit, int index) {
+        host->changeAircraft("Aircraft/Demo/Demo.acf");
+        for (int frame = 0; frame < 20000 && !key(unit, 0, index).defined; ++frame) {
+            host->runFrame();
+        }
+        ASSERT_TRUE(key(unit, 0, index).defined) << "the aircraft's file was not read";
     }
 };
 
@@ -114,32 +165,96 @@ TEST_F(XKeysSticksTest, AStickWithItsProgramSwitchSetRunsEveryKey) {
     EXPECT_EQ(pressEveryKey(), everyStickCommand());
 }
 
-// The key's Blue On test holds for one key at a time: `xkeys leds` shows that key's own backlight
-// lit, and only it. A red LED the XK-16 lacks is refused, not sent.
-TEST_F(XKeysSticksTest, EachXK16KeyLightsItsOwnBacklight) {
-    for (int index = 0; index < 16; ++index) {
-        KeyPadKey& lit = key(kXK16, 0, index);
-        lit.defined = true;
-        ASSERT_EQ(lit.logicDataref.bindByName(kLedSelector), "");
-        lit.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, std::to_string(index));
-        lit.ledTests[KeyPadKey::kRedOn] = LogicTest(LogicTest::kEqual, "99");
+// Each key's Blue On test holds for one key at a time: each key lights its own backlight, on the
+// XK-16 and on the XK-8, whose keys 6 and 7 sit at backlight indexes 8 and 9 as the XK-16's do.
+// A red LED the Sticks lack is refused, not sent.
+TEST_F(XKeysSticksTest, EachStickKeyLightsItsOwnBacklight) {
+    for (int unit : {1, kXK16}) {
+        for (int index = 0; index < 32; ++index) {
+            KeyPadKey& lit = key(unit, 0, index);
+            lit.defined = true;
+            ASSERT_EQ(lit.logicDataref.bindByName(kLedSelector), "");
+            lit.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, std::to_string(index));
+            lit.ledTests[KeyPadKey::kRedOn] = LogicTest(LogicTest::kEqual, "99");
+        }
     }
-    for (int index = 0; index < 16; ++index) {
-        SCOPED_TRACE(index);
-        host->setDataRef(kLedSelector, index);
-        ASSERT_FALSE(untilXK16LedReports().empty());
-        const std::string shown = run("xkeys leds 2\n");
-        EXPECT_EQ(shown.substr(0, shown.find(" backlight")),
-                  "xkeys 2 XK-16 unit 0: blue on " + std::to_string(index) + "; red off;");
-    }
+    expectEachKeyLightsItsOwnBacklight(1);
+    expectEachKeyLightsItsOwnBacklight(kXK16);
     host->setDataRef(kLedSelector, 99);
-    EXPECT_EQ(untilXK16LedReports(), (std::vector<std::vector<int>>{{19, 0}}))
+    EXPECT_EQ(untilLedReports(kXK16), (std::vector<std::vector<int>>{{19, 0}}))
         << "the last key's blue LED goes out; no red LED is sent";
-    bool refused = false;
-    for (const std::string& line : host->logLines()) {
-        refused = refused || line == "Tovenal: XK-16 does not have two banks of LEDs";
+    EXPECT_EQ(countLogged("Tovenal: XK-16 does not have two banks of LEDs"), 1);
+}
+
+// A configuration that lights an XK-16 index without a key is told so once per load, not at each
+// change of the LED; the next load tells it again.
+TEST_F(XKeysSticksTest, AnXK16IndexWithoutAKeyIsNamedOncePerLoad) {
+    KeyPadKey& lit = key(kXK16, 0, 4);
+    lit.defined = true;
+    ASSERT_EQ(lit.logicDataref.bindByName(kLedSelector), "");
+    lit.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, "1");
+    const std::string missing = "Tovenal: XK-16 does not have LED # 5";
+    for (int change = 1; change <= 6; ++change) {
+        host->setDataRef(kLedSelector, change % 2);
+        untilBlueLedState(kXK16, 4, change % 2);
     }
-    EXPECT_TRUE(refused);
+    EXPECT_EQ(countLogged(missing), 1);
+    EXPECT_TRUE(takeLedReports(kXK16).empty()) << "nothing is sent for it";
+    reloadAircraftUntilDefined(0, 0);
+    KeyPadKey& again = key(kXK16, 0, 4);
+    again.defined = true;
+    ASSERT_EQ(again.logicDataref.bindByName(kLedSelector), "");
+    again.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, "1");
+    for (int change = 1; change <= 6; ++change) {
+        host->setDataRef(kLedSelector, change % 2);
+        untilBlueLedState(kXK16, 4, change % 2);
+    }
+    EXPECT_EQ(countLogged(missing), 2);
+}
+
+// A keypad file written for the XK-16 before, with its keys at 0, 8, 16, 24, 1, 9, ... from the
+// maker's key 0 on: loaded with the aircraft, each key runs its own command and lights its own
+// backlight.
+TEST_F(XKeysSticksTest, AStoredXK16ConfigurationRunsAndLightsEachKeyAsWritten) {
+    using nlohmann::json;
+    const std::string file = host->root() + "Aircraft/Demo/X-Keys_Demo.json";
+    std::ifstream sample(file);
+    json document = json::parse(sample);
+    json& configuration = document["Tovenal Configuration"];
+    const json model = configuration["UNITS"]["0"]["SHIFT"]["0"]["KEYS"]["0"];
+    json unit = configuration["UNITS"]["0"];
+    unit["SHIFT"] = json::object();
+    for (int makerKey = 0; makerKey < 16; ++makerKey) {
+        const int index = keyIndex(kXK16, makerKey);
+        const std::string command = stickCommand(kXK16, makerKey);
+        XPLMCreateCommand(command.c_str(), command.c_str());
+        json stored = model;
+        stored["Default Command Set"]["Commands"]["0"]["Name"] = command;
+        stored["Logic Dataref"]["Dataref"]["Dataref Name"] = kLedSelector;
+        stored["Blue On Logic Test"]["Compare Value"] = std::to_string(index);
+        stored["Red On Logic Test"]["Compare Value"] = "99";
+        unit["SHIFT"]["0"]["KEYS"][std::to_string(index)] = stored;
+    }
+    configuration["UNITS"] = json{{std::to_string(kXK16), unit}};
+    configuration["Virtual Device Layouts"] = json::object();
+    std::ofstream(file) << document.dump(4);
+    host->setDataRef(kLedSelector, 99);
+    reloadAircraftUntilDefined(kXK16, keyIndex(kXK16, 15));
+
+    for (int makerKey = 0; makerKey < 16; ++makerKey) {
+        const std::string keypadKey = std::to_string(kXK16) + " " + std::to_string(makerKey);
+        run("xkeys press " + keypadKey + "\nframes 1\nxkeys release " + keypadKey + "\nframes 1\n");
+    }
+    Names commands;
+    for (const xpsim::JournalEntry& entry : host->journal()) {
+        commands.push_back(entry.command + " " + entry.kind);
+    }
+    Names expected;
+    for (int makerKey = 0; makerKey < 16; ++makerKey) {
+        expected.push_back(stickCommand(kXK16, makerKey) + " once");
+    }
+    EXPECT_EQ(commands, expected);
+    expectEachKeyLightsItsOwnBacklight(kXK16);
 }
 
 } // namespace

@@ -26,6 +26,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result,
             result.realMidi = true;
             continue;
         }
+        if (option == "--real-xkeys") {
+            result.realXKeys = true;
+            continue;
+        }
         if (option == "--echo-log") {
             result.echoLog = true;
             continue;
@@ -71,7 +75,7 @@ std::string usageText() {
     std::string text =
         "usage: xpsim --plugin PATH [--root DIR] [--aircraft PATH_IN_ROOT] [--scenario FILE] [--fps N]\n"
         "             [--screenshot DIR] [--companion DIR] [--real-time] [--keep-running] [--real-midi]\n"
-        "             [--echo-log]\n"
+        "             [--real-xkeys] [--echo-log]\n"
         "\n"
         "Runs an X-Plane plugin in the simulated X-Plane. The plugin is installed as\n"
         "Resources/plugins/<name>/lin_x64/<name>.xpl in the X-Plane folder, started, enabled and told\n"
@@ -102,6 +106,10 @@ std::string usageText() {
         "  --real-midi              the plugin reaches MIDI as in X-Plane, through the RtMidi library on\n"
         "                           the ALSA sequencer, instead of the simulated X-Touch Minis (devices an\n"
         "                           xtouch instruction adds stay unseen by the plugin)\n"
+        "  --real-xkeys             the plugin reaches X-keys keypads as in X-Plane, through hidapi's\n"
+        "                           hidraw library (TOVENAL_HIDAPI_LIBRARY names another file to load),\n"
+        "                           instead of the simulated keypads (keypads an xkeys instruction adds\n"
+        "                           stay unseen by the plugin)\n"
         "  --echo-log               print X-Plane's log lines as the plugin writes them (the default)\n"
         "  --help                   this text\n"
         "\n"

@@ -16,6 +16,7 @@ struct CommandLine {
     bool keepRunning = false; // after the scenario, run frames until interrupted
     bool echoLog = true;
     bool realMidi = false; // MIDI through RtMidi as in X-Plane, not the simulated X-Touch Minis
+    bool realXKeys = false; // X-keys through hidapi as in X-Plane, not the simulated keypads
     bool help = false;
 };
 

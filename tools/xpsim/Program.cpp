@@ -6,6 +6,7 @@
 #include "xpsim/StreamDeckInstructions.h"
 
 #include "platform/midi/SimulatedXTouch.h"
+#include "platform/piehid/SimulatedKeypads.h"
 
 #include <chrono>
 #include <csignal>
@@ -79,6 +80,9 @@ int runPlugin(const CommandLine& options, const std::vector<ScenarioLine>& lines
     }
     if (options.realMidi) {
         midi::withdrawSimulatedXTouchMinis();
+    }
+    if (options.realXKeys) {
+        piehid::withdrawSimulatedKeypads();
     }
     host.loadPlugin(options.plugin);
     if (!options.aircraft.empty()) {

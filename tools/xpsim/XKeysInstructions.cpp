@@ -4,6 +4,7 @@
 
 #include "platform/piehid/SimulatedKeypads.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -23,13 +24,42 @@ bool checkKeypad(const std::string& text, std::string& error) {
     return true;
 }
 
-bool checkAdd(const Args& args, std::string& error) {
-    long unitId = 0;
-    if (args.size() > 2 && !parseNumberInRange(args[2], 0, 255, unitId)) {
-        error = "'" + args[2] + "' is not a unit id 0 to 255";
-        return false;
+std::string productIdList(const std::string& model) {
+    std::string list;
+    for (int32_t id : SimulatedKeypads::productIds(model)) {
+        list += (list.empty() ? "" : ", ") + std::to_string(id);
     }
-    if (SimulatedKeypads::instance().add(args[1], static_cast<int>(unitId)) < 0) {
+    return list;
+}
+
+// The words after MODEL: [UNIT_ID] [pid PRODUCT_ID] [no-access].
+bool parseAddOptions(const Args& args, piehid::KeypadOptions& options, std::string& error) {
+    for (size_t i = 2; i < args.size(); ++i) {
+        long value = 0;
+        if (i == 2 && parseNumberInRange(args[i], 0, 255, value)) {
+            options.unitId = static_cast<int>(value);
+        } else if (args[i] == "no-access") {
+            options.openDenied = true;
+        } else if (args[i] == "pid" && i + 1 < args.size()) {
+            const std::vector<int32_t> ids = SimulatedKeypads::productIds(args[1]);
+            if (!parseNumberInRange(args[i + 1], 1, 65535, value) ||
+                std::find(ids.begin(), ids.end(), static_cast<int32_t>(value)) == ids.end()) {
+                error = "'" + args[i + 1] + "' is not a product id of the " + args[1] + " (" +
+                        productIdList(args[1]) + ")";
+                return false;
+            }
+            options.productId = static_cast<int32_t>(value);
+            ++i;
+        } else {
+            error = "'" + args[i] + "' is not a unit id 0 to 255, pid PRODUCT_ID or no-access";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkAdd(const Args& args, std::string& error) {
+    if (SimulatedKeypads::productIds(args[1]).empty()) {
         error = "'" + args[1] + "' is not a model (";
         for (const std::string& name : SimulatedKeypads::modelNames()) {
             error += (error.back() == '(' ? "" : ", ") + name;
@@ -37,7 +67,11 @@ bool checkAdd(const Args& args, std::string& error) {
         error += ")";
         return false;
     }
-    return true;
+    piehid::KeypadOptions options;
+    if (!parseAddOptions(args, options, error)) {
+        return false;
+    }
+    return SimulatedKeypads::instance().add(args[1], options) >= 0 || (error = "cannot add " + args[1], false);
 }
 
 bool checkKeyChange(const Args& args, std::string& error) {
@@ -64,6 +98,23 @@ bool checkSwitch(const Args& args, std::string& error) {
     return checkKeypad(args[1], error);
 }
 
+bool checkJog(const Args& args, std::string& error) {
+    if (args.size() != 3 || (args[2] != "cw" && args[2] != "ccw")) {
+        error = "expected jog N cw|ccw";
+        return false;
+    }
+    return checkKeypad(args[1], error);
+}
+
+bool checkShuttle(const Args& args, std::string& error) {
+    long position = 0;
+    if (args.size() != 3 || !parseNumberInRange(args[2], -7, 7, position)) {
+        error = "expected shuttle N POSITION, a position -7 to 7";
+        return false;
+    }
+    return checkKeypad(args[1], error);
+}
+
 bool checkXKeys(const Args& args, std::string& error) {
     if (args[0] == "add") {
         return checkAdd(args, error);
@@ -74,10 +125,16 @@ bool checkXKeys(const Args& args, std::string& error) {
     if (args[0] == "switch") {
         return checkSwitch(args, error);
     }
+    if (args[0] == "jog") {
+        return checkJog(args, error);
+    }
+    if (args[0] == "shuttle") {
+        return checkShuttle(args, error);
+    }
     if (args[0] == "leds" || args[0] == "unplug") {
         return args.size() == 2 ? checkKeypad(args[1], error) : (error = "expected " + args[0] + " N", false);
     }
-    error = "'" + args[0] + "' is not add, press, release, switch, unplug or leds";
+    error = "'" + args[0] + "' is not add, press, release, switch, jog, shuttle, unplug or leds";
     return false;
 }
 
@@ -139,6 +196,21 @@ bool runSwitch(ScenarioContext& context, int keypad, bool on, std::string& error
     return true;
 }
 
+// Returns once the plugin's callback has the keypad's reports of the change.
+bool runJogShuttle(ScenarioContext& context, int keypad, const Args& args, std::string& error) {
+    SimulatedKeypads& keypads = SimulatedKeypads::instance();
+    const bool done = args[0] == "jog" ? keypads.clickJog(keypad, args[2] == "cw")
+                                       : keypads.turnShuttle(keypad, std::atoi(args[2].c_str()));
+    if (!done) {
+        error = describe(keypad, keypads.state(keypad)) +
+                (keypads.state(keypad).unplugged ? " is unplugged" : " has no jog and shuttle");
+        return false;
+    }
+    keypads.waitUntilDelivered();
+    context.out << describe(keypad, keypads.state(keypad)) << " " << args[0] << " " << args[2] << std::endl;
+    return true;
+}
+
 bool runXKeys(ScenarioContext& context, const Args& args, std::string& error) {
     SimulatedKeypads& keypads = SimulatedKeypads::instance();
     if (args[0] == "add") {
@@ -153,6 +225,9 @@ bool runXKeys(ScenarioContext& context, const Args& args, std::string& error) {
     }
     if (args[0] == "switch") {
         return runSwitch(context, keypad, args[2] == "on", error);
+    }
+    if (args[0] == "jog" || args[0] == "shuttle") {
+        return runJogShuttle(context, keypad, args, error);
     }
     const int key = std::atoi(args[2].c_str());
     const bool press = args[0] == "press";
@@ -172,10 +247,18 @@ bool runXKeys(ScenarioContext& context, const Args& args, std::string& error) {
 void addXKeysInstructions(InstructionTable& table) {
     table["xkeys"] = {
         2,
-        3,
-        "xkeys add MODEL [UNIT_ID] | press N KEY | release N KEY | switch N on|off | unplug N | leds N",
-        "simulated X-keys keypads: plug one in before X-Plane starts (e.g. xkeys add XK-80), "
-        "press or release key KEY of keypad N, set or clear its program switch (its key reports "
+        6,
+        "xkeys add MODEL [UNIT_ID] [pid PRODUCT_ID] [no-access] | press N KEY | release N KEY | "
+        "switch N on|off | jog N cw|ccw | shuttle N POSITION | unplug N | leds N",
+        "simulated X-keys keypads: plug one in before X-Plane starts (e.g. xkeys add XK-80), in "
+        "the mode of one of its model's product ids (the second and fourth of a model with four send "
+        "no keys and no unit id), or one whose opening fails (no-access: \"Permission denied\", "
+        "as without the udev rule); press or release key KEY of keypad N (the Sticks' keys by the "
+        "maker's numbers: the XK-16's 0-15 in bit K/4 of key byte K%4), "
+        "click an XK-68 Jog's jog once or turn its shuttle to -7..7 (bit 7 of key bytes 3, 4 and 5: "
+        "jog clockwise, counter-clockwise, shuttle at rest, set from the start; \"xkeys N XK-68 Jog "
+        "jog cw\", \"... shuttle 3\" once the plugin has the reports), "
+        "set or clear its program switch (its key reports "
         "carry it from then on; \"xkeys N MODEL program switch on\" once the plugin has the "
         "report), unplug keypad N (its reads fail from then on and it "
         "takes no more presses; \"xkeys N MODEL unplugged\" once the plugin was told), "

@@ -1,0 +1,123 @@
+// Keypads in the simulated X-Plane that send more or less than keys, driven by the scenario's xkeys
+// instructions: the XK-68 Jog's jog and shuttle bits among its key bits, a keypad in a mode that
+// sends no key reports, and one that cannot be opened, beside a keypad that works.
+#include "KeypadPluginFixture.h"
+#include "plugin/devices/XKeysDevice.h"
+
+#include "xpsim/Instructions.h"
+#include "xpsim/Scenario.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Plugged in this order: keypad N is unit N.
+constexpr int kJog = 0;
+constexpr int kSilent = 1;
+constexpr int kLocked = 2;
+constexpr int kWorking = 3;
+
+class XKeysKeypadKindsTest : public KeypadPluginFixture {
+  protected:
+    void plugKeypads() override {
+        keypads().add("XK-68 Jog");
+        piehid::KeypadOptions silent;
+        silent.productId = 1028;
+        keypads().add("XK-24", silent);
+        piehid::KeypadOptions locked;
+        locked.openDenied = true;
+        keypads().add("XK-80", locked);
+        keypads().add("XK-80");
+    }
+
+    std::string run(const std::string& scenario) {
+        std::istringstream in(scenario);
+        std::vector<xpsimtool::ScenarioLine> lines;
+        std::string error;
+        EXPECT_TRUE(xpsimtool::parseScenario(in, xpsimtool::scenarioInstructions(), lines, error)) << error;
+        std::ostringstream out;
+        xpsimtool::ScenarioContext context{*host, out};
+        EXPECT_TRUE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error))
+            << error;
+        return out.str();
+    }
+
+    static std::string keyCommand(int unit, int key) {
+        return "test/unit" + std::to_string(unit) + "/key" + std::to_string(key);
+    }
+
+    static void giveACommand(int unit, int key) {
+        const std::string name = keyCommand(unit, key);
+        XPLMCreateCommand(name.c_str(), name.c_str());
+        addCommand(KeypadPluginFixture::key(unit, 0, key), name, kModeSingle);
+    }
+
+    Names journal() const {
+        Names commands;
+        for (const xpsim::JournalEntry& entry : host->journal()) {
+            commands.push_back(entry.command + " " + entry.kind);
+        }
+        return commands;
+    }
+
+    int countLogged(const std::string& line) const {
+        int count = 0;
+        for (const std::string& logged : host->logLines()) {
+            count += logged == line ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+// The jog clicked both ways and the shuttle turned and back at rest: none of it is a key. Only the
+// key pressed after them runs its command (the ring hands events over in order), and the jog and
+// shuttle bits are neither held nor latched.
+TEST_F(XKeysKeypadKindsTest, TheXK68JogsJogAndShuttleAreNoKeys) {
+    for (int key : {30, 31, 39, 47}) {
+        giveACommand(kJog, key);
+    }
+    EXPECT_EQ(run("xkeys jog 0 cw\nxkeys jog 0 ccw\nxkeys shuttle 0 3\nxkeys shuttle 0 -7\n"
+                  "xkeys shuttle 0 0\nxkeys jog 0 cw\n"),
+              "xkeys 0 XK-68 Jog jog cw\nxkeys 0 XK-68 Jog jog ccw\nxkeys 0 XK-68 Jog shuttle 3\n"
+              "xkeys 0 XK-68 Jog shuttle -7\nxkeys 0 XK-68 Jog shuttle 0\nxkeys 0 XK-68 Jog jog cw\n");
+    run("xkeys press 0 30\nuntil command " + keyCommand(kJog, 30) + " once\nxkeys release 0 30\n");
+    EXPECT_EQ(journal(), Names{keyCommand(kJog, 30) + " once"});
+    const XKeysDevice* jog = getXKeysDevice(kJog);
+    for (int key : {31, 39, 47}) {
+        EXPECT_EQ(jog->keyState(key), 0) << key;
+        EXPECT_EQ(jog->pressedFlag(key), 0) << key;
+        EXPECT_EQ(jog->latchedFlag(key), 0) << key;
+    }
+    EXPECT_EQ(jog->latchedFlag(30), 1);
+}
+
+// A keypad in a mode without key reports is named once at start with what changes it; a keypad
+// whose opening fails is named with the cause and where to read about access, and gets nothing
+// written. The keypad beside them works.
+TEST_F(XKeysKeypadKindsTest, AKeypadThatSendsNoKeysOrCannotBeOpenedSaysWhy) {
+    EXPECT_EQ(countLogged("Tovenal: [WARNING] The XK-24 of unit # 1 is in a mode that sends no keys (product id "
+                          "1028): its keys do nothing here. The maker's mode switch sets it to a mode that "
+                          "sends them (product id 1029 or 1027)"),
+              1);
+    EXPECT_EQ(countLogged("Tovenal: [ERROR] The XK-80 of unit # 2 cannot be opened (simulated/2/data: "
+                          "Permission denied): its keys and lights do not work. Give X-Plane access to the "
+                          "keypads as the keypad access section of Tovenal's README says (the udev rule "
+                          "70-xkeys.rules)"),
+              1);
+    EXPECT_EQ(keypads().writeCalls(kLocked), 0);
+    EXPECT_FALSE(keypads().state(kLocked).open);
+    EXPECT_EQ(getXKeysDeviceCount(), 3) << "the keypad that did not open is not counted";
+    EXPECT_TRUE(keypads().state(kSilent).open) << "its LEDs still work";
+
+    giveACommand(kWorking, 5);
+    giveACommand(kSilent, 5);
+    run("xkeys press 1 5\nxkeys release 1 5\nxkeys press 3 5\nuntil command " + keyCommand(kWorking, 5) +
+        " once\nxkeys release 3 5\n");
+    EXPECT_EQ(journal(), Names{keyCommand(kWorking, 5) + " once"});
+}
+
+} // namespace
