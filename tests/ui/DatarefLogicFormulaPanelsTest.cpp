@@ -6,6 +6,7 @@
 #include "plugin/editor/EditorOpeners.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/editor/common/DatarefFieldActions.h"
+#include "plugin/editor/common/EditorWidgets.h"
 #include "plugin/editor/common/KeyPadUtilities.h"
 #include "plugin/model/ConditionalSpeechSet.h"
 #include "plugin/model/ExpressiveDataref.h"

@@ -24,6 +24,7 @@
 #include "tests/config/FullConfiguration.h"
 #include "tests/config/FullStreamDeckConfiguration.h"
 #include "xpsim/Simulator.h"
+#include "xpsim/SimulatorFiles.h"
 
 #include <imgui_internal.h>
 
