@@ -21,7 +21,6 @@ constexpr int32_t kCodeByte = 2;
 constexpr int32_t kFirstKeyByte = 3;
 constexpr int32_t kFirmwareByte = 11;
 constexpr int kMaxKeyBytes = 16;
-constexpr int kStickKeyBytes = 4;
 
 std::atomic<int> publishedShifts[kXKeysSlotCount];
 

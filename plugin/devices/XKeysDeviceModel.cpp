@@ -13,7 +13,6 @@ constexpr XKeysKeyReports kKeyReports = XKeysKeyReports::kKeyReports;
 constexpr XKeysKeyReports kNoKeyReports = XKeysKeyReports::kNoKeyReports;
 constexpr XKeysControls kNoControls = XKeysControls::kNoControls;
 constexpr XKeysControls kJogShuttle = XKeysControls::kJogShuttle;
-constexpr int kStickKeyBytes = 4;
 constexpr int kBacklightRow = 8;
 constexpr int kBacklitKeysPerRow = 6;
 constexpr int kJogShuttleBits[] = {31, 39, 47};

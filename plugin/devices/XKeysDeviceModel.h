@@ -10,6 +10,9 @@ enum class XKeysKeyLayout {
     kStick, // key K: bit K / 4 of key byte K % 4, the maker's key K of the XK-8 and XK-4 Sticks
 };
 
+// The Sticks carry their keys in four key bytes, whichever numbering they use.
+constexpr int kStickKeyBytes = 4;
+
 // How a model numbers its LEDs.
 enum class XKeysLedLayout {
     kBanks, // bank x key count + key
