@@ -8,6 +8,7 @@
 
 namespace {
 const char* const kNotRegular = "is not a regular file (a pipe, a device or a folder), so it is not read";
+const char* const kTooLarge = "is larger than any file read here (64 MB), so it is not read";
 
 std::string withReason(const std::string& path, const char* what) {
     return path + ": " + what + ": " + std::strerror(errno);
@@ -15,7 +16,7 @@ std::string withReason(const std::string& path, const char* what) {
 
 bool readAll(int fd, std::string& bytes) {
     char buffer[65536];
-    for (;;) {
+    while (bytes.size() <= kMaxRegularFileBytes) {
         const ssize_t now = ::read(fd, buffer, sizeof buffer);
         if (now < 0 && errno == EINTR) {
             continue;
@@ -28,6 +29,7 @@ bool readAll(int fd, std::string& bytes) {
         }
         bytes.append(buffer, static_cast<size_t>(now));
     }
+    return false;
 }
 } // namespace
 
@@ -51,8 +53,10 @@ bool readRegularFile(const std::string& path, std::string& bytes, std::string& e
     bool read = false;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         error = path + ": " + kNotRegular;
+    } else if (static_cast<std::size_t>(info.st_size) > kMaxRegularFileBytes) {
+        error = path + ": " + kTooLarge;
     } else if (!(read = readAll(fd, bytes))) {
-        error = withReason(path, "cannot be read");
+        error = bytes.size() > kMaxRegularFileBytes ? path + ": " + kTooLarge : withReason(path, "cannot be read");
         bytes.clear();
     }
     ::close(fd);

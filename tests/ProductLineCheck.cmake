@@ -12,7 +12,7 @@ string(ASCII 2 open_bracket)
 string(ASCII 3 close_bracket)
 string(ASCII 4 backslash)
 
-# Fails naming every line of a product file but `exempt` whose code (comments aside, as they may
+# Fails naming every line of a product file but those listed in `exempt` whose code (comments aside, as they may
 # name what they avoid) matches one of the patterns in the list variable `patterns_var`, as
 # "FILE:LINE: <fault>: CODE", then "N <count_text>"; else prints "All N product files <passed_text>".
 function(check_product_lines exempt patterns_var fault count_text passed_text)
@@ -21,7 +21,7 @@ function(check_product_lines exempt patterns_var fault count_text passed_text)
     "${SOURCE_ROOT}/common/*.h" "${SOURCE_ROOT}/common/*.cpp"
     "${SOURCE_ROOT}/SD-Tovenal/*.h" "${SOURCE_ROOT}/SD-Tovenal/*.cpp")
   list(SORT sources)
-  list(REMOVE_ITEM sources "${exempt}")
+  list(REMOVE_ITEM sources ${exempt})
   list(LENGTH sources file_count)
   set(violations "")
   foreach(source IN LISTS sources)

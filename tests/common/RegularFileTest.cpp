@@ -26,11 +26,13 @@ TEST(RegularFile, ReadsEveryByteOfARegularFileAlsoThroughALink) {
 }
 
 // A pipe without a writer would block an ordinary open for ever: this returns at once.
-TEST(RegularFile, RefusesAPipeADeviceAFolderAndNothingWithTheReason) {
+TEST(RegularFile, RefusesAPipeADeviceAFolderAHugeFileAndNothingWithTheReason) {
     const TemporaryFolder folder;
     ASSERT_EQ(mkfifo(folder.file("pipe.txt").c_str(), 0644), 0);
     std::filesystem::create_symlink("/dev/zero", folder.file("zero.txt"));
     std::filesystem::create_directory(folder.file("folder.txt"));
+    std::ofstream(folder.file("huge.txt")).close();
+    std::filesystem::resize_file(folder.file("huge.txt"), kMaxRegularFileBytes + 1); // sparse: no disk taken
     const struct {
         const char* name;
         const char* reason;
@@ -38,6 +40,7 @@ TEST(RegularFile, RefusesAPipeADeviceAFolderAndNothingWithTheReason) {
         {"pipe.txt", "is not a regular file"},
         {"zero.txt", "is not a regular file"},
         {"folder.txt", "is not a regular file"},
+        {"huge.txt", "is larger than any file read here"},
         {"missing.txt", "cannot be read: No such file or directory"},
     };
     for (const auto& c : cases) {
