@@ -1,29 +1,17 @@
 // Keys held and input made while the configurations change hands (an aircraft change and its load
 // delay, the plugin disabled in X-Plane's Plugin Admin): nothing stays held until the reload, and
 // nothing made meanwhile runs later against the configurations read after it.
+#include "HeldCommandFiles.h"
 #include "ProgramRun.h"
 #include "xpsim/TemporaryRoot.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
-using nlohmann::json;
-
-// Held while pressed: the sample keypad's key 1, and what the fixture gives the on-screen key 0,
-// the X-Touch Mini's button 8, the Stream Deck's Battery key and its Autopilot dial.
-const std::string kLateXKeysHeld = "sim/engines/engage_starters";
-const std::string kLateOnScreenHeld = "sim/flight_controls/brakes_toggle_regular";
-const std::string kLateXTouchHeld = "sim/flight_controls/brakes_toggle_max";
-const std::string kLateStreamDeckHeld = "sim/lights/landing_lights_toggle";
-const std::string kLateDialHeld = "sim/flight_controls/flaps_down";
 // Run once by the sample keypad's key 0 and the X-Touch Mini's button 9 (begun and ended).
 const std::string kLateXKeysOnce = "sim/electrical/battery_1_toggle";
 const std::string kLateXTouchOnce = "sim/flight_controls/landing_gear_toggle";
@@ -38,36 +26,8 @@ const std::string kLateFirstLoad = "until QNT/Tovenal/ConfigLoadCounter = 2 60\n
 const std::string kLateSecondLoad = "until QNT/Tovenal/ConfigLoadCounter = 4 60\n";
 const std::string kLateToOther = "aircraft Aircraft/Other/Other.acf\n";
 
-json lateReadJson(const std::string& path) {
-    std::ifstream in(path);
-    return json::parse(in);
-}
-
-void lateWriteJson(const std::string& path, const json& document) {
-    std::ofstream(path) << document.dump(4);
-}
-
-json lateContinuous(const std::string& name) {
-    return json{{"0", {{"Mode", "Continuous"}, {"Name", name}}}};
-}
-
 std::string latePressed(const std::string& press, const std::string& command, const char* phase) {
     return press + "\nuntil command " + command + " " + phase + "\n";
-}
-
-// The lines of the output, cut after each line that starts with one of the marks.
-std::vector<std::vector<std::string>> lateCutAt(const std::string& out, const std::vector<std::string>& marks) {
-    std::vector<std::vector<std::string>> pieces(1);
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        pieces.back().push_back(line);
-        for (const std::string& mark : marks) {
-            if (line.rfind(mark, 0) == 0) {
-                pieces.emplace_back();
-            }
-        }
-    }
-    return pieces;
 }
 
 // The sample aircraft with a held command on every device, and the aircraft Other with copies of
@@ -77,23 +37,7 @@ class LateInputScenario : public testing::Test {
     void SetUp() override {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
         const std::string demo = root + "Aircraft/Demo/";
-        json keypad = lateReadJson(demo + "X-Keys_Demo.json");
-        json& onScreenKey = keypad["Tovenal Configuration"]["UNITS"]["1"]["SHIFT"]["0"]["KEYS"]["0"];
-        onScreenKey["Use Conditional Commands"] = false;
-        onScreenKey["Default Command Set"]["Commands"] = lateContinuous(kLateOnScreenHeld);
-        lateWriteJson(demo + "X-Keys_Demo.json", keypad);
-
-        json xtouch = lateReadJson(demo + "X-Touch-0_Demo.json");
-        xtouch["X-TOUCH-MINI CONFIGURATION"]["BUTTONS"]["BUTTON 8"]["SHORT_PRESS_COMMANDS"] =
-            json{{"0", {{"Command Name", kLateXTouchHeld}, {"System Command", false}}}};
-        lateWriteJson(demo + "X-Touch-0_Demo.json", xtouch);
-
-        json streamDeck = lateReadJson(demo + "Tovenal-SD_Demo.json");
-        streamDeck["Keys"]["0"]["Key"]["Conditional Commands"]["0"]["Command Set"]["Commands"] =
-            lateContinuous(kLateStreamDeckHeld);
-        streamDeck["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"]["Clockwise Command"] =
-            json{{"Mode", "Continuous"}, {"Name", kLateDialHeld}};
-        lateWriteJson(demo + "Tovenal-SD_Demo.json", streamDeck);
+        held::holdOnEveryDevice(demo, "Demo");
 
         xpsim::addBareAircraft(root, "Other");
         for (const char* kind : {"X-Keys_", "X-Touch-0_", "Tovenal-SD_"}) {
@@ -122,25 +66,25 @@ TEST_F(LateInputScenario, KeysHeldAcrossAnAircraftChangeEndAtTheChange) {
     setLoadDelay(3);
     const ProgramRun result = run(
         kLateDevices + kLateFirstLoad + "window \"Demo Keypad\"\n" +
-        latePressed("xkeys press 0 1", kLateXKeysHeld, "begin") +
-        latePressed("xtouch press 0 8", kLateXTouchHeld, "begin") +
-        latePressed("mouse-window \"Demo Keypad\" 50 70 down", kLateOnScreenHeld, "begin") +
-        latePressed("sd press battery", kLateStreamDeckHeld, "begin") + kLateToOther +
+        latePressed("xkeys press 0 1", held::kXKeysHeld, "begin") +
+        latePressed("xtouch press 0 8", held::kXTouchHeld, "begin") +
+        latePressed("mouse-window \"Demo Keypad\" 50 70 down", held::kOnScreenHeld, "begin") +
+        latePressed("sd press battery", held::kStreamDeckHeld, "begin") + kLateToOther +
         "frames 2\nxkeys release 0 1\nxtouch release 0 8\nsd release battery\nframes 2\n"
         "get QNT/Tovenal/ConfigLoadCounter\n" +
-        kLateSecondLoad + latePressed("xtouch press 0 8", kLateXTouchHeld, "begin") +
-        latePressed("xtouch release 0 8", kLateXTouchHeld, "end"));
+        kLateSecondLoad + latePressed("xtouch press 0 8", held::kXTouchHeld, "begin") +
+        latePressed("xtouch release 0 8", held::kXTouchHeld, "end"));
     ASSERT_EQ(result.status, 0) << result.err << result.out;
 
-    const auto pieces = lateCutAt(result.out, {"aircraft Aircraft/Other/Other.acf loaded",
+    const auto pieces = held::cutAt(result.out, {"aircraft Aircraft/Other/Other.acf loaded",
                                                "QNT/Tovenal/ConfigLoadCounter = 2"});
     ASSERT_EQ(pieces.size(), 3u) << "the releases came before the reload\n" << result.out;
-    for (const std::string& held : {kLateXKeysHeld, kLateOnScreenHeld, kLateXTouchHeld, kLateStreamDeckHeld}) {
+    for (const std::string& held : {held::kXKeysHeld, held::kOnScreenHeld, held::kXTouchHeld, held::kStreamDeckHeld}) {
         EXPECT_EQ(countOf(pieces[0], "command " + held + " begin"), 1) << held << "\n" << result.out;
         EXPECT_EQ(countOf(pieces[0], "command " + held + " end"), 1) << held << " ends at the change\n"
                                                                      << result.out;
         EXPECT_EQ(countOf(pieces[1], "command " + held + " end") + countOf(pieces[2], "command " + held + " end"),
-                  held == kLateXTouchHeld ? 1 : 0)
+                  held == held::kXTouchHeld ? 1 : 0)
             << held << " is not ended again\n"
             << result.out;
     }
@@ -161,16 +105,16 @@ TEST_F(LateInputScenario, InputDuringTheLoadDelayIsDropped) {
             kLateSecondLoad + "get QNT/Tovenal/ConfigLoadCounter\n" +
             latePressed("xkeys press 0 0", kLateXKeysOnce, "once") + "xkeys release 0 0\n" +
             latePressed("xtouch press 0 9\nframes 1\nxtouch release 0 9", kLateXTouchOnce, "end") +
-            latePressed("sd press battery\nsd release battery", kLateStreamDeckHeld, "end") +
-            latePressed("sd turn autopilot 1", kLateDialHeld, "end"));
+            latePressed("sd press battery\nsd release battery", held::kStreamDeckHeld, "end") +
+            latePressed("sd turn autopilot 1", held::kDialHeld, "end"));
     ASSERT_EQ(result.status, 0) << result.err << result.out;
 
     const auto pieces =
-        lateCutAt(result.out, {"QNT/Tovenal/ConfigLoadCounter = 2", "QNT/Tovenal/ConfigLoadCounter = 4"});
+        held::cutAt(result.out, {"QNT/Tovenal/ConfigLoadCounter = 2", "QNT/Tovenal/ConfigLoadCounter = 4"});
     ASSERT_EQ(pieces.size(), 3u) << "the input came before the reload\n" << result.out;
     for (const std::string& line :
          {"command " + kLateXKeysOnce + " once", "command " + kLateXTouchOnce + " begin",
-          "command " + kLateStreamDeckHeld + " begin", "command " + kLateDialHeld + " begin"}) {
+          "command " + held::kStreamDeckHeld + " begin", "command " + held::kDialHeld + " begin"}) {
         EXPECT_EQ(countOf(pieces[0], line) + countOf(pieces[1], line), 0) << line << "\n" << result.out;
         EXPECT_EQ(countOf(pieces[2], line), 1) << line << ": the press after the reload\n" << result.out;
     }
@@ -189,15 +133,15 @@ TEST_F(LateInputScenario, InputWhileDisabledIsDropped) {
             kLateSecondLoad +
             latePressed("xkeys press 0 0", kLateXKeysOnce, "once") + "xkeys release 0 0\n" +
             latePressed("xtouch press 0 9\nframes 1\nxtouch release 0 9", kLateXTouchOnce, "end") +
-            latePressed("sd press battery\nsd release battery", kLateStreamDeckHeld, "end") +
-            latePressed("sd turn autopilot 1", kLateDialHeld, "end"));
+            latePressed("sd press battery\nsd release battery", held::kStreamDeckHeld, "end") +
+            latePressed("sd turn autopilot 1", held::kDialHeld, "end"));
     ASSERT_EQ(result.status, 0) << result.err << result.out;
 
-    const auto pieces = lateCutAt(result.out, {"disabled Tovenal", "enabled Tovenal"});
+    const auto pieces = held::cutAt(result.out, {"disabled Tovenal", "enabled Tovenal"});
     ASSERT_EQ(pieces.size(), 3u) << result.out;
     for (const std::string& line :
          {"command " + kLateXKeysOnce + " once", "command " + kLateXTouchOnce + " begin",
-          "command " + kLateStreamDeckHeld + " begin", "command " + kLateDialHeld + " begin"}) {
+          "command " + held::kStreamDeckHeld + " begin", "command " + held::kDialHeld + " begin"}) {
         EXPECT_EQ(countOf(pieces[1], line) + countOf(pieces[2], line), 1)
             << line << ": only the press after the enable\n"
             << result.out;
@@ -209,19 +153,19 @@ TEST_F(LateInputScenario, InputWhileDisabledIsDropped) {
 TEST_F(LateInputScenario, TheDisableEndsADialsBegunStepAndDropsTheRest) {
     setLoadDelay(0);
     const ProgramRun result =
-        run(kLateDevices + kLateFirstLoad + latePressed("sd turn autopilot 3", kLateDialHeld, "begin") +
+        run(kLateDevices + kLateFirstLoad + latePressed("sd turn autopilot 3", held::kDialHeld, "begin") +
             "disable-plugin Tovenal\nenable-plugin Tovenal\n" + kLateSecondLoad +
-            latePressed("sd turn autopilot 1", kLateDialHeld, "end"));
+            latePressed("sd turn autopilot 1", held::kDialHeld, "end"));
     ASSERT_EQ(result.status, 0) << result.err << result.out;
 
-    const auto pieces = lateCutAt(result.out, {"disabled Tovenal", "enabled Tovenal"});
+    const auto pieces = held::cutAt(result.out, {"disabled Tovenal", "enabled Tovenal"});
     ASSERT_EQ(pieces.size(), 3u) << result.out;
-    EXPECT_EQ(countOf(pieces[0], "command " + kLateDialHeld + " begin"), 1) << result.out;
-    EXPECT_EQ(countOf(pieces[0], "command " + kLateDialHeld + " end"), 1) << "ended by the disable\n"
+    EXPECT_EQ(countOf(pieces[0], "command " + held::kDialHeld + " begin"), 1) << result.out;
+    EXPECT_EQ(countOf(pieces[0], "command " + held::kDialHeld + " end"), 1) << "ended by the disable\n"
                                                                           << result.out;
-    EXPECT_EQ(countOf(pieces[2], "command " + kLateDialHeld + " begin"), 1) << "the turn after the enable alone\n"
+    EXPECT_EQ(countOf(pieces[2], "command " + held::kDialHeld + " begin"), 1) << "the turn after the enable alone\n"
                                                                             << result.out;
-    EXPECT_EQ(countOf(pieces[2], "command " + kLateDialHeld + " end"), 1) << result.out;
+    EXPECT_EQ(countOf(pieces[2], "command " + held::kDialHeld + " end"), 1) << result.out;
 }
 
 } // namespace
