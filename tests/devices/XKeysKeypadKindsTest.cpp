@@ -4,8 +4,7 @@
 #include "KeypadPluginFixture.h"
 #include "plugin/devices/XKeysDevice.h"
 
-#include "xpsim/Instructions.h"
-#include "xpsim/Scenario.h"
+#include "ScenarioText.h"
 
 #include <sstream>
 #include <string>
@@ -34,17 +33,7 @@ class XKeysKeypadKindsTest : public KeypadPluginFixture {
         keypads().add("XK-80");
     }
 
-    std::string run(const std::string& scenario) {
-        std::istringstream in(scenario);
-        std::vector<xpsimtool::ScenarioLine> lines;
-        std::string error;
-        EXPECT_TRUE(xpsimtool::parseScenario(in, xpsimtool::scenarioInstructions(), lines, error)) << error;
-        std::ostringstream out;
-        xpsimtool::ScenarioContext context{*host, out};
-        EXPECT_TRUE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error))
-            << error;
-        return out.str();
-    }
+    std::string run(const std::string& scenario) { return runScenarioText(*host, scenario); }
 
     static std::string keyCommand(int unit, int key) {
         return "test/unit" + std::to_string(unit) + "/key" + std::to_string(key);

@@ -5,8 +5,7 @@
 #include "KeypadPluginFixture.h"
 #include "plugin/core/KeyLeds.h"
 
-#include "xpsim/Instructions.h"
-#include "xpsim/Scenario.h"
+#include "ScenarioText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,17 +48,7 @@ class XKeysSticksTest : public KeypadPluginFixture {
     }
 
     // Runs scenario lines on this test's simulated X-Plane: what they printed.
-    std::string run(const std::string& scenario) {
-        std::istringstream in(scenario);
-        std::vector<xpsimtool::ScenarioLine> lines;
-        std::string error;
-        EXPECT_TRUE(xpsimtool::parseScenario(in, xpsimtool::scenarioInstructions(), lines, error)) << error;
-        std::ostringstream out;
-        xpsimtool::ScenarioContext context{*host, out};
-        EXPECT_TRUE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error))
-            << error;
-        return out.str();
-    }
+    std::string run(const std::string& scenario) { return runScenarioText(*host, scenario); }
 
     // Each key of each Stick runs a command of its own.
     static void giveEveryKeyACommand() {

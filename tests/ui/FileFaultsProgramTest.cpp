@@ -56,14 +56,7 @@ class FileFaultsProgram : public testing::Test {
     // limit and fails.
     int run(const std::string& scenario, const std::string& aircraft = "Aircraft/Demo/Demo.acf",
             const std::string& wrapper = std::string()) {
-        std::ofstream(root + "test.scenario") << scenario;
-        const std::string program = "timeout 120 '" + std::string(XPSIM_PROGRAM) + "' --root '" + root +
-                                    "' --plugin '" + TOVENAL_XPL + "' --aircraft '" + aircraft +
-                                    "' --scenario '" + root + "test.scenario'";
-        const std::string command =
-            (wrapper.empty() ? program : wrapper + " sh -c \"" + program + "\"") + " >'" + out() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return runXpsimProgram(root, scenario, aircraft, wrapper, out());
     }
 
     std::string out() const { return fs::path(root).parent_path().string() + "_out.txt"; }

@@ -65,6 +65,14 @@ class FinderProgram : public testing::Test {
         return "mouse-window " + at + " down\nframes 1\nmouse-window " + at + " up\nframes 2\n";
     }
 
+    // The finder opened; commands matching "e2e/try" listed and the first one tried; then datarefs
+    // matching "e2e/" listed, and the window saved as SHOT.
+    static std::string tryACommandThenListDatarefs(const std::string& shot) {
+        return "frames 2\nmenu \"Plugins/Tovenal/Command - Dataref Finder\"\nframes 2\n" + clickFinder(115, 35) +
+               clickFinder(100, 59) + "type e2e/try\nframes 20\n" + clickFinder(57, 115) + clickFinder(180, 35) +
+               clickFinder(100, 59) + "type e2e/\nframes 20\n" + "screenshot-window " + kFinder + " " + shot + "\n";
+    }
+
     std::string root;
     std::string out;
 };
@@ -117,10 +125,7 @@ TEST_F(FinderProgram, AMenuPathThatCannotBeClickedIsAnErrorWithItsLine) {
 
 TEST_F(FinderProgram, TypingPartOfANameLeavesOnlyTheMatchingDatarefsAndTryRunsACommand) {
     const std::string shot = root + "finder.png";
-    ASSERT_EQ(run("frames 2\nmenu \"Plugins/Tovenal/Command - Dataref Finder\"\nframes 2\n" +
-                  clickFinder(115, 35) + clickFinder(100, 59) + "type e2e/try\nframes 20\n" +
-                  clickFinder(57, 115) + clickFinder(180, 35) + clickFinder(100, 59) +
-                  "type e2e/\nframes 20\n" + "screenshot-window " + kFinder + " " + shot + "\n"),
+    ASSERT_EQ(run(tryACommandThenListDatarefs(shot)),
               0)
         << out;
     EXPECT_EQ(linesStartingWith("command test/E2E/Try_Me"),
@@ -144,10 +149,7 @@ TEST_F(FinderProgram, LastRunListsThatCannotBeReadGiveWayToXPlanesOwn) {
         fs::create_symlink(root + "offline/" + list, preferences + list);
     }
     const std::string shot = root + "finder.png";
-    ASSERT_EQ(run("frames 2\nmenu \"Plugins/Tovenal/Command - Dataref Finder\"\nframes 2\n" +
-                  clickFinder(115, 35) + clickFinder(100, 59) + "type e2e/try\nframes 20\n" +
-                  clickFinder(57, 115) + clickFinder(180, 35) + clickFinder(100, 59) +
-                  "type e2e/\nframes 20\n" + "screenshot-window " + kFinder + " " + shot + "\n"),
+    ASSERT_EQ(run(tryACommandThenListDatarefs(shot)),
               0)
         << out;
     EXPECT_EQ(linesStartingWith("command test/E2E/Try_Me"),

@@ -40,16 +40,10 @@ class NamelessFilesProgram : public testing::Test {
 
     // The exit status; `aircraft` "" starts X-Plane with none loaded.
     int run(const std::string& scenario, const std::string& aircraft, const std::string& wrapper = "") {
-        std::ofstream(root + "test.scenario") << scenario;
-        const std::string program = "timeout 120 '" + std::string(XPSIM_PROGRAM) + "' --root '" + root +
-                                    "' --plugin '" + TOVENAL_XPL + "' --aircraft '" + aircraft +
-                                    "' --scenario '" + root + "test.scenario'";
-        const std::string command =
-            (wrapper.empty() ? program : wrapper + " sh -c \"" + program + "\"") + " >'" + out() + "' 2>&1";
-        const int status = std::system(command.c_str());
+        const int status = runXpsimProgram(root, scenario, aircraft, wrapper, out());
         std::ifstream in(out());
         output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
 
     std::size_t timesPrinted(const std::string& text) const {

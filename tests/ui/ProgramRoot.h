@@ -18,13 +18,22 @@ inline void installTestFonts(const std::string& root) {
     }
 }
 
-// Runs the xpsim program on the sample aircraft in ROOT with the scenario text; what it prints goes
-// to ROOT/out.txt. Its exit status, -1 when it did not exit.
-inline int runXpsimOnDemo(const std::string& root, const std::string& scenario) {
+// Runs the xpsim program in ROOT on AIRCRAFT ("" starts with none loaded) with the scenario text,
+// through WRAPPER when one is given (as another user, in a mount namespace); what it prints goes to
+// the file OUT. Its exit status, -1 when it did not exit; a run that hangs is ended by the time limit.
+inline int runXpsimProgram(const std::string& root, const std::string& scenario, const std::string& aircraft,
+                           const std::string& wrapper, const std::string& out) {
     std::ofstream(root + "test.scenario") << scenario;
-    const std::string command = "timeout 120 '" + std::string(XPSIM_PROGRAM) + "' --root '" + root +
-                                "' --plugin '" + TOVENAL_XPL + "' --aircraft Aircraft/Demo/Demo.acf --scenario '" +
-                                root + "test.scenario' >'" + root + "out.txt' 2>&1";
+    const std::string program = "timeout 120 '" + std::string(XPSIM_PROGRAM) + "' --root '" + root +
+                                "' --plugin '" + TOVENAL_XPL + "' --aircraft '" + aircraft + "' --scenario '" +
+                                root + "test.scenario'";
+    const std::string command =
+        (wrapper.empty() ? program : wrapper + " sh -c \"" + program + "\"") + " >'" + out + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same on the sample aircraft, printing to ROOT/out.txt.
+inline int runXpsimOnDemo(const std::string& root, const std::string& scenario) {
+    return runXpsimProgram(root, scenario, "Aircraft/Demo/Demo.acf", "", root + "out.txt");
 }
