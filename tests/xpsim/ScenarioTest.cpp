@@ -97,6 +97,38 @@ TEST(Scenario, RunsInstructionsAgainstTheHost) {
     EXPECT_EQ(host.simulatorRuns().size(), 2U);
 }
 
+// An int takes only what truncates into one: anything else stops the run at its line, the
+// dataref as it was.
+TEST(Scenario, SetRefusesANumberBeyondTheIntRangeOfAnIntOrAByte) {
+    const std::string battery = "sim/cockpit/electrical/battery_on";
+    const std::string batteries = "sim/cockpit2/electrical/battery_on";
+    const std::string tailNumber = "sim/aircraft/view/acf_tailnum";
+    const struct {
+        std::string name;
+        int index;
+        const char* value;
+        std::string error; // empty: taken
+        const char* shown;
+    } cases[] = {
+        {battery, -1, "99999999999", "line 2: 99999999999 is beyond the int range of " + battery, "1"},
+        {battery, -1, "-2147483649", "line 2: -2147483649 is beyond the int range of " + battery, "1"},
+        {battery, -1, "2147483647.5", "", "2147483647"},
+        {battery, -1, "-2147483648", "", "-2147483648"},
+        {batteries, 3, "1e300", "line 2: 1e+300 is beyond the int range of " + batteries + "[3]", "1"},
+        {tailNumber, 0, "4294967361", "line 2: 4294967361 is beyond the int range of " + tailNumber + "[0]",
+         "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " " + c.value);
+        xpsim::Host host;
+        std::ostringstream out;
+        const std::string target = c.name + (c.index >= 0 ? " " + std::to_string(c.index) : std::string());
+        EXPECT_EQ(runScenarioText(host, "set " + target + " 1\nset " + target + " " + c.value + "\n", out),
+                  c.error);
+        EXPECT_EQ(host.getDataRefText(c.name, c.index), c.shown);
+    }
+}
+
 // The pilot deletes a file while X-Plane runs; a second time there is nothing to delete.
 TEST(Scenario, RemoveDeletesAFileOfTheRootOnce) {
     xpsim::Host host;

@@ -455,13 +455,16 @@ InstructionTable makeTable() {
                     "print a dataref as NAME = VALUE (NAME[INDEX] = VALUE); a byte array as its text",
                     checkGet,
                     runGet};
-    table["set"] = {2,
-                    3,
-                    "set NAME [INDEX] VALUE",
-                    "write a dataref; a byte array without index takes a text of up to its size "
-                    "(the rest zero-filled)",
-                    checkSet,
-                    runSet};
+    table["set"] = {
+        2,
+        3,
+        "set NAME [INDEX] VALUE",
+        "write a dataref; a byte array without index takes a text of up to its size\n"
+        "                             (the rest zero-filled); a number an int (or a byte) cannot\n"
+        "                             take stops the run: line N: VALUE is beyond the int range\n"
+        "                             of NAME",
+        checkSet,
+        runSet};
     table["command"] = commandInstruction("command", &xpsim::Host::commandOnce, "invoke a command once");
     table["begin"] = commandInstruction("begin", &xpsim::Host::commandBegin, "begin (hold) a command");
     table["end"] = commandInstruction("end", &xpsim::Host::commandEnd, "end a held command");

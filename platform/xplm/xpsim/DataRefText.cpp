@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -97,6 +98,21 @@ std::string readByteText(const DataRef& ref) {
     return std::string(bytes.data());
 }
 
+// An int (or a byte, which goes through one) takes only what truncates into an int: the
+// conversion of anything else is undefined.
+bool fitsInt(double value) {
+    const double whole = std::trunc(value);
+    return whole >= static_cast<double>(INT32_MIN) && whole <= static_cast<double>(INT32_MAX);
+}
+
+bool refuseBeyondInt(double value, const std::string& target, std::string& error) {
+    if (fitsInt(value)) {
+        return false;
+    }
+    error = formatNumber(value, false) + " is beyond the int range of " + target;
+    return true;
+}
+
 bool writeElement(DataRef& ref, int index, double value, std::string& error) {
     const auto type = arrayType(ref);
     if (type == xplmType_Unknown) {
@@ -113,6 +129,10 @@ bool writeElement(DataRef& ref, int index, double value, std::string& error) {
     }
     if (index < 0 || index >= size) {
         error = ref.name + "[" + std::to_string(index) + "] is beyond the end of the array";
+        return false;
+    }
+    if (type != xplmType_FloatArray &&
+        refuseBeyondInt(value, ref.name + "[" + std::to_string(index) + "]", error)) {
         return false;
     }
     if (type == xplmType_FloatArray) {
@@ -246,6 +266,9 @@ bool writeNumber(DataRef& ref, int index, double value, std::string& error) {
         setFloat(ref, static_cast<float>(value), Writer::Host);
         return true;
     case xplmType_Int:
+        if (refuseBeyondInt(value, ref.name, error)) {
+            return false;
+        }
         setInt(ref, static_cast<int>(value), Writer::Host);
         return true;
     default:
