@@ -46,7 +46,8 @@ void setEditedConfigurationHooks(EditedConfigurationHooks hooks);
 // When configurations an editor may have changed go, and which go then.
 enum class ConfigurationDrop {
     AircraftChange, // all are read again for the aircraft loaded now (keypad: configuration 0)
-    Reload,         // the same, asked for by the pilot: told in lines, without boxes
+    Reload,         // the same, asked for by the pilot: edits lost with Auto Save off are told in
+                    // lines, not boxes; with it on, the keypad and X-Touch Mini copies still get theirs
     PluginDisable,  // every open keypad configuration
     PluginStop,     // the X-Touch Mini and Stream Deck configurations, and any keypad one left
 };

@@ -217,6 +217,8 @@ void resetFrameLoop() {
 void startReloadStateMachine() {
     // A key held now is not held by the configurations read after the delay.
     endHeldCommandsOfEveryDevice();
+    // The reload after the delay reads everything again, keeping edits as a reload does.
+    dropRequestedReload();
     state().reloadState = kReloadRequested;
 }
 
@@ -269,12 +271,13 @@ void requestConfigurationReload() {
 }
 
 void reloadConfigurationsWhenSafe() {
-    // The frame and the windows drawing go on with what they hold now.
-    if (state().frameRunning || ImgWindow::IsAnyWindowDrawing()) {
-        requestConfigurationReload();
-    } else {
-        reloadKeepingEdits();
-    }
+    // Never at once: the frame and the windows drawing go on with what they hold now, and a key
+    // that repeats or a script asks many times before a frame reads the files once.
+    requestConfigurationReload();
+}
+
+void dropRequestedReload() {
+    state().reloadRequested = false;
 }
 
 bool getLedBlinkState() {

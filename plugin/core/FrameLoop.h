@@ -23,11 +23,13 @@ void reloadImageCache();
 // The next frame keeps the unsaved edits (AutoSave copies, or the "were dropped" lines) and runs
 // reloadAllConfigurations.
 void requestConfigurationReload();
-// The "Reload_Configuration" command and the menu's reload: at once, except inside the frame
-// loop, where a key's commands may be running and the reload would free their key (the frame's
-// own reload step runs it), and while a window draws, whose contents point into what a reload
-// replaces (the start of the next frame runs it). Unsaved edits are kept first, as above.
+// The "Reload_Configuration" command and the menu's reload: requested as above, never run at once
+// (a key's commands may be running and the reload would free their key, a window drawing points
+// into what a reload replaces); every request before the reload runs makes that one reload. Inside
+// the frame loop the frame's own reload step runs it, otherwise the start of the next frame.
 void reloadConfigurationsWhenSafe();
+// A change of state (the load delay beginning, the disable) drops a reload still asked for.
+void dropRequestedReload();
 
 bool getLedBlinkState();
 // Period of the LED blink phase for a BLINK_FREQUENCY setting.

@@ -113,6 +113,7 @@ class EditorPagesTest : public EditedHeldCommandsTest {
 TEST_F(EditorPagesTest, AReloadClosesThePages) {
     KeyPadKeyEditWidget* editor = editorWithOpenPages();
     host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    host->runFrame();
     EXPECT_EQ(editor->formulaPage, nullptr);
     EXPECT_EQ(editor->dataSourcePage, nullptr);
 }

@@ -103,6 +103,7 @@ TEST_P(EditorRoundTripTest, SavedAndReloadedTheComparisonTextIsUnchanged) {
     // An unsaved mark that only a reload of the file takes away.
     getCurrentKey(7, 0, 200)->Name = "unsaved mark";
     host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    host->runFrame();
     EXPECT_EQ(getCurrentKey(7, 0, 200)->Name.str(), "") << "the file was read again";
     EXPECT_EQ(keyPadConfigurationText(roundTripConfiguration()), saved);
 }

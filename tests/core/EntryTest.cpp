@@ -126,6 +126,7 @@ TEST_F(EntryTest, DisableThenEnableLeavesOneHandlerPerCommand) {
     host->runFrames(2);
     markConfiguration();
     host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    host->runFrame();
     EXPECT_TRUE(configurationReloaded());
 }
 

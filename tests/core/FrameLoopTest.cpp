@@ -2,6 +2,7 @@
 
 #include "platform/os/Program.h"
 #include "plugin/base/MessageBoxes.h"
+#include "plugin/config/ConfigLoadCounter.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/NumericWindow.h"
@@ -92,17 +93,24 @@ TEST_F(FrameLoopTest, FirstFrameUsesTheAircraftsKeypadFileAndCreatesItsSettings)
     EXPECT_NE(readFile(pluginFolder() + "Tovenal.ini").find("AUTO_SAVE 1\n"), std::string::npos);
 }
 
-TEST_F(FrameLoopTest, ReloadCommandReloadsAtOnceAndRequestsOnTheNextFrame) {
+// However many times it is asked for before it runs, the reload reads the files once.
+TEST_F(FrameLoopTest, ReloadCommandsBeforeAFrameMakeOneReloadThere) {
     host->runFrames(2);
     markConfiguration();
-    host->commandOnce("QNT/Tovenal/Reload_Configuration");
-    EXPECT_TRUE(configurationReloaded());
-
-    markConfiguration();
-    requestConfigurationReload();
+    const int loadsBefore = getConfigLoadCounter();
+    for (int i = 0; i < 3; ++i) {
+        host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    }
     EXPECT_FALSE(configurationReloaded());
     host->runFrame();
     EXPECT_TRUE(configurationReloaded());
+    const int loadsOfThree = getConfigLoadCounter() - loadsBefore;
+    host->runFrame();
+    EXPECT_EQ(getConfigLoadCounter() - loadsBefore, loadsOfThree) << "nothing left for the next frame";
+
+    host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    host->runFrame();
+    EXPECT_EQ(getConfigLoadCounter() - loadsBefore, 2 * loadsOfThree) << "as much as one reload";
 }
 
 // A plugin window that does something once while it builds its contents (as the finder's "Try"
@@ -173,6 +181,7 @@ TEST_F(FrameLoopTest, TheNumericWindowComesWithTheLoadShowsTypingAndKeepsItsPlac
     XPLMGetWindowGeometry(numericWindowId(), &left, &top, &right, &bottom);
     XPLMSetWindowGeometry(numericWindowId(), left + 40, top - 30, right + 40, bottom - 30);
     host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    host->runFrame();
     EXPECT_EQ(GlobalSettings().windowLeft, left + 40);
     EXPECT_EQ(GlobalSettings().windowTop, top - 30);
     int leftAfter = 0, topAfter = 0;

@@ -73,6 +73,7 @@ TEST_F(HeldCommandTest, AReloadEndsHeldKeysAndForgetsTheRepeatCommand) {
     ASSERT_NE(heldRepeatCommand().command, nullptr);
 
     host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    host->runFrame();
     EXPECT_EQ(countJournal("sim/test/hold", "end"), 1);
     EXPECT_EQ(heldCount("sim/test/hold"), 0);
     EXPECT_EQ(heldRepeatCommand().command, nullptr);
@@ -123,6 +124,7 @@ TEST_F(HeldCommandTest, AReloadFinishesStartedPressesAndEmptiesTheList) {
     ASSERT_EQ(countJournal("sim/test/hold", "begin"), 1);
 
     host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    host->runFrame();
     EXPECT_EQ(countJournal("sim/test/hold", "end"), 1);
     EXPECT_EQ(countPendingPresses(), 0u);
     EXPECT_EQ(press.state, PendingPress::kPressed);

@@ -135,7 +135,7 @@ TEST_F(UnsavedEdits, AConfigurationKeptOpenAcrossAnAircraftChangeIsCopiedAgainAt
 }
 
 // "Reload_Configuration" keeps what the keypad and Stream Deck editors changed as an aircraft
-// change does, at once and within a load delay: copies with AutoSave on, named lines with it off.
+// change does, also within a load delay: copies with AutoSave on, named lines with it off.
 TEST_F(UnsavedEdits, TheReloadCommandKeepsEditsAsAnAircraftChangeDoes) {
     const struct {
         bool autoSave;
@@ -158,6 +158,7 @@ TEST_F(UnsavedEdits, TheReloadCommandKeepsEditsAsAnAircraftChangeDoes) {
             ASSERT_EQ(getReloadState(), kReloadWaiting);
         }
         host->commandOnce("QNT/Tovenal/Reload_Configuration");
+        host->runFrame();
         ASSERT_FALSE(streamDeck.hasUnsavedChanges()) << "read again";
         if (c.autoSave) {
             EXPECT_EQ(copiesEnding("_X-Keys_Demo.json"), 1);
