@@ -7,6 +7,7 @@
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/core/NumericEntry.h"
+#include "plugin/ui/ScreenPlacement.h"
 
 #include "GlutBitmapText.h"
 #include "XPLMDataAccess.h"
@@ -71,31 +72,12 @@ void setGeometry(XPLMWindowID window, const Geometry& g) {
 }
 
 void moveBackOnScreen(XPLMWindowID window) {
-    Geometry g = geometryOf(window);
-    int screenLeft = 0;
-    int screenTop = 0;
-    int screenRight = 0;
-    int screenBottom = 0;
-    XPLMGetScreenBoundsGlobal(&screenLeft, &screenTop, &screenRight, &screenBottom);
-    const auto shift = [&g](int dx, int dy) {
-        g.left += dx;
-        g.right += dx;
-        g.top += dy;
-        g.bottom += dy;
-    };
-    if (g.left < screenLeft) {
-        shift(screenLeft - g.left, 0);
-    }
-    if (g.right > screenRight) {
-        shift(screenRight - g.right, 0);
-    }
-    if (g.top > screenTop - kMenuBarHeight) {
-        shift(0, screenTop - kMenuBarHeight - g.top);
-    }
-    if (g.bottom < screenBottom) {
-        shift(0, screenBottom - g.bottom);
-    }
-    setGeometry(window, g);
+    const Geometry g = geometryOf(window);
+    ScreenRect screen;
+    XPLMGetScreenBoundsGlobal(&screen.left, &screen.top, &screen.right, &screen.bottom);
+    const ScreenRect placed =
+        placedOnScreen(ScreenRect{g.left, g.top, g.right, g.bottom}, screen, kMenuBarHeight);
+    setGeometry(window, Geometry{placed.left, placed.top, placed.right, placed.bottom});
 }
 
 void popOutTo(XPLMWindowID window, int left, int top) {

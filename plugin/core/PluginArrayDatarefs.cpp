@@ -119,8 +119,10 @@ void selectVirtualUnit(int window, int value) {
         return;
     }
     const int unit = value % kUnits;
-    widget->selectUnit(unit);
-    currentUnit(unit).currentShift = value >= kShiftedUnitOffset ? 1 : 0;
+    // A unit the window does not offer is refused whole: no other unit's shift changes either.
+    if (widget->selectUnit(unit)) {
+        currentUnit(unit).currentShift = value >= kShiftedUnitOffset ? 1 : 0;
+    }
 }
 
 void setUnitShift(int unit, int shift) {

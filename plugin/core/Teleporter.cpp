@@ -86,7 +86,8 @@ void setTeleportElevation(int feet) {
 }
 
 void setTeleportBearing(int degrees) {
-    teleporterState().bearing = static_cast<int>(normalizeHeading(static_cast<float>(degrees)));
+    // Any number of turns, either way: a typed -99999 is a bearing too.
+    teleporterState().bearing = (degrees % 360 + 360) % 360;
 }
 
 void writeTeleporterIdentifier(const char* bytes, int offset, int count) {

@@ -28,7 +28,7 @@ void findAircraftPositionDatarefs();
 
 void setTeleportDistance(int nauticalMiles); // negative values as 0
 void setTeleportElevation(int feet);         // negative values as 0
-void setTeleportBearing(int degrees);        // brought into 0..359 by one wrap
+void setTeleportBearing(int degrees);        // wrapped into 0..359
 // Stores up to 5 - offset bytes at the offset, blanks every character outside ' '..'Z' and
 // resolves the identifier.
 void writeTeleporterIdentifier(const char* bytes, int offset, int count);

@@ -2,6 +2,7 @@
 
 #include "plugin/ui/MonitorLayout.h"
 #include "plugin/ui/QntImWindow.h"
+#include "plugin/ui/ScreenPlacement.h"
 #include "tests/model/DecimalCommaLocale.h"
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -140,6 +142,33 @@ TEST_F(Placement, AMonitorXPlaneDoesNotHaveLeavesTheLayoutInvalid) {
     EXPECT_EQ(edges(placed(600, 500)), (std::vector<int>{1620, 790, 2220, 290}));
     std::filesystem::remove(prefsPath());
     EXPECT_FALSE(ReadMonitorLayout().valid);
+}
+
+// A window the pilot must be able to reach, with a monitor of 1920 x 1080 and a taller one to its
+// right; 30 pixels above a window are kept for its title bar.
+TEST(ScreenPlacement, AWindowGoesOntoTheMonitorItCoversMostOrKeepsItsPlace) {
+    const std::vector<ScreenRect> monitors = {{0, 1080, 1920, 0}, {1920, 1200, 3840, 0}};
+    const struct {
+        const char* what;
+        ScreenRect window;
+        std::vector<int> placed;
+    } cases[] = {
+        {"wholly on the second monitor", {2000, 1100, 2800, 500}, {2000, 1100, 2800, 500}},
+        {"past the second monitor's right edge", {3500, 900, 4300, 300}, {3040, 900, 3840, 300}},
+        {"more on the first than the second", {1500, 900, 2100, 300}, {1320, 900, 1920, 300}},
+        {"under the first one's top margin", {100, 1070, 700, 600}, {100, 1050, 700, 580}},
+        {"on no monitor: the first", {5000, -2000, 5600, -2500}, {1320, 500, 1920, 0}},
+        {"larger than both: its top-left on the one it covers most",
+         {-100, 2000, 5000, -3000},
+         {1920, 1170, 7020, -3830}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScreenRect placed = placedOnMonitors(c.window, monitors, 30);
+        EXPECT_EQ((std::vector<int>{placed.left, placed.top, placed.right, placed.bottom}), c.placed);
+    }
+    const ScreenRect alone = placedOnMonitors({5000, 100, 5600, 0}, {}, 30);
+    EXPECT_EQ(alone.left, 5000) << "without monitors the window stays";
 }
 
 } // namespace

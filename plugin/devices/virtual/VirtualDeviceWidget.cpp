@@ -10,6 +10,7 @@
 #include "plugin/devices/virtual/VirtualKeypadServices.h"
 #include "plugin/devices/virtual/VirtualLayoutChecks.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
+#include "plugin/ui/ScreenPlacement.h"
 
 #include <string>
 
@@ -18,6 +19,8 @@ namespace {
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 650;
 constexpr int kUnits = 8;
+// Above a popped-out window's top edge: the system's title bar that moves it.
+constexpr int kTitleBarRoom = 30;
 
 const VirtualDeviceLayout* layoutOf(int number) {
     const auto& layouts =
@@ -79,7 +82,10 @@ void VirtualDeviceWidget::applySettingsRecord() {
     if (IsVrEnabled()) {
         XPLMSetWindowGeometryVR(WindowId(), record.right - record.left, record.top - record.bottom);
     } else if (record.right > record.left && record.top > record.bottom) {
-        XPLMSetWindowGeometryOS(WindowId(), record.left, record.top, record.right, record.bottom);
+        // Saved on a monitor that may be gone: the window opens where the pilot can reach it.
+        const ScreenRect placed = placedOnOsMonitors(
+            ScreenRect{record.left, record.top, record.right, record.bottom}, kTitleBarRoom);
+        XPLMSetWindowGeometryOS(WindowId(), placed.left, placed.top, placed.right, placed.bottom);
     }
     fontIntensity = record.fontIntensity;
     ledIntensity = record.ledIntensity;
@@ -201,13 +207,14 @@ bool VirtualDeviceWidget::unitOffered(int u) const {
     return u >= 0 && u < kUnits && offered[static_cast<size_t>(u)];
 }
 
-void VirtualDeviceWidget::selectUnit(int u) {
+bool VirtualDeviceWidget::selectUnit(int u) {
     if (!unitOffered(u)) {
-        return;
+        return false;
     }
     const int old = shownUnit;
     shownUnit = u;
     refreshLedsFor(old, u);
+    return true;
 }
 
 void VirtualDeviceWidget::refreshLedsFor(int oldUnit, int newUnit) const {

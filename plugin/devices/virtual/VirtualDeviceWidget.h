@@ -33,8 +33,8 @@ class VirtualDeviceWidget : public QntImWindow {
     void close(bool forget);
     // Offers every unit with a name (selecting it when it is the only one); returns how many.
     int refreshUnits();
-    // Units outside 0 to 7 or not offered are ignored.
-    void selectUnit(int unit);
+    // Units outside 0 to 7 or not offered are ignored: false then.
+    bool selectUnit(int unit);
     void selectNextUnit();
     void selectPreviousUnit();
     int getUnitButtonCount() const;
