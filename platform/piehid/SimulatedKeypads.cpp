@@ -1,6 +1,7 @@
 #include "platform/piehid/SimulatedKeypads.h"
 
 #include "platform/piehid/DeviceRecord.h"
+#include "plugin/devices/XKeysDeviceModel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,41 +12,10 @@
 namespace piehid {
 namespace {
 
-using Layout = KeypadLayout;
-
-struct ModelEntry {
-    const char* name;
-    int32_t productIds[8]; // its modes in the maker's order, 0 after the last
-    int keyCount;
-    Layout layout;
-    bool jogShuttle;
-};
-
-constexpr ModelEntry kModels[] = {
-    {"XK-16", {1049, 1050, 1051, 1251}, 16, Layout::kStick, false},
-    {"XK-8", {1130, 1131, 1132, 1252}, 8, Layout::kStick, false},
-    {"XK-4", {1127, 1128, 1129, 1253}, 4, Layout::kStick, false},
-    {"XK-12 Joystick", {1065, 1067}, 32, Layout::kColumns, false},
-    {"XK-24", {1029, 1028, 1027, 1249}, 32, Layout::kColumns, false},
-    {"XKE-40", {1355, 1356, 1357, 1358, 1359, 1360, 1361}, 40, Layout::kColumns, false},
-    {"XK-60", {1121, 1122, 1123, 1254}, 80, Layout::kColumns, false},
-    {"XK-80", {1089, 1090, 1091, 1250}, 80, Layout::kColumns, false},
-    {"XK-80/60 KVM", {1237, 1239}, 80, Layout::kColumns, false},
-    {"XKE-64 Jog", {1325, 1326, 1327, 1328, 1329, 1330, 1331}, 80, Layout::kColumns, false},
-    {"XK-68 Jog", {1114, 1116}, 80, Layout::kColumns, true},
-    {"XK-68 Joystick", {1117, 1119}, 80, Layout::kColumns, false},
-    {"XK-128", {1227, 1228, 1229, 1230}, 128, Layout::kColumns, false},
-    {"XK-128 T-Bar", {1275, 1276, 1277, 1278}, 128, Layout::kColumns, false},
-};
-
 constexpr int32_t kFirstHandle = 100;
 constexpr size_t kKeyBytes = 16;
 constexpr int kMaxKeys = static_cast<int>(kKeyBytes * 8);
 constexpr uint8_t kProgramSwitchBit = 1;
-constexpr int kStickKeyBytes = 4;
-constexpr int kBacklightRow = 8;
-constexpr int kBacklitKeysPerRow = 6;
-constexpr int kFourModes = 4;
 // The XK-68 Jog's bits in the key bytes: jog clockwise, counter-clockwise, shuttle at rest.
 constexpr size_t kJogClockwiseByte = 3;
 constexpr size_t kJogCounterClockwiseByte = 4;
@@ -76,61 +46,26 @@ bool sameName(const std::string& a, const char* b) {
            });
 }
 
-int modeCount(const ModelEntry& model) {
-    int count = 0;
-    while (count < 8 && model.productIds[count] != 0) {
-        ++count;
-    }
-    return count;
-}
-
-// The mode of a product id, from 0; -1 when it is not the model's.
-int modeOf(const ModelEntry& model, int32_t productId) {
-    for (int mode = 0; mode < modeCount(model); ++mode) {
-        if (model.productIds[mode] == productId) {
-            return mode;
-        }
-    }
-    return -1;
-}
-
-const ModelEntry* findModel(int32_t productId) {
-    for (const ModelEntry& model : kModels) {
-        if (modeOf(model, productId) >= 0) {
-            return &model;
+const XKeysModel* findModelByName(const std::string& name) {
+    for (int row = 0; row < kXKeysModelCount; ++row) {
+        if (sameName(name, xkeysModels()[row].name)) {
+            return &xkeysModels()[row];
         }
     }
     return nullptr;
 }
 
-const ModelEntry* findModelByName(const std::string& name) {
-    for (const ModelEntry& model : kModels) {
-        if (sameName(name, model.name)) {
-            return &model;
-        }
-    }
-    return nullptr;
+// A keypad of no known model numbers its keys as most do, eight to a key byte.
+XKeysKeyBit keyBit(const XKeysModel* model, int key) {
+    return model != nullptr ? model->makerKeyBit(key) : XKeysKeyBit{key / 8, key % 8};
 }
 
-// Of a model with four modes, the second and the fourth send no input reports.
-bool sendsKeyReports(const ModelEntry& model, int32_t productId) {
-    const int mode = modeOf(model, productId);
-    return modeCount(model) != kFourModes || mode % 2 == 0;
+bool isStick(const XKeysModel* model) {
+    return model != nullptr && model->isStick();
 }
 
-// The key byte and bit that carry a key.
-std::pair<size_t, int> keyBit(Layout layout, int key) {
-    if (layout == Layout::kColumns) {
-        return {static_cast<size_t>(key / 8), key % 8};
-    }
-    return {static_cast<size_t>(key % kStickKeyBytes), key / kStickKeyBytes};
-}
-
-// The key a backlight LED index lights on a Stick, or -1 for an index without one.
-int backlitKey(int index) {
-    return index % kBacklightRow < kBacklitKeysPerRow
-               ? index / kBacklightRow * kBacklitKeysPerRow + index % kBacklightRow
-               : -1;
+bool hasJogShuttle(const XKeysModel* model) {
+    return model != nullptr && model->controls == XKeysControls::kJogShuttle;
 }
 
 int32_t dataHandle(size_t number) {
@@ -161,16 +96,20 @@ SimulatedKeypads::~SimulatedKeypads() {
 
 std::vector<std::string> SimulatedKeypads::modelNames() {
     std::vector<std::string> names;
-    for (const ModelEntry& model : kModels) {
-        names.emplace_back(model.name);
+    for (int row = 0; row < kXKeysModelCount; ++row) {
+        names.emplace_back(xkeysModels()[row].name);
     }
     return names;
 }
 
 std::vector<int32_t> SimulatedKeypads::productIds(const std::string& model) {
-    const ModelEntry* entry = findModelByName(model);
-    return entry != nullptr ? std::vector<int32_t>(entry->productIds, entry->productIds + modeCount(*entry))
-                            : std::vector<int32_t>();
+    std::vector<int32_t> ids;
+    if (const XKeysModel* row = findModelByName(model)) {
+        for (int mode = 0; mode < row->modeCount(); ++mode) {
+            ids.push_back(row->modes[mode].productId);
+        }
+    }
+    return ids;
 }
 
 int SimulatedKeypads::add(const std::string& model, int unitId) {
@@ -180,13 +119,12 @@ int SimulatedKeypads::add(const std::string& model, int unitId) {
 }
 
 int SimulatedKeypads::add(const std::string& model, const KeypadOptions& options) {
-    const ModelEntry* entry = findModelByName(model);
-    if (entry == nullptr || (options.productId != 0 && modeOf(*entry, options.productId) < 0)) {
+    const XKeysModel* row = findModelByName(model);
+    if (row == nullptr || (options.productId != 0 && !row->hasProductId(options.productId))) {
         return -1;
     }
-    const int number =
-        addProduct(options.productId != 0 ? options.productId : entry->productIds[0], entry->keyCount,
-                   options.unitId);
+    const int32_t productId = options.productId != 0 ? options.productId : row->modes[0].productId;
+    const int number = plug(row, productId, row->makerKeyCount(), options.unitId);
     if (number >= 0) {
         std::lock_guard<std::mutex> lock(mutex_);
         keypads_[static_cast<size_t>(number)].openDenied = options.openDenied;
@@ -195,16 +133,20 @@ int SimulatedKeypads::add(const std::string& model, const KeypadOptions& options
 }
 
 int SimulatedKeypads::addProduct(int32_t productId, int keyCount, int unitId) {
+    return plug(findXKeysModel(productId), productId, keyCount, unitId);
+}
+
+// The keypad is the row's model in the mode of the product id, whichever row the plugin finds
+// for that id.
+int SimulatedKeypads::plug(const XKeysModel* model, int32_t productId, int keyCount, int unitId) {
     if (unitId < 0 || unitId > 255 || keyCount < 1 || keyCount > kMaxKeys) {
         return -1;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    const ModelEntry* model = findModel(productId);
     Keypad keypad;
-    keypad.layout = model != nullptr ? model->layout : Layout::kColumns;
-    keypad.jogShuttle = model != nullptr && model->jogShuttle;
+    keypad.model = model;
     keypad.state.model = model != nullptr ? model->name : "Unknown";
-    keypad.state.sendsKeyReports = model == nullptr || sendsKeyReports(*model, productId);
+    keypad.state.sendsKeyReports = model == nullptr || model->sendsKeyReports(productId);
     keypad.state.productId = productId;
     keypad.state.keyCount = keyCount;
     keypad.state.unitId = unitId;
@@ -212,7 +154,7 @@ int SimulatedKeypads::addProduct(int32_t productId, int keyCount, int unitId) {
     keypad.state.red.assign(static_cast<size_t>(keyCount), 0);
     keypad.handle = dataHandle(keypads_.size());
     keypad.keyBits.assign(kKeyBytes, 0);
-    if (keypad.jogShuttle) {
+    if (hasJogShuttle(model)) {
         setKeyBit(keypad, kShuttleAtRestByte, kJogShuttleBit, true);
     }
     keypads_.push_back(std::move(keypad));
@@ -246,8 +188,8 @@ bool SimulatedKeypads::changeKey(int number, int key, bool down) {
     if (pad == nullptr || key < 0 || key >= pad->state.keyCount) {
         return false;
     }
-    const auto [byteIndex, bitIndex] = keyBit(pad->layout, key);
-    setKeyBit(*pad, byteIndex, bitIndex, down);
+    const XKeysKeyBit at = keyBit(pad->model, key);
+    setKeyBit(*pad, static_cast<size_t>(at.byte), at.bit, down);
     queueKeyReport(*pad);
     return true;
 }
@@ -261,7 +203,7 @@ void SimulatedKeypads::setKeyBit(Keypad& pad, size_t byteIndex, int bitIndex, bo
 bool SimulatedKeypads::clickJog(int number, bool clockwise) {
     std::lock_guard<std::mutex> lock(mutex_);
     Keypad* pad = pluggedKeypad(number);
-    if (pad == nullptr || !pad->jogShuttle) {
+    if (pad == nullptr || !hasJogShuttle(pad->model)) {
         return false;
     }
     const size_t byte = clockwise ? kJogClockwiseByte : kJogCounterClockwiseByte;
@@ -275,7 +217,7 @@ bool SimulatedKeypads::clickJog(int number, bool clockwise) {
 bool SimulatedKeypads::turnShuttle(int number, int position) {
     std::lock_guard<std::mutex> lock(mutex_);
     Keypad* pad = pluggedKeypad(number);
-    if (pad == nullptr || !pad->jogShuttle || position < -kShuttleLimit || position > kShuttleLimit) {
+    if (pad == nullptr || !hasJogShuttle(pad->model) || position < -kShuttleLimit || position > kShuttleLimit) {
         return false;
     }
     pad->state.shuttle = position;
@@ -494,7 +436,7 @@ void SimulatedKeypads::applyReport(Keypad& pad, const OutputReport& report) {
         setLed(pad, report[2], report[3]);
         break;
     case kSetBank:
-        if (report[2] == 0 || (report[2] == 1 && pad.layout == Layout::kColumns)) {
+        if (report[2] == 0 || (report[2] == 1 && !isStick(pad.model))) {
             std::vector<int>& bank = report[2] == 0 ? state.blue : state.red;
             std::fill(bank.begin(), bank.end(), report[3] == 0 ? 0 : 1);
         }
@@ -530,10 +472,10 @@ void SimulatedKeypads::applyReport(Keypad& pad, const OutputReport& report) {
 
 void SimulatedKeypads::setLed(Keypad& pad, int index, int value) {
     SimulatedKeypadState& state = pad.state;
-    const int key = pad.layout == Layout::kStick ? backlitKey(index) : index;
+    const int key = isStick(pad.model) ? stickBacklitKey(index) : index;
     if (key >= 0 && key < state.keyCount) {
         state.blue[static_cast<size_t>(key)] = value;
-    } else if (pad.layout == Layout::kColumns && key < 2 * state.keyCount) {
+    } else if (!isStick(pad.model) && key < 2 * state.keyCount) {
         state.red[static_cast<size_t>(key - state.keyCount)] = value;
     }
 }

@@ -10,23 +10,17 @@
 #include <thread>
 #include <vector>
 
+struct XKeysModel;
+
 namespace piehid {
 
 using OutputReport = std::array<uint8_t, kOutputReportSize>;
 
-// How a model lays out its key bits and LED indexes.
-enum class KeypadLayout {
-    kColumns,      // key K: bit K % 8 of key byte K / 8; LED K, the red bank from the key count on
-    // The Sticks (XK-16, XK-8, XK-4): key K in bit K / 4 of key byte K % 4; one backlight bank of
-    // eight LED indexes a row of six keys, key K at 8 x (K / 6) + K % 6 (0-5, 8-13, 16-19).
-    kStick,
-};
-
 // How a keypad is plugged in.
 struct KeypadOptions {
     int unitId = 0;
-    // One of the model's product ids (its modes); 0: the first. In the second and fourth mode of
-    // a model with four, the keypad sends no input reports: no keys, no descriptor reply.
+    // One of the model's product ids (its modes); 0: the first. In a mode the model table gives
+    // as sending no key reports, the keypad sends no input reports: no keys, no descriptor reply.
     int32_t productId = 0;
     bool openDenied = false; // opening it fails as without the udev rule: "Permission denied"
 };
@@ -40,7 +34,7 @@ struct SimulatedKeypadState {
     bool open = false;
     bool programSwitch = false;
     bool sendsKeyReports = true;
-    int shuttle = 0; // an XK-68 Jog's shuttle: 0 at rest, 1 to 7 clockwise, -1 to -7 counter-clockwise
+    int shuttle = 0;       // an XK-68 Jog's shuttle: 0 at rest, 1 to 7 clockwise, -1 to -7 counter-clockwise
     std::vector<int> blue; // per key: 0 off, 1 on, 2 blink
     std::vector<int> red;  // all 0 on a keypad with one bank
     int intensity[2] = {0, 0};
@@ -56,7 +50,9 @@ struct SimulatedKeypadState {
 // LED indexes are laid out as the maker documents them: byte 2 of a key report carries the
 // program switch in bit 0; the Sticks (XK-16, XK-8, XK-4) spread their keys over four bytes, and
 // their one backlight bank skips indexes 6, 7, 14 and 15; the XK-68 Jog's jog clicks and its
-// shuttle's rest are bit 7 of key bytes 3, 4 and 5.
+// shuttle's rest are bit 7 of key bytes 3, 4 and 5. The models, their modes and the Sticks'
+// numbering are the plugin's model table's rows (plugin/devices/XKeysDeviceModel.h); a keypad's
+// keys are numbered as the maker numbers them (a Stick's as the Sticks do).
 class SimulatedKeypads {
   public:
     static constexpr int32_t kReadLength = 33;
@@ -120,8 +116,7 @@ class SimulatedKeypads {
   private:
     struct Keypad {
         SimulatedKeypadState state;
-        KeypadLayout layout = KeypadLayout::kColumns;
-        bool jogShuttle = false;
+        const XKeysModel* model = nullptr; // none for a product of no known model
         bool openDenied = false;
         int32_t handle = 0;
         DataCallback callback = nullptr;
@@ -140,6 +135,7 @@ class SimulatedKeypads {
     Keypad* keypad(int number);
     const Keypad* keypad(int number) const;
     Keypad* keypadByHandle(int32_t handle);
+    int plug(const XKeysModel* model, int32_t productId, int keyCount, int unitId);
     bool changeKey(int number, int key, bool down);
     void queueKeyReport(Keypad& keypad);
     void setKeyBit(Keypad& keypad, size_t byte, int bit, bool on);

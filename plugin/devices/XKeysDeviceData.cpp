@@ -45,18 +45,6 @@ void takeDescriptorReply(int slot, const uint8_t* report, int32_t length) {
     }
 }
 
-struct KeyBit {
-    int byte; // from the first key byte on
-    int bit;
-};
-
-KeyBit keyBit(XKeysKeyLayout layout, int key) {
-    if (layout == XKeysKeyLayout::kStick) {
-        return {key % kStickKeyBytes, key / kStickKeyBytes};
-    }
-    return {key / 8, key % 8};
-}
-
 // Each key bit that differs from the stored state is one event. A change the ring cannot take, or
 // one of a keypad whose unit is not known yet, is dropped; the stored state takes it either way,
 // so it is not reported again. Keys whose byte the report does not reach keep their state; bits
@@ -68,7 +56,7 @@ void takeKeyData(int slot, const uint8_t* report, int32_t length) {
     const int unit = getXKeysUnitNumber(slot);
     const bool unitKnown = unit >= 0 && unit < kXKeysSlotCount;
     for (int key = 0; key < std::min(model.keyCount, 8 * kMaxKeyBytes); ++key) {
-        const KeyBit at = keyBit(model.keyLayout, key);
+        const XKeysKeyBit at = model.keyBit(key);
         if (at.byte >= keyBytes || !model.isKey(key)) {
             continue;
         }

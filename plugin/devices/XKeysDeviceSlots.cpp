@@ -90,11 +90,11 @@ void fillSlots(const std::vector<XKeysDeviceInfo>& records, int32_t count) {
         device.hardwareUnitId = -1;
         logMessage("Found X-Keys Device: %s with %d buttons assigned to unit # %d", model->name,
                    model->keyCount, taken);
-        if (!model->sendsKeyReports()) {
+        if (!model->sendsKeyReports(record.productId)) {
             logMessage("[WARNING] The %s of unit # %d is in a mode that sends no keys (product id %d): its "
                        "keys do nothing here. The maker's mode switch sets it to a mode that sends them "
                        "(product id %s)",
-                       model->name, taken, record.productId, keyReportingProductIds(*model));
+                       model->name, taken, record.productId, keyReportingProductIds(*model).c_str());
         }
         ++taken;
     }

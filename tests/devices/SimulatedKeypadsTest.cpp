@@ -226,7 +226,7 @@ TEST_F(SimulatedKeypadsTest, TheXK68JogSendsItsJogAndShuttleBits) {
     EXPECT_FALSE(keypads().clickJog(0, true)) << "no jog";
 }
 
-// In the second and fourth mode of a model with four, the data interface has no input report: no
+// In a mode without key reports (the XK-24's 1028) the data interface has no input report: no
 // key report and no descriptor reply come; LEDs still work. A keypad whose open is denied says so
 // and takes no writes.
 TEST_F(SimulatedKeypadsTest, AKeypadWithoutKeyReportsOrAccessBehavesSo) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -93,25 +95,109 @@ TEST(XKeysDeviceModelTest, OnlyTheXK68JogHasBitsThatAreNoKeys) {
     }
 }
 
-// Of the models with four product ids, the first and third send key reports, the others only
-// drive the keypad's keyboard side; the XKE models' seven data modes and the two-id models all do.
-TEST(XKeysDeviceModelTest, TheSecondAndFourthModesOfTheFourModeModelsSendNoKeys) {
+// The maker's product table (its data report pages): each model's product ids, and which of them
+// give the data interface an input report. The others are hardware-macro modes (keys typed by
+// the keypad's keyboard side) and KVM modes (a boot keyboard alone).
+struct MakersModel {
+    const char* name;
+    std::vector<std::pair<int32_t, bool>> modes; // product id, sends key reports
+};
+
+const std::vector<MakersModel>& makersTable() {
+    static const std::vector<MakersModel> table = {
+        {"XK-16", {{1049, true}, {1050, false}, {1051, true}, {1251, false}}},
+        {"XK-8", {{1130, true}, {1131, false}, {1132, true}, {1252, false}}},
+        {"XK-4", {{1127, true}, {1128, false}, {1129, true}, {1253, false}}},
+        {"XK-12 Joystick", {{1065, true}, {1067, true}}},
+        {"XK-24", {{1027, true}, {1028, false}, {1029, true}, {1249, false}}},
+        {"XKE-40",
+         {{1355, true},
+          {1356, true},
+          {1357, true},
+          {1358, true},
+          {1359, true},
+          {1360, true},
+          {1361, true},
+          {1362, false}}},
+        {"XK-60", {{1121, true}, {1122, false}, {1123, true}, {1254, false}}},
+        {"XK-80", {{1089, true}, {1090, false}, {1091, true}, {1250, false}}},
+        {"XK-80/60 KVM", {{1237, true}, {1238, false}, {1239, true}, {1240, false}}},
+        {"XKE-64 Jog",
+         {{1325, true},
+          {1326, true},
+          {1327, true},
+          {1328, true},
+          {1329, true},
+          {1330, true},
+          {1331, true},
+          {1332, false}}},
+        {"XK-68 Jog", {{1114, true}, {1115, false}, {1116, true}}},
+        {"XK-68 Joystick", {{1117, true}, {1118, false}, {1119, true}}},
+        {"XK-128", {{1227, true}, {1228, false}, {1229, false}, {1230, true}}},
+        {"XK-128 T-Bar", {{1275, true}, {1276, false}, {1277, false}, {1278, true}}},
+    };
+    return table;
+}
+
+// Every model's row holds exactly the maker's product ids, each reporting keys as the maker's
+// table says, and nothing else finds a row.
+TEST(XKeysDeviceModelTest, EveryModelsModesAreTheMakersProductTable) {
+    ASSERT_EQ(kXKeysModelCount, static_cast<int>(makersTable().size()));
+    for (const MakersModel& maker : makersTable()) {
+        SCOPED_TRACE(maker.name);
+        for (const auto& [productId, sendsKeys] : maker.modes) {
+            const XKeysModel* model = findXKeysModel(productId);
+            ASSERT_NE(model, nullptr) << productId;
+            EXPECT_STREQ(model->name, maker.name) << productId;
+            EXPECT_EQ(model->sendsKeyReports(productId), sendsKeys) << productId;
+            EXPECT_EQ(model->modeCount(), static_cast<int>(maker.modes.size()));
+        }
+    }
+    for (int32_t stranger : {0, -1, 1066, 1213, 1363, 1231}) {
+        EXPECT_EQ(findXKeysModel(stranger), nullptr) << stranger;
+    }
+}
+
+// The advice of the warning for a mode without keys names the model's modes that send them.
+TEST(XKeysDeviceModelTest, TheModesThatSendKeysAreNamedInTableOrder) {
     const struct {
         int32_t productId;
-        bool sendsKeys;
         const char* reportingIds;
     } cases[] = {
-        {1049, true, "1049 or 1051"},  {1050, false, "1049 or 1051"}, {1251, false, "1049 or 1051"},
-        {1131, false, "1130 or 1132"}, {1028, false, "1029 or 1027"}, {1249, false, "1029 or 1027"},
-        {1027, true, "1029 or 1027"},  {1090, false, "1089 or 1091"}, {1276, false, "1275 or 1277"},
-        {1067, true, "1065 or 1067"},  {1116, true, "1114 or 1116"},  {1331, true, nullptr},
+        {1050, "1049 or 1051"}, {1249, "1029 or 1027"}, {1228, "1227 or 1230"},
+        {1277, "1275 or 1278"}, {1115, "1114 or 1116"}, {1362, "1355, 1356, 1357, 1358, 1359, 1360 or 1361"},
     };
     for (const auto& c : cases) {
         const XKeysModel* model = findXKeysModel(c.productId);
         ASSERT_NE(model, nullptr) << c.productId;
-        EXPECT_EQ(model->sendsKeyReports(), c.sendsKeys) << c.productId;
-        if (c.reportingIds != nullptr) {
-            EXPECT_STREQ(keyReportingProductIds(*model), c.reportingIds) << c.productId;
+        EXPECT_EQ(keyReportingProductIds(*model), c.reportingIds) << c.productId;
+    }
+}
+
+// Each product id of a model keys and lights as the model's first does: the same key count, LED
+// banks, key bit of every key index, LED index of every key in every bank, and the same bits
+// that are no keys. (The models' own layouts are checked against the maker's above and in the
+// data reader's tests.)
+TEST(XKeysDeviceModelTest, EveryProductIdOfAModelKeysAndLightsAsTheModelDoes) {
+    for (const MakersModel& maker : makersTable()) {
+        const XKeysModel* first = findXKeysModel(maker.modes.front().first);
+        ASSERT_NE(first, nullptr) << maker.name;
+        for (const auto& [productId, sendsKeys] : maker.modes) {
+            SCOPED_TRACE(std::string(maker.name) + " product id " + std::to_string(productId));
+            const XKeysModel* model = findXKeysModel(productId);
+            ASSERT_NE(model, nullptr);
+            ASSERT_EQ(model->keyCount, first->keyCount);
+            ASSERT_EQ(model->ledBanks, first->ledBanks);
+            for (int key = 0; key < first->keyCount; ++key) {
+                const XKeysKeyBit at = model->keyBit(key);
+                const XKeysKeyBit expected = first->keyBit(key);
+                EXPECT_TRUE(at.byte == expected.byte && at.bit == expected.bit) << "key " << key;
+                EXPECT_EQ(model->isKey(key), first->isKey(key)) << "key " << key;
+                for (int bank = 0; bank < first->ledBanks; ++bank) {
+                    EXPECT_EQ(model->ledIndex(bank, key), first->ledIndex(bank, key))
+                        << "bank " << bank << " key " << key;
+                }
+            }
         }
     }
 }

@@ -126,15 +126,16 @@ TEST_F(XKeysInstructionsTest, AKeyTheModelLacksFailsTheRun) {
 TEST_F(XKeysInstructionsTest, AKeypadIsPluggedInWithItsModeAndAccess) {
     std::vector<ScenarioLine> lines;
     std::string error;
-    ASSERT_TRUE(parse("xkeys add XK-24 3 pid 1028\nxkeys add XK-80 no-access\nxkeys add XK-16 pid 1051 no-access\n",
+    ASSERT_TRUE(parse("xkeys add XK-24 3 pid 1028\nxkeys add XK-80 no-access\nxkeys add XK-16 pid 1051 no-access\n"
+                      "xkeys add XK-128 pid 1230\nxkeys add XK-128 pid 1229\n",
                       lines, error))
         << error;
     const struct {
         int unitId;
         int32_t productId;
         bool sendsKeys;
-    } expected[] = {{3, 1028, false}, {0, 1089, true}, {0, 1051, true}};
-    for (int keypad = 0; keypad < 3; ++keypad) {
+    } expected[] = {{3, 1028, false}, {0, 1089, true}, {0, 1051, true}, {0, 1230, true}, {0, 1229, false}};
+    for (int keypad = 0; keypad < 5; ++keypad) {
         SCOPED_TRACE(keypad);
         const piehid::SimulatedKeypadState state = SimulatedKeypads::instance().state(keypad);
         EXPECT_EQ(state.unitId, expected[keypad].unitId);

@@ -109,4 +109,67 @@ TEST_F(XKeysKeypadKindsTest, AKeypadThatSendsNoKeysOrCannotBeOpenedSaysWhy) {
     EXPECT_EQ(journal(), Names{keyCommand(kWorking, 5) + " once"});
 }
 
+// Keypads in the modes of public recordings of real keypads: an XK-128 in product id 1230 and an
+// XK-128 T-Bar in 1278 send every key, down and up, and get no warning; an XK-128 in 1229, a mode
+// without key reports, is told the modes that send them.
+class XKeysRecordedModesTest : public XKeysKeypadKindsTest {
+  protected:
+    static constexpr int kXK128 = 0;
+    static constexpr int kTBar = 1;
+
+    void plugKeypads() override {
+        piehid::KeypadOptions xk128;
+        xk128.productId = 1230;
+        keypads().add("XK-128", xk128);
+        piehid::KeypadOptions tBar;
+        tBar.productId = 1278;
+        keypads().add("XK-128 T-Bar", tBar);
+        piehid::KeypadOptions silent;
+        silent.productId = 1229;
+        keypads().add("XK-128", silent);
+    }
+
+    // The T-Bar's keys 108-111 make room for its T-bar.
+    static std::vector<int> keysOf(int unit) {
+        std::vector<int> keys;
+        for (int key = 0; key < 128; ++key) {
+            if (unit != kTBar || key < 108 || key > 111) {
+                keys.push_back(key);
+            }
+        }
+        return keys;
+    }
+
+    int countLoggedContaining(const std::string& part) const {
+        int count = 0;
+        for (const std::string& logged : host->logLines()) {
+            count += logged.find(part) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+TEST_F(XKeysRecordedModesTest, TheXK128sRecordedModesSendEveryKeyWithNoWarning) {
+    EXPECT_EQ(countLoggedContaining("mode that sends no keys"), 1);
+    EXPECT_EQ(
+        countLogged("Tovenal: [WARNING] The XK-128 of unit # 2 is in a mode that sends no keys (product id "
+                    "1229): its keys do nothing here. The maker's mode switch sets it to a mode that "
+                    "sends them (product id 1227 or 1230)"),
+        1);
+    Names expected;
+    for (int unit : {kXK128, kTBar}) {
+        for (int key : keysOf(unit)) {
+            giveACommand(unit, key);
+            expected.push_back(keyCommand(unit, key) + " once");
+        }
+    }
+    for (int unit : {kXK128, kTBar}) {
+        for (int key : keysOf(unit)) {
+            press(unit, key);
+            release(unit, key);
+        }
+    }
+    EXPECT_EQ(journal(), expected);
+}
+
 } // namespace

@@ -42,10 +42,15 @@ int keyIndex(int unit, int makerKey) {
 class XKeysSticksTest : public KeypadPluginFixture {
   protected:
     void plugKeypads() override {
-        for (const Stick& stick : kSticks) {
-            keypads().add(stick.model);
+        for (int unit = 0; unit < kStickCount; ++unit) {
+            piehid::KeypadOptions options;
+            options.productId = productIdOf(unit);
+            keypads().add(kSticks[unit].model, options);
         }
     }
+
+    // The mode each Stick is plugged in: 0, its first.
+    virtual int32_t productIdOf(int /*unit*/) const { return 0; }
 
     // Runs scenario lines on this test's simulated X-Plane: what they printed.
     std::string run(const std::string& scenario) { return runScenarioText(*host, scenario); }
@@ -121,6 +126,21 @@ class XKeysSticksTest : public KeypadPluginFixture {
         }
     }
 
+    // Each key's Blue On test of the XK-8 and the XK-16 holds when the dataref is its index.
+    void lightEachKeyOfTheXK8AndXK16InTurn() {
+        for (int unit : {1, kXK16}) {
+            for (int index = 0; index < 32; ++index) {
+                KeyPadKey& lit = key(unit, 0, index);
+                lit.defined = true;
+                ASSERT_EQ(lit.logicDataref.bindByName(kLedSelector), "");
+                lit.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, std::to_string(index));
+                lit.ledTests[KeyPadKey::kRedOn] = LogicTest(LogicTest::kEqual, "99");
+            }
+        }
+        expectEachKeyLightsItsOwnBacklight(1);
+        expectEachKeyLightsItsOwnBacklight(kXK16);
+    }
+
     // Frames until the plugin's LED table holds a blue state for a key (sent or refused).
     void untilBlueLedState(int unit, int index, int state) {
         for (int frame = 0; frame < 20000 && getLedState(unit, 0, index) != state; ++frame) {
@@ -158,17 +178,7 @@ TEST_F(XKeysSticksTest, AStickWithItsProgramSwitchSetRunsEveryKey) {
 // XK-16 and on the XK-8, whose keys 6 and 7 sit at backlight indexes 8 and 9 as the XK-16's do.
 // A red LED the Sticks lack is refused, not sent.
 TEST_F(XKeysSticksTest, EachStickKeyLightsItsOwnBacklight) {
-    for (int unit : {1, kXK16}) {
-        for (int index = 0; index < 32; ++index) {
-            KeyPadKey& lit = key(unit, 0, index);
-            lit.defined = true;
-            ASSERT_EQ(lit.logicDataref.bindByName(kLedSelector), "");
-            lit.ledTests[KeyPadKey::kBlueOn] = LogicTest(LogicTest::kEqual, std::to_string(index));
-            lit.ledTests[KeyPadKey::kRedOn] = LogicTest(LogicTest::kEqual, "99");
-        }
-    }
-    expectEachKeyLightsItsOwnBacklight(1);
-    expectEachKeyLightsItsOwnBacklight(kXK16);
+    lightEachKeyOfTheXK8AndXK16InTurn();
     host->setDataRef(kLedSelector, 99);
     EXPECT_EQ(untilLedReports(kXK16), (std::vector<std::vector<int>>{{19, 0}}))
         << "the last key's blue LED goes out; no red LED is sent";
@@ -244,6 +254,25 @@ TEST_F(XKeysSticksTest, AStoredXK16ConfigurationRunsAndLightsEachKeyAsWritten) {
     }
     EXPECT_EQ(commands, expected);
     expectEachKeyLightsItsOwnBacklight(kXK16);
+}
+
+// The Sticks in their other mode that sends keys key and light as in their first: every product id
+// of a model is the model.
+class XKeysSticksInTheirOtherModeTest : public XKeysSticksTest {
+  protected:
+    int32_t productIdOf(int unit) const override {
+        const int32_t otherModes[kStickCount] = {1129, 1132, 1051};
+        return otherModes[unit];
+    }
+};
+
+TEST_F(XKeysSticksInTheirOtherModeTest, EveryKeyRunsItsOwnCommandAndLightsItsOwnBacklight) {
+    for (int unit = 0; unit < kStickCount; ++unit) {
+        ASSERT_EQ(keypads().state(unit).productId, productIdOf(unit));
+    }
+    giveEveryKeyACommand();
+    EXPECT_EQ(pressEveryKey(), everyStickCommand());
+    lightEachKeyOfTheXK8AndXK16InTurn();
 }
 
 } // namespace

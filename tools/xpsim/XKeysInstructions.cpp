@@ -251,8 +251,9 @@ void addXKeysInstructions(InstructionTable& table) {
         "xkeys add MODEL [UNIT_ID] [pid PRODUCT_ID] [no-access] | press N KEY | release N KEY | "
         "switch N on|off | jog N cw|ccw | shuttle N POSITION | unplug N | leds N",
         "simulated X-keys keypads: plug one in before X-Plane starts (e.g. xkeys add XK-80), in "
-        "the mode of one of its model's product ids (the second and fourth of a model with four send "
-        "no keys and no unit id), or one whose opening fails (no-access: \"Permission denied\", "
+        "the mode of one of its model's product ids (those the maker's product table gives as "
+        "hardware or KVM modes, e.g. the XK-24's 1028 and 1249, the XK-128's 1228 and 1229, send no "
+        "keys and no unit id), or one whose opening fails (no-access: \"Permission denied\", "
         "as without the udev rule); press or release key KEY of keypad N (the Sticks' keys by the "
         "maker's numbers: the XK-16's 0-15 in bit K/4 of key byte K%4), "
         "click an XK-68 Jog's jog once or turn its shuttle to -7..7 (bit 7 of key bytes 3, 4 and 5: "
