@@ -166,6 +166,15 @@ void Logger::start() {
     }
 }
 
+void Logger::startWithoutFile() {
+    std::lock_guard<std::mutex> lock(logMutex());
+    if (logFP != nullptr && logFP != stderr) {
+        std::fclose(logFP);
+    }
+    logFP = stderr;
+    openStandardErrorLog();
+}
+
 void Logger::stop() {
     std::lock_guard<std::mutex> lock(logMutex());
     if (logFP != nullptr && logFP != stderr) {

@@ -7,10 +7,12 @@
 // The log goes only into a regular file of the folder: when "log.txt" is a link, a pipe or
 // anything else, it is left as it is and the lines go to standard error. Writing there never
 // waits: a pipe or socket nobody reads drops the lines it cannot take, and once it takes lines
-// again one line says how many were dropped.
+// again one line says how many were dropped; a reader that has gone drops them the same way.
 class Logger {
   public:
     static void start();
+    // The log on standard error alone, for a run that has no folder of its own for log.txt.
+    static void startWithoutFile();
     static void stop();
     static void sLogMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -4,7 +4,7 @@
 #include <mutex>
 
 // A FIFO shared by producer threads and one consumer thread. Only the consumer calls front and
-// pop; front waits while the queue is empty.
+// pop, or a producer that holds the consumer's own lock; front waits while the queue is empty.
 template <typename T> class ThreadSafeQueue {
   public:
     void push(T value) {
@@ -31,6 +31,11 @@ template <typename T> class ThreadSafeQueue {
     bool empty() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return items_.empty();
+    }
+
+    size_t size() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return items_.size();
     }
 
     void clear() {

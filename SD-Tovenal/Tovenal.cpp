@@ -107,31 +107,71 @@ void Tovenal::DidReceiveGlobalSettings(const json&) {}
 
 void Tovenal::DidReceiveSettings(const std::string&, const std::string&, const json&, const std::string&) {}
 
+bool Tovenal::sendInput(const json& message) {
+    XPlaneManager* manager = XPlaneManager::existingInstance();
+    return manager != nullptr && manager->sendInput(message);
+}
+
+SDContext* Tovenal::findContextLocked(const std::string& context) {
+    for (auto& [id, device] : devices) {
+        const auto found = device.contexts.find(context);
+        if (found != device.contexts.end()) {
+            return &found->second;
+        }
+    }
+    return nullptr;
+}
+
+void Tovenal::sendPress(const std::string& context, const char* kind) {
+    const bool sent = sendInput(contextMessage(kind, context));
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (SDContext* shown = findContextLocked(context)) {
+        shown->pressDropped = !sent;
+    }
+}
+
+void Tovenal::sendRelease(const std::string& context, const char* kind) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SDContext* shown = findContextLocked(context);
+        if (shown != nullptr && shown->pressDropped) {
+            // X-Plane never saw the press: a release now would end what it never began.
+            shown->pressDropped = false;
+            return;
+        }
+    }
+    sendInput(contextMessage(kind, context));
+}
+
 void Tovenal::KeyDownForAction(const std::string&, const std::string& context, const json&,
                                const std::string&) {
-    queue(contextMessage(LinkKind::KeyDown, context));
+    sendPress(context, LinkKind::KeyDown);
 }
 
 void Tovenal::KeyUpForAction(const std::string&, const std::string& context, const json&,
                              const std::string&) {
-    queue(contextMessage(LinkKind::KeyUp, context));
+    sendRelease(context, LinkKind::KeyUp);
 }
 
 void Tovenal::DialPressForAction(const std::string&, const std::string& context, const json& payload,
                                  const std::string&) {
     if (const auto pressed = linkBool(payload, "pressed")) {
-        queue(contextMessage(*pressed ? LinkKind::DialDown : LinkKind::DialUp, context));
+        if (*pressed) {
+            sendPress(context, LinkKind::DialDown);
+        } else {
+            sendRelease(context, LinkKind::DialUp);
+        }
     }
 }
 
 void Tovenal::DialDownForAction(const std::string&, const std::string& context, const json&,
                                 const std::string&) {
-    queue(contextMessage(LinkKind::DialDown, context));
+    sendPress(context, LinkKind::DialDown);
 }
 
 void Tovenal::DialUpForAction(const std::string&, const std::string& context, const json&,
                               const std::string&) {
-    queue(contextMessage(LinkKind::DialUp, context));
+    sendRelease(context, LinkKind::DialUp);
 }
 
 void Tovenal::DialRotateForAction(const std::string&, const std::string& context, const json& payload,
@@ -144,14 +184,14 @@ void Tovenal::DialRotateForAction(const std::string&, const std::string& context
     json message = contextMessage(LinkKind::EncoderRotate, context);
     message[LinkMember::Ticks] = *ticks;
     message[LinkMember::Pressed] = linkBool(payload, "pressed").value_or(false);
-    queue(message);
+    sendInput(message);
 }
 
 void Tovenal::TouchTabForAction(const std::string&, const std::string& context, const json& payload,
                                 const std::string&) {
     json message = contextMessage(LinkKind::TouchTap, context);
     message[LinkMember::Hold] = linkBool(payload, "hold").value_or(false);
-    queue(message);
+    sendInput(message);
 }
 
 std::shared_ptr<ESDAction> Tovenal::GetOrCreateAction(const std::string& action, const std::string& context) {

@@ -80,16 +80,56 @@ XPlaneManager::~XPlaneManager() {
 }
 
 void XPlaneManager::queueMessage(const json& message) {
+    bool waits = true;
     {
-        // Without a hop through the manager thread, unless older events still wait.
         std::lock_guard<std::mutex> lock(forwardMutex);
-        if (connected && jsonQueue.empty()) {
-            sendEvent(message);
-            return;
+        if (connected) {
+            waits = !sendInOrder(message);
+        } else {
+            keep(message);
         }
-        jsonQueue.push(message);
     }
-    wake.notify();
+    if (waits) {
+        wake.notify();
+    }
+}
+
+bool XPlaneManager::sendInput(const json& message) {
+    bool waits = false;
+    {
+        std::lock_guard<std::mutex> lock(forwardMutex);
+        if (!connected) {
+            return false;
+        }
+        waits = !sendInOrder(message);
+    }
+    if (waits) {
+        wake.notify();
+    }
+    return true;
+}
+
+bool XPlaneManager::sendInOrder(const json& message) {
+    // Without a hop through the manager thread, unless older events still wait.
+    if (!jsonQueue.empty()) {
+        keep(message);
+        return false;
+    }
+    sendEvent(message);
+    return true;
+}
+
+void XPlaneManager::keep(const json& message) {
+    if (jsonQueue.size() >= kMaxKeptMessages) {
+        jsonQueue.pop();
+        if (!keptOverflowLogged) {
+            keptOverflowLogged = true;
+            Logger::sLogMsg("[WARNING] More than %zu Stream Deck events waited for X-Plane; the oldest are "
+                            "dropped",
+                            kMaxKeptMessages);
+        }
+    }
+    jsonQueue.push(message);
 }
 
 void XPlaneManager::forwardQueuedEvents() {
@@ -184,7 +224,11 @@ void XPlaneManager::handleFrame(const std::string& text, bool& helloSent) {
     } else if (text == LinkText::Heartbeat) {
         // proof of life only
     } else if (text == LinkText::Welcome) {
-        connected = true;
+        {
+            std::lock_guard<std::mutex> lock(forwardMutex);
+            connected = true;
+            keptOverflowLogged = false;
+        }
         oversizedLogged = false;
         lastReceiveTime = getElapsedMilliSeconds();
         Tovenal::getInstance()->resendAll();

@@ -16,7 +16,9 @@
 // The companion's end of the link to the X-Plane plugin. Its manager thread runs the handshake,
 // heartbeats and silence limit, and turns the plugin's messages into requests of the Stream Deck
 // plugin object. A Stream Deck event goes straight to the server's send queue while the link is
-// up; before that it waits on jsonQueue, which the manager forwards, in order, once connected.
+// up. While it is down, what the Stream Deck announces (devices, keys and dials shown or hidden,
+// key names) waits on jsonQueue, which the manager forwards, in order, once connected; what the
+// pilot does (keys, dials, the touch strip) is dropped.
 // Likewise a message from the plugin is dispatched on the server's thread while the link is up
 // and no older frame waits; handshake texts always go to the manager.
 // The manager waits on a wake-up between passes, so new work is handled at once and an idle link
@@ -34,8 +36,13 @@ class XPlaneManager {
     XPlaneManager(const XPlaneManager&) = delete;
     XPlaneManager& operator=(const XPlaneManager&) = delete;
 
-    // A message for the plugin, from the Stream Deck event handlers; sent once the link is up.
+    // Beyond this many announcements waiting for the link the oldest are dropped.
+    static constexpr size_t kMaxKeptMessages = 4096;
+
+    // An announcement for the plugin, from the Stream Deck event handlers; sent once the link is up.
     void queueMessage(const nlohmann::json& message);
+    // The pilot's input for the plugin; false when the link is down and it was dropped.
+    bool sendInput(const nlohmann::json& message);
     void stop();
     // The server's port (the configured one, or the one taken for port 0); 0 before it opened.
     uint16_t serverPort() const { return server.port(); }
@@ -59,6 +66,10 @@ class XPlaneManager {
     // so none overtakes an older one.
     void forwardQueuedEvents();
     void sendEvent(const nlohmann::json& message);
+    // Under forwardMutex: at once when no older event waits (true), else kept behind them.
+    bool sendInOrder(const nlohmann::json& message);
+    // Under forwardMutex: kept for the link, within its bound.
+    void keep(const nlohmann::json& message);
     // True when a stop was requested before the pause ended.
     bool pause(int64_t milliseconds);
     void dispatch(const nlohmann::json& message, const std::string* text, int groupDepth);
@@ -77,5 +88,6 @@ class XPlaneManager {
     std::atomic<int64_t> lastReceiveTime{0};
     std::atomic<int64_t> lastSendTime{0};     // also set by the threads that send events
     std::atomic<bool> oversizedLogged{false}; // on this connection; cleared by each "{Welcome}"
+    bool keptOverflowLogged = false;          // guarded by forwardMutex; cleared by each "{Welcome}"
     std::thread managerThread;
 };

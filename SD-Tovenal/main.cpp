@@ -8,12 +8,17 @@
 #include "platform/esd/ESDLogger.h"
 #include "platform/esd/ESDMain.h"
 
-#include <cstdio>
+#include <csignal>
 #include <exception>
 #include <string>
 #include <utility>
 
 namespace {
+// The Stream Deck kit's lines share the companion's log, and its writer that never waits.
+void logKitLine(const std::string& line) {
+    Logger::sLogMsg("%s", line.c_str());
+}
+
 void logUnexpected(const char* what) {
     Logger::sLogMsg("Unexpected Error:\n\n%s", what);
 }
@@ -72,12 +77,18 @@ int shutDown(int exitCode) {
 } // namespace
 
 int main(int argc, const char* argv[]) {
+    // A host may close the reading end of standard error: a line written there is then dropped
+    // and counted like any other the log cannot write, instead of ending the companion.
+    std::signal(SIGPIPE, SIG_IGN);
     ESDLogger::disableDebugLogging = true;
+    ESDLogger::SetWriter(logKitLine);
     // Hosts and users may start it from anywhere; cleaning "images" and "layouts" there would
     // delete their files, so without its own folder it does nothing at all.
     std::string error;
     if (!enterProgramFolder(error)) {
-        std::fprintf(stderr, "[ERROR] SD-Tovenal: %s\n", error.c_str());
+        Logger::startWithoutFile();
+        Logger::sLogMsg("[ERROR] SD-Tovenal: %s", error.c_str());
+        Logger::stop();
         return 1;
     }
     Logger::start();

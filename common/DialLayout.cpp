@@ -57,6 +57,11 @@ std::string itemRefusal(size_t index, const json& item) {
     if (!item.is_object()) {
         return "item " + std::to_string(index) + " is not an object";
     }
+    const auto key = item.find("key");
+    if (key == item.end() || !key->is_string()) {
+        return "item " + std::to_string(index) + " has the key " +
+               (key == item.end() ? "none" : shortText(*key)) + ", not a text naming it";
+    }
     const auto type = item.find("type");
     if (type == item.end() || !isItemType(*type)) {
         return itemName(index, item) + " has the type " + (type == item.end() ? "none" : shortText(*type)) +
@@ -80,6 +85,11 @@ std::string dialLayoutRefusal(const json& layout) {
     const auto items = layout.is_object() ? layout.find("items") : layout.end();
     if (!layout.is_object() || items == layout.end() || !items->is_array()) {
         return "it is no JSON object with a list of \"items\"";
+    }
+    const auto id = layout.find("id");
+    if (id == layout.end() || !id->is_string()) {
+        return "it has the id " + (id == layout.end() ? std::string("none") : shortText(*id)) +
+               ", not a text naming the layout";
     }
     for (size_t i = 0; i < items->size(); ++i) {
         if (std::string refusal = itemRefusal(i, (*items)[i]); !refusal.empty()) {

@@ -177,6 +177,8 @@ void StreamDeckManager::detectSilence(int64_t now) {
 }
 
 void StreamDeckManager::forgetAllContexts() {
+    // The companion that turned the dials is gone: their step in progress ends, the rest are dropped.
+    endBegunCommands();
     for (auto& [id, device] : devices) {
         for (const auto& [name, context] : device.contexts) {
             releaseContextPress(context);

@@ -43,6 +43,9 @@ const LayoutCase kCases[] = {
      R"([{"key":"a","type":"text","rect":[150,0,9223372036854775807,1]},{"key":"b","type":"text","rect":[0,0,18446744073709551615,1]}])",
      R"(item 0 ("a") has the rect)"},
     {"an item that is no object", R"([{"key":"a","type":"text","rect":[0,0,9,9]},7])", "item 1 is not an object"},
+    {"an item without key", R"([{"key":"a","type":"text","rect":[0,0,9,9]},{"type":"text","rect":[0,9,9,9]}])",
+     "item 1 has the key none, not a text naming it"},
+    {"a key that is no text", R"([{"key":7,"type":"text","rect":[0,0,9,9]}])", "item 0 has the key 7"},
 };
 
 class DialLayoutCheck : public testing::TestWithParam<LayoutCase> {};
@@ -71,13 +74,15 @@ TEST(DialLayoutCheck, RefusesTextsThatAreNoLayout) {
     for (const char* text : {"[]", R"({"id":"x"})", R"({"id":"x","items":{}})", "42"}) {
         EXPECT_EQ(dialLayoutRefusal(std::string(text)), "it is no JSON object with a list of \"items\"") << text;
     }
+    EXPECT_EQ(dialLayoutRefusal(std::string(R"({"items":[]})")), "it has the id none, not a text naming the layout");
+    EXPECT_EQ(dialLayoutRefusal(std::string(R"({"id":3,"items":[]})")), "it has the id 3, not a text naming the layout");
 }
 
 // A log line names a faulty member, however long it is, in a few dozen characters.
 TEST(DialLayoutCheck, NamesALongMemberShortly) {
     const std::string longType(100000, 't');
     const std::string refusal =
-        dialLayoutRefusal(std::string(R"({"items":[{"key":"a","type":")") + longType + R"(","rect":[0,0,1,1]}]})");
+        dialLayoutRefusal(std::string(R"({"id":"long","items":[{"key":"a","type":")") + longType + R"(","rect":[0,0,1,1]}]})");
     EXPECT_LT(refusal.size(), 200u) << refusal;
     EXPECT_NE(refusal.find("...") , std::string::npos) << refusal;
 }

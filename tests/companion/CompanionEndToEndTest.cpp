@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -130,8 +132,8 @@ class CompanionEndToEnd : public ::testing::Test {
                    ? readWholeFile(pluginFile("log.txt"))
                    : std::string();
     }
-    std::string standardErrorFile() const { return (root.path() / "stderr.txt").string(); }
-    std::string standardError() const { return readWholeFile(standardErrorFile()); }
+    virtual std::string standardErrorFile() const { return (root.path() / "stderr.txt").string(); }
+    virtual std::string standardError() { return readWholeFile(standardErrorFile()); }
 
     // The plugin's end, linked and greeted.
     std::unique_ptr<FakePlugin> connectPlugin() {
@@ -268,21 +270,27 @@ TEST_F(CompanionEndToEnd, StreamDeckToPluginAndBack) {
     EXPECT_NE(log.find("Shutting Down Tovenal Stream Deck Plugin"), std::string::npos);
 }
 
-TEST_F(CompanionEndToEnd, AKeyPressedBeforeThePluginConnectsArrivesAfterTheHandshake) {
+// Pressed before X-Plane's plugin connects: the press and its release never reach it; a key
+// pressed then and released after the handshake sends nothing either.
+TEST_F(CompanionEndToEnd, AKeyPressedBeforeThePluginConnectsIsDropped) {
     app.send(willAppear("key", "Keypad", "GEAR", 0));
     app.send(json{{"event", "keyDown"}, {"context", "key"}, {"device", "dev1"}});
     app.send(json{{"event", "keyUp"}, {"context", "key"}, {"device", "dev1"}});
+    app.send(json{{"event", "keyDown"}, {"context", "key"}, {"device", "dev1"}});
     // Not connected: the key shows its defaults at once.
     EXPECT_TRUE(app.waitFor(request("setFeedbackLayout", "key"), kWait));
 
     FakePlugin plugin(linkPort, 200);
     plugin.setHeartbeats(true);
-    EXPECT_TRUE(plugin.waitForText(isMessage(json{{"Message", "Key Down"}, {"Context", "key"}}), kWait));
-    EXPECT_TRUE(plugin.waitForText(isMessage(json{{"Message", "Key Up"}, {"Context", "key"}}), kWait));
-    EXPECT_TRUE(plugin.waitForText(isKind("Group Message"), kWait)) << "the group follows the queued events";
-
-    app.closeConnection();
-    EXPECT_EQ(companion->waitForExit(10s), 0);
+    EXPECT_TRUE(plugin.waitForText(isKind("Group Message"), kWait));
+    app.send(json{{"event", "keyUp"}, {"context", "key"}, {"device", "dev1"}});
+    app.send(json{{"event", "keyDown"}, {"context", "key"}, {"device", "dev1"}});
+    const auto firstKey = plugin.waitForText(
+        [](const std::string& text) { return isKind("Key Down")(text) || isKind("Key Up")(text); }, kWait);
+    ASSERT_TRUE(firstKey);
+    EXPECT_EQ(json::parse(*firstKey), (json{{"Message", "Key Down"}, {"Context", "key"}}))
+        << "the key held across the handshake sent nothing at its release";
+    closeAndWaitForExit();
 }
 
 // A host or a user may start the companion from another folder: whatever lies there is theirs.
@@ -693,5 +701,86 @@ TEST_P(CompanionWithAStrangeLog, IsLeftAsItIsAndTheLogGoesToStandardError) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CompanionWithAStrangeLog, testing::ValuesIn(kLogCases),
                          [](const testing::TestParamInfo<LogCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Standard error a pipe whose reading end the test holds, as a host that starts the companion and
+// never reads it, or closes it: a flood of malformed events from the application (a line each)
+// neither stops the companion's Stream Deck thread nor ends the companion.
+struct StandardErrorCase {
+    const char* name;
+    bool logIsAFolder; // the log then goes to standard error
+    bool readerGone;
+};
+
+const StandardErrorCase kStandardErrorCases[] = {
+    {"NeverReadLogFile", false, false},
+    {"NeverReadNoLogFile", true, false},
+    {"ReaderGoneNoLogFile", true, true},
+};
+
+void PrintTo(const StandardErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CompanionWithAStandardErrorPipe : public CompanionEndToEnd,
+                                        public testing::WithParamInterface<StandardErrorCase> {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(mkfifo(standardErrorFile().c_str(), 0644), 0);
+        readEnd = ::open(standardErrorFile().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(readEnd, 0);
+        CompanionEndToEnd::SetUp();
+    }
+    void TearDown() override { closeReader(); }
+    void layOutPluginFolder() override {
+        CompanionEndToEnd::layOutPluginFolder();
+        if (GetParam().logIsAFolder) {
+            fs::create_directories(pluginFile("log.txt"));
+        }
+    }
+    std::string standardErrorFile() const override { return (root.path() / "stderr.pipe").string(); }
+    // What the pipe holds now, added to what was read before; read only while the test starts.
+    std::string standardError() override {
+        char buffer[4096];
+        for (ssize_t n; readEnd >= 0 && (n = ::read(readEnd, buffer, sizeof buffer)) > 0;) {
+            taken.append(buffer, static_cast<size_t>(n));
+        }
+        return taken;
+    }
+    void closeReader() {
+        if (readEnd >= 0) {
+            ::close(readEnd);
+            readEnd = -1;
+        }
+    }
+
+    int readEnd = -1;
+    std::string taken;
+};
+
+TEST_P(CompanionWithAStandardErrorPipe, TheCompanionServesOn) {
+    if (GetParam().readerGone) {
+        closeReader();
+    }
+    constexpr int kMalformedEvents = 3000; // far more lines than a pipe holds
+    for (int i = 0; i < kMalformedEvents; ++i) {
+        app.sendText("not an event");
+    }
+    app.send(willAppear("key", "Keypad", "GEAR", 0));
+    EXPECT_TRUE(app.waitFor(request("setFeedbackLayout", "key"), kWait)) << "the Stream Deck thread answers";
+    const auto plugin = connectPlugin();
+    app.send(json{{"event", "keyDown"}, {"context", "key"}, {"device", "dev1"}});
+    EXPECT_TRUE(plugin->waitForText(isKind("Key Down"), kWait)) << "the link is served";
+    closeAndWaitForExit();
+    if (!GetParam().logIsAFolder) {
+        EXPECT_NE(readWholeFile(pluginFile("log.txt")).find("ESD: Invalid event from the Stream Deck application"),
+                  std::string::npos)
+            << "the kit's lines reach the companion's log";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CompanionWithAStandardErrorPipe, testing::ValuesIn(kStandardErrorCases),
+                         [](const testing::TestParamInfo<StandardErrorCase>& info) {
                              return std::string(info.param.name);
                          });

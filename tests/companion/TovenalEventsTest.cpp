@@ -68,75 +68,39 @@ TEST_F(TovenalEvents, ForeignActionsAreAnnouncedButGetNoRequests) {
     EXPECT_TRUE(connection->requests().empty());
 }
 
-TEST_F(TovenalEvents, PressesAndTurnsBecomeMessages) {
-    struct Case {
-        const char* name;
-        std::function<void()> event;
-        std::vector<json> expected;
-    };
-    const std::string a = kAction;
-    const std::vector<Case> cases = {
-        {"key down",
-         [&] { plugin->KeyDownForAction(a, "c", json::object(), "dev1"); },
-         {json{{"Message", "Key Down"}, {"Context", "c"}}}},
-        {"key up",
-         [&] { plugin->KeyUpForAction(a, "c", json::object(), "dev1"); },
-         {json{{"Message", "Key Up"}, {"Context", "c"}}}},
-        {"dial down",
-         [&] { plugin->DialDownForAction(a, "c", json::object(), "dev1"); },
-         {json{{"Message", "Dial Down"}, {"Context", "c"}}}},
-        {"dial up",
-         [&] { plugin->DialUpForAction(a, "c", json::object(), "dev1"); },
-         {json{{"Message", "Dial Up"}, {"Context", "c"}}}},
-        {"dial press pressed",
-         [&] {
-             plugin->DialPressForAction(a, "c", json{{"pressed", true}}, "dev1");
-         },
-         {json{{"Message", "Dial Down"}, {"Context", "c"}}}},
-        {"dial press released",
-         [&] {
-             plugin->DialPressForAction(a, "c", json{{"pressed", false}}, "dev1");
-         },
-         {json{{"Message", "Dial Up"}, {"Context", "c"}}}},
-        {"dial press without flag",
-         [&] {
-             plugin->DialPressForAction(a, "c", json{{"pressed", 1}}, "dev1");
-         },
-         {}},
-        {"rotate",
-         [&] {
-             plugin->DialRotateForAction(a, "c", json{{"ticks", -3}, {"pressed", true}}, "dev1");
-         },
-         {json{{"Message", "Encoder Rotate"}, {"Context", "c"}, {"Ticks", -3}, {"Pressed", true}}}},
-        {"rotate without pressed",
-         [&] {
-             plugin->DialRotateForAction(a, "c", json{{"ticks", 2}}, "dev1");
-         },
-         {json{{"Message", "Encoder Rotate"}, {"Context", "c"}, {"Ticks", 2}, {"Pressed", false}}}},
-        {"rotate with bad ticks",
-         [&] {
-             plugin->DialRotateForAction(a, "c", json{{"ticks", "2"}}, "dev1");
-         },
-         {}},
-        {"rotate with huge ticks",
-         [&] {
-             plugin->DialRotateForAction(a, "c", json{{"ticks", 1e12}}, "dev1");
-         },
-         {}},
-        {"tap",
-         [&] {
-             plugin->TouchTabForAction(a, "c", json{{"hold", true}}, "dev1");
-         },
-         {json{{"Message", "Touch Tap"}, {"Context", "c"}, {"Hold", true}}}},
-        {"tap without hold",
-         [&] { plugin->TouchTabForAction(a, "c", json::object(), "dev1"); },
-         {json{{"Message", "Touch Tap"}, {"Context", "c"}, {"Hold", false}}}},
-    };
-    for (const Case& c : cases) {
-        c.event();
-        EXPECT_EQ(queued(), c.expected) << c.name;
+// Not linked to X-Plane: what the pilot does is dropped, never kept for the link; what the Stream
+// Deck shows is kept, within a bound.
+TEST_F(TovenalEvents, InputIsDroppedAndAnnouncementsKeptWhileTheLinkIsDown) {
+    showKey("k1", "GEAR");
+    showDial("d1", "HDG");
+    plugin->KeyDownForAction(kAction, "k1", json::object(), "dev1");
+    plugin->KeyUpForAction(kAction, "k1", json::object(), "dev1");
+    plugin->DialPressForAction(kAction, "d1", json{{"pressed", true}}, "dev1");
+    plugin->DialUpForAction(kAction, "d1", json::object(), "dev1");
+    plugin->DialRotateForAction(kAction, "d1", json{{"ticks", 2}}, "dev1");
+    plugin->TouchTabForAction(kAction, "d1", json{{"hold", true}}, "dev1");
+    plugin->SendToPlugin(kAction, "k1", json{{"KeyName", "FLAPS"}}, "dev1");
+    plugin->WillDisappearForAction(kAction, "d1", json::object(), "dev1");
+    std::vector<std::string> kinds;
+    for (const json& message : queued()) {
+        kinds.push_back(message["Message"]);
     }
-    EXPECT_NE(log().find("[WARNING] Ignoring a dial rotation"), std::string::npos);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"Add Device", "Add Context", "Add Context", "Update Key Name",
+                                               "Hide Context"}));
+
+    const size_t devices = XPlaneManager::kMaxKeptMessages + 10;
+    for (size_t i = 0; i < devices; ++i) {
+        plugin->DeviceDidConnect("device" + std::to_string(i), json::object());
+    }
+    const std::vector<json> kept = queued();
+    ASSERT_EQ(kept.size(), XPlaneManager::kMaxKeptMessages);
+    EXPECT_EQ(kept.front()["Device ID"], "device10") << "the oldest are dropped";
+    EXPECT_EQ(kept.back()["Device ID"], "device" + std::to_string(devices - 1));
+    const std::string warning = "[WARNING] More than 4096 Stream Deck events waited for X-Plane; the oldest "
+                                "are dropped";
+    const std::string text = log();
+    EXPECT_NE(text.find(warning), std::string::npos) << text.substr(0, 2000);
+    EXPECT_EQ(text.find(warning), text.rfind(warning)) << "one line, not one per event";
 }
 
 TEST_F(TovenalEvents, AHiddenContextIsForgotten) {

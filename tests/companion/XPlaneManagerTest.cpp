@@ -11,12 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using nlohmann::json;
 
 namespace {
+// A JSON text of the link, not one of its fixed texts.
+std::function<bool(const std::string&)> isJson() {
+    return [](const std::string& text) { return text.size() > 1 && text[0] == '{' && text[1] == '"'; };
+}
+
 // The link manager with its real threads and server, shortened periods, and a bare TCP peer in
 // the X-Plane plugin's place.
 class XPlaneManagerTest : public ::testing::Test {
@@ -75,26 +82,31 @@ class XPlaneManagerTest : public ::testing::Test {
 };
 } // namespace
 
-TEST_F(XPlaneManagerTest, EventsWaitForTheHandshakeAndGoAheadOfTheGroup) {
+// Made before the handshake: the key's announcement waits for it and goes ahead of the group, the
+// press is dropped, and so is the release that follows once the link is up.
+TEST_F(XPlaneManagerTest, AnnouncementsWaitForTheHandshakeInputIsDropped) {
     auto peer = connect();
     plugin->KeyDownForAction(Tovenal::kActionIdentifier, "k1", json::object(), "dev1");
     ASSERT_TRUE(peer->waitForText(textIs(LinkText::Hello), 3s));
     EXPECT_FALSE(XPlaneManager::isConnected());
     peer->send(LinkText::Welcome);
-    const auto json1 =
-        peer->waitForText([](const std::string& t) { return t.front() == '{' && t[1] == '"'; }, 3s);
-    ASSERT_TRUE(json1);
-    // Announced while nobody listened: Add Device, Add Context, then the key press, then the group.
-    EXPECT_EQ(json::parse(*json1)["Message"], "Add Device");
-    EXPECT_EQ(json::parse(*peer->nextText(3s))["Message"], "Add Context");
-    EXPECT_EQ(json::parse(*peer->nextText(3s)), (json{{"Message", "Key Down"}, {"Context", "k1"}}));
-    const json group = json::parse(*peer->waitForText(messageKindIs("Group Message"), 3s));
+    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 3s))["Message"], "Add Device");
+    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 3s))["Message"], "Add Context");
+    const json group = json::parse(*peer->waitForText(isJson(), 3s));
+    EXPECT_EQ(group["Message"], "Group Message") << "the press made before the handshake is dropped";
     EXPECT_EQ(group["Messages"]["0"], (json{{"Message", "API Version"}, {"Version", 3}}));
     EXPECT_EQ(group["Messages"]["1"]["Device ID"], "dev1");
     EXPECT_EQ(group["Messages"]["2"]["Context"], "k1");
     EXPECT_EQ(group["Messages"]["3"]["Message"], "Force Refresh");
     EXPECT_TRUE(XPlaneManager::isConnected());
     EXPECT_TRUE(logHas("Got Welcome Message"));
+
+    plugin->KeyUpForAction(Tovenal::kActionIdentifier, "k1", json::object(), "dev1");
+    plugin->KeyDownForAction(Tovenal::kActionIdentifier, "k1", json::object(), "dev1");
+    plugin->KeyUpForAction(Tovenal::kActionIdentifier, "k1", json::object(), "dev1");
+    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 3s)), (json{{"Message", "Key Down"}, {"Context", "k1"}}))
+        << "the release of the dropped press is dropped too";
+    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 3s)), (json{{"Message", "Key Up"}, {"Context", "k1"}}));
 }
 
 TEST_F(XPlaneManagerTest, TheHandshakeAnswersEveryHello) {
@@ -229,4 +241,68 @@ TEST_F(XPlaneManagerTest, APluginBackOnANewConnectionThatBeatsOnIsKept) {
         }
     }
     EXPECT_FALSE(logHas("Dropped a client"));
+}
+
+// With the link up every press, turn and tap goes to the plugin as one message (or none when the
+// Stream Deck's event lacks what it needs); a tap on another context marks the end of each case.
+TEST_F(XPlaneManagerTest, PressesAndTurnsBecomeMessages) {
+    auto peer = connect();
+    handshake(*peer);
+    struct Case {
+        const char* name;
+        std::function<void()> event;
+        std::vector<json> expected;
+    };
+    const std::string a = Tovenal::kActionIdentifier;
+    const std::vector<Case> cases = {
+        {"key down",
+         [&] { plugin->KeyDownForAction(a, "c", json::object(), "dev1"); },
+         {json{{"Message", "Key Down"}, {"Context", "c"}}}},
+        {"key up",
+         [&] { plugin->KeyUpForAction(a, "c", json::object(), "dev1"); },
+         {json{{"Message", "Key Up"}, {"Context", "c"}}}},
+        {"dial down",
+         [&] { plugin->DialDownForAction(a, "c", json::object(), "dev1"); },
+         {json{{"Message", "Dial Down"}, {"Context", "c"}}}},
+        {"dial up",
+         [&] { plugin->DialUpForAction(a, "c", json::object(), "dev1"); },
+         {json{{"Message", "Dial Up"}, {"Context", "c"}}}},
+        {"dial press pressed",
+         [&] { plugin->DialPressForAction(a, "c", json{{"pressed", true}}, "dev1"); },
+         {json{{"Message", "Dial Down"}, {"Context", "c"}}}},
+        {"dial press released",
+         [&] { plugin->DialPressForAction(a, "c", json{{"pressed", false}}, "dev1"); },
+         {json{{"Message", "Dial Up"}, {"Context", "c"}}}},
+        {"dial press without flag", [&] { plugin->DialPressForAction(a, "c", json{{"pressed", 1}}, "dev1"); }, {}},
+        {"rotate",
+         [&] { plugin->DialRotateForAction(a, "c", json{{"ticks", -3}, {"pressed", true}}, "dev1"); },
+         {json{{"Message", "Encoder Rotate"}, {"Context", "c"}, {"Ticks", -3}, {"Pressed", true}}}},
+        {"rotate without pressed",
+         [&] { plugin->DialRotateForAction(a, "c", json{{"ticks", 2}}, "dev1"); },
+         {json{{"Message", "Encoder Rotate"}, {"Context", "c"}, {"Ticks", 2}, {"Pressed", false}}}},
+        {"rotate with bad ticks", [&] { plugin->DialRotateForAction(a, "c", json{{"ticks", "2"}}, "dev1"); }, {}},
+        {"rotate with huge ticks", [&] { plugin->DialRotateForAction(a, "c", json{{"ticks", 1e12}}, "dev1"); }, {}},
+        {"tap",
+         [&] { plugin->TouchTabForAction(a, "c", json{{"hold", true}}, "dev1"); },
+         {json{{"Message", "Touch Tap"}, {"Context", "c"}, {"Hold", true}}}},
+        {"tap without hold",
+         [&] { plugin->TouchTabForAction(a, "c", json::object(), "dev1"); },
+         {json{{"Message", "Touch Tap"}, {"Context", "c"}, {"Hold", false}}}},
+    };
+    for (const Case& c : cases) {
+        c.event();
+        plugin->TouchTabForAction(a, "end", json::object(), "dev1");
+        std::vector<json> sent;
+        for (;;) {
+            const auto text = peer->waitForText(isJson(), 3s);
+            ASSERT_TRUE(text) << c.name;
+            const json message = json::parse(*text);
+            if (message.value("Context", "") == "end") {
+                break;
+            }
+            sent.push_back(message);
+        }
+        EXPECT_EQ(sent, c.expected) << c.name;
+    }
+    EXPECT_TRUE(logHas("[WARNING] Ignoring a dial rotation"));
 }

@@ -16,9 +16,14 @@ namespace {
 const std::string kLateXKeysOnce = "sim/electrical/battery_1_toggle";
 const std::string kLateXTouchOnce = "sim/flight_controls/landing_gear_toggle";
 
-const std::string kLateDevices = "xkeys add XK-80\nxtouch add\n"
-                                 "sd appear deck1 battery key 0 0 Battery\n"
-                                 "sd appear deck1 autopilot dial 0 0 Autopilot\n"
+// Stepped up by one at the Counter key's press, from 1200.
+const std::string kLateCounter = "sim/cockpit/radios/transponder_code";
+
+const std::string kLateShown = "sd appear deck1 battery key 0 0 Battery\n"
+                               "sd appear deck1 counter key 1 0 Counter\n"
+                               "sd appear deck1 autopilot dial 0 0 Autopilot\n";
+const std::string kLateDevices = "xkeys add XK-80\nxtouch add\n" + kLateShown +
+                                 "set " + kLateCounter + " 1200\n"
                                  "sd connect deck1\n"
                                  "until-log \"Connected to Stream Deck\"\n";
 // Each load of the configurations counts twice.
@@ -30,6 +35,23 @@ std::string latePressed(const std::string& press, const std::string& command, co
     return press + "\nuntil command " + command + " " + phase + "\n";
 }
 
+// A Stream Deck key that acts at its press, not through a command: the Counter steps the
+// transponder code up by one.
+void addCounterKey(const std::string& file) {
+    nlohmann::json document = held::readJson(file);
+    nlohmann::json key = document["Keys"]["0"]["Key"];
+    key["Name"] = "Counter";
+    nlohmann::json& numeric = key["Numeric Dataref"];
+    numeric["Dataref Name"] = kLateCounter;
+    numeric["Increment Mode"] = "Up";
+    numeric["Increment Amount"] = "1";
+    numeric["Min"] = "0";
+    numeric["Max"] = "7777";
+    const std::string index = std::to_string(document["Keys"].size());
+    document["Keys"][index] = nlohmann::json{{"Key", key}, {"Key Index", std::stoi(index)}};
+    held::writeJson(file, document);
+}
+
 // The sample aircraft with a held command on every device, and the aircraft Other with copies of
 // its files as its own.
 class LateInputScenario : public testing::Test {
@@ -38,6 +60,7 @@ class LateInputScenario : public testing::Test {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
         const std::string demo = root + "Aircraft/Demo/";
         held::holdOnEveryDevice(demo, "Demo");
+        addCounterKey(demo + "Tovenal-SD_Demo.json");
 
         xpsim::addBareAircraft(root, "Other");
         for (const char* kind : {"X-Keys_", "X-Touch-0_", "Tovenal-SD_"}) {
@@ -92,7 +115,8 @@ TEST_F(LateInputScenario, KeysHeldAcrossAnAircraftChangeEndAtTheChange) {
 }
 
 // Pressed and released 1 s into a 5 s delay: nothing of it runs, neither during the delay nor
-// at the reload against the new aircraft; the same keys pressed after the reload run once.
+// at the reload against the new aircraft; the same keys pressed after the reload run once. The
+// Counter, which acts at its press, leaves its dataref as it was.
 TEST_F(LateInputScenario, InputDuringTheLoadDelayIsDropped) {
     setLoadDelay(5);
     const ProgramRun result =
@@ -101,12 +125,14 @@ TEST_F(LateInputScenario, InputDuringTheLoadDelayIsDropped) {
             "xkeys press 0 0\nframes 1\nxkeys release 0 0\n"
             "xtouch press 0 9\nframes 1\nxtouch release 0 9\n"
             "sd press battery\nsd release battery\nsd turn autopilot 1\n"
+            "sd press counter\nsd release counter\n"
             "get QNT/Tovenal/ConfigLoadCounter\n" +
-            kLateSecondLoad + "get QNT/Tovenal/ConfigLoadCounter\n" +
+            kLateSecondLoad + "get QNT/Tovenal/ConfigLoadCounter\nget " + kLateCounter + "\n" +
             latePressed("xkeys press 0 0", kLateXKeysOnce, "once") + "xkeys release 0 0\n" +
             latePressed("xtouch press 0 9\nframes 1\nxtouch release 0 9", kLateXTouchOnce, "end") +
             latePressed("sd press battery\nsd release battery", held::kStreamDeckHeld, "end") +
-            latePressed("sd turn autopilot 1", held::kDialHeld, "end"));
+            latePressed("sd turn autopilot 1", held::kDialHeld, "end") +
+            "sd press counter\nsd release counter\nuntil " + kLateCounter + " = 1201\n");
     ASSERT_EQ(result.status, 0) << result.err << result.out;
 
     const auto pieces =
@@ -118,34 +144,85 @@ TEST_F(LateInputScenario, InputDuringTheLoadDelayIsDropped) {
         EXPECT_EQ(countOf(pieces[0], line) + countOf(pieces[1], line), 0) << line << "\n" << result.out;
         EXPECT_EQ(countOf(pieces[2], line), 1) << line << ": the press after the reload\n" << result.out;
     }
+    EXPECT_EQ(countOf(pieces[2], kLateCounter + " = 1200"), 1) << "the Counter pressed in the delay\n"
+                                                              << result.out;
 }
 
-// Pressed and released while the plugin is disabled: nothing of it runs after the enable; the
-// same keys pressed once the enabled plugin has read its configurations run once.
+// Pressed and released while the plugin is disabled, also with the companion restarted meanwhile
+// (whose link then waits for the enable): nothing of it runs after the enable; the same keys
+// pressed once the enabled plugin has read its configurations run once.
 TEST_F(LateInputScenario, InputWhileDisabledIsDropped) {
+    setLoadDelay(0);
+    for (const std::string restart : {"", "sd restart\n"}) {
+        const ProgramRun result =
+            run(kLateDevices + kLateFirstLoad + "disable-plugin Tovenal\n" + restart +
+                "xkeys press 0 0\nframes 1\nxkeys release 0 0\n"
+                "xtouch press 0 9\nframes 1\nxtouch release 0 9\n"
+                "sd press battery\nsd release battery\nsd turn autopilot 2\n"
+                "seconds 0.5\nenable-plugin Tovenal\n" +
+                kLateSecondLoad + "sd connect deck1\n" +
+                latePressed("xkeys press 0 0", kLateXKeysOnce, "once") + "xkeys release 0 0\n" +
+                latePressed("xtouch press 0 9\nframes 1\nxtouch release 0 9", kLateXTouchOnce, "end") +
+                latePressed("sd press battery\nsd release battery", held::kStreamDeckHeld, "end") +
+                latePressed("sd turn autopilot 1", held::kDialHeld, "end"));
+        ASSERT_EQ(result.status, 0) << restart << result.err << result.out;
+
+        const auto pieces = held::cutAt(result.out, {"disabled Tovenal", "enabled Tovenal"});
+        ASSERT_EQ(pieces.size(), 3u) << result.out;
+        for (const std::string& line :
+             {"command " + kLateXKeysOnce + " once", "command " + kLateXTouchOnce + " begin",
+              "command " + held::kStreamDeckHeld + " begin", "command " + held::kDialHeld + " begin"}) {
+            EXPECT_EQ(countOf(pieces[1], line) + countOf(pieces[2], line), 1)
+                << line << ": only the press after the enable\n"
+                << restart << result.out;
+        }
+    }
+}
+
+// Made while X-Plane starts, in the first load's delay, before the plugin has ever linked to the
+// companion: nothing of it runs once the link is up; what is made after it does.
+TEST_F(LateInputScenario, InputDuringTheFirstLoadDelayIsDropped) {
     setLoadDelay(2);
     const ProgramRun result =
-        run(kLateDevices + kLateFirstLoad + "disable-plugin Tovenal\n"
+        run("xkeys add XK-80\n" + kLateShown +
             "xkeys press 0 0\nframes 1\nxkeys release 0 0\n"
-            "xtouch press 0 9\nframes 1\nxtouch release 0 9\n"
-            "sd press battery\nsd release battery\nsd turn autopilot 1\n"
-            "seconds 0.5\nenable-plugin Tovenal\n" +
-            kLateSecondLoad +
+            "sd press battery\nsd release battery\nsd turn autopilot 2\n"
+            "get QNT/Tovenal/ConfigLoadCounter\n" +
+            kLateFirstLoad + "sd connect deck1\n" +
             latePressed("xkeys press 0 0", kLateXKeysOnce, "once") + "xkeys release 0 0\n" +
-            latePressed("xtouch press 0 9\nframes 1\nxtouch release 0 9", kLateXTouchOnce, "end") +
             latePressed("sd press battery\nsd release battery", held::kStreamDeckHeld, "end") +
             latePressed("sd turn autopilot 1", held::kDialHeld, "end"));
     ASSERT_EQ(result.status, 0) << result.err << result.out;
 
-    const auto pieces = held::cutAt(result.out, {"disabled Tovenal", "enabled Tovenal"});
-    ASSERT_EQ(pieces.size(), 3u) << result.out;
-    for (const std::string& line :
-         {"command " + kLateXKeysOnce + " once", "command " + kLateXTouchOnce + " begin",
-          "command " + held::kStreamDeckHeld + " begin", "command " + held::kDialHeld + " begin"}) {
-        EXPECT_EQ(countOf(pieces[1], line) + countOf(pieces[2], line), 1)
-            << line << ": only the press after the enable\n"
-            << result.out;
+    const auto pieces = held::cutAt(result.out, {"QNT/Tovenal/ConfigLoadCounter = 0"});
+    ASSERT_EQ(pieces.size(), 2u) << "the input came before the first load\n" << result.out;
+    for (const std::string& line : {"command " + kLateXKeysOnce + " once", "command " + held::kStreamDeckHeld + " begin",
+                                    "command " + held::kDialHeld + " begin"}) {
+        EXPECT_EQ(countOf(pieces[1], line), 1) << line << ": only the press after the load\n" << result.out;
     }
+}
+
+// A long Continuous turn and the companion killed after its first step: the step under way ends
+// and the steps queued behind it are dropped. The dial turned back through the restarted
+// companion runs its own command at once, not after what was queued before.
+TEST_F(LateInputScenario, TheCompanionsDeathEndsADialsStepAndDropsTheRest) {
+    setLoadDelay(0);
+    const std::string closed = "Tovenal: The Stream Deck companion closed the connection";
+    const std::string back = "sim/autopilot/heading_down"; // the sample dial's counterclockwise command
+    const ProgramRun result =
+        run(kLateDevices + kLateFirstLoad + latePressed("sd turn autopilot 40", held::kDialHeld, "begin") +
+            "sd kill\nuntil-log \"" + closed.substr(9) + "\"\nsd restart\nsd connect deck1\n" +
+            latePressed("sd turn autopilot -1", back, "once"));
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    const auto pieces = held::cutAt(result.out, {closed});
+    ASSERT_EQ(pieces.size(), 2u) << result.out;
+    const std::string begin = "command " + held::kDialHeld + " begin";
+    const std::string end = "command " + held::kDialHeld + " end";
+    EXPECT_EQ(countOf(pieces[1], begin), 0) << "no queued step after the close\n" << result.out;
+    EXPECT_EQ(countOf(pieces[0], begin), countOf(pieces[0], end) + countOf(pieces[1], end))
+        << "the step under way ends\n"
+        << result.out;
 }
 
 // A Continuous dial turned three steps and the plugin disabled after the first began: the disable

@@ -529,7 +529,7 @@ TEST_F(StreamDeckScenario, ARestartWithAPipeForTheLogGoesOn) {
     manifest["CodePathLin"] = "start.sh";
     std::ofstream(companion + "/manifest.json") << manifest.dump(4);
     options = "--companion '" + companion + "'";
-    const std::string out = run(kSdDeck + "sd restart\nsd press single\n"
+    const std::string out = run(kSdDeck + "sd restart\nsd connect deck1\nsd press single\n"
                                           "until command sim/lights/beacon_lights_toggle once\nsd release single\n",
                                 20000);
     ASSERT_EQ(status, 0) << out;
@@ -681,7 +681,7 @@ TEST_F(StreamDeckScenario, ACompanionBackQuicklyEndsAHeldCommandWithItsNewConnec
         run(kSdDeck + "sd press hold\nuntil command sim/engines/engage_starters begin\nsd restart\n"
                       "until command sim/engines/engage_starters end\n"
                       "get sim/cockpit/electrical/beacon_lights_on\n"
-                      "sd press single\nuntil command sim/lights/beacon_lights_toggle once\n"
+                      "sd connect deck1\nsd press single\nuntil command sim/lights/beacon_lights_toggle once\n"
                       "sd release single\nframes 3\n",
             20000);
     ASSERT_EQ(status, 0) << out;

@@ -442,32 +442,34 @@ bool runStreamDeckExpanded(ScenarioContext& context, const Args& args, std::stri
 
 void addStreamDeckInstructions(InstructionTable& table) {
     const std::string indent = "\n                             ";
-    table["sd"] = {1,
-                   7,
-                   "sd FORM ...",
-                   "a fake Stream Deck application running SD-Tovenal (the wall clock runs):" + indent +
-                       "sd connect DEVICE: a Stream Deck + connects; frames until the handshake, prints" +
-                       indent + "  sd connected DEVICE" + indent +
-                       "sd appear DEVICE CONTEXT key|dial COLUMN ROW [KEYNAME]" + indent +
-                       "sd disappear CONTEXT, sd keyname CONTEXT NAME, sd press|release CONTEXT," + indent +
-                       "sd dial CONTEXT down|up, sd turn CONTEXT TICKS, sd touch CONTEXT [hold], sd kill" +
-                       indent + "sd restart: SD-Tovenal killed and started again on its port, shown its" +
-                       indent + "  devices and contexts again" + indent +
-                       "sd titles: frames until no request for 250 ms, then per context" + indent +
-                       "  sd CONTEXT title \"TEXT\" image none|default|md5:HEX layout none|PATH" + indent +
-                       "  (a dial as a host draws it: the text items of its layout in force, and the" +
-                       indent + "  first picture item)" + indent +
-                       "sd requests CONTEXT: sd CONTEXT requests setTitle N setImage N setFeedback N" +
-                       indent + "  setFeedbackLayout N showAlert N showOk N droppedFeedback N refusedLayout N" +
-                       indent + "  (droppedFeedback: feedback for item keys the dial's layout in force lacks," +
-                       indent + "  which a host drops; refusedLayout: dial layouts refused whole as a host" + indent +
-                       "  does, for an unknown item type, a bar or gbar without a numeric value, or a" + indent +
-                       "  rect not four whole numbers inside the 200 x 100 strip; the dial then shows" + indent +
-                       "  nothing and drops all its feedback)" + indent +
-                       "a word TEXT*N stands for TEXT written N times (up to 64 MB), e.g. sd appear" +
-                       indent + "  deck1 k*300 key 0 0 for a context id of 300 characters",
-                   checkStreamDeck,
-                   runStreamDeck};
+    table["sd"] = {
+        1,
+        7,
+        "sd FORM ...",
+        "a fake Stream Deck application running SD-Tovenal (the wall clock runs):" + indent +
+            "sd connect DEVICE: a Stream Deck + connects; frames until the handshake, prints" + indent +
+            "  sd connected DEVICE" + indent + "sd appear DEVICE CONTEXT key|dial COLUMN ROW [KEYNAME]" +
+            indent + "sd disappear CONTEXT, sd keyname CONTEXT NAME, sd press|release CONTEXT," + indent +
+            "sd dial CONTEXT down|up, sd turn CONTEXT TICKS, sd touch CONTEXT [hold], sd kill" + indent +
+            "sd restart: SD-Tovenal killed and started again on its port, shown its" + indent +
+            "  devices and contexts again; what is pressed before its link is up again" + indent +
+            "  is dropped (sd connect DEVICE waits for the link)" + indent +
+            "sd titles: frames until no request for 250 ms, then per context" + indent +
+            "  sd CONTEXT title \"TEXT\" image none|default|md5:HEX layout none|PATH" + indent +
+            "  (a dial as a host draws it: the text items of its layout in force, and the" + indent +
+            "  first picture item)" + indent +
+            "sd requests CONTEXT: sd CONTEXT requests setTitle N setImage N setFeedback N" + indent +
+            "  setFeedbackLayout N showAlert N showOk N droppedFeedback N refusedLayout N" + indent +
+            "  (droppedFeedback: feedback for item keys the dial's layout in force lacks," + indent +
+            "  which a host drops; refusedLayout: dial layouts refused whole as a host" + indent +
+            "  does, for a layout without an id, an item without a key, an unknown item" + indent +
+            "  type, a bar or gbar without a numeric value, or a rect not four whole" + indent +
+            "  numbers inside the 200 x 100 strip; the dial then shows nothing and drops" + indent +
+            "  all its feedback)" + indent +
+            "a word TEXT*N stands for TEXT written N times (up to 64 MB), e.g. sd appear" + indent +
+            "  deck1 k*300 key 0 0 for a context id of 300 characters",
+        checkStreamDeck,
+        runStreamDeck};
 }
 
 bool usesStreamDeck(const std::vector<ScenarioLine>& lines) {

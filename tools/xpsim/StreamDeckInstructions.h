@@ -23,6 +23,9 @@ namespace xpsimtool {
 //                                        refusedLayout N (feedback members for keys the dial's
 //                                        layout lacks; dial layouts refused whole as a host does)
 //   sd kill                              SD-Tovenal killed at once
+//   sd restart                           killed and started again on its port, shown its devices
+//                                        and contexts again; input before its link is up again
+//                                        is dropped (sd connect waits for the link)
 //   sd titles                            frames until no request came for 250 ms (3 s at most),
 //                                        then per shown context, in byte order:
 //                                        sd CONTEXT title "TEXT" image IMAGE layout LAYOUT
