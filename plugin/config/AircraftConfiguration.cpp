@@ -236,8 +236,7 @@ void tellDropped(ConfigurationDrop drop, const std::string& what, const std::str
                                        "\n\nhad unsaved changes. The Auto Save setting is off: they were "
                                        "not saved.");
     } else {
-        logMessage("[WARNING] The unsaved changes of the %s %s were dropped: the Auto Save setting is off",
-                   what.c_str(), file.c_str());
+        logDroppedEdits(what, file, "the Auto Save setting is off");
     }
 }
 

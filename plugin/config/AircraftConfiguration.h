@@ -51,7 +51,7 @@ void setEditedConfigurationHooks(EditedConfigurationHooks hooks);
 // When configurations an editor may have changed go, and which go then.
 enum class ConfigurationDrop {
     AircraftChange, // all are read again for the aircraft loaded now (keypad: configuration 0)
-    Reload,         // the same, asked for by the pilot: what goes unsaved is told in lines
+    Reload,         // the same, asked for by the pilot: with AUTO_SAVE off, told in lines
     PluginDisable,  // every open keypad configuration
     PluginStop,     // the X-Touch Mini and Stream Deck configurations, and any keypad one left
 };
