@@ -10,8 +10,10 @@
 #include "plugin/config/ConfigurationServices.h"
 #include "plugin/config/ConfiguredAircraft.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
+#include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/config/UnloadedFiles.h"
+#include "plugin/config/UnreadConfigurations.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <algorithm>
@@ -47,6 +49,12 @@ const char* const kStreamDeckChangedWarning = "You had made changes to the previ
 EditedConfigurationHooks& editedConfigurationHooks() {
     static EditedConfigurationHooks hooks;
     return hooks;
+}
+
+void runHook(const std::function<void()>& hook) {
+    if (hook) {
+        hook();
+    }
 }
 
 // The outcome of one aircraft load.
@@ -117,6 +125,7 @@ LoadOutcome loadConfigurationFiles(KeyPadConfiguration& configuration, const std
             configuration.includeMode = false;
             outcome.failed = !loadKeyPadConfiguration(configuration, defaultPath);
         }
+        configuration.openedPath = noAircraftFileName("X-Keys.json");
         return outcome;
     }
     // A folder or a pipe in its place is the aircraft's file that did not load, not a missing one.
@@ -161,7 +170,8 @@ std::vector<KeyPadConfiguration*> droppedKeypadConfigurations(ConfigurationDrop 
 }
 
 // Configuration 0 is copied whenever it has keys, as the aircraft's own; every other open one with
-// unsaved edits, also at a reload that keeps it open: its copy is the edits as they are now.
+// unsaved edits, also at a reload that keeps it open: its copy is the edits as they are now. One
+// not read yet stands for nothing of its own.
 void autoSaveKeypadConfigurations() {
     if (!KeyPadConfigurationManager::exists()) {
         return;
@@ -169,9 +179,39 @@ void autoSaveKeypadConfigurations() {
     KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
     for (int i = 0; i < manager.getConfigurationCount(); ++i) {
         KeyPadConfiguration& configuration = *manager.getConfiguration(i);
-        if (i == 0 || hasUnsavedChanges(configuration)) {
+        if (!configuration.notYetRead && (i == 0 || hasUnsavedChanges(configuration))) {
             autoSaveIfChanged(configuration);
         }
+    }
+}
+
+// The keypad configurations the drop takes that were not read yet lose their edits here, each said
+// in a line; so do the Stream Deck's and the X-Touch Minis' when they go too.
+void dropEditsOfUnreadConfigurations(ConfigurationDrop drop) {
+    for (KeyPadConfiguration* configuration : droppedKeypadConfigurations(drop)) {
+        if (configuration->notYetRead && hasUnsavedChanges(*configuration)) {
+            logEditsDroppedBeforeRead("keypad configuration", displayedFileName(*configuration));
+            configuration->snapshot = keyPadConfigurationText(*configuration);
+        }
+    }
+    if (drop != ConfigurationDrop::PluginDisable) {
+        runHook(editedConfigurationHooks().dropUnreadStreamDeckEdits);
+        runHook(editedConfigurationHooks().dropUnreadXTouchEdits);
+    }
+}
+
+// The box promises a dated copy when Auto Save is on: said only when one was written.
+void autoSaveStreamDeckConfiguration(ConfigurationDrop drop, bool changed) {
+    const EditedConfigurationHooks& hooks = editedConfigurationHooks();
+    const bool copied = hooks.autoSaveStreamDeck && hooks.autoSaveStreamDeck();
+    if (!changed) {
+        return;
+    }
+    if (!copied) {
+        logDroppedEdits("Stream Deck configuration", hooks.streamDeckFile ? hooks.streamDeckFile() : "",
+                        "no AutoSave copy was written");
+    } else if (drop == ConfigurationDrop::AircraftChange || drop == ConfigurationDrop::PluginDisable) {
+        queueMessageBox("Warning", kStreamDeckChangedWarning);
     }
 }
 
@@ -196,8 +236,7 @@ void tellDropped(ConfigurationDrop drop, const std::string& what, const std::str
                                        "\n\nhad unsaved changes. The Auto Save setting is off: they were "
                                        "not saved.");
     } else {
-        logMessage("[WARNING] The unsaved changes of the %s %s were dropped: the Auto Save setting is off",
-                   what.c_str(), file.c_str());
+        logDroppedEdits(what, file, "the Auto Save setting is off");
     }
 }
 
@@ -221,12 +260,6 @@ void tellDroppedChanges(ConfigurationDrop drop, bool streamDeckChanged) {
     }
     if (streamDeckChanged && (drop == ConfigurationDrop::PluginStop || drop == ConfigurationDrop::Reload)) {
         tellDropped(drop, "Stream Deck configuration", hooks.streamDeckFile ? hooks.streamDeckFile() : "");
-    }
-}
-
-void runHook(const std::function<void()>& hook) {
-    if (hook) {
-        hook();
     }
 }
 
@@ -254,6 +287,8 @@ int loadAircraftConfiguration(const std::string& legacyPath, bool resetConfigura
     if (resetConfiguration) {
         configuration.reset();
     }
+    // From here it holds what the aircraft's files hold; a converted one is saved during the load.
+    configuration.notYetRead = false;
     configuration.document.renew();
     const LoadOutcome outcome = loadConfigurationFiles(configuration, legacyPath);
     runConfigurationService(configurationServices().refreshVirtualDeviceUnits);
@@ -267,20 +302,21 @@ void setEditedConfigurationHooks(EditedConfigurationHooks hooks) {
 
 void autoSaveEditedConfigurations(ConfigurationDrop drop) {
     const EditedConfigurationHooks& hooks = editedConfigurationHooks();
+    dropEditsOfUnreadConfigurations(drop);
     const bool streamDeckChanged =
         streamDeckEditorUsed && hooks.streamDeckChanged && hooks.streamDeckChanged();
-    if (streamDeckChanged &&
-        (drop == ConfigurationDrop::AircraftChange || drop == ConfigurationDrop::PluginDisable)) {
-        queueMessageBox("Warning", kStreamDeckChangedWarning);
-    }
     if (!GlobalSettings().autoSave) {
+        if (streamDeckChanged &&
+            (drop == ConfigurationDrop::AircraftChange || drop == ConfigurationDrop::PluginDisable)) {
+            queueMessageBox("Warning", kStreamDeckChangedWarning);
+        }
         tellDroppedChanges(drop, streamDeckChanged);
         // The keypad configurations it speaks of are gone; their successors start unedited.
         keypadEditorUsed = keypadEditorUsed && readsAgain(drop);
         return;
     }
     if (streamDeckEditorUsed) {
-        runHook(hooks.autoSaveStreamDeck);
+        autoSaveStreamDeckConfiguration(drop, streamDeckChanged);
         streamDeckEditorUsed = false;
     }
     if (keypadEditorUsed) {

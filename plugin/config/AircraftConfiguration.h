@@ -36,10 +36,15 @@ extern bool xtouchEditorUsed;
 struct EditedConfigurationHooks {
     std::function<bool()> streamDeckChanged; // its comparison text differs from the last saved one
     std::function<std::string()> streamDeckFile;
-    std::function<void()> autoSaveStreamDeck;
+    // True when a copy was written.
+    std::function<bool()> autoSaveStreamDeck;
     // The files of the X-Touch Mini configurations that differ from what was last saved.
     std::function<std::vector<std::string>()> unsavedXTouchFiles;
     std::function<void()> autoSaveXTouchDevices;
+    // Edits made to a configuration not read yet (see UnreadConfigurations.h) are dropped, each
+    // said in a line: it then counts as unedited.
+    std::function<void()> dropUnreadStreamDeckEdits;
+    std::function<void()> dropUnreadXTouchEdits;
 };
 void setEditedConfigurationHooks(EditedConfigurationHooks hooks);
 
@@ -56,7 +61,9 @@ enum class ConfigurationDrop {
 // with AUTO_SAVE on, writes AutoSave copies of what the editors used since the last check (every
 // keypad configuration with unsaved edits, and configuration 0), clearing their flags; the keypad's
 // stays while a configuration kept open still has unsaved edits, for the next check to copy again.
-// With AUTO_SAVE off nothing is written and the flags stay (the keypad's only at an aircraft change
-// or reload); what goes unsaved is told: a "Warning" box at an aircraft change, a "[WARNING] " line
-// at a reload, the disable and the stop.
+// A box promises a copy only when one was written; edits no copy keeps are named in a
+// "[WARNING] " line. With AUTO_SAVE off nothing is written and the flags stay (the keypad's only at
+// an aircraft change or reload); what goes unsaved is told: a "Warning" box at an aircraft change, a
+// "[WARNING] " line at a reload, the disable and the stop. Configurations not read yet are never
+// copied: their edits are dropped with a line.
 void autoSaveEditedConfigurations(ConfigurationDrop drop);

@@ -10,6 +10,7 @@
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/config/UnloadedFiles.h"
+#include "plugin/config/UnreadConfigurations.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <nlohmann/json.hpp>
@@ -52,6 +53,9 @@ bool writeConfigurationText(const std::string& path, const std::string& text, Wr
 
 std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std::string& path,
                                    bool retakeSnapshot, WriteOrigin origin) {
+    if (configuration.notYetRead) {
+        return refuseWriteOfUnreadConfiguration("keypad configuration", path);
+    }
     std::string error;
     SavedTexts texts;
     try {
@@ -208,6 +212,11 @@ std::string saveConvertedConfiguration(KeyPadConfiguration& configuration) {
 void saveCurrentConfiguration(const std::string& path) {
     KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
     const std::string target = path.empty() ? manager.getCurrentConfiguration().filePath : path;
+    // Refused before a Save As would open a copy of it or write settings beside the target.
+    if (manager.getCurrentConfiguration().notYetRead) {
+        refuseWriteOfUnreadConfiguration("keypad configuration", target);
+        return;
+    }
     if (fileDidNotLoad(target)) {
         const std::uint64_t document = manager.getCurrentConfiguration().document.get();
         askBeforeReplacingUnloadedFile(
@@ -271,14 +280,23 @@ std::string autoSaveIfChanged(KeyPadConfiguration& configuration) {
         queueMessageBox("Warning", "The file " + displayedFileName(configuration) +
                                        "\n\nhad unsaved data. The changes were saved to a dated file in the "
                                        "Tovenal/AutoSave folder.");
-    } else if (changed && !error.empty()) {
-        queueMessageBox("Error Saving Configuration", error);
+    } else if (changed) {
+        if (!error.empty()) {
+            queueMessageBox("Error Saving Configuration", error);
+        }
+        logDroppedEdits("keypad configuration", displayedFileName(configuration),
+                        error.empty() ? "no key has content, so no AutoSave copy was written"
+                                      : "no AutoSave copy was written");
     }
     return error;
 }
 
 std::string displayedFileName(const KeyPadConfiguration& configuration) {
-    return configuration.filePath.empty() ? "New" : configuration.filePath;
+    if (!configuration.filePath.empty()) {
+        return configuration.filePath;
+    }
+    // Held while no aircraft was loaded, it is named as its copies are.
+    return configuration.openedPath.empty() ? "New" : configuration.openedPath;
 }
 
 bool hasUnsavedChanges(KeyPadConfiguration& configuration) {

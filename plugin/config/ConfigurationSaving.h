@@ -17,7 +17,9 @@ std::string saveConfiguration(KeyPadConfiguration& configuration);
 std::string saveConvertedConfiguration(KeyPadConfiguration& configuration);
 
 // Save (empty path) or Save As the current configuration; a failure opens the box "Error Saving
-// Configuration". Onto a file that did not load, a "Warning" box asks first. Save As from configuration 0 saves a new copy of it, which becomes current.
+// Configuration". Onto a file that did not load, a "Warning" box asks first. Save As from configuration 0
+// saves a new copy of it, which becomes current. A configuration not read yet is refused with a "[WARNING] "
+// line.
 void saveCurrentConfiguration(const std::string& path);
 
 // The plugin's AutoSave folder, made when missing; "" when it cannot be made or is a link leading
@@ -38,10 +40,12 @@ std::string newAutoSavePath(const std::string& folder, const std::string& opened
 std::string autoSaveConfiguration(KeyPadConfiguration& configuration);
 
 // The AutoSave copy, with a "Warning" box telling where unsaved changes went (only when the copy
-// was written; when writing it failed, the box "Error Saving Configuration" instead).
+// was written; when writing it failed, the box "Error Saving Configuration" instead, and when there
+// was nothing to copy, a line saying the changes were dropped).
 std::string autoSaveIfChanged(KeyPadConfiguration& configuration);
 
-// Its file, or "New" for a configuration without one (made by File > New).
+// Its file; without one, the name its copies carry when it was read while no aircraft was loaded,
+// else "New" (made by File > New).
 std::string displayedFileName(const KeyPadConfiguration& configuration);
 
 // The comparison text differs from the snapshot taken at the last load or save.

@@ -77,3 +77,7 @@ std::string configuredAircraftFile(const std::string& prefix, const std::string&
     const AircraftNames aircraft = configuredAircraft();
     return aircraft.loaded ? aircraft.folder + prefix + aircraft.name + suffix : std::string();
 }
+
+std::string noAircraftFileName(const std::string& defaultFileName) {
+    return "No-Aircraft_" + defaultFileName;
+}

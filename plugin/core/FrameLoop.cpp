@@ -13,6 +13,7 @@
 #include "plugin/config/ImageTextures.h"
 #include "plugin/config/LegacyKeypadCsv.h"
 #include "plugin/config/SettingsFiles.h"
+#include "plugin/config/UnreadConfigurations.h"
 #include "plugin/core/FormulaPublication.h"
 #include "plugin/core/HeldInput.h"
 #include "plugin/core/KeyDispatch.h"
@@ -86,11 +87,21 @@ void announceOwnNames() {
     }
 }
 
+// What the plugin starts with stands in for the aircraft's files until the first load reads them.
+void awaitFirstLoadOfEveryConfiguration() {
+    awaitFirstLoad(KeyPadConfigurationManager::getInstance()->getMainConfiguration());
+    StreamDeckManager::getInstance()->getConfiguration().awaitFirstLoad();
+    if (XTouchManager* xtouch = getXTouchManager()) {
+        xtouch->awaitFirstLoad();
+    }
+}
+
 void runFirstFrame() {
     FrameLoopState& s = state();
     announceOwnNames();
     prepareConfigurationFiles();
     adoptXPlaneAircraft();
+    awaitFirstLoadOfEveryConfiguration();
     ReadSettings(std::string());
     s.firstFrameDone = true;
     s.reloadState = kReloadRequested;

@@ -167,8 +167,17 @@ void installEditedConfigurationHooks() {
         return document != nullptr ? document->filePath : std::string();
     };
     hooks.autoSaveStreamDeck = [] {
+        SDConfiguration* document = streamDeckConfiguration();
+        return document != nullptr && !document->notYetRead && document->save(std::string(), true);
+    };
+    hooks.dropUnreadStreamDeckEdits = [] {
         if (SDConfiguration* document = streamDeckConfiguration()) {
-            document->save(std::string(), true);
+            document->dropEditsIfUnread();
+        }
+    };
+    hooks.dropUnreadXTouchEdits = [] {
+        if (XTouchManager* manager = getXTouchManager()) {
+            manager->dropUnreadEdits();
         }
     };
     hooks.unsavedXTouchFiles = [] {

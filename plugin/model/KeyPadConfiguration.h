@@ -69,6 +69,9 @@ class KeyPadConfiguration {
     std::string filePath;
     std::string openedPath;
     int includePassCount = 0;
+    // An empty stand-in for the aircraft's configuration until the first load reads it: nothing
+    // is written from it, over its file or as a copy.
+    bool notYetRead = false;
     // Renewed by every load of the aircraft's or the configuration's own file; a copy gets its own.
     DocumentSerial document;
 };

@@ -70,6 +70,10 @@ class SDConfiguration {
     // dated copy into the plugin's "AutoSave/" folder. True when a file was written.
     bool save(const std::string& path, bool autoSave);
     bool saveAsDefault();
+    // Until the first load it stands in for the aircraft's file (see UnreadConfigurations.h): no
+    // save or copy is written, and edits made to it then are dropped with a line.
+    void awaitFirstLoad();
+    void dropEditsIfUnread();
 
     // Merges another Stream Deck file by definition name; false after the "Append Results" box.
     bool append(const std::string& path);
@@ -105,6 +109,7 @@ class SDConfiguration {
     int64_t lastTick = 0;
     std::string aircraftFilePath;
     DocumentSerial document; // renewed by every load
+    bool notYetRead = false;
 
   private:
     uint64_t revision = 1;

@@ -8,11 +8,13 @@
 #include "plugin/config/ColorJson.h"
 #include "plugin/config/CommandJson.h"
 #include "plugin/config/ConfigurationSaving.h"
+#include "plugin/config/ConfiguredAircraft.h"
 #include "plugin/config/KeyJson.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/LabelJson.h"
 #include "plugin/config/LogicTestJson.h"
 #include "plugin/config/UnloadedFiles.h"
+#include "plugin/config/UnreadConfigurations.h"
 #include "plugin/config/VistrelJson.h"
 #include "plugin/model/JsonLists.h"
 #include "plugin/streamdeck/SDConfiguration.h"
@@ -194,6 +196,12 @@ std::string SDConfiguration::buildComparisonText(bool refreshFingerprints) {
 }
 
 bool SDConfiguration::save(const std::string& path, bool autoSave) {
+    if (notYetRead) {
+        refuseWriteOfUnreadConfiguration("Stream Deck configuration",
+                                         autoSave ? std::string("its AutoSave copy")
+                                                  : (path.empty() ? getAircraftStreamDeckFilePath() : path));
+        return false;
+    }
     if (autoSave) {
         return writeAutoSaveCopy();
     }
@@ -235,7 +243,7 @@ bool SDConfiguration::writeFile(const std::string& target, bool ownWrite) {
 }
 
 bool SDConfiguration::writeAutoSaveCopy() {
-    if (aircraftFilePath.empty() || !hasContent()) {
+    if (!hasContent()) {
         return false;
     }
     std::string error;
@@ -243,5 +251,20 @@ bool SDConfiguration::writeAutoSaveCopy() {
     if (folder.empty()) {
         return false;
     }
-    return writeFile(newAutoSavePath(folder, aircraftFilePath), true);
+    // Read while no aircraft was loaded, it has no aircraft file to be named after.
+    const std::string named =
+        aircraftFilePath.empty() ? noAircraftFileName("Tovenal-SD.json") : aircraftFilePath;
+    return writeFile(newAutoSavePath(folder, named), true);
+}
+
+void SDConfiguration::awaitFirstLoad() {
+    notYetRead = true;
+    lastSavedText = comparisonText();
+}
+
+void SDConfiguration::dropEditsIfUnread() {
+    if (notYetRead && hasUnsavedChanges()) {
+        logEditsDroppedBeforeRead("Stream Deck configuration", getAircraftStreamDeckFilePath());
+        lastSavedText = comparisonText();
+    }
 }

@@ -6,6 +6,7 @@
 #include "plugin/config/ConfigurationFiles.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/SettingsFiles.h"
+#include "plugin/config/UnreadConfigurations.h"
 #include "plugin/streamdeck/SDConfiguration.h"
 #include "tests/config/FileOperationsFixture.h"
 
@@ -76,6 +77,43 @@ TEST_F(SavingTest, AnEditIsAChangeAndSavingWithoutAPathIsRefused) {
     configuration().setPath("");
     EXPECT_EQ(saveConfiguration(configuration()), "File path is empty");
     EXPECT_TRUE(hasUnsavedChanges(configuration()));
+}
+
+// Until the first load reads it, configuration 0 stands in for the aircraft's file: Save, Save As
+// onto another configuration, an AutoSave copy and the check before the load write nothing, each
+// says why, and what was typed into it goes with a line and no box.
+TEST_F(SavingTest, AConfigurationNotReadYetIsNeverWritten) {
+    const std::string own = writeFile("saved.json", "the aircraft's own");
+    const std::string other = writeFile("other.json", "another configuration");
+    configuration().setPath(own);
+    awaitFirstLoad(configuration());
+    getCurrentKey(0, 0, 0)->Name = "typed while loading";
+    EXPECT_EQ(saveConfiguration(configuration()).rfind("[WARNING] Not written: " + own + "; ", 0), 0u);
+    saveCurrentConfiguration("");
+    saveCurrentConfiguration(other);
+    EXPECT_EQ(manager->getConfigurationCount(), 1) << "Save As opened no copy";
+    EXPECT_EQ(autoSaveConfiguration(configuration()).rfind("[WARNING] Not written: ", 0), 0u);
+    keypadEditorUsed = true;
+    autoSaveEditedConfigurations(ConfigurationDrop::AircraftChange);
+    EXPECT_EQ(readFile(own), "the aircraft's own");
+    EXPECT_EQ(readFile(other), "another configuration");
+    EXPECT_TRUE(folderEntries(autoSaveFolder()).empty());
+    EXPECT_TRUE(takeBoxes().empty());
+    const std::vector<std::string> lines = logLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("[WARNING] Not written: ") != std::string::npos &&
+                                       line.find("has not been read from its file yet") != std::string::npos;
+                            }),
+              4);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&own](const std::string& line) {
+                                return line.find(
+                                           "[WARNING] The unsaved changes of the keypad configuration " +
+                                           own + " were dropped: they were made before it was read") !=
+                                       std::string::npos;
+                            }),
+              1);
 }
 
 // Places a save cannot write to, whatever the rights of the user running the tests.
@@ -443,7 +481,10 @@ class EditedConfigurationsTest : public SavingTest {
         SavingTest::SetUp();
         EditedConfigurationHooks hooks;
         hooks.streamDeckChanged = [this] { return streamDeckChanged; };
-        hooks.autoSaveStreamDeck = [this] { ++streamDeckCopies; };
+        hooks.autoSaveStreamDeck = [this] {
+            ++streamDeckCopies;
+            return true;
+        };
         hooks.autoSaveXTouchDevices = [this] { ++xtouchCopies; };
         setEditedConfigurationHooks(hooks);
         loadTwoKeys();

@@ -1,9 +1,9 @@
 // Another aircraft loaded while the editors still hold the first one's configurations (they stay
 // until the reload, which waits the load delay): whatever the pilot does in that time reads and
 // writes the first aircraft's files, and the new aircraft's files stay byte for byte as they were.
-#include "tests/ui/ScenarioInput.h"
-#include "xpsim/TemporaryRoot.h"
+#include "tests/ui/EditorScenarioLines.h"
 #include "tests/ui/ProgramRoot.h"
+#include "xpsim/TemporaryRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,6 @@ namespace {
 
 namespace acfs = std::filesystem;
 
-const char* const kKeypadWindow = "\"Tovenal Configuration Editor\"";
-const char* const kStreamDeckWindow = "\"Stream Deck Configuration Editor\"";
-const char* const kXTouchWindow = "\"X-Touch Configuration\"";
 const char* const kSettingsWindow = "\"Tovenal Settings\"";
 
 // The aircraft's files first load after the start's own load delay; each load counts twice.
@@ -33,31 +30,21 @@ const std::string kToOther = "aircraft Aircraft/Other/Other.acf\n";
 const std::string kBeforeReload = "get QNT/Tovenal/ConfigLoadCounter\n";
 const std::string kReloaded = "until QNT/Tovenal/ConfigLoadCounter = 4 60\nframes 5\n";
 
-// The editors, opened and edited with the sample aircraft's files loaded.
-const std::string kOpenStreamDeck = "command QNT/Tovenal/Toggle_StreamDeck_Editor\nframes 3\n";
-const std::string kStreamDeckComment = clickInWindow(kStreamDeckWindow, 647, 38) +
-                                       clickInWindow(kStreamDeckWindow, 300, 150) + typedAndShown("Mine");
-const std::string kStreamDeckSave = clickInWindow(kStreamDeckWindow, 1000, 10);
+// The editors' other items.
 const std::string kStreamDeckRevert =
     clickInWindow(kStreamDeckWindow, 933, 10) + clickInWindow(kStreamDeckWindow, 362, 308);
 const std::string kStreamDeckVistrelTab = clickInWindow(kStreamDeckWindow, 508, 38);
 const std::string kStreamDeckLoadVistrel = clickInWindow(kStreamDeckWindow, 80, 62);
 const std::string kStreamDeckExtractVistrel = clickInWindow(kStreamDeckWindow, 430, 62);
 
-const std::string kOpenKeypad = "command QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n";
-const std::string kKeypadSave = clickInWindow(kKeypadWindow, 932, 10);
 const std::string kKeypadVistrelTab = clickInWindow(kKeypadWindow, 645, 38);
 const std::string kKeypadLoadVistrel = clickInWindow(kKeypadWindow, 80, 62);
 const std::string kKeypadExtractVistrel = clickInWindow(kKeypadWindow, 460, 62);
 
-// Button 8 of the X-Touch Mini chosen by pressing it, and "Mine" typed into its name.
-const std::string kXTouchEdited = "menu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n"
-                                  "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" +
-                                  clickInWindow(kXTouchWindow, 420, 98) + typedAndShown("Mine");
+const std::string kXTouchEdited = kOpenXTouch + kXTouchButtonNamed;
 const std::string kXTouchSave = clickInWindow(kXTouchWindow, 992, 66);
 // The editor's close box, in X-Plane's screen coordinates: the editor opens at 398 815 1523 265.
 const std::string kXTouchCloseBox = "mouse 1510 828 down\nframes 1\nmouse 1510 828 up\nframes 5\n";
-const std::string kXTouchToggle = "command QNT/Tovenal/Toggle_XTouch_Editor\nframes 3\n";
 // Sent in the frame the aircraft loaded in, before any frame could begin the reload.
 const std::string kXTouchToggleAtOnce = "command QNT/Tovenal/Toggle_XTouch_Editor\n";
 const std::string kOpenSettings = "menu \"Plugins/Tovenal/Settings\"\nframes 3\n";

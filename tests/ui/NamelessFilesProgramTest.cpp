@@ -1,10 +1,11 @@
 // Tovenal.xpl in the xpsim program where a file has no name yet: X-Plane before it loads its first
-// aircraft, and a File > New configuration. Nothing is written outside X-Plane's folder, and a
-// file that was never there to write says nothing.
+// aircraft, and a File > New configuration. Nothing is written outside X-Plane's folder, a file
+// that was never there to write says nothing, and what the pilot edits with no aircraft loaded is
+// kept as any other edit is.
 #include "xpsim/TemporaryRoot.h"
 
+#include "tests/ui/EditorScenarioLines.h"
 #include "tests/ui/ProgramRoot.h"
-#include "tests/ui/ScenarioInput.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,26 @@ class NamelessFilesProgram : public testing::Test {
     }
 
     std::string out() const { return fs::path(root).parent_path().string() + "_out.txt"; }
+    std::string pluginFile(const std::string& name) const {
+        return root + "Resources/plugins/Tovenal/" + name;
+    }
+
+    bool printed(const std::string& text) const { return output.find(text) != std::string::npos; }
+
+    // The AutoSave folder's file names.
+    std::vector<std::string> autoSaveCopies() const {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(pluginFile("AutoSave"), error)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    static std::string readAll(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
     std::string root;
     std::string output;
@@ -127,6 +149,88 @@ TEST_F(NamelessFilesProgram, AConfigurationWithoutAFileWritesNoSettingsAndSaysNo
     EXPECT_EQ(output.find("no file name"), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(root + "Resources/plugins/Tovenal/Tovenal.ini"));
     EXPECT_TRUE(fs::exists(root + "Aircraft/Demo/X-Keys_Demo.ini"));
+}
+
+// An editor used while no aircraft is loaded, on the plugin's default file of its kind.
+struct NoAircraftEdit {
+    const char* name;
+    const char* defaultFile; // laid into the plugin's folder from the sample aircraft's
+    const char* sample;
+    std::string devices;
+    std::string edit;
+};
+
+const std::vector<NoAircraftEdit>& noAircraftEdits() {
+    static const std::vector<NoAircraftEdit> cases = {
+        {"Keypad", "X-Keys.json", "X-Keys_Demo.json", "xkeys add XK-80\n", kOpenKeypad + kKeypadKeyNamed},
+        {"StreamDeck", "Tovenal-SD.json", "Tovenal-SD_Demo.json", "", kOpenStreamDeck + kStreamDeckComment},
+        {"XTouch", "X-Touch-0.json", "X-Touch-0_Demo.json", "xtouch add\n", kOpenXTouch + kXTouchButtonNamed},
+    };
+    return cases;
+}
+
+const std::string kNoAircraftLoad = "until QNT/Tovenal/ConfigLoadCounter = 2 60\n";
+const std::string kThenAnAircraft =
+    "aircraft Aircraft/Demo/Demo.acf\nuntil QNT/Tovenal/ConfigLoadCounter = 4 60\n"
+    "frames 5\nwindow Warning\n";
+
+class NoAircraftEditProgram : public NamelessFilesProgram, public testing::WithParamInterface<size_t> {
+  protected:
+    void SetUp() override {
+        NamelessFilesProgram::SetUp();
+        const NoAircraftEdit& editor = noAircraftEdits()[GetParam()];
+        fs::copy_file(root + "Aircraft/Demo/" + editor.sample, pluginFile(editor.defaultFile));
+    }
+
+    int runEdit() {
+        const NoAircraftEdit& editor = noAircraftEdits()[GetParam()];
+        return run(editor.devices + kNoAircraftLoad + editor.edit + kThenAnAircraft, "");
+    }
+};
+
+// The edit goes to a dated copy named for what it is, and the box that says so tells the truth.
+TEST_P(NoAircraftEditProgram, AnEditMadeWithNoAircraftLoadedIsKeptWhenTheFirstAircraftLoads) {
+    const NoAircraftEdit& editor = noAircraftEdits()[GetParam()];
+    ASSERT_EQ(runEdit(), 0) << output;
+    ASSERT_TRUE(printed("aircraft Aircraft/Demo/Demo.acf loaded")) << output;
+    const std::string suffix = std::string("_No-Aircraft_") + editor.defaultFile;
+    int kept = 0;
+    for (const std::string& name : autoSaveCopies()) {
+        const bool named = name.size() > suffix.size() &&
+                           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+        kept += named && readAll(pluginFile("AutoSave/" + name)).find("Mine") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(kept, 1) << "one copy, named ..." << suffix << ", holds the edit\n" << output;
+    EXPECT_FALSE(printed("window \"Warning\" none")) << "the box tells of the copy\n" << output;
+    EXPECT_FALSE(printed("[ERROR]")) << output;
+}
+
+// Where no copy can be made (an AutoSave folder that cannot be made), no box promises one and a
+// line says the edits were dropped.
+TEST_P(NoAircraftEditProgram, AnEditNoCopyCanKeepIsSaidToBeDroppedAndNoBoxPromisesACopy) {
+    std::ofstream(pluginFile("AutoSave")) << "a file where the folder belongs\n";
+    ASSERT_EQ(runEdit(), 0) << output;
+    EXPECT_TRUE(printed("window \"Warning\" none")) << output;
+    EXPECT_TRUE(printed("[WARNING] The unsaved changes of the ")) << output;
+    EXPECT_TRUE(printed(" were dropped: no AutoSave copy was written\n")) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, NoAircraftEditProgram, testing::Range(size_t{0}, noAircraftEdits().size()),
+                         [](const auto& info) { return std::string(noAircraftEdits()[info.param].name); });
+
+// The X-Touch Mini editor closed with no aircraft loaded has no aircraft file to save to: no error,
+// and the copy made when the aircraft loads carries its configuration's name.
+TEST_F(NamelessFilesProgram, TheXTouchEditorClosedWithNoAircraftSaysNoErrorAndWritesNoNamelessCopy) {
+    ASSERT_EQ(run("xtouch add\n" + kNoAircraftLoad + kOpenXTouch + kXTouchToggle + kThenAnAircraft, ""), 0)
+        << output;
+    EXPECT_FALSE(printed("[ERROR]")) << output;
+    EXPECT_FALSE(printed("no file name")) << output;
+    const std::vector<std::string> copies = autoSaveCopies();
+    EXPECT_FALSE(copies.empty()) << output;
+    const std::regex named(R"(\d{4}-\d{2}-\d{2}_\d{6}(-\d+)?_.+\.json)");
+    for (const std::string& name : copies) {
+        EXPECT_TRUE(std::regex_match(name, named)) << name;
+    }
 }
 
 } // namespace

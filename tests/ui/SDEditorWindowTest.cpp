@@ -46,12 +46,16 @@ class SDEditorWindowTest : public SDEditorFixture {
 
     static std::string autoSaveFolder() { return getPluginDirectory() + "AutoSave/"; }
 
-    static int autoSaveCount() {
+    static int autoSaveCount(const std::string& ending = "") {
         std::error_code error;
         int count = 0;
         for (auto entry = sdwfs::directory_iterator(autoSaveFolder(), error);
              !error && entry != sdwfs::end(entry); entry.increment(error)) {
-            ++count;
+            const std::string name = entry->path().filename().string();
+            count += name.size() >= ending.size() &&
+                             name.compare(name.size() - ending.size(), ending.size(), ending) == 0
+                         ? 1
+                         : 0;
         }
         return count;
     }
@@ -138,14 +142,15 @@ TEST_F(SDEditorWindowTest, TheFileMenusFirstItemSavesTheAircraftFileAndThenReads
     EXPECT_STREQ(editor.saveItemLabel(), "Save");
 }
 
-TEST_F(SDEditorWindowTest, ClearWritesAnAutoSaveCopyOnlyWithAnAircraftPathAndAlwaysEmpties) {
+// Read while no aircraft was loaded, the document has no aircraft path: its copy is named for that.
+TEST_F(SDEditorWindowTest, ClearWritesAnAutoSaveCopyNamedForItsAircraftOrNoneAndAlwaysEmpties) {
     struct ClearCase {
         const char* what;
         bool aircraftPath;
-        int copies;
+        const char* copyEnding;
     };
-    for (const ClearCase& example :
-         {ClearCase{"no aircraft path", false, 0}, ClearCase{"aircraft path", true, 1}}) {
+    for (const ClearCase& example : {ClearCase{"no aircraft path", false, "_No-Aircraft_Tovenal-SD.json"},
+                                     ClearCase{"aircraft path", true, "_Tovenal-SD_Demo.json"}}) {
         SCOPED_TRACE(example.what);
         sdwfs::remove_all(autoSaveFolder());
         fillFullDocument();
@@ -158,7 +163,8 @@ TEST_F(SDEditorWindowTest, ClearWritesAnAutoSaveCopyOnlyWithAnAircraftPathAndAlw
 
         editor.clearDocument();
 
-        EXPECT_EQ(autoSaveCount(), example.copies);
+        EXPECT_EQ(autoSaveCount(), 1);
+        EXPECT_EQ(autoSaveCount(example.copyEnding), 1);
         EXPECT_FALSE(sdDocument().hasContent());
         EXPECT_EQ(boundContexts(), 0) << "every device context was reset";
         SDEditWidget::destroyInstance();

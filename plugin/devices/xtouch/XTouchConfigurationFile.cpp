@@ -8,11 +8,14 @@
 #include "plugin/config/ConfigurationSaving.h"
 #include "plugin/config/ConfiguredAircraft.h"
 #include "plugin/config/UnloadedFiles.h"
+#include "plugin/config/UnreadConfigurations.h"
 #include "plugin/devices/xtouch/XTouchDevice.h"
 #include "plugin/devices/xtouch/XTouchFileNames.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/devices/xtouch/XTouchServices.h"
 #include "plugin/model/JsonFields.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -101,6 +104,8 @@ bool XTouchDevice::load(const std::string& path) {
     configuration->document.renew();
     if (!pathTaken(path)) {
         noteNoFileAt(path);
+        // A new configuration, edited by nobody yet.
+        lastSavedText = configuration->toText();
         return true;
     }
     try {
@@ -140,18 +145,30 @@ bool XTouchDevice::load(const std::string& path) {
     }
 }
 
-void XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
+bool XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
     if (!configuration) {
-        return;
+        return false;
     }
     const std::string path = getConfigurationPath("json", asDefault);
+    if (notYetRead) {
+        refuseWriteOfUnreadConfiguration("X-Touch Mini configuration",
+                                         autoSaveCopy ? "the AutoSave copy of " + copyName() : path);
+        return false;
+    }
+    if (!autoSaveCopy && path.empty()) {
+        // No aircraft is loaded: there is no file to save to, which is no fault.
+        if (hasUnsavedChanges()) {
+            logText("[WARNING] Not saved: no aircraft is loaded, so the X-Touch Mini configuration has no "
+                    "aircraft file to be saved to; when one loads, its changes go to an AutoSave copy if "
+                    "the Auto Save setting is on");
+        }
+        return false;
+    }
     std::string target = path;
     if (autoSaveCopy) {
-        // Before the first load there is no current file yet: the copy is named after the
-        // aircraft's file, which an AutoSave never writes.
-        target = autoSaveTarget(currentFilePath.empty() ? path : currentFilePath);
+        target = autoSaveTarget(copyName());
         if (target.empty()) {
-            return;
+            return false;
         }
     } else {
         currentFilePath = path;
@@ -169,13 +186,14 @@ void XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
         if (written) {
             lastSavedText = configuration->toText();
             noteFileLoaded(target);
-            return;
+            return true;
         }
     } catch (const std::exception&) {
         cause.clear(); // the text could not be built: nothing to add
     }
     logMessage("[ERROR] Unexpected error Saving  X-Touch Mini Configuration: %s%s", target.c_str(),
                causeNote(cause).c_str());
+    return false;
 }
 
 void XTouchDevice::save(bool asDefault) {
@@ -199,6 +217,7 @@ bool XTouchDevice::wouldOverwriteUnreadFile(bool asDefault) const {
 bool XTouchDevice::reloadConfiguration() {
     undoCopy.reset();
     configuration = std::make_unique<XTouchConfiguration>();
+    notYetRead = false;
     return loadForAircraft();
 }
 
@@ -219,15 +238,47 @@ bool XTouchDevice::hasUnsavedChanges() {
 }
 
 void XTouchDevice::autoSaveOnUnload() {
-    if (!configuration) {
+    if (!configuration || notYetRead) {
         return;
     }
     const XTouchServices& services = xtouchServices();
-    if (services.editorExists && services.editorExists() && hasUnsavedChanges()) {
-        queueMessageBox("Warning",
-                        "The previous X-Touch configuration: " + currentFilePath +
-                            "\n\nhad unsaved changes. These changes were saved to a dated file in the "
-                            "Tovenal/AutoSave folder.");
+    const bool changed = hasUnsavedChanges();
+    const std::string name = copyName();
+    // The box promises the copy: asked for only once it was written.
+    if (writeConfiguration(true, false)) {
+        if (changed && services.editorExists && services.editorExists()) {
+            queueMessageBox("Warning", "The previous X-Touch configuration: " + name +
+                                           "\n\nhad unsaved changes. These changes were saved to a dated "
+                                           "file in the Tovenal/AutoSave folder.");
+        }
+    } else if (changed) {
+        logDroppedEdits("X-Touch Mini configuration", name, "no AutoSave copy was written");
     }
-    writeConfiguration(true, false);
+}
+
+void XTouchDevice::awaitFirstLoad() {
+    notYetRead = true;
+    if (configuration) {
+        lastSavedText = configuration->toText();
+    }
+}
+
+void XTouchDevice::dropEditsIfUnread() {
+    if (notYetRead && hasUnsavedChanges()) {
+        logEditsDroppedBeforeRead("X-Touch Mini configuration", getConfigurationPath("json", false));
+        lastSavedText = configuration->toText();
+    }
+}
+
+// The file it was read from or saved to, else the aircraft's; with no aircraft loaded, a name
+// that says so.
+std::string XTouchDevice::copyName() const {
+    if (!currentFilePath.empty()) {
+        return currentFilePath;
+    }
+    const std::string aircraftFile = getConfigurationPath("json", false);
+    if (!aircraftFile.empty()) {
+        return aircraftFile;
+    }
+    return noAircraftFileName(std::filesystem::path(getConfigurationPath("json", true)).filename().string());
 }

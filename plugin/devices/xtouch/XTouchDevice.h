@@ -47,7 +47,8 @@ class XTouchDevice {
     std::string getConfigurationPath(const char* extension, bool asDefault) const;
     bool loadForAircraft();
     bool load(const std::string& path);
-    void writeConfiguration(bool autoSaveCopy, bool asDefault);
+    // True when the file or copy was written.
+    bool writeConfiguration(bool autoSaveCopy, bool asDefault);
     // Asks first when it would replace a file that did not load in this run.
     void save(bool asDefault);
     bool wouldOverwriteUnreadFile(bool asDefault) const;
@@ -57,6 +58,12 @@ class XTouchDevice {
     void autoSaveOnUnload();
     // Its configuration differs from what was last read or saved.
     bool hasUnsavedChanges();
+    // Until the first load its configuration stands in for the aircraft's file (see
+    // UnreadConfigurations.h); edits made to it then are dropped with a line.
+    void awaitFirstLoad();
+    void dropEditsIfUnread();
+    // What its AutoSave copies are named after.
+    std::string copyName() const;
 
     std::unique_ptr<XTouchConfiguration> configuration;
     std::unique_ptr<XTouchConfiguration> undoCopy;
@@ -73,6 +80,7 @@ class XTouchDevice {
     std::atomic<bool> mcMode{false};
     std::string lastSavedText;
     std::string currentFilePath;
+    bool notYetRead = false;
     std::atomic<int> writeErrorCount{0};
     // The LED thread's time of this device's last full resend.
     int64_t lastFullRefresh = 0;

@@ -120,11 +120,23 @@ void XTouchManager::autoSaveAll() {
     }
 }
 
+void XTouchManager::awaitFirstLoad() {
+    for (const std::unique_ptr<XTouchDevice>& device : devices) {
+        device->awaitFirstLoad();
+    }
+}
+
+void XTouchManager::dropUnreadEdits() {
+    for (const std::unique_ptr<XTouchDevice>& device : devices) {
+        device->dropEditsIfUnread();
+    }
+}
+
 std::vector<std::string> XTouchManager::unsavedFiles() {
     std::vector<std::string> files;
     for (const std::unique_ptr<XTouchDevice>& device : devices) {
         if (device->hasUnsavedChanges()) {
-            files.push_back(device->currentFilePath);
+            files.push_back(device->copyName());
         }
     }
     return files;

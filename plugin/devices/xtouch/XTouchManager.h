@@ -63,6 +63,10 @@ class XTouchManager : public ManagerBase {
     bool loadAll();
     void saveAll(bool asDefault);
     void autoSaveAll();
+    // At the start: every device's configuration waits for the first load; and at a load, what was
+    // edited in them before is dropped (see XTouchDevice).
+    void awaitFirstLoad();
+    void dropUnreadEdits();
     // The files of the devices whose configuration differs from what was last saved.
     std::vector<std::string> unsavedFiles();
 
