@@ -17,6 +17,8 @@
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/model/PendingPress.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int64_t kRepeatDelayMs = 500;
@@ -184,6 +186,15 @@ void releaseExpressiveCommands(CommandSet& set) {
     }
 }
 
+// Whatever pressed them (a key, the editor's Test), in the configuration they were pressed in.
+void releaseLatchedExpressiveCommands() {
+    std::vector<ExpressiveCommand*> commands;
+    collectOpenExpressiveCommands(commands);
+    for (ExpressiveCommand* command : commands) {
+        command->releaseHeldPress();
+    }
+}
+
 void dispatch(const KeyEvent& event) {
     KeyPadUnit& unit = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().unit(event.unit);
     KeyPadKey& key = unit.key(event.shift, event.key);
@@ -233,9 +244,10 @@ void notifyConfigurationChanged() {
 }
 
 void releaseHeldCommands() {
-    releasePendingPresses();
+    releasePendingPresses(); // a Stream Deck press runs its own Dual Trigger releases
     if (KeyPadConfigurationManager::exists()) {
         KeyPadConfigurationManager::getInstance()->releaseActiveCommands();
     }
     heldRepeatCommand() = HeldRepeatCommand{};
+    releaseLatchedExpressiveCommands();
 }

@@ -13,5 +13,6 @@ void dispatchKeyEvent();
 void notifyConfigurationChanged();
 
 // Before the configurations are reloaded or destroyed: the active presses are finished and the
-// list emptied, begun Continuous commands are ended and the Repeat command is forgotten.
+// list emptied, begun Continuous commands are ended, the Repeat command is forgotten and every
+// Dual Trigger command whose press ran runs its release; a release that comes later runs nothing.
 void releaseHeldCommands();
