@@ -6,7 +6,8 @@
 
 // Once per frame: fires the held Repeat command when it is due and takes at most one key event
 // from the ring: a press runs its key's commands, numeric entry and expressive commands, a
-// release ends what the press began.
+// release ends what the press began. Before it, the releases the full ring kept aside whose turn
+// has come.
 void dispatchKeyEvent();
 
 // After every change of the keypad model.
