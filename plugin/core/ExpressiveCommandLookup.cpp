@@ -20,7 +20,8 @@ void collectOpenExpressiveCommands(std::vector<ExpressiveCommand*>& commands) {
     if (!KeyPadConfigurationManager::exists()) {
         return;
     }
-    for (KeyPadConfiguration* configuration : KeyPadConfigurationManager::getInstance()->openConfigurations()) {
+    for (KeyPadConfiguration* configuration :
+         KeyPadConfigurationManager::getInstance()->openConfigurations()) {
         for (ExpressiveCommand& command : configuration->expressiveCommands) {
             commands.push_back(&command);
         }

@@ -199,7 +199,8 @@ void dispatch(const KeyAddress& address, bool pressed) {
     if (!isValidAddress(address)) {
         return;
     }
-    KeyPadUnit& unit = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().unit(address.unit);
+    KeyPadUnit& unit =
+        KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().unit(address.unit);
     KeyPadKey& key = unit.key(address.shift, address.key);
     if (!pressed) {
         releaseKey(unit, address.key);

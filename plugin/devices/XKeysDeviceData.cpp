@@ -59,8 +59,8 @@ KeyBit keyBit(XKeysKeyLayout layout, int key) {
 
 // Each key bit that differs from the stored state is one event. A press the full ring cannot take
 // (a release it keeps aside), or a change of a keypad whose unit is not known yet, is dropped; the
-// stored state takes it either way, so it is not reported again. Keys whose byte the report does not reach keep their state; bits
-// that are no keys (a jog or a shuttle) are never read.
+// stored state takes it either way, so it is not reported again. Keys whose byte the report does
+// not reach keep their state; bits that are no keys (a jog or a shuttle) are never read.
 void takeKeyData(int slot, const uint8_t* report, int32_t length) {
     XKeysDevice& device = xkeysSlots().devices[slot];
     const XKeysModel& model = *device.model;

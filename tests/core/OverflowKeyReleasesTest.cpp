@@ -1,5 +1,5 @@
-#include "plugin/devices/KeyEventRing.h"
 #include "plugin/devices/OverflowKeyReleases.h"
+#include "plugin/devices/KeyEventRing.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,10 @@
 
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
-const std::string kStarter = "sim/engines/engage_starters"; // the sample keypad's key 1, Continuous
+const std::string kStarter = "sim/engines/engage_starters";     // the sample keypad's key 1, Continuous
 const std::string kBattery = "sim/electrical/battery_1_toggle"; // key 0 of either unit, Single
 
 class FullKeyRingScenario : public testing::Test {
@@ -32,8 +31,8 @@ TEST_F(FullKeyRingScenario, AHeldKeysReleaseBehindAFullRingEndsItsCommandInItsTu
     const ProgramRun result = runProgram(
         "--root " + root + " --plugin " + TOVENAL_XPL + " --aircraft Aircraft/Demo/Demo.acf",
         "xkeys add XK-80\nxkeys add XK-80\nuntil QNT/Tovenal/ConfigLoadCounter = 2 60\n"
-        "xkeys press 0 1\nuntil command " + kStarter + " begin\n" + pairs +
-            "xkeys release 0 1\nuntil command " + kStarter + " end 60\n");
+        "xkeys press 0 1\nuntil command " +
+            kStarter + " begin\n" + pairs + "xkeys release 0 1\nuntil command " + kStarter + " end 60\n");
     ASSERT_EQ(result.status, 0) << result.err << result.out;
 
     int batteryRuns = 0;

@@ -57,10 +57,11 @@ inline void holdOnEveryDevice(const std::string& folder, const std::string& name
 // Momentary switches: an X-keys key and an on-screen key each run a Dual Trigger command that
 // writes 107 to its dataref on the press and 7 on the release.
 inline const std::string kXKeysMomentary = "sim/cockpit/autopilot/vertical_velocity"; // the keypad's key 3
-inline const std::string kOnScreenMomentary = "sim/cockpit/autopilot/airspeed";       // the on-screen unit 1, key 0
+inline const std::string kOnScreenMomentary = "sim/cockpit/autopilot/airspeed"; // the on-screen unit 1, key 0
 
 // The sample's expressive command made a momentary switch.
-inline nlohmann::json momentaryCommand(nlohmann::json command, const std::string& name, const std::string& dataref) {
+inline nlohmann::json momentaryCommand(nlohmann::json command, const std::string& name,
+                                       const std::string& dataref) {
     command["Name"] = name;
     command["Dual Trigger"] = true;
     command["Expression"] = "qnt_key_down * 100 + 7";

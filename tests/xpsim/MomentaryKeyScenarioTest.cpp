@@ -18,10 +18,11 @@ const std::string kFirstLoad = "until QNT/Tovenal/ConfigLoadCounter = 2 60\n";
 const std::string kSecondLoad = "until QNT/Tovenal/ConfigLoadCounter = 4 60\n";
 const std::string kBothShown = "get " + held::kXKeysMomentary + "\nget " + held::kOnScreenMomentary + "\n";
 // A dataref the later release would write back: it stays as set if the release runs nothing.
-const std::string kBothSetAside = "set " + held::kXKeysMomentary + " 55\nset " + held::kOnScreenMomentary + " 55\n";
-const std::string kBothPressed = "xkeys press 0 3\nmouse-window \"Demo Keypad\" 50 70 down\n"
-                                 "until " + held::kXKeysMomentary + " = 107\n"
-                                 "until " + held::kOnScreenMomentary + " = 107\n";
+const std::string kBothSetAside =
+    "set " + held::kXKeysMomentary + " 55\nset " + held::kOnScreenMomentary + " 55\n";
+const std::string kBothPressed = "xkeys press 0 3\nmouse-window \"Demo Keypad\" 50 70 down\nuntil " +
+                                 held::kXKeysMomentary + " = 107\nuntil " + held::kOnScreenMomentary +
+                                 " = 107\n";
 // The keypad's key 0 runs a command once: the key changes queued before it have all run.
 const std::string kAfterQueuedKeys = "xkeys press 0 0\nuntil command sim/electrical/battery_1_toggle once\n";
 
@@ -72,10 +73,10 @@ class MomentaryKeyScenario : public testing::TestWithParam<StateChange> {
 };
 
 TEST_P(MomentaryKeyScenario, TheChangeLetsGoOfAHeldDualTriggerKeyOnceAndTheLaterReleaseRunsNothing) {
-    const ProgramRun result = runProgram(
-        "--root " + root + " --plugin " + TOVENAL_XPL + " --aircraft Aircraft/Demo/Demo.acf",
-        "xkeys add XK-80\n" + kFirstLoad + "window \"Demo Keypad\"\n" + kBothPressed + kBothShown +
-            GetParam().heldAcross + kAfterQueuedKeys + kBothShown);
+    const ProgramRun result =
+        runProgram("--root " + root + " --plugin " + TOVENAL_XPL + " --aircraft Aircraft/Demo/Demo.acf",
+                   "xkeys add XK-80\n" + kFirstLoad + "window \"Demo Keypad\"\n" + kBothPressed + kBothShown +
+                       GetParam().heldAcross + kAfterQueuedKeys + kBothShown);
     ASSERT_EQ(result.status, 0) << result.err << result.out;
 
     const std::vector<std::string> expected{"107", "7", "55"};
