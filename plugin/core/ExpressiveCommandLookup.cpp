@@ -12,6 +12,22 @@ void collectExpressiveCommands(std::vector<ExpressiveCommand*>& commands) {
     }
 }
 
+void collectOpenExpressiveCommands(std::vector<ExpressiveCommand*>& commands) {
+    commands.clear();
+    if (StreamDeckManager::exists()) {
+        commands = StreamDeckManager::getInstance()->getExpressiveCommands();
+    }
+    if (!KeyPadConfigurationManager::exists()) {
+        return;
+    }
+    for (KeyPadConfiguration* configuration :
+         KeyPadConfigurationManager::getInstance()->openConfigurations()) {
+        for (ExpressiveCommand& command : configuration->expressiveCommands) {
+            commands.push_back(&command);
+        }
+    }
+}
+
 ExpressiveCommand* findExpressiveCommand(const std::string& name) {
     std::vector<ExpressiveCommand*> commands;
     collectExpressiveCommands(commands);

@@ -17,6 +17,8 @@
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/model/PendingPress.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int64_t kRepeatDelayMs = 500;
@@ -28,9 +30,9 @@ struct KeyAddress {
     int key;
 };
 
-bool isValidEvent(const KeyEvent& event) {
-    return event.unit >= 0 && event.unit < kKeyPadUnitCount && event.key >= 0 &&
-           event.key < kKeyPadKeyCount && event.shift >= 0 && event.shift < kKeyPadLayerCount;
+bool isValidAddress(const KeyAddress& address) {
+    return address.unit >= 0 && address.unit < kKeyPadUnitCount && address.key >= 0 &&
+           address.key < kKeyPadKeyCount && address.shift >= 0 && address.shift < kKeyPadLayerCount;
 }
 
 // After the first 500 ms the held command fires on every frame until its key is released.
@@ -184,17 +186,37 @@ void releaseExpressiveCommands(CommandSet& set) {
     }
 }
 
-void dispatch(const KeyEvent& event) {
-    KeyPadUnit& unit = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().unit(event.unit);
-    KeyPadKey& key = unit.key(event.shift, event.key);
-    const KeyAddress address{event.unit, event.shift, event.key};
-    if (event.pressed == 0) {
-        releaseKey(unit, event.key);
+// Whatever pressed them (a key, the editor's Test), in the configuration they were pressed in.
+void releaseLatchedExpressiveCommands() {
+    std::vector<ExpressiveCommand*> commands;
+    collectOpenExpressiveCommands(commands);
+    for (ExpressiveCommand* command : commands) {
+        command->releaseHeldPress();
+    }
+}
+
+void dispatch(const KeyAddress& address, bool pressed) {
+    if (!isValidAddress(address)) {
+        return;
+    }
+    KeyPadUnit& unit =
+        KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().unit(address.unit);
+    KeyPadKey& key = unit.key(address.shift, address.key);
+    if (!pressed) {
+        releaseKey(unit, address.key);
         releaseExpressiveCommands(key.defaultCommandSet);
         releaseExpressiveCommands(key.trueCommandSet);
     } else {
         pressKey(key, address);
         pressExpressiveCommands(key, address);
+    }
+}
+
+// Releases the full ring kept aside, each once the events before it have run.
+void dispatchOverflowReleases() {
+    OverflowRelease release;
+    while (takeOverflowKeyRelease(release)) {
+        dispatch(KeyAddress{release.unit, release.shift, release.key}, false);
     }
 }
 
@@ -215,15 +237,14 @@ class FreeEntryAtEnd {
 void dispatchKeyEvent() {
     publishUnitShiftStates();
     releaseUnpluggedXKeys();
+    dispatchOverflowReleases();
     KeyEvent* event = popKeyEvent();
     fireHeldRepeatCommand();
     if (event == nullptr) {
         return;
     }
     const FreeEntryAtEnd freeEntry(*event);
-    if (isValidEvent(*event)) {
-        dispatch(*event);
-    }
+    dispatch(KeyAddress{event->unit, event->shift, event->key}, event->pressed != 0);
 }
 
 void notifyConfigurationChanged() {
@@ -233,9 +254,10 @@ void notifyConfigurationChanged() {
 }
 
 void releaseHeldCommands() {
-    releasePendingPresses();
+    releasePendingPresses(); // a Stream Deck press runs its own Dual Trigger releases
     if (KeyPadConfigurationManager::exists()) {
         KeyPadConfigurationManager::getInstance()->releaseActiveCommands();
     }
     heldRepeatCommand() = HeldRepeatCommand{};
+    releaseLatchedExpressiveCommands();
 }

@@ -6,12 +6,14 @@
 
 // Once per frame: fires the held Repeat command when it is due and takes at most one key event
 // from the ring: a press runs its key's commands, numeric entry and expressive commands, a
-// release ends what the press began.
+// release ends what the press began. Before it, the releases the full ring kept aside whose turn
+// has come.
 void dispatchKeyEvent();
 
 // After every change of the keypad model.
 void notifyConfigurationChanged();
 
 // Before the configurations are reloaded or destroyed: the active presses are finished and the
-// list emptied, begun Continuous commands are ended and the Repeat command is forgotten.
+// list emptied, begun Continuous commands are ended, the Repeat command is forgotten and every
+// Dual Trigger command whose press ran runs its release; a release that comes later runs nothing.
 void releaseHeldCommands();

@@ -4,7 +4,7 @@ bool KeyEventRing::push(int unit, int key, int shift, int pressed) {
     std::lock_guard<std::mutex> lock(producerMutex_);
     KeyEvent& entry = entries_[writeIndex_];
     if (entry.full.load(std::memory_order_acquire)) {
-        return false;
+        return pressed == 0 && overflow_.keep(unit, key, shift, pushed_);
     }
     entry.unit = unit;
     entry.key = key;
@@ -12,6 +12,7 @@ bool KeyEventRing::push(int unit, int key, int shift, int pressed) {
     entry.pressed = pressed;
     entry.full.store(true, std::memory_order_release);
     writeIndex_ = (writeIndex_ + 1) % kSize;
+    ++pushed_;
     return true;
 }
 
@@ -21,7 +22,12 @@ KeyEvent* KeyEventRing::pop() {
         return nullptr;
     }
     readIndex_ = (readIndex_ + 1) % kSize;
+    ++taken_;
     return &entry;
+}
+
+bool KeyEventRing::takeOverflowRelease(OverflowRelease& release) {
+    return overflow_.takeDue(taken_, release);
 }
 
 void KeyEventRing::drop() {
@@ -29,10 +35,11 @@ void KeyEventRing::drop() {
     for (size_t taken = 0; taken < kSize; ++taken) {
         KeyEvent* entry = pop();
         if (entry == nullptr) {
-            return;
+            break;
         }
         entry->full.store(false, std::memory_order_release);
     }
+    overflow_.dropDue(taken_);
 }
 
 void KeyEventRing::clear() {
@@ -42,6 +49,9 @@ void KeyEventRing::clear() {
     }
     writeIndex_ = 0;
     readIndex_ = 0;
+    pushed_ = 0;
+    taken_ = 0;
+    overflow_.clear();
 }
 
 KeyEventRing& keyEventRing() {
@@ -55,6 +65,10 @@ bool pushKeyEvent(int unit, int key, int shift, int pressed) {
 
 KeyEvent* popKeyEvent() {
     return keyEventRing().pop();
+}
+
+bool takeOverflowKeyRelease(OverflowRelease& release) {
+    return keyEventRing().takeOverflowRelease(release);
 }
 
 void dropKeyEvents() {

@@ -99,5 +99,5 @@ int32_t onXKeysData(const uint8_t* report, int32_t length, int32_t handle);
 
 // Main thread, every frame before a key event is taken: an unplugged keypad is logged and shut
 // down once, and the keys it held are released through the ring, as its own release reports
-// would (a full ring leaves the rest for the next frame). It stays unused until the next start.
+// would. It stays unused until the next start.
 void releaseUnpluggedXKeys();

@@ -45,10 +45,10 @@ void takeDescriptorReply(int slot, const uint8_t* report, int32_t length) {
     }
 }
 
-// Each key bit that differs from the stored state is one event. A change the ring cannot take, or
-// one of a keypad whose unit is not known yet, is dropped; the stored state takes it either way,
-// so it is not reported again. Keys whose byte the report does not reach keep their state; bits
-// that are no keys (a jog or a shuttle) are never read.
+// Each key bit that differs from the stored state is one event. A press the full ring cannot take
+// (a release it keeps aside), or a change of a keypad whose unit is not known yet, is dropped; the
+// stored state takes it either way, so it is not reported again. Keys whose byte the report does
+// not reach keep their state; bits that are no keys (a jog or a shuttle) are never read.
 void takeKeyData(int slot, const uint8_t* report, int32_t length) {
     XKeysDevice& device = xkeysSlots().devices[slot];
     const XKeysModel& model = *device.model;
@@ -71,7 +71,7 @@ void takeKeyData(int slot, const uint8_t* report, int32_t length) {
     }
 }
 
-// The keys it holds are the main thread's to release: it alone may wait for room in the ring.
+// The keys it holds are the main thread's to release, once it has shut the keypad down.
 void takeReadFailure(int32_t handle) {
     const int slot = findXKeysSlotByHandle(handle);
     if (slot >= 0) {

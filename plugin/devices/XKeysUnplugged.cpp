@@ -18,8 +18,8 @@ void announceUnplugged(int slot, XKeysDevice& device) {
                device.displayName(), getXKeysUnitNumber(slot));
 }
 
-// Only keys whose press went through the ring are held; the ring may take some now, the rest on
-// a later frame.
+// Only keys whose press went through the ring are held; a release the full ring cannot take it
+// keeps aside in its turn.
 void releaseHeldKeys(int slot, XKeysDevice& device) {
     const int unit = getXKeysUnitNumber(slot);
     if (unit < 0 || unit >= kXKeysSlotCount) {

@@ -63,6 +63,13 @@ std::string ExpressiveCommand::evaluate(bool keyDown) {
     return statusText;
 }
 
+void ExpressiveCommand::releaseHeldPress() {
+    if (DualTrigger && keyDownLatch) {
+        tryPressed = false;
+        evaluate(false);
+    }
+}
+
 // Evaluates the expression; false (with the status text filled in) when the parser failed.
 bool ExpressiveCommand::runExpression(bool keyDown, float& value) {
     CompiledExpression& compiled = compiledExpression.get();

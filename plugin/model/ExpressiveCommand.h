@@ -21,6 +21,9 @@ class ExpressiveCommand {
     // Evaluates for a press (true) or a release (false); returns the status text ("" when all
     // went well, else lines each starting with "\n").
     std::string evaluate(bool keyDown);
+    // A Dual Trigger command whose press ran and whose release has not (a key's or the editor's
+    // Test): its release now, once.
+    void releaseHeldPress();
     // fingerprint := MD5 of the compact JSON text of the command.
     void updateFingerprint();
     // Every field empty or false; the fingerprint and the prepared expression stay.

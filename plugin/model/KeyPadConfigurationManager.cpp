@@ -111,11 +111,19 @@ void KeyPadConfigurationManager::selectConfiguration(int index) {
     currentIndex = index;
 }
 
-void KeyPadConfigurationManager::releaseActiveCommands() {
+std::vector<KeyPadConfiguration*> KeyPadConfigurationManager::openConfigurations() {
+    std::vector<KeyPadConfiguration*> open;
     if (fallbackConfiguration) {
-        fallbackConfiguration->releaseActiveCommands();
+        open.push_back(fallbackConfiguration.get());
     }
     for (auto& configuration : configurations) {
+        open.push_back(configuration.get());
+    }
+    return open;
+}
+
+void KeyPadConfigurationManager::releaseActiveCommands() {
+    for (KeyPadConfiguration* configuration : openConfigurations()) {
         configuration->releaseActiveCommands();
     }
 }

@@ -48,6 +48,8 @@ class KeyPadConfigurationManager : public ManagerBase {
     // it is the configuration files' part (switchToConfiguration).
     void selectConfiguration(int index);
 
+    // Every open configuration, the fallback too when there is one.
+    std::vector<KeyPadConfiguration*> openConfigurations();
     // Ends the begun commands of every open configuration's keys.
     void releaseActiveCommands();
 

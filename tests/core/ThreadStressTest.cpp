@@ -5,6 +5,7 @@
 #include "plugin/devices/KeyEventRing.h"
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -69,14 +70,15 @@ TEST(MessageBoxQueueTest, ProducersAndATakerLoseNothing) {
     EXPECT_EQ(taken, static_cast<size_t>(kThreads * kPerThread));
 }
 
+// Presses only: a release that finds the ring full is kept aside instead (OverflowKeyReleasesTest).
 TEST(KeyEventRingTest, TwoProducersAndTheConsumerKeepEveryEventWhole) {
-    KeyEventRing ring;
+    auto ring = std::make_unique<KeyEventRing>();
     std::atomic<int> running{2};
     std::atomic<int> pushed{0};
     auto producer = [&](int unit) {
         for (int i = 0; i < 2000; ++i) {
-            // Fields agree with each other, so a torn entry shows.
-            while (!ring.push(unit, i % 256, unit % 2, (i % 256) % 2)) {
+            // Fields agree with each other and keys come in order, so a torn entry shows.
+            while (!ring->push(unit, i % 256, unit % 2, 1)) {
                 std::this_thread::yield();
             }
             pushed.fetch_add(1);
@@ -87,13 +89,21 @@ TEST(KeyEventRingTest, TwoProducersAndTheConsumerKeepEveryEventWhole) {
     std::thread virtualKeypad(producer, 2);
     int consumed = 0;
     int torn = 0;
+    int nextKey[3] = {0, 0, 0};
     while (running.load() > 0 || consumed < pushed.load()) {
-        KeyEvent* event = ring.pop();
+        KeyEvent* event = ring->pop();
         if (event == nullptr) {
             std::this_thread::yield();
             continue;
         }
-        torn += (event->shift != event->unit % 2 || event->pressed != event->key % 2) ? 1 : 0;
+        const bool known = event->unit == 1 || event->unit == 2;
+        torn += (!known || event->shift != event->unit % 2 || event->pressed != 1 ||
+                 event->key != nextKey[known ? event->unit : 0])
+                    ? 1
+                    : 0;
+        if (known) {
+            nextKey[event->unit] = (event->key + 1) % 256;
+        }
         ++consumed;
         event->full.store(false, std::memory_order_release);
     }
@@ -103,7 +113,7 @@ TEST(KeyEventRingTest, TwoProducersAndTheConsumerKeepEveryEventWhole) {
     EXPECT_EQ(torn, 0);
 }
 
-TEST(KeyEventRingTest, AFullRingDropsTheNextEvent) {
+TEST(KeyEventRingTest, AFullRingDropsTheNextPress) {
     KeyEventRing ring;
     for (size_t i = 0; i < KeyEventRing::kSize; ++i) {
         ASSERT_TRUE(ring.push(0, static_cast<int>(i % 256), 0, 1));

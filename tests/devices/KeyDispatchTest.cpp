@@ -1,6 +1,7 @@
 #include "KeypadPluginFixture.h"
 
 #include "plugin/base/PluginSettings.h"
+#include "plugin/core/HeldInput.h"
 #include "plugin/core/NumericEntry.h"
 #include "plugin/core/Speech.h"
 #include "plugin/model/ExpressiveCommand.h"
@@ -155,6 +156,24 @@ TEST_F(ExpressiveDispatchTest, ADualTriggerCommandRunsForThePressAndTheRelease) 
     EXPECT_DOUBLE_EQ(heading(), 107.0);
     release(0, 6);
     EXPECT_DOUBLE_EQ(heading(), 7.0);
+}
+
+// A change of state lets go of the held key, in the configuration the key was pressed in though
+// another is current now; neither a second change nor the key's own release runs it again.
+TEST_F(ExpressiveDispatchTest, AChangeOfStateRunsTheReleaseOfAHeldDualTriggerKeyOnce) {
+    addExpressive("Gear", "qnt_key_down * 100 + 7", true);
+    addCommand(key(0, 0, 6), "Gear", kModeExpressive);
+    press(0, 6);
+    KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
+    manager.addConfiguration();
+    manager.selectConfiguration(manager.getConfigurationCount() - 1);
+    endHeldCommandsOfEveryDevice();
+    EXPECT_DOUBLE_EQ(heading(), 7.0);
+    host->setDataRef("sim/cockpit2/autopilot/heading_dial_deg_mag_pilot", 55.0);
+    endHeldCommandsOfEveryDevice();
+    manager.selectConfiguration(0);
+    release(0, 6);
+    EXPECT_DOUBLE_EQ(heading(), 55.0);
 }
 
 TEST_F(ExpressiveDispatchTest, NamesAreComparedExactly) {

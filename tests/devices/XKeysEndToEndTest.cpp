@@ -171,11 +171,11 @@ TEST_F(XKeysEndToEndTest, AnUnpluggedKeypadLetsGoOfEveryKeyItHeldAndIsNotUsedAga
     EXPECT_FALSE(keypads().state(0).open) << "shut down";
 }
 
-// The releases wait for room in a full ring rather than get lost.
+// The releases come behind a full ring rather than get lost.
 TEST_F(XKeysEndToEndTest, AnUnpluggedKeypadsReleaseWaitsForRoomInAFullRing) {
     press(0, 1);
     EXPECT_EQ(journalOf("sim/engines/engage_starters"), (Kinds{"begin"}));
-    while (pushKeyEvent(7, 255, 0, 0)) {
+    while (pushKeyEvent(7, 255, 0, 1)) {
     }
     ASSERT_TRUE(keypads().unplug(0));
     keypads().waitUntilDelivered();

@@ -1,6 +1,7 @@
 #pragma once
 // The sample aircraft's files changed so that a key of every device holds its command while it is
-// pressed, for the scenarios that change state (an aircraft change, the Plugin Admin) with keys held.
+// pressed, or a key is a momentary switch, for the scenarios that change state (an aircraft change,
+// a reload, the Plugin Admin) with keys held.
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -51,6 +52,40 @@ inline void holdOnEveryDevice(const std::string& folder, const std::string& name
     streamDeck["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"]["Clockwise Command"] =
         nlohmann::json{{"Mode", "Continuous"}, {"Name", kDialHeld}};
     writeJson(streamDeckFile, streamDeck);
+}
+
+// Momentary switches: an X-keys key and an on-screen key each run a Dual Trigger command that
+// writes 107 to its dataref on the press and 7 on the release.
+inline const std::string kXKeysMomentary = "sim/cockpit/autopilot/vertical_velocity"; // the keypad's key 3
+inline const std::string kOnScreenMomentary = "sim/cockpit/autopilot/airspeed"; // the on-screen unit 1, key 0
+
+// The sample's expressive command made a momentary switch.
+inline nlohmann::json momentaryCommand(nlohmann::json command, const std::string& name,
+                                       const std::string& dataref) {
+    command["Name"] = name;
+    command["Dual Trigger"] = true;
+    command["Expression"] = "qnt_key_down * 100 + 7";
+    command["Variables"] = nlohmann::json::object();
+    command["Result Dataref"]["Dataref Name"] = dataref;
+    return command;
+}
+
+inline void runExpressive(nlohmann::json& key, const std::string& name) {
+    key["Use Conditional Commands"] = false;
+    key["Default Command Set"]["Commands"] = nlohmann::json{{"0", {{"Mode", "Expressive"}, {"Name", name}}}};
+}
+
+// Rewrites the keypad file of the aircraft NAME in FOLDER.
+inline void momentaryOnKeypadAndScreen(const std::string& folder, const std::string& name) {
+    const std::string keypadFile = folder + "X-Keys_" + name + ".json";
+    nlohmann::json keypad = readJson(keypadFile);
+    nlohmann::json& configuration = keypad["Tovenal Configuration"];
+    nlohmann::json& commands = configuration["Expressive Commands"];
+    commands["1"] = momentaryCommand(commands["0"], "Momentary keypad", kXKeysMomentary);
+    commands["2"] = momentaryCommand(commands["0"], "Momentary screen", kOnScreenMomentary);
+    runExpressive(configuration["UNITS"]["0"]["SHIFT"]["0"]["KEYS"]["3"], "Momentary keypad");
+    runExpressive(configuration["UNITS"]["1"]["SHIFT"]["0"]["KEYS"]["0"], "Momentary screen");
+    writeJson(keypadFile, keypad);
 }
 
 // The lines of the output, cut after each line that starts with one of the marks.

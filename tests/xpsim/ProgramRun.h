@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,8 +29,9 @@ inline std::string readFile(const std::string& path) {
 inline ProgramRun runProgram(const std::string& arguments, const std::string& scenario) {
     // ctest runs each test in its own process at the same time: one file set per test.
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string base =
-        testing::TempDir() + "xpsim_program_" + test->name() + "_" + std::to_string(getpid());
+    std::string name = test->name();
+    std::replace(name.begin(), name.end(), '/', '_'); // a parameterized test's name has a slash
+    const std::string base = testing::TempDir() + "xpsim_program_" + name + "_" + std::to_string(getpid());
     std::ofstream(base + ".scenario") << scenario;
     const std::string command = std::string(XPSIM_PROGRAM) + " " + arguments + " --scenario " + base +
                                 ".scenario >" + base + ".out 2>" + base + ".err";

@@ -140,14 +140,15 @@ void KeyPadUtilities::releaseTriedExpressiveCommands() {
     if (frame == pendingReleaseFrame) {
         return;
     }
-    // Looked up again by name: a reload in between may have replaced or removed the command.
+    // Looked up again by name: a reload in between may have replaced or removed the command, having
+    // run its release already.
     const std::vector<ExpressiveCommand*> commands = editorExpressiveCommands();
     for (const std::string& name : pendingReleases) {
         const auto found =
             std::find_if(commands.begin(), commands.end(),
                          [&](const ExpressiveCommand* command) { return command->Name == name; });
         if (found != commands.end()) {
-            (*found)->evaluate(false);
+            (*found)->releaseHeldPress();
         }
     }
     pendingReleases.clear();
