@@ -104,15 +104,15 @@ class AircraftChangeProgram : public testing::Test {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
         installTestFonts(root);
         xpsim::addBareAircraft(root, "Other");
-        std::string theirs = readAll(demoFile("Tovenal-SD_Demo.json"));
+        std::string theirs = readWholeFile(demoFile("Tovenal-SD_Demo.json"));
         theirs.replace(theirs.find("demo aircraft"), 4, "their");
-        writeFile(otherFile("Tovenal-SD_Other.json"), theirs);
-        writeFile(otherFile("X-Keys_Other.json"), readAll(demoFile("X-Keys_Demo.json")));
-        writeFile(otherFile("X-Touch-0_Other.json"), readAll(demoFile("X-Touch-0_Demo.json")));
-        writeFile(otherFile("Vistrel_Other.csv"),
+        writeWholeFile(otherFile("Tovenal-SD_Other.json"), theirs);
+        writeWholeFile(otherFile("X-Keys_Other.json"), readWholeFile(demoFile("X-Keys_Demo.json")));
+        writeWholeFile(otherFile("X-Touch-0_Other.json"), readWholeFile(demoFile("X-Touch-0_Demo.json")));
+        writeWholeFile(otherFile("Vistrel_Other.csv"),
                   std::string("Category,Name,View ID\nTheirs,") + kOtherCamera + ",1\n");
-        writeFile(otherFile("Tovenal_Vistrel_Other.csv"), "their own export\n");
-        writeFile(otherFile("X-Keys_Other.ini"), "TEXT_COLOR_RGB 0 255 0\nBACKGROUND_COLOR_RGB 255 255 0\n");
+        writeWholeFile(otherFile("Tovenal_Vistrel_Other.csv"), "their own export\n");
+        writeWholeFile(otherFile("X-Keys_Other.ini"), "TEXT_COLOR_RGB 0 255 0\nBACKGROUND_COLOR_RGB 255 255 0\n");
     }
 
     void TearDown() override { xpsim::removeFolder(root); }
@@ -121,7 +121,7 @@ class AircraftChangeProgram : public testing::Test {
     std::string otherFile(const std::string& name) const { return root + "Aircraft/Other/" + name; }
 
     void setDemoSettings(int loadDelay) const {
-        writeFile(demoFile("X-Keys_Demo.ini"),
+        writeWholeFile(demoFile("X-Keys_Demo.ini"),
                   "LOAD_DELAY " + std::to_string(loadDelay) +
                       "\nTEXT_COLOR_RGB 255 0 0\nBACKGROUND_COLOR_RGB 0 0 255\n");
     }
@@ -131,7 +131,7 @@ class AircraftChangeProgram : public testing::Test {
         std::map<std::string, std::string> files;
         for (const auto& entry : acfs::directory_iterator(root + "Aircraft/Other")) {
             if (entry.path().extension() != ".ini") {
-                files[entry.path().filename().string()] = readAll(entry.path().string());
+                files[entry.path().filename().string()] = readWholeFile(entry.path().string());
             }
         }
         return files;
@@ -139,7 +139,7 @@ class AircraftChangeProgram : public testing::Test {
 
     int run(const std::string& scenario) {
         const int status = runXpsimOnDemo(root, scenario);
-        out = readAll(root + "out.txt");
+        out = readWholeFile(root + "out.txt");
         return status;
     }
 
@@ -153,20 +153,11 @@ class AircraftChangeProgram : public testing::Test {
              acfs::directory_iterator(root + "Resources/plugins/Tovenal/AutoSave", error)) {
             const std::string name = entry.path().filename().string();
             copies += name.find("_Other.") != std::string::npos &&
-                              readAll(entry.path().string()).find(text) != std::string::npos
+                              readWholeFile(entry.path().string()).find(text) != std::string::npos
                           ? 1
                           : 0;
         }
         return copies;
-    }
-
-    static std::string readAll(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    static void writeFile(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
     }
 
     std::string root;
@@ -189,7 +180,7 @@ TEST_P(AircraftChangeWayIn, WritesOnlyTheFirstAircraftsFilesBeforeTheReload) {
         EXPECT_TRUE(after.count(name) == 1 && after.at(name) == text) << name << ", byte for byte";
     }
     EXPECT_EQ(after.size(), before.size()) << "no file of the new aircraft's made";
-    const std::string written = readAll(demoFile(way.written));
+    const std::string written = readWholeFile(demoFile(way.written));
     EXPECT_NE(written.find(way.holds), std::string::npos) << way.written << "\n" << written;
     if (*way.lacks != '\0') {
         EXPECT_EQ(written.find(way.lacks), std::string::npos) << way.written;
@@ -209,10 +200,10 @@ TEST_F(AircraftChangeProgram, TheSettingsWindowFollowsTheReloadAndSavesTheNewAir
               0)
         << out;
     ASSERT_TRUE(printed("window " + std::string(kSettingsWindow) + " none")) << "Save closed it\n" << out;
-    const std::string other = readAll(otherFile("X-Keys_Other.ini"));
+    const std::string other = readWholeFile(otherFile("X-Keys_Other.ini"));
     EXPECT_NE(other.find("TEXT_COLOR_RGB 0 255 0\n"), std::string::npos) << other;
     EXPECT_NE(other.find("BACKGROUND_COLOR_RGB 255 255 0\n"), std::string::npos) << other;
-    const std::string demo = readAll(demoFile("X-Keys_Demo.ini"));
+    const std::string demo = readWholeFile(demoFile("X-Keys_Demo.ini"));
     EXPECT_NE(demo.find("TEXT_COLOR_RGB 255 0 0\n"), std::string::npos) << demo;
     EXPECT_NE(demo.find("BACKGROUND_COLOR_RGB 0 0 255\n"), std::string::npos) << demo;
 }
@@ -252,7 +243,7 @@ class AircraftChangeFileDialog : public AircraftChangeProgram, public testing::W
 TEST_P(AircraftChangeFileDialog, ClosesWhenTheConfigurationsAreReadAgain) {
     const OpenFileDialog& dialog = openFileDialogs()[GetParam()];
     setDemoSettings(3);
-    const std::string demoKeypad = readAll(demoFile("X-Keys_Demo.json"));
+    const std::string demoKeypad = readWholeFile(demoFile("X-Keys_Demo.json"));
     ASSERT_EQ(
         run("xtouch add\n" + kFirstLoad + dialog.opened + kFileSelector + dialog.reload + kFileSelector), 0)
         << out;
@@ -263,7 +254,7 @@ TEST_P(AircraftChangeFileDialog, ClosesWhenTheConfigurationsAreReadAgain) {
     ASSERT_TRUE(before != std::string::npos && before != after) << out;
     EXPECT_NE(out.compare(before, gone.size(), gone), 0) << "the dialog opened\n" << out;
     EXPECT_EQ(out.compare(after, gone.size(), gone), 0) << "the dialog closed at the reload\n" << out;
-    EXPECT_EQ(readAll(demoFile("X-Keys_Demo.json")), demoKeypad);
+    EXPECT_EQ(readWholeFile(demoFile("X-Keys_Demo.json")), demoKeypad);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, AircraftChangeFileDialog,

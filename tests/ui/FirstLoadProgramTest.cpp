@@ -45,7 +45,7 @@ class FirstLoadProgram : public testing::Test, public testing::WithParamInterfac
     void SetUp() override {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
         installTestFonts(root);
-        writeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 4\n");
+        writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 4\n");
     }
 
     void TearDown() override { xpsim::removeFolder(root); }
@@ -56,7 +56,7 @@ class FirstLoadProgram : public testing::Test, public testing::WithParamInterfac
         std::map<std::string, std::string> files;
         for (const auto& entry : lfs::directory_iterator(root + "Aircraft/Demo")) {
             if (entry.path().extension() == ".json") {
-                files[entry.path().filename().string()] = readAll(entry.path().string());
+                files[entry.path().filename().string()] = readWholeFile(entry.path().string());
             }
         }
         return files;
@@ -64,20 +64,11 @@ class FirstLoadProgram : public testing::Test, public testing::WithParamInterfac
 
     int run(const std::string& scenario) {
         const int status = runXpsimOnDemo(root, scenario);
-        out = readAll(root + "out.txt");
+        out = readWholeFile(root + "out.txt");
         return status;
     }
 
     bool printed(const std::string& text) const { return out.find(text) != std::string::npos; }
-
-    static std::string readAll(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    static void writeFile(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
 
     std::string root;
     std::string out;
@@ -98,7 +89,7 @@ TEST_P(FirstLoadProgram, NothingIsWrittenOverTheAircraftsFilesBeforeTheyAreRead)
 TEST_P(FirstLoadProgram, AfterTheLoadAnEditIsSavedAsEver) {
     const EditorCase& editor = editorCases()[GetParam()];
     ASSERT_EQ(run("xkeys add XK-80\nxtouch add\n" + editor.during + kFirstLoadDone + editor.after), 0) << out;
-    const std::string written = readAll(demoFile(editor.file));
+    const std::string written = readWholeFile(demoFile(editor.file));
     EXPECT_NE(written.find("Mine"), std::string::npos) << editor.file;
     // The rest of the aircraft's configuration is still there: the file was read before it was written.
     EXPECT_GT(written.size(), 10000u) << editor.file;

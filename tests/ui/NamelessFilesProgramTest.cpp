@@ -92,11 +92,6 @@ class NamelessFilesProgram : public testing::Test {
         return names;
     }
 
-    static std::string readAll(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     std::string root;
     std::string output;
 };
@@ -198,7 +193,7 @@ TEST_P(NoAircraftEditProgram, AnEditMadeWithNoAircraftLoadedIsKeptWhenTheFirstAi
     for (const std::string& name : autoSaveCopies()) {
         const bool named = name.size() > suffix.size() &&
                            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-        kept += named && readAll(pluginFile("AutoSave/" + name)).find("Mine") != std::string::npos ? 1 : 0;
+        kept += named && readWholeFile(pluginFile("AutoSave/" + name)).find("Mine") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(kept, 1) << "one copy, named ..." << suffix << ", holds the edit\n" << output;
     EXPECT_FALSE(printed("window \"Warning\" none")) << "the box tells of the copy\n" << output;

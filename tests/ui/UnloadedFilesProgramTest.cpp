@@ -110,13 +110,8 @@ class UnloadedFilesProgram : public testing::Test {
 
     int run(const std::string& scenario) {
         const int status = runXpsimOnDemo(root, scenario);
-        out = readAll(root + "out.txt");
+        out = readWholeFile(root + "out.txt");
         return status;
-    }
-
-    static std::string readAll(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     bool printed(const std::string& text) const { return out.find(text) != std::string::npos; }
@@ -141,7 +136,7 @@ class UnloadedFilesProgram : public testing::Test {
         int copies = 0;
         std::error_code error;
         for (const auto& entry : ufs::directory_iterator(autoSaveFolder(), error)) {
-            copies += readAll(entry.path().string()) == text ? 1 : 0;
+            copies += readWholeFile(entry.path().string()) == text ? 1 : 0;
         }
         return copies;
     }
@@ -159,7 +154,7 @@ class UnloadedFilesProgram : public testing::Test {
 
     static void writeFile(const std::string& path, const std::string& text) {
         ufs::remove_all(path);
-        std::ofstream(path, std::ios::binary) << text;
+        writeWholeFile(path, text);
     }
 
     // Puts the broken file in place; returns its bytes ("" for what cannot be read).
@@ -180,7 +175,7 @@ class UnloadedFilesProgram : public testing::Test {
                                 : R"({"X-TOUCH-MINI CONFIGURATON": {"JSON VERSION": 2}})";
             break;
         case Broken::WrongKind:
-            text = readAll(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/" +
+            text = readWholeFile(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/" +
                            (streamDeck ? "X-Keys_Demo.json" : "Tovenal-SD_Demo.json"));
             break;
         case Broken::PartRead:
@@ -208,7 +203,7 @@ class UnloadedFilesProgram : public testing::Test {
             ufs::create_symlink(path, path);
             return std::string();
         }
-        std::ofstream(path, std::ios::binary) << text;
+        writeWholeFile(path, text);
         return text;
     }
 
@@ -246,7 +241,7 @@ class UnloadedFileSaveProgram : public UnloadedFilesProgram,
     void expectKept(const std::string& text) const {
         if (broken() == Broken::Folder) {
             EXPECT_TRUE(ufs::is_directory(path()));
-            EXPECT_EQ(readAll(path() + "/mine.txt"), "the user's\n");
+            EXPECT_EQ(readWholeFile(path() + "/mine.txt"), "the user's\n");
         } else if (broken() == Broken::LinkToAMissingFile || broken() == Broken::LinkLoop) {
             ASSERT_TRUE(ufs::is_symlink(path()));
             EXPECT_EQ(ufs::read_symlink(path()).string(),
@@ -258,7 +253,7 @@ class UnloadedFileSaveProgram : public UnloadedFilesProgram,
             EXPECT_EQ(start, "{ \"mine\": 1 }");
             EXPECT_EQ(ufs::file_size(path()), std::uintmax_t{257} * 1024 * 1024);
         } else {
-            EXPECT_TRUE(readAll(path()) == text) << "the file as it was, byte for byte";
+            EXPECT_TRUE(readWholeFile(path()) == text) << "the file as it was, byte for byte";
         }
     }
 };
@@ -280,7 +275,7 @@ TEST_P(UnloadedFileSaveProgram, OkKeepsTheOldTextBesideTheAutoSaveCopiesThenRepl
     ASSERT_EQ(run(editor().open + editor().edit + editor().save + answerWarning(true)), 0) << out;
     EXPECT_TRUE(warningShown()) << out;
     EXPECT_EQ(copiesHolding(text), 1) << out;
-    const std::string written = readAll(path());
+    const std::string written = readWholeFile(path());
     EXPECT_NE(written.find(editor().editedIn), std::string::npos) << "the edit was saved\n" << written;
     EXPECT_TRUE(nlohmann::json::accept(written)) << "a whole configuration";
 }
@@ -331,7 +326,7 @@ TEST_F(UnloadedFilesProgram, FoldersInPlaceOfFilesAreNamedOnceAndNotWrittenOver)
 // edited, so no box, and the X-Touch Mini's AutoSave writes a dated copy, not the aircraft's file.
 TEST_F(UnloadedFilesProgram, EditorsOpenBeforeTheFirstLoadWarnOfNothingAndAutoSaveOnlyCopies) {
     const std::string xtouchFile = aircraftFile("X-Touch-0_Demo.json");
-    const std::string xtouchText = readAll(xtouchFile);
+    const std::string xtouchText = readWholeFile(xtouchFile);
     ASSERT_EQ(
         run("xtouch add\ncommand QNT/Tovenal/Toggle_StreamDeck_Editor\n"
             "menu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 1\nseconds 3\nwindow Warning\n"),
@@ -339,7 +334,7 @@ TEST_F(UnloadedFilesProgram, EditorsOpenBeforeTheFirstLoadWarnOfNothingAndAutoSa
         << out;
     EXPECT_TRUE(printed("window \"Warning\" none")) << out;
     EXPECT_FALSE(printed("You had made changes")) << out;
-    EXPECT_TRUE(readAll(xtouchFile) == xtouchText) << "an AutoSave never writes the aircraft's file";
+    EXPECT_TRUE(readWholeFile(xtouchFile) == xtouchText) << "an AutoSave never writes the aircraft's file";
     int copies = 0;
     std::error_code error;
     for (const auto& entry : ufs::directory_iterator(autoSaveFolder(), error)) {
@@ -358,7 +353,7 @@ TEST_P(LoadedFileSaveProgram, SavingOverAFileThatLoadedKeepsNoCopyAndSaysNothing
     EXPECT_TRUE(printed("window \"Warning\" none")) << out;
     EXPECT_FALSE(printed("did not load")) << out;
     EXPECT_EQ(notLoadedCopies(), 0);
-    EXPECT_NE(readAll(aircraftFile(editor.file)).find(editor.editedIn), std::string::npos)
+    EXPECT_NE(readWholeFile(aircraftFile(editor.file)).find(editor.editedIn), std::string::npos)
         << "the edit was saved";
 }
 
@@ -384,12 +379,12 @@ TEST_P(DefaultKeypadFileProgram, SaveAsDefaultAsksBeforeReplacingTheDefaultFileT
     EXPECT_TRUE(warningShownFirst()) << out;
     EXPECT_TRUE(printed("window \"Warning\" none")) << out;
     if (!ok) {
-        EXPECT_TRUE(readAll(defaultFile) == text) << "the default file as it was, byte for byte";
+        EXPECT_TRUE(readWholeFile(defaultFile) == text) << "the default file as it was, byte for byte";
         EXPECT_EQ(notLoadedCopies(), 0);
         return;
     }
     EXPECT_EQ(copiesHolding(text), 1) << out;
-    EXPECT_TRUE(nlohmann::json::accept(readAll(defaultFile))) << "a whole configuration";
+    EXPECT_TRUE(nlohmann::json::accept(readWholeFile(defaultFile))) << "a whole configuration";
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DefaultKeypadFileProgram, testing::Bool(),
@@ -414,7 +409,7 @@ TEST_F(UnloadedFilesProgram, AKeypadFileDeletedAfterItDidNotLoadIsConvertedAtThe
         << out;
     ASSERT_TRUE(printed("removed Aircraft/Demo/X-Keys_Demo.json")) << out;
     EXPECT_FALSE(printed("Not replaced")) << out;
-    const std::string written = readAll(keypadFile);
+    const std::string written = readWholeFile(keypadFile);
     EXPECT_TRUE(nlohmann::json::accept(written)) << out;
     EXPECT_NE(written.find("sim/engines/engage_starters"), std::string::npos) << "the converted key\n"
                                                                               << written;
@@ -429,7 +424,7 @@ TEST_F(UnloadedFilesProgram, AKeypadFileDeletedAfterItDidNotLoadIsSavedWithoutAs
               0)
         << out;
     EXPECT_TRUE(printed("window \"Warning\" none")) << "no box for a file that is gone\n" << out;
-    EXPECT_NE(readAll(keypadFile).find(keypad.editedIn), std::string::npos) << out;
+    EXPECT_NE(readWholeFile(keypadFile).find(keypad.editedIn), std::string::npos) << out;
     EXPECT_EQ(notLoadedCopies(), 0);
 }
 
@@ -459,8 +454,8 @@ TEST_P(AircraftChangeUnderBoxProgram, OkAfterAnotherAircraftLoadedWritesNeitherF
     ASSERT_TRUE(warningShownFirst()) << out;
     ASSERT_TRUE(printed("aircraft Aircraft/Other/Other.acf loaded")) << out;
     EXPECT_TRUE(printed("window \"Warning\" none")) << out;
-    EXPECT_TRUE(readAll(otherFile) == otherText) << "the other aircraft's file, byte for byte\n" << out;
-    EXPECT_TRUE(readAll(demoFile) == demoText) << "the file the box named, byte for byte";
+    EXPECT_TRUE(readWholeFile(otherFile) == otherText) << "the other aircraft's file, byte for byte\n" << out;
+    EXPECT_TRUE(readWholeFile(demoFile) == demoText) << "the file the box named, byte for byte";
     EXPECT_EQ(notLoadedCopies(), 0);
     EXPECT_TRUE(printed("[WARNING] Not saved: " + demoFile)) << out;
 }
@@ -512,7 +507,7 @@ TEST_P(SameAircraftUnderBoxProgram, OkAfterTheSameAircraftReloadedWritesNothing)
         << out;
     ASSERT_TRUE(warningShownFirst()) << out;
     EXPECT_TRUE(printed("window \"Warning\" none")) << out;
-    EXPECT_TRUE(readAll(file) == text) << "the file the box named, byte for byte\n" << out;
+    EXPECT_TRUE(readWholeFile(file) == text) << "the file the box named, byte for byte\n" << out;
     EXPECT_EQ(notLoadedCopies(), 0);
     EXPECT_TRUE(printed("[WARNING] Not saved: " + file)) << out;
 }
@@ -541,13 +536,13 @@ TEST_F(UnloadedFilesProgram, EachXTouchBoxReplacesOnlyItsOwnDevicesFile) {
         ASSERT_TRUE(printed("[ERROR] Unexpected error Reading X-Touch Mini Configuration: " + file)) << out;
     }
     EXPECT_TRUE(printed("window \"Warning\" none")) << "Cancel closed the second box\n" << out;
-    const bool firstKept = readAll(files[0]) == texts[0];
-    const bool secondKept = readAll(files[1]) == texts[1];
+    const bool firstKept = readWholeFile(files[0]) == texts[0];
+    const bool secondKept = readWholeFile(files[1]) == texts[1];
     EXPECT_NE(firstKept, secondKept) << "one file replaced, the other byte for byte\n" << out;
     const int replaced = firstKept ? 1 : 0;
     EXPECT_EQ(copiesHolding(texts[replaced]), 1);
     EXPECT_EQ(notLoadedCopies(), 1);
-    EXPECT_TRUE(nlohmann::json::accept(readAll(files[replaced])));
+    EXPECT_TRUE(nlohmann::json::accept(readWholeFile(files[replaced])));
 }
 
 // A number too large for a double, in each kind of configuration file: the log says what was met.
