@@ -150,11 +150,16 @@ void writeToStandardError(const std::string& stamp, const std::string& line) {
 }
 } // namespace
 
-void Logger::start() {
-    std::lock_guard<std::mutex> lock(logMutex());
+void Logger::closeOwnLog() {
     if (logFP != nullptr && logFP != stderr) {
         std::fclose(logFP);
     }
+    logFP = nullptr;
+}
+
+void Logger::start() {
+    std::lock_guard<std::mutex> lock(logMutex());
+    closeOwnLog();
     closeStandardErrorLog();
     std::string error;
     logFP = openOwnLog(error);
@@ -168,19 +173,14 @@ void Logger::start() {
 
 void Logger::startWithoutFile() {
     std::lock_guard<std::mutex> lock(logMutex());
-    if (logFP != nullptr && logFP != stderr) {
-        std::fclose(logFP);
-    }
+    closeOwnLog();
     logFP = stderr;
     openStandardErrorLog();
 }
 
 void Logger::stop() {
     std::lock_guard<std::mutex> lock(logMutex());
-    if (logFP != nullptr && logFP != stderr) {
-        std::fclose(logFP);
-    }
-    logFP = nullptr;
+    closeOwnLog();
     closeStandardErrorLog();
 }
 

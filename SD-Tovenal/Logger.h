@@ -17,5 +17,8 @@ class Logger {
     static void sLogMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
   private:
+    // Under the log's lock: the own log file closed, none open.
+    static void closeOwnLog();
+
     static FILE* logFP;
 };

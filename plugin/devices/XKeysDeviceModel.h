@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Where a model's data reports hold its keys.
 enum class XKeysKeyLayout {
@@ -58,23 +59,22 @@ struct XKeysModel {
         return count;
     }
 
-    bool hasProductId(int32_t productId) const {
+    // The mode with this product id, or none.
+    const XKeysMode* findMode(int32_t productId) const {
         for (int mode = 0; mode < modeCount(); ++mode) {
             if (modes[mode].productId == productId) {
-                return true;
+                return &modes[mode];
             }
         }
-        return false;
+        return nullptr;
     }
+
+    bool hasProductId(int32_t productId) const { return findMode(productId) != nullptr; }
 
     // False too for a product id that is not the model's.
     bool sendsKeyReports(int32_t productId) const {
-        for (int mode = 0; mode < modeCount(); ++mode) {
-            if (modes[mode].productId == productId) {
-                return modes[mode].keyReports == XKeysKeyReports::kKeyReports;
-            }
-        }
-        return false;
+        const XKeysMode* mode = findMode(productId);
+        return mode != nullptr && mode->keyReports == XKeysKeyReports::kKeyReports;
     }
 
     bool isStick() const { return ledLayout == XKeysLedLayout::kStickBacklight; }
@@ -194,16 +194,15 @@ inline const XKeysModel* findXKeysModel(int32_t productId) {
 
 // The product ids of a model's modes that send key reports, in table order, e.g. "1029 or 1027".
 inline std::string keyReportingProductIds(const XKeysModel& model) {
-    std::string text;
-    int left = 0;
-    for (int mode = 0; mode < model.modeCount(); ++mode) {
-        left += model.modes[mode].keyReports == XKeysKeyReports::kKeyReports ? 1 : 0;
-    }
+    std::vector<int32_t> ids;
     for (int mode = 0; mode < model.modeCount(); ++mode) {
         if (model.modes[mode].keyReports == XKeysKeyReports::kKeyReports) {
-            --left;
-            text += std::to_string(model.modes[mode].productId) + (left > 1 ? ", " : left == 1 ? " or " : "");
+            ids.push_back(model.modes[mode].productId);
         }
+    }
+    std::string text;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == ids.size() ? " or " : ", ") + std::to_string(ids[i]);
     }
     return text;
 }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,19 +41,6 @@ const StateChange kChanges[] = {
                              "xkeys release 0 3\nenable-plugin Tovenal\n" + kSecondLoad},
 };
 
-// The values a dataref was shown with, in order.
-std::vector<std::string> shownValues(const std::string& out, const std::string& dataref) {
-    std::vector<std::string> values;
-    std::istringstream lines(out);
-    const std::string mark = dataref + " = ";
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(mark, 0) == 0) {
-            values.push_back(line.substr(mark.size()));
-        }
-    }
-    return values;
-}
-
 class MomentaryKeyScenario : public testing::TestWithParam<StateChange> {
   protected:
     void SetUp() override {
@@ -80,8 +66,8 @@ TEST_P(MomentaryKeyScenario, TheChangeLetsGoOfAHeldDualTriggerKeyOnceAndTheLater
     ASSERT_EQ(result.status, 0) << result.err << result.out;
 
     const std::vector<std::string> expected{"107", "7", "55"};
-    EXPECT_EQ(shownValues(result.out, held::kXKeysMomentary), expected) << result.out;
-    EXPECT_EQ(shownValues(result.out, held::kOnScreenMomentary), expected) << result.out;
+    EXPECT_EQ(readsOf(result.out, held::kXKeysMomentary), expected) << result.out;
+    EXPECT_EQ(readsOf(result.out, held::kOnScreenMomentary), expected) << result.out;
     EXPECT_EQ(result.out.find("[ERROR]"), std::string::npos) << result.out;
 }
 

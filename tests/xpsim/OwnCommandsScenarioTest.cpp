@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,19 +15,6 @@ const std::string kSampleAircraftArguments =
     std::string("--plugin ") + TOVENAL_XPL + " --aircraft Aircraft/Demo/Demo.acf";
 // The aircraft's files are first read after the start's load delay; each read counts twice.
 const std::string kAfterTheFirstLoad = "until QNT/Tovenal/ConfigLoadCounter = 2 60\nframes 3\n";
-
-// The text after "NAME = " of every get of NAME, in order.
-std::vector<std::string> readsOf(const std::string& out, const std::string& name) {
-    std::vector<std::string> values;
-    std::istringstream lines(out);
-    const std::string start = name + " = ";
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(start, 0) == 0) {
-            values.push_back(line.substr(start.size()));
-        }
-    }
-    return values;
-}
 
 TEST(OwnCommandsScenario, TwentyReloadCommandsBeforeAFrameMakeOneReload) {
     std::string scenario = kAfterTheFirstLoad + "get QNT/Tovenal/ConfigLoadCounter\n";

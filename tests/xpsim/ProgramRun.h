@@ -46,6 +46,23 @@ inline ProgramRun runProgram(const std::string& arguments, const std::string& sc
     return run;
 }
 
+// The rest of every output line that starts with START, in order.
+inline std::vector<std::string> linesStartingWith(const std::string& out, const std::string& start) {
+    std::vector<std::string> found;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(start, 0) == 0) {
+            found.push_back(line.substr(start.size()));
+        }
+    }
+    return found;
+}
+
+// The text after "NAME = " of every get of NAME, in order.
+inline std::vector<std::string> readsOf(const std::string& out, const std::string& name) {
+    return linesStartingWith(out, name + " = ");
+}
+
 // How many of the lines are exactly the wanted one.
 inline int countOf(const std::vector<std::string>& lines, const std::string& wanted) {
     int count = 0;

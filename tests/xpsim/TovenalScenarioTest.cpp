@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,21 +16,10 @@ namespace {
 const std::string kOnTheSampleAircraft =
     std::string("--plugin ") + TOVENAL_XPL + " --aircraft Aircraft/Demo/Demo.acf";
 
-std::vector<std::string> linesStartingWith(const std::string& out, const std::string& start) {
-    std::vector<std::string> found;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(start, 0) == 0) {
-            found.push_back(line.substr(start.size()));
-        }
-    }
-    return found;
-}
-
 // The values of every get of the dataref, in order.
 std::vector<double> valuesOf(const std::string& out, const std::string& name) {
     std::vector<double> values;
-    for (const std::string& text : linesStartingWith(out, name + " = ")) {
+    for (const std::string& text : readsOf(out, name)) {
         values.push_back(std::strtod(text.c_str(), nullptr));
     }
     return values;
