@@ -65,27 +65,53 @@ void ComServer::run() {
             continue;
         }
         try {
-            if (!serveClient(*client, lastKeepAlive)) {
-                // Only now, with the client no longer served, may a fresh Hello be framed.
-                droppedSilentClient = true;
-                receiveWake.notify();
-            }
+            serveClient(*client, lastKeepAlive);
         } catch (const std::exception&) {
-            // The plugin went away; wait for the next one. The manager notices by the silence.
+            // The plugin went away; wait for the next one.
         }
     }
 }
 
+uint32_t ComServer::servedClient() const {
+    const std::lock_guard<std::mutex> lock(clientMutex);
+    return servedNumber;
+}
+
+bool ComServer::sendTo(uint32_t client, const std::string& text, std::string& error) {
+    const std::lock_guard<std::mutex> lock(clientMutex);
+    if (client == 0 || client != servedNumber) {
+        return false;
+    }
+    error = addMsg(text);
+    return true;
+}
+
+void ComServer::beginServing(TcpSocket& client) {
+    const std::lock_guard<std::mutex> clientLock(clientMutex);
+    const std::lock_guard<std::mutex> sendLock(sendMutex);
+    served = &client;
+    servedNumber = ++clientCount;
+}
+
+// What waits was meant for this client; only now, with it no longer served, may the manager
+// frame a fresh Hello for the next.
+void ComServer::endServing() {
+    {
+        const std::lock_guard<std::mutex> clientLock(clientMutex);
+        const std::lock_guard<std::mutex> sendLock(sendMutex);
+        served = nullptr;
+        lastEnded = servedNumber;
+        servedNumber = 0;
+        framesToSend.clear();
+    }
+    clientEnded = true;
+    receiveWake.notify();
+}
+
 class ComServer::ServedClient {
   public:
-    ServedClient(ComServer& server, TcpSocket& client) : server(server) {
-        const std::lock_guard<std::mutex> lock(server.sendMutex);
-        server.servedClient = &client;
-    }
-    ~ServedClient() {
-        const std::lock_guard<std::mutex> lock(server.sendMutex);
-        server.servedClient = nullptr;
-    }
+    ServedClient(ComServer& server, TcpSocket& client) : server(server) { server.beginServing(client); }
+    ~ServedClient() { server.endServing(); }
     ServedClient(const ServedClient&) = delete;
     ServedClient& operator=(const ServedClient&) = delete;
 
@@ -97,12 +123,12 @@ void ComServer::queueFrame(std::string frame) {
     {
         // Never waits behind the server thread's send: a busy socket leaves the frame queued.
         std::unique_lock<std::mutex> lock(sendMutex, std::try_to_lock);
-        if (lock.owns_lock() && servedClient != nullptr && framesToSend.empty()) {
+        if (lock.owns_lock() && served != nullptr && framesToSend.empty()) {
             size_t sent = 0;
             try {
-                sent = servedClient->sendWithoutWaiting(frame);
+                sent = served->sendWithoutWaiting(frame);
             } catch (const std::exception&) {
-                // The server thread finds the broken connection and keeps the frame for the next.
+                // The server thread finds the broken connection.
             }
             if (sent == frame.size()) {
                 return;
@@ -115,7 +141,7 @@ void ComServer::queueFrame(std::string frame) {
     ComBase::queueFrame(std::move(frame));
 }
 
-bool ComServer::serveClient(TcpSocket& client, int64_t& lastKeepAlive) {
+void ComServer::serveClient(TcpSocket& client, int64_t& lastKeepAlive) {
     const ServedClient served(*this, client);
     const int64_t acceptedAt = millisecondsSinceBase();
     bool greeted = false;
@@ -138,14 +164,13 @@ bool ComServer::serveClient(TcpSocket& client, int64_t& lastKeepAlive) {
         if (!greeted && millisecondsSinceBase() - acceptedAt > greetingMs) {
             Logger::sLogMsg("[WARNING] Dropped a client that sent no {Hello} within %lld ms",
                             static_cast<long long>(greetingMs));
-            return false;
+            return;
         }
         sendQueuedFrames(client);
         if (bytes.empty()) {
             client.waitReadable(waitTimeout(lastKeepAlive), &sendWake);
         }
     }
-    return true;
 }
 
 bool ComServer::deliver(std::vector<std::string>& texts) {

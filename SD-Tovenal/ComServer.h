@@ -20,7 +20,8 @@
 // socket takes it without waiting; the rest waits on framesToSend for the server's thread.
 // A client that sends no "{Hello}" (or "{Welcome}" or "{Heartbeat}", as a plugin back on a new
 // connection does) within the greeting time is dropped, so a silent local program cannot hold the
-// one slot.
+// one slot. Clients are numbered from 1 upwards; what waits to be sent when one ends is dropped,
+// and a frame sent to one client never reaches the next.
 class ComServer : public ComBase {
   public:
     using FrameHandler = std::function<bool(const std::string& text)>;
@@ -35,8 +36,16 @@ class ComServer : public ComBase {
     // Ends the thread, closes the server and empties both queues.
     void stop();
     uint16_t port() const;
-    // True once after a client was dropped for not greeting: what was sent to it was lost.
-    bool takeDroppedSilentClient() { return droppedSilentClient.exchange(false); }
+    // Frames the text for that client alone: false (nothing queued) when it is no longer served.
+    // error as addMsg returns it.
+    bool sendTo(uint32_t client, const std::string& text, std::string& error);
+    // The number of the client served now; 0 none.
+    uint32_t servedClient() const;
+    // True once after a served client ended (closed, failed or dropped for not greeting): what was
+    // sent to it was lost.
+    bool takeEndedClient() { return clientEnded.exchange(false); }
+    // The number of the last client that ended; 0 none.
+    uint32_t lastEndedClient() const { return lastEnded; }
 
   protected:
     void queueFrame(std::string frame) override;
@@ -46,8 +55,10 @@ class ComServer : public ComBase {
     class ServedClient;
 
     void run();
-    // False when the client was dropped for sending no greeting in time.
-    bool serveClient(TcpSocket& client, int64_t& lastKeepAlive);
+    // Returns when the client ends, is dropped for sending no greeting in time, or a stop is asked.
+    void serveClient(TcpSocket& client, int64_t& lastKeepAlive);
+    void beginServing(TcpSocket& client);
+    void endServing();
     // Queues the texts for the manager; true when one of them was a fixed text of the link.
     bool deliver(std::vector<std::string>& texts);
     void sendQueuedFrames(TcpSocket& client);
@@ -55,12 +66,17 @@ class ComServer : public ComBase {
 
     const int64_t greetingMs;
     std::atomic<bool> stopRequested{false};
-    std::atomic<bool> droppedSilentClient{false};
+    std::atomic<bool> clientEnded{false};
+    std::atomic<uint32_t> lastEnded{0};
     std::thread serverThread;
     std::unique_ptr<TcpServer> tcpServer;
     std::atomic<uint16_t> boundPort{0};
     WakeSignal& receiveWake;
     const FrameHandler handleAtOnce;
+    // Taken before sendMutex: a frame for a client is queued only while that client is served.
+    mutable std::mutex clientMutex;
+    uint32_t servedNumber = 0;         // guarded by clientMutex
+    uint32_t clientCount = 0;          // the server thread's
     std::mutex sendMutex;              // one sender on the socket at a time, whole frames only
-    TcpSocket* servedClient = nullptr; // guarded by sendMutex
+    TcpSocket* served = nullptr;       // guarded by sendMutex
 };

@@ -11,8 +11,6 @@ struct SDContext {
     int32_t column = 0;
     int32_t row = 0;
     bool isInMultiAction = false;
-    // Its press was dropped while the link was down: the release that ends it is dropped too.
-    bool pressDropped = false;
 };
 
 // A Stream Deck device and its contexts, in context order.

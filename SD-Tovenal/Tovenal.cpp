@@ -24,6 +24,12 @@ json contextMessage(const char* kind, const std::string& context) {
     return json{{LinkMember::Message, kind}, {LinkMember::Context, context}};
 }
 
+LinkState::Control controlOf(const char* kind) {
+    const std::string name = kind;
+    return name == LinkKind::KeyDown || name == LinkKind::KeyUp ? LinkState::Control::Key
+                                                                : LinkState::Control::Dial;
+}
+
 json addDeviceMessage(const std::string& deviceID) {
     return json{{LinkMember::Message, LinkKind::AddDevice}, {LinkMember::DeviceId, deviceID}};
 }
@@ -107,40 +113,22 @@ void Tovenal::DidReceiveGlobalSettings(const json&) {}
 
 void Tovenal::DidReceiveSettings(const std::string&, const std::string&, const json&, const std::string&) {}
 
-bool Tovenal::sendInput(const json& message) {
-    XPlaneManager* manager = XPlaneManager::existingInstance();
-    return manager != nullptr && manager->sendInput(message);
-}
-
-SDContext* Tovenal::findContextLocked(const std::string& context) {
-    for (auto& [id, device] : devices) {
-        const auto found = device.contexts.find(context);
-        if (found != device.contexts.end()) {
-            return &found->second;
-        }
+void Tovenal::sendInput(const json& message) {
+    if (XPlaneManager* manager = XPlaneManager::existingInstance()) {
+        manager->sendInput(message);
     }
-    return nullptr;
 }
 
 void Tovenal::sendPress(const std::string& context, const char* kind) {
-    const bool sent = sendInput(contextMessage(kind, context));
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (SDContext* shown = findContextLocked(context)) {
-        shown->pressDropped = !sent;
+    if (XPlaneManager* manager = XPlaneManager::existingInstance()) {
+        manager->sendPress(context, controlOf(kind), contextMessage(kind, context));
     }
 }
 
 void Tovenal::sendRelease(const std::string& context, const char* kind) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        SDContext* shown = findContextLocked(context);
-        if (shown != nullptr && shown->pressDropped) {
-            // X-Plane never saw the press: a release now would end what it never began.
-            shown->pressDropped = false;
-            return;
-        }
+    if (XPlaneManager* manager = XPlaneManager::existingInstance()) {
+        manager->sendRelease(context, controlOf(kind), contextMessage(kind, context));
     }
-    sendInput(contextMessage(kind, context));
 }
 
 void Tovenal::KeyDownForAction(const std::string&, const std::string& context, const json&,

@@ -68,10 +68,9 @@ class Tovenal : public ESDPlugin {
 
   private:
     std::shared_ptr<Action> findAction(const std::string& context) const;
-    SDContext* findContextLocked(const std::string& context);
     // The pilot's input goes to X-Plane only while the link is up: made while it is down, it would
-    // run later against whatever X-Plane has loaded by then.
-    static bool sendInput(const nlohmann::json& message);
+    // run later against whatever X-Plane has loaded by then. A release follows its own press.
+    static void sendInput(const nlohmann::json& message);
     void sendPress(const std::string& context, const char* kind);
     void sendRelease(const std::string& context, const char* kind);
     std::shared_ptr<Action> getOrCreateActionLocked(const std::string& action, const std::string& context);

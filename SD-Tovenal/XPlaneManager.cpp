@@ -14,8 +14,6 @@
 
 using nlohmann::json;
 
-std::atomic<bool> XPlaneManager::connected{false};
-
 namespace {
 constexpr int kLongestIdleWaitMs = 250; // bounds every idle wait, should a wake-up ever be missed
 
@@ -66,87 +64,55 @@ void XPlaneManager::deleteInstance() {
 }
 
 bool XPlaneManager::isConnected() {
-    return connected;
+    const XPlaneManager* current = managerInstance.load();
+    return current != nullptr && current->link.isUp();
 }
 
 XPlaneManager::XPlaneManager(const LinkTimings& timings)
-    : timings(timings), server(timings.keepAliveMs, timings.helloMs, wake,
-                               [this](const std::string& text) { return dispatchAtOnce(text); }) {
-    connected = false;
-}
+    : timings(timings), link([this](uint32_t connection, const json& message) {
+          return sendEvent(connection, message);
+      }),
+      server(timings.keepAliveMs, timings.helloMs, wake,
+             [this](const std::string& text) { return dispatchAtOnce(text); }) {}
 
 XPlaneManager::~XPlaneManager() {
     stop();
 }
 
 void XPlaneManager::queueMessage(const json& message) {
-    bool waits = true;
-    {
-        std::lock_guard<std::mutex> lock(forwardMutex);
-        if (connected) {
-            waits = !sendInOrder(message);
-        } else {
-            keep(message);
-        }
-    }
-    if (waits) {
+    wakeWhenKept(link.announce(message));
+}
+
+void XPlaneManager::sendPress(const std::string& context, LinkState::Control control, const json& message) {
+    wakeWhenKept(link.press(context, control, message));
+}
+
+void XPlaneManager::sendRelease(const std::string& context, LinkState::Control control,
+                                const json& message) {
+    wakeWhenKept(link.release(context, control, message));
+}
+
+void XPlaneManager::sendInput(const json& message) {
+    wakeWhenKept(link.input(message));
+}
+
+void XPlaneManager::wakeWhenKept(bool kept) {
+    if (kept) {
         wake.notify();
     }
 }
 
-bool XPlaneManager::sendInput(const json& message) {
-    bool waits = false;
-    {
-        std::lock_guard<std::mutex> lock(forwardMutex);
-        if (!connected) {
-            return false;
-        }
-        waits = !sendInOrder(message);
-    }
-    if (waits) {
-        wake.notify();
-    }
-    return true;
-}
-
-bool XPlaneManager::sendInOrder(const json& message) {
-    // Without a hop through the manager thread, unless older events still wait.
-    if (!jsonQueue.empty()) {
-        keep(message);
+bool XPlaneManager::sendEvent(uint32_t connection, const json& message) {
+    const std::string text = linkMessageText(message);
+    std::string error;
+    if (!server.sendTo(connection, text, error)) {
         return false;
     }
-    sendEvent(message);
-    return true;
-}
-
-void XPlaneManager::keep(const json& message) {
-    if (jsonQueue.size() >= kMaxKeptMessages) {
-        jsonQueue.pop();
-        if (!keptOverflowLogged) {
-            keptOverflowLogged = true;
-            Logger::sLogMsg("[WARNING] More than %zu Stream Deck events waited for X-Plane; the oldest are "
-                            "dropped",
-                            kMaxKeptMessages);
-        }
-    }
-    jsonQueue.push(message);
-}
-
-void XPlaneManager::forwardQueuedEvents() {
-    std::lock_guard<std::mutex> lock(forwardMutex);
-    while (!jsonQueue.empty()) {
-        sendEvent(jsonQueue.front());
-        jsonQueue.pop();
-    }
-}
-
-void XPlaneManager::sendEvent(const json& message) {
-    const std::string text = linkMessageText(message);
-    const std::string error = server.addMsg(text);
     if (!error.empty()) {
         Logger::sLogMsg("%s ,Message was:\n%s", error.c_str(), text.c_str());
     }
     lastSendTime = getElapsedMilliSeconds();
+    return true;
 }
 
 void XPlaneManager::stop() {
@@ -188,7 +154,7 @@ void XPlaneManager::startManager() {
         } catch (const std::exception& e) {
             Logger::sLogMsg("Got some error, disconnecting. Msg: %s", e.what());
         }
-        connected = false;
+        takeLinkDown();
         pause(timings.stopPauseMs);
     }
 }
@@ -224,11 +190,7 @@ void XPlaneManager::handleFrame(const std::string& text, bool& helloSent) {
     } else if (text == LinkText::Heartbeat) {
         // proof of life only
     } else if (text == LinkText::Welcome) {
-        {
-            std::lock_guard<std::mutex> lock(forwardMutex);
-            connected = true;
-            keptOverflowLogged = false;
-        }
+        link.up(server.servedClient());
         oversizedLogged = false;
         lastReceiveTime = getElapsedMilliSeconds();
         Tovenal::getInstance()->resendAll();
@@ -244,49 +206,65 @@ bool XPlaneManager::dispatchAtOnce(const std::string& text) {
         return false;
     }
     std::lock_guard<std::mutex> lock(frameMutex);
-    if (!connected || !server.receivedFrames.empty()) {
+    if (!link.isUp() || !server.receivedFrames.empty()) {
         return false;
     }
     try {
         processMessage(text);
     } catch (const std::exception& e) {
         Logger::sLogMsg("Got some error, disconnecting. Msg: %s", e.what());
-        connected = false;
+        takeLinkDown();
     }
     lastReceiveTime = getElapsedMilliSeconds();
     return true;
 }
 
-void XPlaneManager::runIdleWork(bool& helloSent) {
-    // Our "{Hello}" may have gone to a client dropped for its silence: the next one gets its own.
-    if (server.takeDroppedSilentClient() && !connected) {
+void XPlaneManager::takeLinkDown() {
+    link.down();
+    wake.notify(); // the manager starts the handshake over
+}
+
+void XPlaneManager::noticeEndedConnections(bool& helloSent) {
+    if (!server.takeEndedClient()) {
+        return;
+    }
+    if (link.connectionsEndedUpTo(server.lastEndedClient())) {
+        Logger::sLogMsg("X-Plane closed the connection, disconnected");
+        Tovenal::getInstance()->resetAllContexts();
+    }
+    // Our "{Hello}" went to the client that ended: the next one gets its own.
+    if (!link.isUp()) {
         helloSent = false;
     }
+}
+
+void XPlaneManager::runIdleWork(bool& helloSent) {
+    noticeEndedConnections(helloSent);
+    const int64_t now = getElapsedMilliSeconds();
+    if (link.isUp() && now - lastReceiveTime > timings.silenceMs) {
+        Logger::sLogMsg("No Heartbeat, disconnected");
+        Tovenal::getInstance()->resetAllContexts();
+        link.down();
+        helloSent = false; // the handshake starts over with a fresh Hello
+        textQueue.clear();
+    }
+    const bool connected = link.isUp();
     if (!connected && !helloSent) {
         textQueue.push(LinkText::Hello);
         helloSent = true;
         Logger::sLogMsg("Sent Hello");
-    }
-    const int64_t now = getElapsedMilliSeconds();
-    if (connected && now - lastReceiveTime > timings.silenceMs) {
-        Logger::sLogMsg("No Heartbeat, disconnected");
-        Tovenal::getInstance()->resetAllContexts();
-        connected = false;
-        helloSent = false; // the handshake starts over with a fresh Hello
-        jsonQueue.clear();
-        textQueue.clear();
     }
     if (connected && now - lastSendTime > timings.heartbeatMs) {
         textQueue.push(LinkText::Heartbeat);
         lastSendTime = now;
     }
     if (connected) {
-        forwardQueuedEvents();
+        link.forwardKept();
     }
 }
 
 int XPlaneManager::idleWaitMs() const {
-    if (!connected) {
+    if (!link.isUp()) {
         return kLongestIdleWaitMs;
     }
     const int64_t now = getElapsedMilliSeconds();

@@ -1,5 +1,6 @@
 #pragma once
 #include "SD-Tovenal/ComServer.h"
+#include "SD-Tovenal/LinkState.h"
 #include "SD-Tovenal/LinkTimings.h"
 #include "SD-Tovenal/ThreadSafeQueue.h"
 
@@ -12,13 +13,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // The companion's end of the link to the X-Plane plugin. Its manager thread runs the handshake,
 // heartbeats and silence limit, and turns the plugin's messages into requests of the Stream Deck
-// plugin object. A Stream Deck event goes straight to the server's send queue while the link is
-// up. While it is down, what the Stream Deck announces (devices, keys and dials shown or hidden,
-// key names) waits on jsonQueue, which the manager forwards, in order, once connected; what the
-// pilot does (keys, dials, the touch strip) is dropped.
+// plugin object. The Stream Deck's events pass through the link's state (LinkState), which sends
+// them straight to the server while the link is up and keeps what waits for it; the manager
+// forwards that, in order, once connected. A connection that ends takes down the link at once.
 // Likewise a message from the plugin is dispatched on the server's thread while the link is up
 // and no older frame waits; handshake texts always go to the manager.
 // The manager waits on a wake-up between passes, so new work is handled at once and an idle link
@@ -37,12 +38,17 @@ class XPlaneManager {
     XPlaneManager& operator=(const XPlaneManager&) = delete;
 
     // Beyond this many announcements waiting for the link the oldest are dropped.
-    static constexpr size_t kMaxKeptMessages = 4096;
+    static constexpr size_t kMaxKeptMessages = LinkState::kMaxKept;
 
     // An announcement for the plugin, from the Stream Deck event handlers; sent once the link is up.
     void queueMessage(const nlohmann::json& message);
-    // The pilot's input for the plugin; false when the link is down and it was dropped.
-    bool sendInput(const nlohmann::json& message);
+    // The pilot's input for the plugin: dropped while the link is down, but for the release of a
+    // press that reached X-Plane on a connection still open.
+    void sendPress(const std::string& context, LinkState::Control control, const nlohmann::json& message);
+    void sendRelease(const std::string& context, LinkState::Control control, const nlohmann::json& message);
+    void sendInput(const nlohmann::json& message);
+    // What waits for the link, taken off.
+    std::vector<nlohmann::json> takeKeptMessages() { return link.takeKept(); }
     void stop();
     // The server's port (the configured one, or the one taken for port 0); 0 before it opened.
     uint16_t serverPort() const { return server.port(); }
@@ -50,8 +56,6 @@ class XPlaneManager {
     void processOutput();
     // One JSON text from the plugin.
     void processMessage(const std::string& text);
-
-    ThreadSafeQueue<nlohmann::json> jsonQueue;
 
   private:
     explicit XPlaneManager(const LinkTimings& timings);
@@ -62,25 +66,21 @@ class XPlaneManager {
     bool dispatchAtOnce(const std::string& text);
     void runIdleWork(bool& helloSent);
     int idleWaitMs() const;
-    // Sends what waits on jsonQueue; every event passes here or queueMessage under forwardMutex,
-    // so none overtakes an older one.
-    void forwardQueuedEvents();
-    void sendEvent(const nlohmann::json& message);
-    // Under forwardMutex: at once when no older event waits (true), else kept behind them.
-    bool sendInOrder(const nlohmann::json& message);
-    // Under forwardMutex: kept for the link, within its bound.
-    void keep(const nlohmann::json& message);
+    void wakeWhenKept(bool kept);
+    // LinkState's sender: false when that connection has ended.
+    bool sendEvent(uint32_t connection, const nlohmann::json& message);
+    // The plugin fell silent, or handling its message failed: the handshake starts over.
+    void takeLinkDown();
+    void noticeEndedConnections(bool& helloSent);
     // True when a stop was requested before the pause ended.
     bool pause(int64_t milliseconds);
     void dispatch(const nlohmann::json& message, const std::string* text, int groupDepth);
     void dispatchGroup(const nlohmann::json& message, int groupDepth);
     bool dropOversized(const nlohmann::json& message, const std::string& kind);
 
-    static std::atomic<bool> connected;
-
     const LinkTimings timings;
+    LinkState link;
     ThreadSafeQueue<std::string> textQueue;
-    std::mutex forwardMutex;
     std::atomic<bool> stopRequested{false};
     WakeSignal wake;
     ComServer server;
@@ -88,6 +88,5 @@ class XPlaneManager {
     std::atomic<int64_t> lastReceiveTime{0};
     std::atomic<int64_t> lastSendTime{0};     // also set by the threads that send events
     std::atomic<bool> oversizedLogged{false}; // on this connection; cleared by each "{Welcome}"
-    bool keptOverflowLogged = false;          // guarded by forwardMutex; cleared by each "{Welcome}"
     std::thread managerThread;
 };

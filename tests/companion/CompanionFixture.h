@@ -14,7 +14,7 @@
 
 // The companion's plugin object with a recording Stream Deck connection, in a fresh working
 // folder with "images" and "layouts". The link manager exists but waits in its start delay, so
-// the messages queued for X-Plane stay on its jsonQueue for the test to read.
+// the messages queued for X-Plane wait on its link for the test to read.
 class CompanionFixture : public ::testing::Test {
   protected:
     static constexpr const char* kAction = Tovenal::kActionIdentifier;
@@ -37,14 +37,7 @@ class CompanionFixture : public ::testing::Test {
         Logger::stop();
     }
 
-    std::vector<nlohmann::json> queued() {
-        std::vector<nlohmann::json> messages;
-        while (!manager->jsonQueue.empty()) {
-            messages.push_back(manager->jsonQueue.front());
-            manager->jsonQueue.pop();
-        }
-        return messages;
-    }
+    std::vector<nlohmann::json> queued() { return manager->takeKeptMessages(); }
 
     std::string log() const { return readWholeFile("log.txt"); }
 
