@@ -152,7 +152,7 @@ void SettingsWidget::setStreamDeckDisabled(bool disabled) {
     GlobalSettings().disableStreamDeck = disabled;
     StreamDeckManager* manager = StreamDeckManager::getInstance();
     if (disabled && manager->getLink().isRunning()) {
-        manager->getLink().stop();
+        manager->stopLink();
     } else if (!disabled && !manager->getLink().isRunning()) {
         manager->startLink();
     }

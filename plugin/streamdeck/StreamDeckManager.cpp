@@ -80,6 +80,16 @@ void StreamDeckManager::startLink() {
     link.start();
 }
 
+void StreamDeckManager::stopLink() {
+    forgetAllContexts();
+    link.stop();
+    outgoingTexts.clear();
+    if (connected) {
+        connected = false;
+        logMessage("Stream Deck support disabled, disconnected from Stream Deck");
+    }
+}
+
 void StreamDeckManager::poll() {
     fullRefresh = false;
     receiveTexts();

@@ -49,6 +49,9 @@ class StreamDeckManager : public ManagerBase {
     void flushOutgoing();
     // Queues "{Hello}" and starts the network thread on the configured port.
     void startLink();
+    // Stream Deck support switched off: what the keys and dials began ends now, their queued steps
+    // and what the companion sent are dropped, and the link closes. Devices stay known.
+    void stopLink();
     // The next poll sends every key's title, image and layout again.
     void requestFullRefresh();
     // Every announced context gets "Reset Context" (while connected) and is unbound.

@@ -36,6 +36,7 @@ constexpr auto kHandshakeLimit = 20s;
 constexpr auto kExitLimit = 5s;
 constexpr auto kQuietTime = 250ms;
 constexpr auto kTitlesLimit = 3s;
+constexpr auto kStallLimit = 60s;
 const char* const kPluginUuid = "XPSIM-STREAM-DECK";
 const char* const kListening = "TCP Server is listening for X-Plane on port ";
 const char* const kWelcomed = "Got Welcome Message";
@@ -238,9 +239,15 @@ bool checkStreamDeck(const Args& args, std::string& error) {
     if (what == "titles" || what == "kill" || what == "restart") {
         return checkCount(args, 1, 1, "titles|kill|restart", error);
     }
+    if (what == "stall") {
+        long times = 1;
+        return checkCount(args, 2, 3, "stall TEXT [N]", error) &&
+               (args.size() == 2 || parseNumberInRange(args[2], 1, 1000, times) ||
+                (error = "'" + args[2] + "' is not a count 1 to 1000", false));
+    }
     error = "'" + what +
             "' is not connect, appear, disappear, keyname, press, release, dial, turn, touch, "
-            "titles, kill or restart";
+            "titles, kill, restart or stall";
     return false;
 }
 
@@ -262,6 +269,30 @@ bool runConnect(ScenarioContext& context, const Args& args, std::string& error) 
         runFrames(context, 1);
     }
     context.out << "sd connected " << args[1] << std::endl;
+    return true;
+}
+
+size_t countIn(const std::string& log, const std::string& text) {
+    size_t count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// X-Plane stalls (loading scenery, a heavy script): no frame runs while the companion works on,
+// until its log holds the text that many times in all.
+bool runStall(const Args& args, std::string& error) {
+    const size_t times = args.size() > 2 ? std::stoul(args[2]) : 1;
+    const auto end = Clock::now() + kStallLimit;
+    while (countIn(current->log(), args[1]) < times) {
+        if (Clock::now() >= end) {
+            error = "SD-Tovenal's log does not hold '" + args[1] + "' " + std::to_string(times) +
+                    " time(s) after 60 s of stall";
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
     return true;
 }
 
@@ -417,6 +448,9 @@ bool runStreamDeckExpanded(ScenarioContext& context, const Args& args, std::stri
     if (what == "requests") {
         return needRun(error) && runRequests(context, args[1]);
     }
+    if (what == "stall") {
+        return needRun(error) && runStall(args, error);
+    }
     if (!needContext(args[1], error)) {
         return false;
     }
@@ -454,6 +488,8 @@ void addStreamDeckInstructions(InstructionTable& table) {
             "sd restart: SD-Tovenal killed and started again on its port, shown its" + indent +
             "  devices and contexts again; what is pressed before its link is up again" + indent +
             "  is dropped (sd connect DEVICE waits for the link)" + indent +
+            "sd stall TEXT [N]: X-Plane stalls: no frame runs until SD-Tovenal's log" + indent +
+            "  holds TEXT N times in all (1 unless given; 60 s at most)" + indent +
             "sd titles: frames until no request for 250 ms, then per context" + indent +
             "  sd CONTEXT title \"TEXT\" image none|default|md5:HEX layout none|PATH" + indent +
             "  (a dial as a host draws it: the text items of its layout in force, and the" + indent +
