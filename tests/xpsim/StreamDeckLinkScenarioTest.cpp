@@ -14,12 +14,15 @@ namespace {
 
 // The Press dial's one encoder holds this command while the dial is pressed.
 const std::string kDialPressHeld = "sim/flight_controls/flaps_up";
+// Run once by the Once key.
+const std::string kKeyOnce = "sim/lights/beacon_lights_toggle";
 // Printed between the parts of a run, to cut its output at.
 const std::string kMark = "sim/cockpit/radios/transponder_code";
 
 const std::string kLinkDeck = "sd appear deck1 battery key 0 0 Battery\n"
                               "sd appear deck1 autopilot dial 0 0 Autopilot\n"
                               "sd appear deck1 press dial 1 0 Press\n"
+                              "sd appear deck1 once key 1 0 Once\n"
                               "until QNT/Tovenal/ConfigLoadCounter = 2 60\n"
                               "sd connect deck1\n"
                               "until-log \"Connected to Stream Deck\"\n";
@@ -32,26 +35,27 @@ std::string mark() {
     return "get " + kMark + "\n";
 }
 
-// A click in the Settings window, as the pilot makes it.
+// A click in the Settings window, as the pilot makes it; the frame that takes the release is the
+// next instruction's.
 std::string clickInSettings(int x, int y) {
     const std::string at = "mouse-window \"Tovenal Settings\" " + std::to_string(x) + " " + std::to_string(y);
-    return at + " up\nframes 1\n" + at + " down\nframes 1\n" + at + " up\nframes 5\n";
+    return at + " up\nframes 1\n" + at + " down\nframes 1\n" + at + " up\n";
 }
 
 const std::string kOpenStreamDeckSettings =
-    "menu \"Plugins/Tovenal/Settings\"\nframes 3\n" + clickInSettings(470, 42);
+    "menu \"Plugins/Tovenal/Settings\"\nframes 3\n" + clickInSettings(470, 42) + "frames 3\n";
 const std::string kDisableBox = clickInSettings(18, 66);
 
-// The sample aircraft with the Battery key and the Autopilot dial holding their commands, and a
-// Press dial of one encoder whose press holds kDialPressHeld. Both ends of the link notice a
-// silent peer within a second.
+// The sample aircraft with the Battery key and the Autopilot dial holding their commands, a Press
+// dial of one encoder whose press holds kDialPressHeld, and a key Once that runs kKeyOnce. Both ends of the
+// link notice a silent peer within a second.
 class StreamDeckLinkScenario : public testing::Test {
   protected:
     void SetUp() override {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
         const std::string demo = root + "Aircraft/Demo/";
         held::holdOnEveryDevice(demo, "Demo");
-        addPressDial(demo + "Tovenal-SD_Demo.json");
+        addPressDialAndOnceKey(demo + "Tovenal-SD_Demo.json");
         setenv("TOVENAL_SD_HEARTBEAT_MS", "200", 1);
         setenv("TOVENAL_SD_SILENCE_MS", "1000", 1);
         setenv("TOVENAL_SD_KEEPALIVE_MS", "200", 1);
@@ -59,8 +63,15 @@ class StreamDeckLinkScenario : public testing::Test {
 
     void TearDown() override { xpsim::removeFolder(root); }
 
-    static void addPressDial(const std::string& file) {
+    static void addPressDialAndOnceKey(const std::string& file) {
         nlohmann::json document = held::readJson(file);
+        nlohmann::json key = document["Keys"]["0"]["Key"];
+        key["Name"] = "Once";
+        key["Conditional Commands"]["0"]["Command Set"]["Commands"] =
+            nlohmann::json{{"0", {{"Mode", "Single"}, {"Name", kKeyOnce}}}};
+        const std::string keyIndex = std::to_string(document["Keys"].size());
+        document["Keys"][keyIndex] = nlohmann::json{{"Key", key}, {"Key Index", std::stoi(keyIndex)}};
+
         nlohmann::json dial = document["MultiEncoders"]["0"]["Encoder"];
         nlohmann::json encoder = dial["SingleEncoders"]["0"];
         nlohmann::json press = document["Keys"]["0"]["Key"]["Conditional Commands"];
@@ -107,6 +118,49 @@ TEST_F(StreamDeckLinkScenario, AReleaseMadeAtTheCompanionsSilenceLimitEndsItsPre
         EXPECT_EQ(countOf(pieces[1], end), 1) << command << " ends once the link is back\n" << result.out;
         EXPECT_EQ(countOf(pieces[2], begin), 1) << command << "\n" << result.out;
         EXPECT_EQ(countOf(pieces[2], end), 1) << command << " is not ended again\n" << result.out;
+    }
+}
+
+// Stream Deck support switched off in the Settings window while a key and a dial hold their
+// commands: both end at the tick. What is pressed, released and turned while it is off never
+// runs, not even once it is switched on again; what is made after that runs once.
+TEST_F(StreamDeckLinkScenario, NothingMadeWhileStreamDeckSupportIsOffRunsLater) {
+    const std::string turnStep = held::kDialHeld;
+    const ProgramRun result =
+        run(kLinkDeck + kOpenStreamDeckSettings + "sd press battery\n" +
+            untilCommand(held::kStreamDeckHeld, "begin") + "sd turn autopilot 40\n" +
+            untilCommand(turnStep, "begin") + kDisableBox + "until-log \"Stream Deck support disabled\"\n" +
+            mark() +
+            "sd press once\nsd release once\nsd turn autopilot 3\nsd dial press down\nsd dial press up\n"
+            "sd release battery\n"
+            // The companion has handled all of it once it has handled an event sent after it.
+            "sd appear deck2 probe key 0 0 Nothing\n"
+            "sd stall \"Got context before device\" 2\n" +
+            kDisableBox + "until-new-log \"Connected to Stream Deck\"\n" + mark() + "sd press once\n" +
+            untilCommand(kKeyOnce, "once") + "sd release once\nsd press battery\n" +
+            untilCommand(held::kStreamDeckHeld, "begin") + "sd release battery\n" +
+            untilCommand(held::kStreamDeckHeld, "end") + "sd turn autopilot 1\n" +
+            untilCommand(turnStep, "end") + "sd dial press down\n" + untilCommand(kDialPressHeld, "begin") +
+            "sd dial press up\n" + untilCommand(kDialPressHeld, "end"));
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    const auto pieces = held::cutAt(result.out, {kMark + " = "});
+    ASSERT_EQ(pieces.size(), 3u) << result.out;
+    const auto count = [&](size_t piece, const std::string& command, const char* phase) {
+        return countOf(pieces[piece], "command " + command + " " + phase);
+    };
+    EXPECT_EQ(count(0, held::kStreamDeckHeld, "begin"), 1) << result.out;
+    EXPECT_EQ(count(0, held::kStreamDeckHeld, "end"), 1) << "the held key ends at the tick\n" << result.out;
+    EXPECT_GE(count(0, turnStep, "begin"), 1) << result.out;
+    EXPECT_EQ(count(0, turnStep, "end"), count(0, turnStep, "begin")) << "the dial's step ends at the tick\n"
+                                                                      << result.out;
+    for (const std::string& command : {held::kStreamDeckHeld, turnStep, kDialPressHeld, kKeyOnce}) {
+        EXPECT_EQ(count(1, command, "begin") + count(1, command, "end") + count(1, command, "once"), 0)
+            << command << " runs nothing while off or at the untick\n"
+            << result.out;
+        EXPECT_EQ(count(2, command, "begin") + count(2, command, "once"), 1)
+            << command << ": only what is made after the untick\n"
+            << result.out;
     }
 }
 
