@@ -26,9 +26,9 @@ void LinkState::down() {
     if (linkUp) {
         overflowLogged = false;
     }
+    // Input kept behind announcements while the link was up stays with its connection, so a press
+    // and its release go out together or not at all.
     linkUp = false;
-    // Made while the link was up, it would run late now; a release still ends its press.
-    dropKeptLocked([](const Kept& each) { return each.connection != kAnyConnection && !each.release; });
 }
 
 bool LinkState::connectionsEndedUpTo(uint32_t connection) {
@@ -49,10 +49,10 @@ bool LinkState::connectionsEndedUpTo(uint32_t connection) {
 bool LinkState::announce(const json& message) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!linkUp) {
-        keepLocked(Kept{message, kAnyConnection, false});
+        keepLocked(Kept{message, kAnyConnection});
         return true;
     }
-    return sendInOrderLocked(Kept{message, kAnyConnection, false});
+    return sendInOrderLocked(Kept{message, kAnyConnection});
 }
 
 bool LinkState::press(const std::string& context, Control control, const json& message) {
@@ -63,7 +63,7 @@ bool LinkState::press(const std::string& context, Control control, const json& m
         return false;
     }
     pressedOn = openConnection;
-    return sendInOrderLocked(Kept{message, openConnection, false});
+    return sendInOrderLocked(Kept{message, openConnection});
 }
 
 bool LinkState::release(const std::string& context, Control control, const json& message) {
@@ -80,19 +80,19 @@ bool LinkState::release(const std::string& context, Control control, const json&
         return false;
     }
     if (linkUp) {
-        return sendInOrderLocked(Kept{message, pressedOn, true});
+        return sendInOrderLocked(Kept{message, pressedOn});
     }
     if (!known) {
         return false;
     }
-    keepLocked(Kept{message, pressedOn, true});
+    keepLocked(Kept{message, pressedOn});
     Logger::sLogMsg("The link to X-Plane is down: a release waits for it, to end what its press began");
     return true;
 }
 
 bool LinkState::input(const json& message) {
     std::lock_guard<std::mutex> lock(mutex);
-    return linkUp && sendInOrderLocked(Kept{message, openConnection, false});
+    return linkUp && sendInOrderLocked(Kept{message, openConnection});
 }
 
 bool LinkState::sendInOrderLocked(Kept event) {

@@ -55,7 +55,6 @@ class LinkState {
     struct Kept {
         nlohmann::json message;
         uint32_t connection = kAnyConnection; // input is for the connection it was made on
-        bool release = false;
     };
     using PressKey = std::pair<std::string, Control>;
 

@@ -104,9 +104,11 @@ TEST_F(XPlaneManagerTest, AnnouncementsWaitForTheHandshakeInputIsDropped) {
     plugin->KeyUpForAction(Tovenal::kActionIdentifier, "k1", json::object(), "dev1");
     plugin->KeyDownForAction(Tovenal::kActionIdentifier, "k1", json::object(), "dev1");
     plugin->KeyUpForAction(Tovenal::kActionIdentifier, "k1", json::object(), "dev1");
-    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 3s)), (json{{"Message", "Key Down"}, {"Context", "k1"}}))
+    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 3s)),
+              (json{{"Message", "Key Down"}, {"Context", "k1"}}))
         << "the release of the dropped press is dropped too";
-    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 3s)), (json{{"Message", "Key Up"}, {"Context", "k1"}}));
+    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 3s)),
+              (json{{"Message", "Key Up"}, {"Context", "k1"}}));
 }
 
 TEST_F(XPlaneManagerTest, TheHandshakeAnswersEveryHello) {
@@ -268,22 +270,44 @@ TEST_F(XPlaneManagerTest, PressesAndTurnsBecomeMessages) {
          [&] { plugin->DialUpForAction(a, "c", json::object(), "dev1"); },
          {json{{"Message", "Dial Up"}, {"Context", "c"}}}},
         {"dial press pressed",
-         [&] { plugin->DialPressForAction(a, "c", json{{"pressed", true}}, "dev1"); },
+         [&] {
+             plugin->DialPressForAction(a, "c", json{{"pressed", true}}, "dev1");
+         },
          {json{{"Message", "Dial Down"}, {"Context", "c"}}}},
         {"dial press released",
-         [&] { plugin->DialPressForAction(a, "c", json{{"pressed", false}}, "dev1"); },
+         [&] {
+             plugin->DialPressForAction(a, "c", json{{"pressed", false}}, "dev1");
+         },
          {json{{"Message", "Dial Up"}, {"Context", "c"}}}},
-        {"dial press without flag", [&] { plugin->DialPressForAction(a, "c", json{{"pressed", 1}}, "dev1"); }, {}},
+        {"dial press without flag",
+         [&] {
+             plugin->DialPressForAction(a, "c", json{{"pressed", 1}}, "dev1");
+         },
+         {}},
         {"rotate",
-         [&] { plugin->DialRotateForAction(a, "c", json{{"ticks", -3}, {"pressed", true}}, "dev1"); },
+         [&] {
+             plugin->DialRotateForAction(a, "c", json{{"ticks", -3}, {"pressed", true}}, "dev1");
+         },
          {json{{"Message", "Encoder Rotate"}, {"Context", "c"}, {"Ticks", -3}, {"Pressed", true}}}},
         {"rotate without pressed",
-         [&] { plugin->DialRotateForAction(a, "c", json{{"ticks", 2}}, "dev1"); },
+         [&] {
+             plugin->DialRotateForAction(a, "c", json{{"ticks", 2}}, "dev1");
+         },
          {json{{"Message", "Encoder Rotate"}, {"Context", "c"}, {"Ticks", 2}, {"Pressed", false}}}},
-        {"rotate with bad ticks", [&] { plugin->DialRotateForAction(a, "c", json{{"ticks", "2"}}, "dev1"); }, {}},
-        {"rotate with huge ticks", [&] { plugin->DialRotateForAction(a, "c", json{{"ticks", 1e12}}, "dev1"); }, {}},
+        {"rotate with bad ticks",
+         [&] {
+             plugin->DialRotateForAction(a, "c", json{{"ticks", "2"}}, "dev1");
+         },
+         {}},
+        {"rotate with huge ticks",
+         [&] {
+             plugin->DialRotateForAction(a, "c", json{{"ticks", 1e12}}, "dev1");
+         },
+         {}},
         {"tap",
-         [&] { plugin->TouchTabForAction(a, "c", json{{"hold", true}}, "dev1"); },
+         [&] {
+             plugin->TouchTabForAction(a, "c", json{{"hold", true}}, "dev1");
+         },
          {json{{"Message", "Touch Tap"}, {"Context", "c"}, {"Hold", true}}}},
         {"tap without hold",
          [&] { plugin->TouchTabForAction(a, "c", json::object(), "dev1"); },
@@ -305,4 +329,65 @@ TEST_F(XPlaneManagerTest, PressesAndTurnsBecomeMessages) {
         EXPECT_EQ(sent, c.expected) << c.name;
     }
     EXPECT_TRUE(logHas("[WARNING] Ignoring a dial rotation"));
+}
+
+// The plugin falls silent past the limit (X-Plane stalls) with its connection open, and a key and
+// a dial are released meanwhile: their releases go out on that connection once the handshake
+// made there again is done.
+TEST_F(XPlaneManagerTest, ReleasesMadeAtTheSilenceLimitGoOutAfterTheNextHandshake) {
+    timings.silenceMs = 400;
+    auto peer = connect();
+    plugin->WillAppearForAction(Tovenal::kActionIdentifier, "d1",
+                                json{{"controller", "Encoder"}, {"settings", {{"KeyName", "HDG"}}}}, "dev1");
+    handshake(*peer);
+    const std::string a = Tovenal::kActionIdentifier;
+    plugin->KeyDownForAction(a, "k1", json::object(), "dev1");
+    plugin->DialDownForAction(a, "d1", json::object(), "dev1");
+    ASSERT_TRUE(peer->waitForText(messageKindIs("Key Down"), 3s));
+    ASSERT_TRUE(peer->waitForText(messageKindIs("Dial Down"), 3s));
+    ASSERT_TRUE(peer->waitForText(textIs(LinkText::Hello), 5s)) << "the silence limit";
+    ASSERT_FALSE(XPlaneManager::isConnected());
+    plugin->KeyUpForAction(a, "k1", json::object(), "dev1");
+    plugin->DialPressForAction(a, "d1", json{{"pressed", false}}, "dev1");
+    plugin->TouchTabForAction(a, "d1", json::object(), "dev1");
+    peer->send(LinkText::Welcome);
+    std::vector<std::string> input;
+    for (auto text = peer->waitForText(isJson(), 3s); text; text = peer->waitForText(isJson(), 3s)) {
+        const json message = json::parse(*text);
+        if (message["Message"] == "Group Message") {
+            break;
+        }
+        input.push_back(message["Message"].get<std::string>() + " " + message["Context"].get<std::string>());
+    }
+    EXPECT_EQ(input, (std::vector<std::string>{"Key Up k1", "Dial Up d1"}))
+        << "the tap made while down is dropped";
+}
+
+// The plugin's connection ends with input on its way: none of it reaches the next connection,
+// whose first text is the companion's "{Hello}".
+TEST_F(XPlaneManagerTest, InputForAnEndedConnectionNeverReachesTheNext) {
+    auto first = connect();
+    handshake(*first);
+    const std::string a = Tovenal::kActionIdentifier;
+    plugin->KeyDownForAction(a, "k1", json::object(), "dev1");
+    ASSERT_TRUE(first->waitForText(messageKindIs("Key Down"), 3s));
+    first.reset();
+    RawLinkPeer next(manager->serverPort());
+    // A keep-alive shows the server serves the next connection.
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (next.bellsReceived() == 0 && next.texts().empty()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end);
+        next.listen(10ms);
+    }
+    plugin->KeyUpForAction(a, "k1", json::object(), "dev1");
+    plugin->DialRotateForAction(a, "k1", json{{"ticks", 1}}, "dev1");
+    EXPECT_EQ(next.nextText(3s), std::optional<std::string>(LinkText::Hello));
+    next.send(LinkText::Hello);
+    next.send(LinkText::Welcome);
+    ASSERT_TRUE(next.waitForText(messageKindIs("Group Message"), 3s));
+    plugin->DialRotateForAction(a, "k1", json{{"ticks", 7}}, "dev1");
+    const auto after = next.waitForText(isJson(), 3s);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(json::parse(*after)["Ticks"], 7) << "nothing made for the ended connection comes first";
+    EXPECT_TRUE(logHas("X-Plane closed the connection, disconnected"));
 }
