@@ -444,6 +444,61 @@ TEST_F(StreamDeckManagerTest, AHelloOnTheSameConnectionKeepsAHeldPress) {
               (std::vector<std::string>{"sd/test/continuous begin", "sd/test/continuous end"}));
 }
 
+// A held key's command ends once: at its release, or when the link ends (a new connection, Stream
+// Deck support switched off), whose later release then runs nothing. The handshake made again on
+// the same connection announces the contexts again, and the press stays with its key.
+TEST_F(StreamDeckManagerTest, AHeldKeysCommandEndsOnceWhateverTheLinkDoes) {
+    manager->getConfiguration().keys[3].conditionalCommands.items.back().commandSet.commands.back() =
+        KeyCommand(continuous, "sd/test/continuous", kModeContinuous);
+    const json group{{"Message", "Group Message"},
+                     {"Messages",
+                      {{"0", json::parse(kSdDevice)},
+                       {"1", json::parse(sdAddContext("k1", "Keypad", "gear"))},
+                       {"2", {{"Message", "Force Refresh"}}}}}};
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+        std::vector<std::string> beforeRelease;
+    };
+    const std::vector<std::string> begun = {"sd/test/continuous begin"};
+    const std::vector<std::string> ended = {"sd/test/continuous begin", "sd/test/continuous end"};
+    size_t start = 0;
+    const Case cases[] = {
+        {"the handshake made again on the same connection",
+         [&] {
+             receive({LinkText::Hello, group.dump(), group.dump()});
+         },
+         begun},
+        {"a new connection",
+         [&] {
+             manager->getLink().connectionCount += 1;
+             receive({LinkText::Hello, group.dump()});
+         },
+         ended},
+        {"Stream Deck support switched off and on",
+         [&] {
+             manager->stopLink();
+             EXPECT_EQ(journalSince(start), ended) << "at the switch";
+             EXPECT_FALSE(manager->isConnected());
+             manager->getLink().connectionCount += 1;
+             receive({LinkText::Hello, group.dump()});
+         },
+         ended},
+    };
+    for (const Case& c : cases) {
+        connect();
+        start = host->journal().size();
+        receive({sdContextEvent("Key Down", "k1")});
+        host->runFrames(2);
+        c.between();
+        host->runFrames(2);
+        EXPECT_EQ(journalSince(start), c.beforeRelease) << c.name;
+        receive({sdContextEvent("Key Up", "k1")});
+        host->runFrames(3);
+        EXPECT_EQ(journalSince(start), ended) << c.name;
+    }
+}
+
 // A held dial press whose release can no longer come ends its command.
 TEST_F(StreamDeckManagerTest, AHeldDialPressEndsWhenItsContextGoesAway) {
     struct Case {
