@@ -75,8 +75,8 @@ class ComServer : public ComBase {
     const FrameHandler handleAtOnce;
     // Taken before sendMutex: a frame for a client is queued only while that client is served.
     mutable std::mutex clientMutex;
-    uint32_t servedNumber = 0;         // guarded by clientMutex
-    uint32_t clientCount = 0;          // the server thread's
-    std::mutex sendMutex;              // one sender on the socket at a time, whole frames only
-    TcpSocket* served = nullptr;       // guarded by sendMutex
+    uint32_t servedNumber = 0;   // guarded by clientMutex
+    uint32_t clientCount = 0;    // the server thread's
+    std::mutex sendMutex;        // one sender on the socket at a time, whole frames only
+    TcpSocket* served = nullptr; // guarded by sendMutex
 };

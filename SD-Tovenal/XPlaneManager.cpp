@@ -69,9 +69,8 @@ bool XPlaneManager::isConnected() {
 }
 
 XPlaneManager::XPlaneManager(const LinkTimings& timings)
-    : timings(timings), link([this](uint32_t connection, const json& message) {
-          return sendEvent(connection, message);
-      }),
+    : timings(timings),
+      link([this](uint32_t connection, const json& message) { return sendEvent(connection, message); }),
       server(timings.keepAliveMs, timings.helloMs, wake,
              [this](const std::string& text) { return dispatchAtOnce(text); }) {}
 
@@ -87,8 +86,7 @@ void XPlaneManager::sendPress(const std::string& context, LinkState::Control con
     wakeWhenKept(link.press(context, control, message));
 }
 
-void XPlaneManager::sendRelease(const std::string& context, LinkState::Control control,
-                                const json& message) {
+void XPlaneManager::sendRelease(const std::string& context, LinkState::Control control, const json& message) {
     wakeWhenKept(link.release(context, control, message));
 }
 
