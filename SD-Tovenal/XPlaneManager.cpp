@@ -240,9 +240,9 @@ void XPlaneManager::runIdleWork(bool& helloSent) {
     noticeEndedConnections(helloSent);
     const int64_t now = getElapsedMilliSeconds();
     if (link.isUp() && now - lastReceiveTime > timings.silenceMs) {
+        link.down();
         Logger::sLogMsg("No Heartbeat, disconnected");
         Tovenal::getInstance()->resetAllContexts();
-        link.down();
         helloSent = false; // the handshake starts over with a fresh Hello
         textQueue.clear();
     }

@@ -59,7 +59,7 @@ struct EventsCompanion {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static EventsCompanion companion;
     companion.connection->DispatchEvent(std::string(reinterpret_cast<const char*>(data), size));
-    companion.manager->jsonQueue.clear();
+    companion.manager->takeKeptMessages();
     if (++companion.runs % 4096 == 0) {
         companion.renew();
     }

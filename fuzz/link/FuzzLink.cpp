@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& text : texts) {
         companion.manager->processMessage(text);
     }
-    companion.manager->jsonQueue.clear();
+    companion.manager->takeKeptMessages();
     if (++companion.runs % 1000 == 0) {
         std::string ignored;
         cleanImageFolder(ignored);

@@ -60,6 +60,8 @@ TEST(ReloadPluginsScenario, KeysStreamDeckAndEditorWorkOnceAfterAReload) {
                                  kDeviceSteps + kEditorStep +
                                  "reload-plugins\n"
                                  "until-new-log \"Connected to Stream Deck\"\n"
+                                 // The link may come up before the first load: the keys wait for it.
+                                 "until QNT/Tovenal/ConfigLoadCounter = 2 60\n"
                                  "get QNT/Tovenal/ConfigLoadCounter\n" +
                                  kDeviceSteps + kEditorStep + "menus\n";
     const ProgramRun run = runProgram(std::string("--plugin ") + TOVENAL_XPL, scenario);

@@ -281,9 +281,10 @@ size_t countIn(const std::string& log, const std::string& text) {
 }
 
 // X-Plane stalls (loading scenery, a heavy script): no frame runs while the companion works on,
-// until its log holds the text that many times in all.
+// until it logs a line holding the text; with a count, until its whole log holds the text that
+// many times (for lines the events sent before the stall may already have logged).
 bool runStall(const Args& args, std::string& error) {
-    const size_t times = args.size() > 2 ? std::stoul(args[2]) : 1;
+    const size_t times = args.size() > 2 ? std::stoul(args[2]) : countIn(current->log(), args[1]) + 1;
     const auto end = Clock::now() + kStallLimit;
     while (countIn(current->log(), args[1]) < times) {
         if (Clock::now() >= end) {
@@ -488,8 +489,9 @@ void addStreamDeckInstructions(InstructionTable& table) {
             "sd restart: SD-Tovenal killed and started again on its port, shown its" + indent +
             "  devices and contexts again; what is pressed before its link is up again" + indent +
             "  is dropped (sd connect DEVICE waits for the link)" + indent +
-            "sd stall TEXT [N]: X-Plane stalls: no frame runs until SD-Tovenal's log" + indent +
-            "  holds TEXT N times in all (1 unless given; 60 s at most)" + indent +
+            "sd stall TEXT [N]: X-Plane stalls: no frame runs until SD-Tovenal logs a" + indent +
+            "  line holding TEXT, or with N until its log holds TEXT N times in all" + indent +
+            "  (60 s at most)" + indent +
             "sd titles: frames until no request for 250 ms, then per context" + indent +
             "  sd CONTEXT title \"TEXT\" image none|default|md5:HEX layout none|PATH" + indent +
             "  (a dial as a host draws it: the text items of its layout in force, and the" + indent +
