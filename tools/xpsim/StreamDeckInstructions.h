@@ -26,8 +26,13 @@ namespace xpsimtool {
 //   sd restart                           killed and started again on its port, shown its devices
 //                                        and contexts again; input before its link is up again
 //                                        is dropped (sd connect waits for the link)
-//   sd titles                            frames until no request came for 250 ms (3 s at most),
-//                                        then per shown context, in byte order:
+//   sd until CONTEXT WHAT VALUE [WHAT VALUE]... [SECONDS]
+//                                        frames until the context shows all of them at once:
+//                                        title TEXT (as sd titles prints it, unquoted), image
+//                                        IMAGE, layout LAYOUT, or at least N requests of a kind
+//                                        sd requests counts; SECONDS (default 60) at most, else
+//                                        an error naming what was waited for and what is shown
+//   sd titles                            per shown context, in byte order, what it shows now:
 //                                        sd CONTEXT title "TEXT" image IMAGE layout LAYOUT
 //                                        (a dial as a host draws it: the text items of its
 //                                        layout in force, its first picture item)
