@@ -224,7 +224,8 @@ const std::string kSdDeck = "sd appear deck1 single key 0 0 SINGLE\n"
 const std::string kSdAllSent = "set sim/cockpit/electrical/beacon_lights_on 1\nsd until lamp title BCN\\n1\n";
 
 // A Repeat key runs its command again and again while held; how many more runs come before the
-// release reaches the plugin depends on the machine's load, not on the plugin.
+// release reaches the plugin depends on the machine's load, not on the plugin. A short press is
+// released at once: a wait between the two would let a busy machine make it a long one.
 TEST_F(StreamDeckScenario, KeysRunTheirCommandsByMode) {
     const std::string repeated = "until command sim/engines/throttle_up once\n";
     const std::string out =
@@ -232,7 +233,7 @@ TEST_F(StreamDeckScenario, KeysRunTheirCommandsByMode) {
                       "sd press hold\nuntil command sim/engines/engage_starters begin\nframes 10\n"
                       "sd release hold\nuntil command sim/engines/engage_starters end\n"
                       "sd press repeat\n" + repeated + repeated + repeated + "sd release repeat\n"
-                      "sd press long\nframes 3\nsd release long\nuntil command sim/lights/nav_lights_toggle once\n"
+                      "sd press long\nsd release long\nuntil command sim/lights/nav_lights_toggle once\n"
                       "frames 3\nsd press long\nuntil command sim/lights/strobe_lights_toggle once\n"
                       "sd release long\nframes 3\n");
     ASSERT_EQ(status, 0) << out;
@@ -322,7 +323,7 @@ TEST_F(StreamDeckScenario, DialDatarefStepsKeepWithinTheirMode) {
 // encoder's dial-press command without switching; after the reset time the dial alerts and is
 // back on its first encoder.
 TEST_F(StreamDeckScenario, DialPressesCycleLongPressAndReturnWithAnAlert) {
-    const std::string shortPress = "sd dial modes down\nframes 2\nsd dial modes up\n";
+    const std::string shortPress = "sd dial modes down\nsd dial modes up\n";
     const auto turn = [](const std::string& command) {
         return "sd turn modes 1\nuntil command " + command + " once\nframes 4\n";
     };
