@@ -33,8 +33,9 @@ using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr auto kStartLimit = 10s;
-constexpr auto kHandshakeLimit = 20s;
+// Bounds on a failure only: a sanitized SD-Tovenal on two busy cores takes seconds to start.
+constexpr auto kStartLimit = 60s;
+constexpr auto kHandshakeLimit = 60s;
 constexpr auto kExitLimit = 5s;
 constexpr double kUntilSeconds = 60.0;
 // sd until CONTEXT with up to 8 conditions and a limit.
@@ -306,7 +307,7 @@ bool runConnect(ScenarioContext& context, const Args& args, std::string& error) 
     const auto end = Clock::now() + kHandshakeLimit;
     while (current->log().find(kWelcomed) == std::string::npos) {
         if (Clock::now() >= end) {
-            error = "the link's handshake did not complete within 20 s";
+            error = "the link's handshake did not complete within 60 s";
             return false;
         }
         runFrames(context, 1);
@@ -361,7 +362,7 @@ bool runRestart(std::string& error) {
         return false;
     }
     if (waitForCompanion(*current) == 0) {
-        error = "SD-Tovenal did not register and listen again within 10 s";
+        error = "SD-Tovenal did not register and listen again within 60 s";
         return false;
     }
     std::set<std::string> devices;
@@ -621,7 +622,7 @@ bool startStreamDeck(const std::string& root, const std::string& companionFolder
     }
     const uint16_t port = waitForCompanion(*run);
     if (port == 0) {
-        error = "SD-Tovenal did not register and listen within 10 s";
+        error = "SD-Tovenal did not register and listen within 60 s";
         return false;
     }
     setenv("TOVENAL_SD_PORT", std::to_string(port).c_str(), 1);
