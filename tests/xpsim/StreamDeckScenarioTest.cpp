@@ -229,13 +229,16 @@ const std::string kSdAllSent = "set sim/cockpit/electrical/beacon_lights_on 1\ns
 TEST_F(StreamDeckScenario, KeysRunTheirCommandsByMode) {
     const std::string repeated = "until command sim/engines/throttle_up once\n";
     const std::string out =
-        run(kSdDeck + "sd press single\nuntil command sim/lights/beacon_lights_toggle once\nsd release single\n"
-                      "sd press hold\nuntil command sim/engines/engage_starters begin\nframes 10\n"
-                      "sd release hold\nuntil command sim/engines/engage_starters end\n"
-                      "sd press repeat\n" + repeated + repeated + repeated + "sd release repeat\n"
-                      "sd press long\nsd release long\nuntil command sim/lights/nav_lights_toggle once\n"
-                      "frames 3\nsd press long\nuntil command sim/lights/strobe_lights_toggle once\n"
-                      "sd release long\nframes 3\n");
+        run(kSdDeck +
+            "sd press single\nuntil command sim/lights/beacon_lights_toggle once\nsd release single\n"
+            "sd press hold\nuntil command sim/engines/engage_starters begin\nframes 10\n"
+            "sd release hold\nuntil command sim/engines/engage_starters end\n"
+            "sd press repeat\n" +
+            repeated + repeated + repeated +
+            "sd release repeat\n"
+            "sd press long\nsd release long\nuntil command sim/lights/nav_lights_toggle once\n"
+            "frames 3\nsd press long\nuntil command sim/lights/strobe_lights_toggle once\n"
+            "sd release long\nframes 3\n");
     ASSERT_EQ(status, 0) << out;
     std::vector<std::string> commands = sdCommands(out);
     const auto repeats = std::find(commands.begin(), commands.end(), "sim/engines/throttle_up once");
