@@ -219,6 +219,10 @@ const std::string kSdDeck = "sd appear deck1 single key 0 0 SINGLE\n"
                             "sd appear deck1 modes dial 1 0 MODES\n"
                             "sd connect deck1\n";
 
+// The picture the sample's keys and dials show. The plugin may send a picture after the title that
+// goes with it, so a check of the picture waits for it.
+const std::string kSdDefaultImage = "md5:76735edd6dc03967a01789f25830ca0b";
+
 // Once the lamp shows the beacon switched on, everything the plugin sent before has reached the
 // application: the plugin sends in order over one link, and the companion passes it on in order.
 const std::string kSdAllSent = "set sim/cockpit/electrical/beacon_lights_on 1\nsd until lamp title BCN\\n1\n";
@@ -366,7 +370,7 @@ TEST_F(StreamDeckScenario, DialPressesCycleLongPressAndReturnWithAnAlert) {
 }
 
 TEST_F(StreamDeckScenario, TitlesFollowDatarefsWithTheDefaultImageAndTheDialsLayout) {
-    const std::string defaultImage = "md5:76735edd6dc03967a01789f25830ca0b";
+    const std::string& defaultImage = kSdDefaultImage;
     std::string layout;
     const std::string base64 =
         sample["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"]["Tap Touch"]["Layouts"]["0"]["BASE64"];
@@ -461,8 +465,9 @@ TEST_P(StreamDeckLayoutScenario, TheDialShowsOnlyTheItemsOfItsLayout) {
     }
     writeDocument();
     const std::string layout = c.layout == nullptr ? "" : " layout layouts/" + md5Hex(c.layout) + ".json";
-    const std::string out = run(kSdDeck + "sd until flaps title \"" + c.title + "\"" + layout + "\n" +
-                                kSdAllSent + "sd titles\nsd requests flaps\n");
+    const std::string picture = c.showsPicture ? " image " + kSdDefaultImage : "";
+    const std::string out = run(kSdDeck + "sd until flaps title \"" + c.title + "\"" + layout + picture +
+                                "\n" + kSdAllSent + "sd titles\nsd requests flaps\n");
     ASSERT_EQ(status, 0) << out;
     const std::string prefix = std::string("sd flaps title \"") + c.title + "\" image ";
     const std::vector<std::string> shown = sdLines(out);
@@ -574,8 +579,8 @@ TEST_F(StreamDeckScenario, ACompanionFolderWithoutImagesAndLayoutsStillShowsTheD
     const std::string base64 =
         sample["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"]["Tap Touch"]["Layouts"]["0"]["BASE64"];
     ASSERT_EQ(base64Decode(base64, layout), "");
-    const std::string out =
-        run(kSdDeck + "sd until flaps title HDG layout layouts/" + md5Hex(layout) + ".json\nsd titles\n");
+    const std::string out = run(kSdDeck + "sd until flaps title HDG layout layouts/" + md5Hex(layout) +
+                                ".json image " + kSdDefaultImage + "\nsd titles\n");
     ASSERT_EQ(status, 0) << out;
     const std::vector<std::string> shown = sdLines(out);
     const auto line = std::find_if(shown.begin(), shown.end(), [](const std::string& each) {
