@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,4 +68,28 @@ TEST(CompanionCommandLine, EachRunCleansTheFoldersAndRewritesTheLog) {
     EXPECT_TRUE(fs::is_empty(folder.path() / "layouts"));
     EXPECT_EQ(occurrences(second, "Starting Tovenal Stream Deck Plugin"), 1u) << "the log holds only the last run";
     EXPECT_EQ(occurrences(second, "Shutting Down Tovenal Stream Deck Plugin"), 1u);
+}
+
+// A companion whose folder is gone cannot have log.txt: its one line goes to standard error, a
+// file or a pipe as a host hands it. It runs from a descriptor opened before the folder was removed.
+TEST(CompanionCommandLine, WithoutItsFolderItSaysWhyOnStandardError) {
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "pipe" : "file");
+        TempFolder folder;
+        const fs::path plugin = folder.path() / "plugin";
+        const std::string program = copyProgramInto(SD_TOVENAL_PROGRAM, plugin);
+        writeTextFile(folder.file("start.sh"), "exec 3<\"$1\" && rm -rf \"$2\" && exec /proc/self/fd/3\n");
+        const std::string run = "sh '" + folder.file("start.sh") + "' '" + program + "' '" + plugin.string() +
+                                "'; echo $? >'" + folder.file("status.txt") + "'";
+        const std::string command =
+            pipe ? "{ " + run + "; } 2>&1 >/dev/null | cat >'" + folder.file("err.txt") + "'"
+                 : "{ " + run + "; } 2>'" + folder.file("err.txt") + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_EQ(readWholeFile(folder.file("status.txt")), "1\n");
+        const std::string error = readWholeFile(folder.file("err.txt"));
+        EXPECT_EQ(occurrences(error, "[ERROR] SD-Tovenal: cannot enter the program's folder " +
+                                         plugin.string() + "/: No such file or directory\n"),
+                  1u)
+            << error;
+    }
 }

@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 namespace {
 const std::string kUuid = "00112233445566778899aabbccddeeff";
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "a tiny picture";
-constexpr auto kWait = 5s;
+// Only a bound on a failure: a sanitized companion on two busy cores takes seconds for a step.
+constexpr auto kWait = 60s;
 
 // The companion takes a free port (0) and names it in its log (log.txt, or standard error when
 // it may not write log.txt).
@@ -135,6 +136,14 @@ class CompanionEndToEnd : public ::testing::Test {
     virtual std::string standardErrorFile() const { return (root.path() / "stderr.txt").string(); }
     virtual std::string standardError() { return readWholeFile(standardErrorFile()); }
 
+    // A context shown before the plugin links. The plugin's messages for a context the companion
+    // has not taken yet are dropped: it has taken this one once it has cleared it.
+    void appearBeforeTheLink(const std::string& context, const std::string& controller,
+                             const std::string& keyName, int column) {
+        app.send(willAppear(context, controller, keyName, column));
+        ASSERT_TRUE(app.waitFor(request("setFeedbackLayout", context), kWait)) << context;
+    }
+
     // The plugin's end, linked and greeted.
     std::unique_ptr<FakePlugin> connectPlugin() {
         auto plugin = std::make_unique<FakePlugin>(linkPort, 200);
@@ -146,7 +155,7 @@ class CompanionEndToEnd : public ::testing::Test {
     // Closing the WebSocket ends the companion cleanly.
     void closeAndWaitForExit() {
         app.closeConnection();
-        const auto exitCode = companion->waitForExit(10s);
+        const auto exitCode = companion->waitForExit(kWait);
         ASSERT_TRUE(exitCode);
         EXPECT_EQ(*exitCode, 0);
     }
@@ -259,7 +268,7 @@ TEST_F(CompanionEndToEnd, StreamDeckToPluginAndBack) {
 
     // Closing the WebSocket ends the companion cleanly and leaves no image or layout behind.
     app.closeConnection();
-    const auto exitCode = companion->waitForExit(10s);
+    const auto exitCode = companion->waitForExit(kWait);
     ASSERT_TRUE(exitCode);
     EXPECT_EQ(*exitCode, 0);
     EXPECT_TRUE(fs::is_empty(pluginFile("images")));
@@ -309,7 +318,7 @@ class CompanionStartedElsewhere : public CompanionEndToEnd {
 };
 
 TEST_F(CompanionStartedElsewhere, ItWorksInItsOwnFolderAndLeavesTheWorkingFolderAlone) {
-    app.send(willAppear("key", "Keypad", "GEAR", 0));
+    appearBeforeTheLink("key", "Keypad", "GEAR", 0);
     FakePlugin plugin(linkPort, 200);
     plugin.setHeartbeats(true);
     ASSERT_TRUE(plugin.waitForText(isKind("Group Message"), kWait));
@@ -323,7 +332,7 @@ TEST_F(CompanionStartedElsewhere, ItWorksInItsOwnFolderAndLeavesTheWorkingFolder
     EXPECT_EQ(readWholeFile(pluginFile("images/7.png")), kPng);
 
     app.closeConnection();
-    EXPECT_EQ(companion->waitForExit(10s), 0);
+    EXPECT_EQ(companion->waitForExit(kWait), 0);
     EXPECT_EQ(readWholeFile((user / "images" / "holiday.jpg").string()), kHoliday);
     EXPECT_EQ(readWholeFile((user / "layouts" / (kUuid + ".json")).string()), "{\"mine\":true}");
     EXPECT_FALSE(fs::exists(user / "images" / "7.png"));
@@ -375,7 +384,7 @@ TEST_F(CompanionEndToEnd, DeeplyNestedEventsAreIgnoredAndTheCompanionLivesOn) {
     }
     EXPECT_EQ(warnings, events.size()) << log;
     app.closeConnection();
-    EXPECT_EQ(companion->waitForExit(10s), 0);
+    EXPECT_EQ(companion->waitForExit(kWait), 0);
 }
 
 size_t countOf(const std::string& text, const std::string& part) {
@@ -535,7 +544,7 @@ TEST_F(CompanionWithAShortGreeting, ASilentClientGivesWayToThePluginAndJunkIsLog
               std::string::npos);
     EXPECT_LT(log.size(), 100000u) << "20 frames of 1 MB";
     app.closeConnection();
-    EXPECT_EQ(companion->waitForExit(10s), 0);
+    EXPECT_EQ(companion->waitForExit(kWait), 0);
 }
 
 namespace {
@@ -578,8 +587,8 @@ class CompanionAmongOthersFiles : public CompanionEndToEnd {
 TEST_F(CompanionAmongOthersFiles, ItRemovesAndWritesOnlyItsOwnFilesAndNeverThroughALink) {
     EXPECT_EQ(folderSnapshot(theirs), before) << "nothing removed at the start";
     EXPECT_EQ(folderSnapshot(pluginFile("layouts")), layoutsBefore);
-    app.send(willAppear("key", "Keypad", "GEAR", 0));
-    app.send(willAppear("dial", "Encoder", "HDG", 1));
+    appearBeforeTheLink("key", "Keypad", "GEAR", 0);
+    appearBeforeTheLink("dial", "Encoder", "HDG", 1);
     const auto plugin = connectPlugin();
     plugin->send(json{{"Message", "Update Full Image ID"},
                       {"Context", "key"},
@@ -635,7 +644,7 @@ TEST_F(CompanionWithoutItsFolders, ItMakesThemAndWritesPicturesAndLayouts) {
     EXPECT_TRUE(fs::is_directory(pluginFile("layouts")));
     fs::remove(pluginFile("images"));
     fs::remove(pluginFile("layouts"));
-    app.send(willAppear("dial", "Encoder", "HDG", 0));
+    appearBeforeTheLink("dial", "Encoder", "HDG", 0);
     const auto plugin = connectPlugin();
     const std::string layout =
         R"({"id":"custom","items":[{"key":"icon","type":"pixmap","rect":[0,0,48,48]}]})";

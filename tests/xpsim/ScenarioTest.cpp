@@ -72,6 +72,10 @@ TEST(Scenario, ChecksEveryLineBeforeRunning) {
         {"sd dial d sideways", "'sideways' is not down or up"},
         {"sd turn d 2147483648", "'2147483648' is not a 32-bit number of ticks"},
         {"sd touch d long", "'long' is not hold"},
+        {"sd until d title", "expected until CONTEXT WHAT VALUE [WHAT VALUE]... [SECONDS]"},
+        {"sd until d colour red", "'colour' is not title, image, layout or a kind of request"},
+        {"sd until d setTitle many", "'many' is not a number of requests"},
+        {"sd until d title HDG soon", "'soon' is not a number of seconds"},
         {"remove ../Output", "'../Output' is not a path inside the root"},
         {"remove /etc/hosts", "'/etc/hosts' is not a path inside the root"},
     };

@@ -219,18 +219,30 @@ const std::string kSdDeck = "sd appear deck1 single key 0 0 SINGLE\n"
                             "sd appear deck1 modes dial 1 0 MODES\n"
                             "sd connect deck1\n";
 
+// The picture the sample's keys and dials show. The plugin may send a picture after the title that
+// goes with it, so a check of the picture waits for it.
+const std::string kSdDefaultImage = "md5:76735edd6dc03967a01789f25830ca0b";
+
+// Once the lamp shows the beacon switched on, everything the plugin sent before has reached the
+// application: the plugin sends in order over one link, and the companion passes it on in order.
+const std::string kSdAllSent = "set sim/cockpit/electrical/beacon_lights_on 1\nsd until lamp title BCN\\n1\n";
+
 // A Repeat key runs its command again and again while held; how many more runs come before the
-// release reaches the plugin depends on the machine's load, not on the plugin.
+// release reaches the plugin depends on the machine's load, not on the plugin. A short press is
+// released at once: a wait between the two would let a busy machine make it a long one.
 TEST_F(StreamDeckScenario, KeysRunTheirCommandsByMode) {
     const std::string repeated = "until command sim/engines/throttle_up once\n";
     const std::string out =
-        run(kSdDeck + "sd press single\nuntil command sim/lights/beacon_lights_toggle once\nsd release single\n"
-                      "sd press hold\nuntil command sim/engines/engage_starters begin\nframes 10\n"
-                      "sd release hold\nuntil command sim/engines/engage_starters end\n"
-                      "sd press repeat\n" + repeated + repeated + repeated + "sd release repeat\n"
-                      "sd press long\nframes 3\nsd release long\nuntil command sim/lights/nav_lights_toggle once\n"
-                      "frames 3\nsd press long\nuntil command sim/lights/strobe_lights_toggle once\n"
-                      "sd release long\nframes 3\n");
+        run(kSdDeck +
+            "sd press single\nuntil command sim/lights/beacon_lights_toggle once\nsd release single\n"
+            "sd press hold\nuntil command sim/engines/engage_starters begin\nframes 10\n"
+            "sd release hold\nuntil command sim/engines/engage_starters end\n"
+            "sd press repeat\n" +
+            repeated + repeated + repeated +
+            "sd release repeat\n"
+            "sd press long\nsd release long\nuntil command sim/lights/nav_lights_toggle once\n"
+            "frames 3\nsd press long\nuntil command sim/lights/strobe_lights_toggle once\n"
+            "sd release long\nframes 3\n");
     ASSERT_EQ(status, 0) << out;
     std::vector<std::string> commands = sdCommands(out);
     const auto repeats = std::find(commands.begin(), commands.end(), "sim/engines/throttle_up once");
@@ -318,21 +330,21 @@ TEST_F(StreamDeckScenario, DialDatarefStepsKeepWithinTheirMode) {
 // encoder's dial-press command without switching; after the reset time the dial alerts and is
 // back on its first encoder.
 TEST_F(StreamDeckScenario, DialPressesCycleLongPressAndReturnWithAnAlert) {
-    const std::string shortPress = "sd dial modes down\nframes 2\nsd dial modes up\n";
+    const std::string shortPress = "sd dial modes down\nsd dial modes up\n";
     const auto turn = [](const std::string& command) {
         return "sd turn modes 1\nuntil command " + command + " once\nframes 4\n";
     };
     const std::string heading = "sim/autopilot/heading_up";
     const std::string altitude = "sim/autopilot/altitude_up";
-    const std::string out =
-        run(kSdDeck + turn(heading) + shortPress + turn(altitude) + shortPress +
-            turn("sim/radios/stby_com1_fine_up") + shortPress + turn(heading) + shortPress +
-            "sd dial modes down\nuntil command sim/autopilot/altitude_hold once\nsd dial modes up\nframes 4\n" +
-            turn(altitude) +
-            "sd touch modes\nuntil command sim/lights/taxi_lights_toggle once\nframes 3\n"
-            "sd touch modes hold\nuntil command sim/lights/landing_lights_toggle once\nframes 3\n"
-            "sd requests modes\nseconds 1.5\nsd titles\nsd requests modes\n" +
-            turn(heading));
+    const std::string out = run(
+        kSdDeck + turn(heading) + shortPress + turn(altitude) + shortPress +
+        turn("sim/radios/stby_com1_fine_up") + shortPress + turn(heading) + shortPress +
+        "sd dial modes down\nuntil command sim/autopilot/altitude_hold once\nsd dial modes up\nframes 4\n" +
+        turn(altitude) +
+        "sd touch modes\nuntil command sim/lights/taxi_lights_toggle once\nframes 3\n"
+        "sd touch modes hold\nuntil command sim/lights/landing_lights_toggle once\nframes 3\n"
+        "sd requests modes\nsd until modes showAlert 1\nsd requests modes\n" +
+        turn(heading));
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(sdCommands(out), (std::vector<std::string>{
                                    "sim/autopilot/heading_up once",
@@ -358,23 +370,25 @@ TEST_F(StreamDeckScenario, DialPressesCycleLongPressAndReturnWithAnAlert) {
 }
 
 TEST_F(StreamDeckScenario, TitlesFollowDatarefsWithTheDefaultImageAndTheDialsLayout) {
-    const std::string out = run(kSdDeck + "set sim/cockpit/electrical/beacon_lights_on 1\nsd titles\n"
-                                          "set sim/cockpit/electrical/beacon_lights_on 0\nsd titles\n");
+    const std::string& defaultImage = kSdDefaultImage;
+    std::string layout;
+    const std::string base64 =
+        sample["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"]["Tap Touch"]["Layouts"]["0"]["BASE64"];
+    ASSERT_EQ(base64Decode(base64, layout), "");
+    const std::string dialLayout = "layouts/" + md5Hex(layout) + ".json";
+    const std::string lamp = "sd until lamp image " + defaultImage + " layout Tovenal-Layout.json title ";
+    const std::string out =
+        run(kSdDeck + "sd until flaps layout " + dialLayout + " title HDG image " + defaultImage + "\n" +
+            "set sim/cockpit/electrical/beacon_lights_on 1\n" + lamp + "BCN\\n1\nsd titles\n" +
+            "set sim/cockpit/electrical/beacon_lights_on 0\n" + lamp + "BCN\\n0\nsd titles\n");
     ASSERT_EQ(status, 0) << out;
-    const std::string defaultImage = "md5:76735edd6dc03967a01789f25830ca0b";
     EXPECT_EQ(sdCount(out, "sd lamp title \"BCN\\n1\" image " + defaultImage + " layout Tovenal-Layout.json"),
               1)
         << out;
     EXPECT_EQ(sdCount(out, "sd lamp title \"BCN\\n0\" image " + defaultImage + " layout Tovenal-Layout.json"),
               1)
         << out;
-    std::string layout;
-    const std::string base64 =
-        sample["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"]["Tap Touch"]["Layouts"]["0"]["BASE64"];
-    ASSERT_EQ(base64Decode(base64, layout), "");
-    EXPECT_EQ(sdCount(out, "sd flaps title \"HDG\" image " + defaultImage + " layout layouts/" +
-                               md5Hex(layout) + ".json"),
-              2)
+    EXPECT_EQ(sdCount(out, "sd flaps title \"HDG\" image " + defaultImage + " layout " + dialLayout), 2)
         << out;
 }
 
@@ -450,7 +464,10 @@ TEST_P(StreamDeckLayoutScenario, TheDialShowsOnlyTheItemsOfItsLayout) {
         tapTouch["Layouts"]["0"]["BASE64"] = base64Encode(c.layout);
     }
     writeDocument();
-    const std::string out = run(kSdDeck + "sd titles\nsd requests flaps\n");
+    const std::string layout = c.layout == nullptr ? "" : " layout layouts/" + md5Hex(c.layout) + ".json";
+    const std::string picture = c.showsPicture ? " image " + kSdDefaultImage : "";
+    const std::string out = run(kSdDeck + "sd until flaps title \"" + c.title + "\"" + layout + picture +
+                                "\n" + kSdAllSent + "sd titles\nsd requests flaps\n");
     ASSERT_EQ(status, 0) << out;
     const std::string prefix = std::string("sd flaps title \"") + c.title + "\" image ";
     const std::vector<std::string> shown = sdLines(out);
@@ -487,8 +504,10 @@ TEST_F(StreamDeckScenario, ARefusedLayoutIsNamedOnceAcrossReconnections) {
     document["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"]["Tap Touch"]["Layouts"]["0"]["BASE64"] =
         base64Encode(broken);
     writeDocument();
-    const std::string out = run(kSdDeck + "sd titles\nsd requests flaps\nreload-plugins\n"
-                                          "until-new-log Connected\nsd titles\nsd requests flaps\n");
+    const std::string out =
+        run(kSdDeck + "sd until flaps refusedLayout 1\nsd requests flaps\nreload-plugins\n"
+                      "until-new-log Connected\nsd until flaps refusedLayout 2\n"
+                      "sd requests flaps\n");
     ASSERT_EQ(status, 0) << out;
     EXPECT_GE(sdRequestCount(out, "flaps", "refusedLayout"), 2) << out;
     const std::string log = sdCompanionLog(root);
@@ -505,7 +524,9 @@ TEST_F(StreamDeckScenario, ARefusedShippedLayoutIsCountedAndNamedOnce) {
     std::ofstream(companion + "/Tovenal-Layout.json")
         << R"({"id":"own","items":[{"key":"icon","type":"pixmap","rect":[0,0,201,100]}]})";
     options = "--companion '" + companion + "'";
-    const std::string out = run(kSdDeck + "sd titles\nsd requests flaps\nsd requests modes\n");
+    const std::string out =
+        run(kSdDeck + "sd until flaps setFeedbackLayout 1\nsd until modes setFeedbackLayout 1\n" +
+            kSdAllSent + "sd requests flaps\nsd requests modes\n");
     ASSERT_EQ(status, 0) << out;
     EXPECT_GT(sdRequestCount(out, "modes", "refusedLayout"), 0) << out;
     EXPECT_GT(sdRequestCount(out, "flaps", "refusedLayout"), 0) << out;
@@ -554,12 +575,13 @@ TEST_F(StreamDeckScenario, ACompanionFolderWithoutImagesAndLayoutsStillShowsTheD
         }
     }
     options = "--companion '" + companion + "'";
-    const std::string out = run(kSdDeck + "sd titles\n");
-    ASSERT_EQ(status, 0) << out;
     std::string layout;
     const std::string base64 =
         sample["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"]["Tap Touch"]["Layouts"]["0"]["BASE64"];
     ASSERT_EQ(base64Decode(base64, layout), "");
+    const std::string out = run(kSdDeck + "sd until flaps title HDG layout layouts/" + md5Hex(layout) +
+                                ".json image " + kSdDefaultImage + "\nsd titles\n");
+    ASSERT_EQ(status, 0) << out;
     const std::vector<std::string> shown = sdLines(out);
     const auto line = std::find_if(shown.begin(), shown.end(), [](const std::string& each) {
         return each.rfind("sd flaps title ", 0) == 0;
@@ -606,23 +628,28 @@ TEST_F(StreamDeckScenario, ATitleOverTheBoundIsCutAtACharacterAndShown) {
         {"ACCENT", {std::string(bound - 1, 'a') + "\xC3\xA9" + "zzz"}, std::string(bound - 1, 'a')},
         {"MANY", manyLines, manyJoined.substr(0, bound)},
     };
+    const auto escaped = [](const std::string& title) {
+        std::string text;
+        for (const char byte : title) {
+            text += byte == '\n' ? std::string("\\n") : std::string(1, byte);
+        }
+        return text;
+    };
     std::string appear;
+    std::string waits;
     int column = 1;
     for (const auto& c : cases) {
         addKey(c.name, sdConditionalCommands({}));
         sdSetTitleLines(document, c.name, c.lines);
         appear += std::string("sd appear deck1 ") + c.name + " key " + std::to_string(column++) + " 1 " +
                   c.name + "\n";
+        waits += std::string("sd until ") + c.name + " title \"" + escaped(c.shown) + "\"\n";
     }
     std::ofstream(root + "Aircraft/Demo/Tovenal-SD_Demo.json") << document.dump(4);
-    const std::string out = run(kSdDeck + appear + "sd titles\n");
+    const std::string out = run(kSdDeck + appear + waits + "sd titles\n");
     ASSERT_EQ(status, 0) << out.substr(0, 3000);
     for (const auto& c : cases) {
-        std::string escaped;
-        for (const char byte : c.shown) {
-            escaped += byte == '\n' ? std::string("\\n") : std::string(1, byte);
-        }
-        const std::string shown = std::string("sd ") + c.name + " title \"" + escaped + "\" image ";
+        const std::string shown = std::string("sd ") + c.name + " title \"" + escaped(c.shown) + "\" image ";
         const std::vector<std::string> lines = sdLines(out);
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [&](const std::string& line) { return line.rfind(shown, 0) == 0; }),
@@ -641,9 +668,12 @@ TEST_F(StreamDeckScenario, ATitleOverTheBoundIsCutAtACharacterAndShown) {
     EXPECT_EQ(out.find("The title of the Stream Deck key \"EXACT\""), std::string::npos);
 }
 
+// A reset sent again would come on the plugin's next pass too: the lamp's second change comes after one.
 TEST_F(StreamDeckScenario, AKeyNameThatMatchesNothingIsResetOnce) {
-    const std::string out = run(kSdDeck + "sd titles\nsd keyname single none\nsd titles\nsd requests single\n"
-                                          "seconds 0.5\nsd requests single\n");
+    const std::string out = run(
+        kSdDeck + "sd until single title SINGLE\nsd keyname single none\nsd until single title \"\"\n" +
+        kSdAllSent + "sd titles\nsd requests single\n" +
+        "set sim/cockpit/electrical/beacon_lights_on 0\nsd until lamp title BCN\\n0\nsd requests single\n");
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(sdCount(out, "sd single title \"\" image default layout Tovenal-Layout.json"), 1) << out;
     std::vector<std::string> requests;
@@ -772,7 +802,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, StreamDeckOversizedScenario, testing::ValuesIn(k
                          });
 
 TEST_F(StreamDeckScenario, TheFirstConnectionIsLoggedOnce) {
-    const std::string out = run(kSdDeck + "sd titles\n");
+    const std::string out = run(kSdDeck + "sd until lamp title BCN\\n0\n" + kSdAllSent);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(sdCount(out, "Tovenal: Connected to Stream Deck"), 1) << out;
 }

@@ -8,6 +8,8 @@
 
 #include "common/RegularFile.h"
 
+#include "xpsim/DataRefText.h"
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -31,12 +33,14 @@ using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr auto kStartLimit = 10s;
-constexpr auto kHandshakeLimit = 20s;
+// Bounds on a failure only: a sanitized SD-Tovenal on two busy cores takes seconds to start.
+constexpr auto kStartLimit = 60s;
+constexpr auto kHandshakeLimit = 60s;
 constexpr auto kExitLimit = 5s;
-constexpr auto kQuietTime = 250ms;
-constexpr auto kTitlesLimit = 3s;
 constexpr auto kStallLimit = 60s;
+constexpr double kUntilSeconds = 60.0;
+// sd until CONTEXT with up to 8 conditions and a limit.
+constexpr size_t kMostUntilWords = 19;
 const char* const kPluginUuid = "XPSIM-STREAM-DECK";
 const char* const kListening = "TCP Server is listening for X-Plane on port ";
 const char* const kWelcomed = "Got Welcome Message";
@@ -200,6 +204,50 @@ bool checkPosition(const std::string& text, std::string& error) {
     return true;
 }
 
+const char* const kCountedRequests[] = {"setTitle",  "setImage", "setFeedback",    "setFeedbackLayout",
+                                        "showAlert", "showOk",   kDroppedFeedback, kRefusedLayout};
+
+bool isCountedRequest(const std::string& word) {
+    return std::any_of(std::begin(kCountedRequests), std::end(kCountedRequests),
+                       [&word](const char* each) { return word == each; });
+}
+
+bool isShownPart(const std::string& word) {
+    return word == "title" || word == "image" || word == "layout";
+}
+
+// until CONTEXT WHAT VALUE [WHAT VALUE]... [SECONDS]: the pairs, then the limit when the count is odd.
+size_t untilPairsEnd(const Args& args) {
+    return args.size() % 2 == 0 ? args.size() : args.size() - 1;
+}
+
+bool checkUntil(const Args& args, std::string& error) {
+    if (args.size() < 4) {
+        error = "expected until CONTEXT WHAT VALUE [WHAT VALUE]... [SECONDS]";
+        return false;
+    }
+    for (size_t i = 2; i < untilPairsEnd(args); i += 2) {
+        long count = 0;
+        if (isCountedRequest(args[i])) {
+            if (!parseNumberInRange(args[i + 1], 0, INT32_MAX, count)) {
+                error = "'" + args[i + 1] + "' is not a number of requests";
+                return false;
+            }
+        } else if (!isShownPart(args[i])) {
+            error =
+                "'" + args[i] + "' is not title, image, layout or a kind of request counted by sd requests";
+            return false;
+        }
+    }
+    double seconds = 0.0;
+    if (untilPairsEnd(args) < args.size() &&
+        (!xpsim::parseNumber(args.back(), seconds) || seconds <= 0.0 || seconds > 1e6)) {
+        error = "'" + args.back() + "' is not a number of seconds";
+        return false;
+    }
+    return true;
+}
+
 bool checkStreamDeck(const Args& args, std::string& error) {
     const std::string& what = args[0];
     if (what == "connect") {
@@ -236,6 +284,9 @@ bool checkStreamDeck(const Args& args, std::string& error) {
         return checkCount(args, 2, 3, "touch CONTEXT [hold]", error) &&
                (args.size() == 2 || args[2] == "hold" || (error = "'" + args[2] + "' is not hold", false));
     }
+    if (what == "until") {
+        return checkUntil(args, error);
+    }
     if (what == "titles" || what == "kill" || what == "restart") {
         return checkCount(args, 1, 1, "titles|kill|restart", error);
     }
@@ -247,7 +298,7 @@ bool checkStreamDeck(const Args& args, std::string& error) {
     }
     error = "'" + what +
             "' is not connect, appear, disappear, keyname, press, release, dial, turn, touch, "
-            "titles, kill, restart or stall";
+            "until, titles, requests, kill, restart or stall";
     return false;
 }
 
@@ -263,7 +314,7 @@ bool runConnect(ScenarioContext& context, const Args& args, std::string& error) 
     const auto end = Clock::now() + kHandshakeLimit;
     while (current->log().find(kWelcomed) == std::string::npos) {
         if (Clock::now() >= end) {
-            error = "the link's handshake did not complete within 20 s";
+            error = "the link's handshake did not complete within 60 s";
             return false;
         }
         runFrames(context, 1);
@@ -343,7 +394,7 @@ bool runRestart(std::string& error) {
         return false;
     }
     if (waitForCompanion(*current) == 0) {
-        error = "SD-Tovenal did not register and listen again within 10 s";
+        error = "SD-Tovenal did not register and listen again within 60 s";
         return false;
     }
     std::set<std::string> devices;
@@ -373,9 +424,6 @@ std::string quoted(const std::string& text) {
     return result + "\"";
 }
 
-const char* const kCountedRequests[] = {"setTitle", "setImage", "setFeedback",      "setFeedbackLayout",
-                                        "showAlert", "showOk",  kDroppedFeedback, kRefusedLayout};
-
 bool runRequests(ScenarioContext& context, const std::string& contextName) {
     context.out << "sd " << contextName << " requests";
     for (const char* event : kCountedRequests) {
@@ -385,16 +433,81 @@ bool runRequests(ScenarioContext& context, const std::string& contextName) {
     return true;
 }
 
+std::string shownLine(const std::string& name, const ShownContext& shown) {
+    return "sd " + name + " title " + quoted(shown.shownText()) + " image " + shown.image + " layout " +
+           shown.layout;
+}
+
 bool runTitles(ScenarioContext& context) {
-    const auto start = Clock::now();
-    const auto quietSince = [start] { return std::max(start, current->app.lastReceivedAt()); };
-    do {
-        runFrames(context, 1);
-        current->takeRequests();
-    } while (Clock::now() - start < kTitlesLimit && Clock::now() - quietSince() < kQuietTime);
     for (const auto& [name, shown] : current->shown->contexts()) {
-        context.out << "sd " << name << " title " << quoted(shown.shownText()) << " image " << shown.image
-                    << " layout " << shown.layout << std::endl;
+        context.out << shownLine(name, shown) << std::endl;
+    }
+    return true;
+}
+
+// A title is compared as sd titles prints it, without its quotes.
+bool holds(const std::string& contextName, const std::string& what, const std::string& value) {
+    if (isCountedRequest(what)) {
+        return current->requestCounts[contextName][what] >= std::atol(value.c_str());
+    }
+    const ShownContext* shown = current->shown->find(contextName);
+    if (shown == nullptr) {
+        return false;
+    }
+    if (what == "title") {
+        return quoted(shown->shownText()) == "\"" + value + "\"";
+    }
+    return (what == "image" ? shown->image : shown->layout) == value;
+}
+
+std::string describeWait(const Args& args) {
+    std::string text;
+    for (size_t i = 2; i < untilPairsEnd(args); i += 2) {
+        const bool counted = isCountedRequest(args[i]);
+        text += (i == 2 ? "" : ", ") + args[i] + (counted ? " >= " : " ") +
+                (args[i] == "title" ? "\"" + args[i + 1] + "\"" : args[i + 1]);
+    }
+    return text;
+}
+
+std::string describeNow(const std::string& contextName) {
+    const ShownContext* shown = current->shown->find(contextName);
+    std::string text = shown != nullptr ? "shows title " + quoted(shown->shownText()) + " image " +
+                                              shown->image + " layout " + shown->layout
+                                        : "is not shown";
+    text += " and got";
+    for (const char* event : kCountedRequests) {
+        text += std::string(" ") + event + " " + std::to_string(current->requestCounts[contextName][event]);
+    }
+    return text;
+}
+
+// Frames until the context shows all of what is named at once, checked before the first frame and
+// after each.
+bool runUntil(ScenarioContext& context, const Args& args, std::string& error) {
+    const std::string& contextName = args[1];
+    const double seconds =
+        untilPairsEnd(args) < args.size() ? std::strtod(args.back().c_str(), nullptr) : kUntilSeconds;
+    const auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto allHold = [&] {
+        current->takeRequests();
+        for (size_t i = 2; i < untilPairsEnd(args); i += 2) {
+            if (!holds(contextName, args[i], args[i + 1])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    while (!allHold()) {
+        if (Clock::now() >= end) {
+            std::ostringstream text;
+            text << "context " << contextName << " did not reach " << describeWait(args) << " within "
+                 << seconds << " s: it " << describeNow(contextName);
+            error = text.str();
+            return false;
+        }
+        runFrames(context, 1);
     }
     return true;
 }
@@ -452,6 +565,9 @@ bool runStreamDeckExpanded(ScenarioContext& context, const Args& args, std::stri
     if (what == "stall") {
         return needRun(error) && runStall(args, error);
     }
+    if (what == "until") {
+        return needContext(args[1], error) && runUntil(context, args, error);
+    }
     if (!needContext(args[1], error)) {
         return false;
     }
@@ -479,7 +595,7 @@ void addStreamDeckInstructions(InstructionTable& table) {
     const std::string indent = "\n                             ";
     table["sd"] = {
         1,
-        7,
+        kMostUntilWords,
         "sd FORM ...",
         "a fake Stream Deck application running SD-Tovenal (the wall clock runs):" + indent +
             "sd connect DEVICE: a Stream Deck + connects; frames until the handshake, prints" + indent +
@@ -491,8 +607,13 @@ void addStreamDeckInstructions(InstructionTable& table) {
             "  is dropped (sd connect DEVICE waits for the link)" + indent +
             "sd stall TEXT [N]: X-Plane stalls: no frame runs until SD-Tovenal logs a" + indent +
             "  line holding TEXT, or with N until its log holds TEXT N times in all" + indent +
-            "  (60 s at most)" + indent +
-            "sd titles: frames until no request for 250 ms, then per context" + indent +
+            "sd until CONTEXT WHAT VALUE [WHAT VALUE]... [SECONDS]: frames until the context" + indent +
+            "  shows all of them at once: title TEXT (as sd titles prints it, without its" + indent +
+            "  quotes), image IMAGE, layout LAYOUT, or at least N requests of a kind that" + indent +
+            "  sd requests counts (e.g. setTitle 2, refusedLayout 1); at most SECONDS of wall" + indent +
+            "  clock (default 60), else the scenario stops with an error saying what was" + indent +
+            "  waited for and what the context has; prints nothing" + indent +
+            "sd titles: per context, what it shows now:" + indent +
             "  sd CONTEXT title \"TEXT\" image none|default|md5:HEX layout none|PATH" + indent +
             "  (a dial as a host draws it: the text items of its layout in force, and the" + indent +
             "  first picture item)" + indent +
@@ -538,7 +659,7 @@ bool startStreamDeck(const std::string& root, const std::string& companionFolder
     }
     const uint16_t port = waitForCompanion(*run);
     if (port == 0) {
-        error = "SD-Tovenal did not register and listen within 10 s";
+        error = "SD-Tovenal did not register and listen within 60 s";
         return false;
     }
     setenv("TOVENAL_SD_PORT", std::to_string(port).c_str(), 1);
