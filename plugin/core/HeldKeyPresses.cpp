@@ -42,7 +42,8 @@ bool isOpen(const KeyPadConfiguration* configuration) {
     if (configuration == nullptr || !KeyPadConfigurationManager::exists()) {
         return false;
     }
-    const std::vector<KeyPadConfiguration*> open = KeyPadConfigurationManager::getInstance()->openConfigurations();
+    const std::vector<KeyPadConfiguration*> open =
+        KeyPadConfigurationManager::getInstance()->openConfigurations();
     return std::find(open.begin(), open.end(), configuration) != open.end();
 }
 
