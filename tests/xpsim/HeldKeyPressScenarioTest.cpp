@@ -162,25 +162,62 @@ TEST_F(DualTriggerScenario, AShiftChangeLeavesTheReleaseHalfToTheKeysOwnRelease)
     EXPECT_EQ(result.out.find("[ERROR]"), std::string::npos) << result.out;
 }
 
+// The Stream Deck's Battery key made a momentary switch with an expressive command of the keypad
+// configuration, and its AP Heading key named so that a scenario can show it.
+const std::string kDeckMomentary = "sim/cockpit/autopilot/heading_mag";
+
+void momentaryOnTheDeck(const std::string& folder) {
+    const std::string keypadFile = folder + "X-Keys_Demo.json";
+    nlohmann::json keypad = held::readJson(keypadFile);
+    nlohmann::json& commands = keypad["Tovenal Configuration"]["Expressive Commands"];
+    commands["3"] = held::momentaryCommand(commands["0"], "Momentary deck", kDeckMomentary);
+    held::writeJson(keypadFile, keypad);
+
+    const std::string deckFile = folder + "Tovenal-SD_Demo.json";
+    nlohmann::json deck = held::readJson(deckFile);
+    deck["Keys"]["0"]["Key"]["Conditional Commands"]["0"]["Command Set"]["Commands"] =
+        nlohmann::json{{"0", {{"Mode", "Expressive"}, {"Name", "Momentary deck"}}}};
+    deck["Keys"]["1"]["Key"]["Name"] = "Heading";
+    held::writeJson(deckFile, deck);
+}
+
+const std::string kDeckConnected = "sd appear deck1 battery key 0 0 Battery\n"
+                                   "sd appear deck1 heading key 1 0 Heading\n"
+                                   "sd connect deck1\nuntil-log \"Connected to Stream Deck\"\n";
+const std::string kDeckPressed = "sd press battery\nuntil " + kDeckMomentary + " = 107\n";
+// The Heading key runs its command once: the deck's events before it have all run.
+const std::string kDeckReleased =
+    "sd release battery\nsd press heading\nuntil command sim/autopilot/heading once\nsd release heading\n";
+
 struct EditorFileAction {
     const char* name;
     std::string clicks;
 };
 
 class DualTriggerEditorScenario : public DualTriggerScenario,
-                                  public testing::WithParamInterface<EditorFileAction> {};
+                                  public testing::WithParamInterface<EditorFileAction> {
+  protected:
+    void SetUp() override {
+        DualTriggerScenario::SetUp();
+        momentaryOnTheDeck(root + "Aircraft/Demo/");
+    }
+};
 
-// The action lets go of the key with the configuration it was pressed in; the key's own release
-// later, and the next reload, run nothing more.
+// The action lets go of the keypad's and the deck's keys with the configuration they were pressed
+// in; their own releases later, and the next reload, run nothing more.
 TEST_P(DualTriggerEditorScenario, TheFileActionRunsTheReleaseHalfOnceAndTheReleaseRunsNothing) {
+    const std::string shown = kKeypadShown + "get " + kDeckMomentary + "\n";
     const ProgramRun result =
-        runProgram(programArguments(root), kFirstLoad + kOpenEditor + kKeypadPressed + GetParam().clicks +
-                                               kKeypadShown + kKeypadSetAside + kReadAgain +
-                                               "xkeys release 0 3\n" + kAfterQueuedKeys + kKeypadShown);
+        runProgram(programArguments(root),
+                   "xkeys add XK-80\n" + kDeckConnected + "until QNT/Tovenal/ConfigLoadCounter = 2 60\n" +
+                       kOpenEditor + kKeypadPressed + kDeckPressed + GetParam().clicks + shown +
+                       kKeypadSetAside + "set " + kDeckMomentary + " 55\n" + kReadAgain +
+                       "xkeys release 0 3\n" + kDeckReleased + kAfterQueuedKeys + shown);
     ASSERT_EQ(result.status, 0) << result.err << result.out;
 
-    EXPECT_EQ(readsOf(result.out, held::kXKeysMomentary), (std::vector<std::string>{"7", "55"}))
-        << result.out;
+    const std::vector<std::string> expected{"7", "55"};
+    EXPECT_EQ(readsOf(result.out, held::kXKeysMomentary), expected) << result.out;
+    EXPECT_EQ(readsOf(result.out, kDeckMomentary), expected) << result.out;
     EXPECT_EQ(result.out.find("[ERROR]"), std::string::npos) << result.out;
 }
 
