@@ -128,8 +128,3 @@ void endEveryKeyPress() {
         endPress(record);
     }
 }
-
-bool isKeyPressHeld(int unit, int key) {
-    const KeyPressRecord* record = recordOf(unit, key);
-    return record != nullptr && record->held;
-}

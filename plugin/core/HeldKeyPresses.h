@@ -24,4 +24,3 @@ void recordDualTriggerPress(int unit, int key, ExpressiveCommand& command);
 void endKeyPress(int unit, int key);
 // Every held press ended as its release would; the releases that come later run nothing.
 void endEveryKeyPress();
-bool isKeyPressHeld(int unit, int key);

@@ -80,7 +80,9 @@ TEST_F(CommandListActionsTest, ExpressiveNamesMatchExactlyAndCaseSensitively) {
     ExpressiveCommand flaps;
     flaps.Name = "Flaps";
     EditorServices services;
-    services.collectExpressiveCommands = [&](std::vector<ExpressiveCommand*>& list) { list.push_back(&flaps); };
+    services.collectExpressiveCommands = [&](std::vector<ExpressiveCommand*>& list) {
+        list.push_back(&flaps);
+    };
     setEditorServices(services);
     KeyCommand command(nullptr, "", kModeExpressive);
     for (const auto& [name, check] :

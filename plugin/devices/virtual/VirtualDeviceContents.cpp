@@ -259,8 +259,7 @@ void VirtualDeviceWidget::handleKey(int key, const ImVec2& origin, float side) {
         dragKeyValue(key);
     }
     if (ImGui::IsMouseClicked(0) && !ImGui::IsAnyItemActive() && !popupOpen && dragDropMode == kDragDropOff &&
-        !copyPasteMode && strictlyInside(io.MousePos, origin, side) &&
-        !isHeld(key)) {
+        !copyPasteMode && strictlyInside(io.MousePos, origin, side) && !isHeld(key)) {
         pressKey(key, io.MousePos, origin, side);
     }
     if (ImGui::IsMouseReleased(0) && isHeld(key)) {
