@@ -162,6 +162,20 @@ TEST_F(DualTriggerScenario, AShiftChangeLeavesTheReleaseHalfToTheKeysOwnRelease)
     EXPECT_EQ(result.out.find("[ERROR]"), std::string::npos) << result.out;
 }
 
+// The on-screen key's release half runs at its release, though the window shows unit 0 by then.
+TEST_F(DualTriggerScenario, AnOnScreenKeyLetGoOnAnotherUnitRunsItsReleaseHalfThen) {
+    const ProgramRun result = runProgram(
+        programArguments(root),
+        kFirstLoad + "window " + kKeypadWindow + "\n" + kScreenKeyDown + "until " + held::kOnScreenMomentary +
+            " = 107\ncommand QNT/Tovenal/Virtual_Device_Next_Unit\n" + kScreenKeyUp + "until " +
+            held::kOnScreenMomentary + " = 7\nset " + held::kOnScreenMomentary + " 55\n" + kReadAgain +
+            kAfterQueuedKeys + "get " + held::kOnScreenMomentary + "\n");
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    EXPECT_EQ(readsOf(result.out, held::kOnScreenMomentary), std::vector<std::string>{"55"}) << result.out;
+    EXPECT_EQ(result.out.find("[ERROR]"), std::string::npos) << result.out;
+}
+
 // The Stream Deck's Battery key made a momentary switch with an expressive command of the keypad
 // configuration, and its AP Heading key named so that a scenario can show it.
 const std::string kDeckMomentary = "sim/cockpit/autopilot/heading_mag";
