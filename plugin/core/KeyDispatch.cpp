@@ -5,6 +5,7 @@
 #include "plugin/base/PluginSettings.h"
 #include "plugin/config/ConfigLoadCounter.h"
 #include "plugin/core/ExpressiveCommandLookup.h"
+#include "plugin/core/HeldKeyPresses.h"
 #include "plugin/core/NumericEntry.h"
 #include "plugin/core/PluginDatarefs.h"
 #include "plugin/core/ProgramLaunch.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int64_t kRepeatDelayMs = 500;
-constexpr int kShiftLayers = 2;
 
 struct KeyAddress {
     int unit;
@@ -41,29 +41,6 @@ void fireHeldRepeatCommand() {
     if (held.command != nullptr && held.command->mode == kModeRepeat &&
         getElapsedMilliSeconds() - held.start > kRepeatDelayMs) {
         XPLMCommandOnce(held.command->handle);
-    }
-}
-
-// ---- release ----
-
-void releaseCommandSet(CommandSet& set) {
-    for (KeyCommand& command : set.commands) {
-        if (command.handle == nullptr || !command.active) {
-            continue;
-        }
-        if (command.mode == kModeContinuous) {
-            XPLMCommandEnd(command.handle);
-        }
-        heldRepeatCommand() = HeldRepeatCommand{};
-        command.active = false;
-    }
-}
-
-// Both shift layers: the shift may have changed while the key was held.
-void releaseKey(KeyPadUnit& unit, int key) {
-    for (int layer = 0; layer < kShiftLayers; ++layer) {
-        releaseCommandSet(unit.key(layer, key).defaultCommandSet);
-        releaseCommandSet(unit.key(layer, key).trueCommandSet);
     }
 }
 
@@ -169,19 +146,7 @@ void pressExpressiveCommands(KeyPadKey& key, const KeyAddress& address) {
         expressive->evaluate(true);
         if (expressive->DualTrigger) {
             expressive->keyDownLatch = true;
-        }
-    }
-}
-
-void releaseExpressiveCommands(CommandSet& set) {
-    for (KeyCommand& command : set.commands) {
-        if (!isNamedExpressive(command)) {
-            continue;
-        }
-        ExpressiveCommand* expressive = findExpressiveCommand(command.name);
-        if (expressive != nullptr && expressive->DualTrigger && expressive->keyDownLatch) {
-            expressive->evaluate(false);
-            expressive->keyDownLatch = false;
+            recordDualTriggerPress(address.unit, address.key, *expressive);
         }
     }
 }
@@ -199,17 +164,15 @@ void dispatch(const KeyAddress& address, bool pressed) {
     if (!isValidAddress(address)) {
         return;
     }
-    KeyPadUnit& unit =
-        KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().unit(address.unit);
-    KeyPadKey& key = unit.key(address.shift, address.key);
     if (!pressed) {
-        releaseKey(unit, address.key);
-        releaseExpressiveCommands(key.defaultCommandSet);
-        releaseExpressiveCommands(key.trueCommandSet);
-    } else {
-        pressKey(key, address);
-        pressExpressiveCommands(key, address);
+        endKeyPress(address.unit, address.key);
+        return;
     }
+    KeyPadConfiguration& configuration = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
+    KeyPadKey& key = configuration.unit(address.unit).key(address.shift, address.key);
+    recordKeyPress(KeyPressPlace{&configuration, address.unit, address.shift, address.key});
+    pressKey(key, address);
+    pressExpressiveCommands(key, address);
 }
 
 // Releases the full ring kept aside, each once the events before it have run.
@@ -254,6 +217,7 @@ void notifyConfigurationChanged() {
 }
 
 void releaseHeldCommands() {
+    endEveryKeyPress();
     releasePendingPresses(); // a Stream Deck press runs its own Dual Trigger releases
     if (KeyPadConfigurationManager::exists()) {
         KeyPadConfigurationManager::getInstance()->releaseActiveCommands();

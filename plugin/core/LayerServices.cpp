@@ -8,6 +8,7 @@
 #include "plugin/core/CustomStrings.h"
 #include "plugin/core/ExpressiveCommandLookup.h"
 #include "plugin/core/FrameLoop.h"
+#include "plugin/core/HeldInput.h"
 #include "plugin/core/KeyDispatch.h"
 #include "plugin/core/KeyLeds.h"
 #include "plugin/core/NumericEntry.h"
@@ -209,6 +210,7 @@ void installLayerServices() {
     installStreamDeckConfigurationHooks();
     EditorServices editor;
     editor.collectExpressiveCommands = collectExpressiveCommands;
+    editor.letGoOfHeldInput = endHeldCommandsOfEveryDevice;
     setEditorServices(std::move(editor));
     installXTouchServices();
     installStreamDeckServices();

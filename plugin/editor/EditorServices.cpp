@@ -20,3 +20,11 @@ std::vector<ExpressiveCommand*> editorExpressiveCommands() {
     }
     return commands;
 }
+
+bool letGoOfHeldInput() {
+    if (!services().letGoOfHeldInput) {
+        return false;
+    }
+    services().letGoOfHeldInput();
+    return true;
+}

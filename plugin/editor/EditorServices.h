@@ -9,7 +9,12 @@ class ExpressiveCommand;
 struct EditorServices {
     // Every expressive command: the Stream Deck configuration's first, then the keypad's.
     std::function<void(std::vector<ExpressiveCommand*>&)> collectExpressiveCommands;
+    // Every device lets go of what it holds, as a reload does: each held press ends now, and its
+    // release later runs nothing.
+    std::function<void()> letGoOfHeldInput;
 };
 
 void setEditorServices(EditorServices services);
 std::vector<ExpressiveCommand*> editorExpressiveCommands();
+// False when the answer is not installed.
+bool letGoOfHeldInput();

@@ -79,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandListActionsTest, ExpressiveNamesMatchExactlyAndCaseSensitively) {
     ExpressiveCommand flaps;
     flaps.Name = "Flaps";
-    setEditorServices(EditorServices{[&](std::vector<ExpressiveCommand*>& list) { list.push_back(&flaps); }});
+    EditorServices services;
+    services.collectExpressiveCommands = [&](std::vector<ExpressiveCommand*>& list) {
+        list.push_back(&flaps);
+    };
+    setEditorServices(services);
     KeyCommand command(nullptr, "", kModeExpressive);
     for (const auto& [name, check] :
          std::vector<std::pair<std::string, std::string>>{{"Flaps", ""},

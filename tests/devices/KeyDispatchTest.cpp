@@ -4,6 +4,7 @@
 #include "plugin/core/HeldInput.h"
 #include "plugin/core/NumericEntry.h"
 #include "plugin/core/Speech.h"
+#include "plugin/editor/keypad/KeypadEditorFiles.h"
 #include "plugin/model/ExpressiveCommand.h"
 
 #include <chrono>
@@ -175,6 +176,58 @@ TEST_F(ExpressiveDispatchTest, AChangeOfStateRunsTheReleaseOfAHeldDualTriggerKey
     release(0, 6);
     EXPECT_DOUBLE_EQ(heading(), 55.0);
 }
+
+// The release half runs from the layer the key was pressed in, not from the layer shown at its
+// release.
+TEST_F(ExpressiveDispatchTest, ADualTriggerKeyEndsFromTheLayerItWasPressedIn) {
+    addExpressive("Gear", "qnt_key_down * 100 + 7", true);
+    addExpressive("Flaps", "qnt_key_down * 10 + 3", true);
+    addCommand(key(0, 0, 6), "Gear", kModeExpressive);
+    addCommand(key(0, 1, 6), "Flaps", kModeExpressive);
+    press(0, 6);
+    host->commandOnce("QNT/Tovenal/Toggle_Shift");
+    host->runFrame();
+    ASSERT_EQ(getCurrentUnit(0)->currentShift, 1);
+    EXPECT_DOUBLE_EQ(heading(), 107.0);
+    release(0, 6);
+    EXPECT_DOUBLE_EQ(heading(), 7.0);
+}
+
+// The keypad editor's actions that replace or clear the configuration let go of a held key as a
+// reload does, with the configuration it was pressed in; its release later runs nothing.
+struct EditorAction {
+    const char* name;
+    void (*act)(const std::string& otherFile);
+};
+
+class HeldKeyEditorActionTest : public ExpressiveDispatchTest,
+                                public ::testing::WithParamInterface<EditorAction> {};
+
+TEST_P(HeldKeyEditorActionTest, LetsGoOfAHeldDualTriggerKeyOnce) {
+    const std::string other = host->root() + "Other.json";
+    std::ofstream(other) << "{\n    \"Tovenal Configuration\": {\"Json Version\": 3}\n}\n";
+    addExpressive("Gear", "qnt_key_down * 100 + 7", true);
+    addCommand(key(0, 0, 6), "Gear", kModeExpressive);
+    press(0, 6);
+    ASSERT_DOUBLE_EQ(heading(), 107.0);
+    GetParam().act(other);
+    EXPECT_DOUBLE_EQ(heading(), 7.0);
+    host->setDataRef("sim/cockpit2/autopilot/heading_dial_deg_mag_pilot", 55.0);
+    release(0, 6);
+    host->commandOnce("QNT/Tovenal/Reload_Configuration");
+    host->runFrames(2);
+    EXPECT_DOUBLE_EQ(heading(), 55.0);
+    EXPECT_EQ(messageBoxes, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, HeldKeyEditorActionTest,
+    ::testing::Values(
+        EditorAction{"New", [](const std::string&) { newEditorConfiguration(); }},
+        EditorAction{"Open", [](const std::string& file) { openEditorConfigurationFile(file, false); }},
+        EditorAction{"Append", [](const std::string& file) { openEditorConfigurationFile(file, true); }},
+        EditorAction{"Clear", [](const std::string&) { clearEditorConfiguration(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExpressiveDispatchTest, NamesAreComparedExactly) {
     addExpressive("Gear", "55", false);

@@ -259,30 +259,29 @@ void VirtualDeviceWidget::handleKey(int key, const ImVec2& origin, float side) {
         dragKeyValue(key);
     }
     if (ImGui::IsMouseClicked(0) && !ImGui::IsAnyItemActive() && !popupOpen && dragDropMode == kDragDropOff &&
-        !copyPasteMode && strictlyInside(io.MousePos, origin, side) &&
-        keyPressed[static_cast<size_t>(key)] == 0) {
+        !copyPasteMode && strictlyInside(io.MousePos, origin, side) && !isHeld(key)) {
         pressKey(key, io.MousePos, origin, side);
     }
-    if (ImGui::IsMouseReleased(0) && keyPressed[static_cast<size_t>(key)] != 0) {
+    if (ImGui::IsMouseReleased(0) && isHeld(key)) {
         releaseKey(key);
     }
     if (ImGui::IsMousePosValid()) {
         const bool inFront = XPLMIsWindowInFront(WindowId()) != 0;
         if (!inFront || popupOpen || dragActive || dragDropMode != kDragDropOff || copyPasteMode) {
-            if (!dragActive && keyPressed[static_cast<size_t>(key)] != 0) {
+            if (!dragActive && isHeld(key)) {
                 releaseKey(key);
             }
         } else if (strictlyInside(io.MousePos, origin, side)) {
             keyColor = hoveredColor(keyColor, io.MouseDown[0], disableHoverColorChange);
         }
-    } else if (!dragActive && keyPressed[static_cast<size_t>(key)] != 0) {
+    } else if (!dragActive && isHeld(key)) {
         releaseKey(key);
     }
     drawKey(key, origin, side, keyColor);
 }
 
 void VirtualDeviceWidget::pressKey(int key, const ImVec2& mouse, const ImVec2& origin, float side) {
-    keyPressed[static_cast<size_t>(key)] = 1;
+    pressedUnits[static_cast<size_t>(key)] = shownUnit;
     injectKeyEvent(shownUnit, key, 1);
     const auto& services = virtualKeypadServices();
     if (services.setClickArea) {
@@ -291,14 +290,15 @@ void VirtualDeviceWidget::pressKey(int key, const ImVec2& mouse, const ImVec2& o
 }
 
 void VirtualDeviceWidget::releaseKey(int key) {
-    keyPressed[static_cast<size_t>(key)] = 0;
-    injectKeyEvent(shownUnit, key, 0);
+    const int unit = pressedUnits[static_cast<size_t>(key)];
+    pressedUnits[static_cast<size_t>(key)] = kNotHeld;
+    injectKeyEvent(unit, key, 0);
 }
 
 // Only a drawn window sees the mouse let go: one that hides or closes lets go of its keys itself.
 void VirtualDeviceWidget::releaseHeldKeys() {
-    for (int key = 0; key < static_cast<int>(keyPressed.size()); ++key) {
-        if (keyPressed[static_cast<size_t>(key)] != 0) {
+    for (int key = 0; key < static_cast<int>(pressedUnits.size()); ++key) {
+        if (isHeld(key)) {
             releaseKey(key);
         }
     }

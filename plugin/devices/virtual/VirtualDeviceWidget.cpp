@@ -50,6 +50,7 @@ VirtualDeviceWidget::VirtualDeviceWidget(int left, int top, int right, int botto
     windowFlags |=
         ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
     ChangeTitle(title);
+    pressedUnits.fill(kNotHeld);
     refreshUnits();
     if (IsVrEnabled()) {
         XPLMSetWindowPositioningMode(WindowId(), xplm_WindowVR, 0);

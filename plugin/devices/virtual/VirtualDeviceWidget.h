@@ -140,7 +140,11 @@ class VirtualDeviceWidget : public QntImWindow {
     bool prependKeyNumber = false;
     bool useRightClickForDrag = false;
     bool alwaysOnTop = false;
-    std::array<int, 256> keyPressed{};
+    // The unit each key held by the mouse was pressed on, or kNotHeld: its release goes there
+    // even after the window shows another unit.
+    static constexpr int kNotHeld = -1;
+    std::array<int, 256> pressedUnits;
+    bool isHeld(int key) const { return pressedUnits[static_cast<size_t>(key)] != kNotHeld; }
     std::array<KeySquare, 256> keySquares{};
     std::map<std::string, ImVec2> controlCentres;
     void rememberControl(const std::string& name);

@@ -4,6 +4,7 @@
 #include "plugin/config/ConfigurationSaving.h"
 #include "plugin/config/ConfigurationServices.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
+#include "plugin/editor/EditorServices.h"
 #include "plugin/editor/common/CommandListActions.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/ui/ImGuiContextScope.h"
@@ -22,13 +23,21 @@ void openVirtualKeypads() {
     runConfigurationService(configurationServices().openVirtualDevices);
 }
 
+// As a reload does: what every device holds ends before the configuration in use changes, from
+// the records of its presses. Without the plugin's top only the keys' begun commands end.
+void letGoOfHeldKeys() {
+    if (!letGoOfHeldInput()) {
+        releaseHeldCommandsBeforeEdit();
+    }
+}
+
 } // namespace
 
 void newEditorConfiguration() {
     const ImGuiContextScope keepContext;
     closeVirtualKeypads();
     KeyPadConfigurationManager& manager = editorManager();
-    manager.getCurrentConfiguration().releaseActiveCommands();
+    letGoOfHeldKeys();
     manager.addConfiguration();
     switchToConfiguration(manager.getConfigurationCount() - 1);
 }
@@ -37,7 +46,7 @@ void clearEditorConfiguration() {
     KeyPadConfiguration& current = editorManager().getCurrentConfiguration();
     autoSaveConfiguration(current);
     closeVirtualKeypads();
-    current.releaseActiveCommands();
+    letGoOfHeldKeys();
     clearCurrentConfiguration();
 }
 
@@ -48,7 +57,7 @@ void revertEditorConfiguration() {
     }
     const ImGuiContextScope keepContext;
     closeVirtualKeypads();
-    current.releaseActiveCommands();
+    letGoOfHeldKeys();
     loadKeyPadConfiguration(current);
     runConfigurationService(configurationServices().configurationChanged);
     openVirtualKeypads();
@@ -71,7 +80,7 @@ void closeEditorConfiguration() {
     }
     const ImGuiContextScope keepContext;
     closeVirtualKeypads();
-    manager.getCurrentConfiguration().releaseActiveCommands();
+    letGoOfHeldKeys();
     manager.removeConfiguration(index);
     switchToConfiguration(0);
     openVirtualKeypads();
@@ -84,7 +93,7 @@ void chooseEditorConfiguration(int index) {
     }
     const ImGuiContextScope keepContext;
     closeVirtualKeypads();
-    manager.getCurrentConfiguration().releaseActiveCommands();
+    letGoOfHeldKeys();
     switchToConfiguration(index);
     openVirtualKeypads();
 }
@@ -93,7 +102,7 @@ void openEditorConfigurationFile(const std::string& path, bool append) {
     if (path.empty()) {
         return;
     }
-    releaseHeldCommandsBeforeEdit();
+    letGoOfHeldKeys();
     if (append) {
         appendConfigurationFile(path);
     } else {

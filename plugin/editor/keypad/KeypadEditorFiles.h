@@ -3,8 +3,9 @@
 #include <vector>
 
 // The keypad editor's file actions on the open configurations, without drawing: what the File
-// menu, its popups and the window's close hook do. Each one that replaces or drops a configuration
-// first ends the commands its keys hold, so no freed command fires. Main thread only.
+// menu, its popups and the window's close hook do. Each one that replaces, clears or drops a
+// configuration first lets go of what every device holds, as a reload does: no freed command fires,
+// and a release that comes later runs nothing. Main thread only.
 
 // "New": an empty configuration without a path, made current.
 void newEditorConfiguration();
