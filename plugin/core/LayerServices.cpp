@@ -168,7 +168,7 @@ void installEditedConfigurationHooks() {
     };
     hooks.autoSaveStreamDeck = [] {
         SDConfiguration* document = streamDeckConfiguration();
-        return document != nullptr && !document->notYetRead && document->save(std::string(), true);
+        return document != nullptr && !document->unread.isSet() && document->save(std::string(), true);
     };
     hooks.dropUnreadStreamDeckEdits = [] {
         if (SDConfiguration* document = streamDeckConfiguration()) {

@@ -4,9 +4,9 @@
 #include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationFiles.h"
+#include "plugin/config/ConfigurationSaving.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/SettingsFiles.h"
-#include "plugin/config/UnreadConfigurations.h"
 #include "plugin/streamdeck/SDConfiguration.h"
 #include "tests/config/FileOperationsFixture.h"
 
@@ -89,8 +89,8 @@ TEST_F(SavingTest, AConfigurationNotReadYetIsNeverWritten) {
     awaitFirstLoad(configuration());
     getCurrentKey(0, 0, 0)->Name = "typed while loading";
     EXPECT_EQ(saveConfiguration(configuration()).rfind("[WARNING] Not written: " + own + "; ", 0), 0u);
-    saveCurrentConfiguration("");
-    saveCurrentConfiguration(other);
+    EXPECT_FALSE(saveCurrentConfiguration(""));
+    EXPECT_FALSE(saveCurrentConfiguration(other)) << "refused: the caller changes nothing else";
     EXPECT_EQ(manager->getConfigurationCount(), 1) << "Save As opened no copy";
     EXPECT_EQ(autoSaveConfiguration(configuration()).rfind("[WARNING] Not written: ", 0), 0u);
     keypadEditorUsed = true;

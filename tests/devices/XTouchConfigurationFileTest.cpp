@@ -155,7 +155,7 @@ TEST_F(XTouchConfigurationFileTest, BadFilesAreReportedAndKeepTheDefaults) {
     EXPECT_TRUE(loggedContaining("[ERROR] Unable to find X-TOUCH-MINI CONFIGURATION property"));
 }
 
-// The editor saves every device when it closes: over a broken but repairable file, only once the
+// The editor saves what changed when it closes: over a broken but repairable file, only once the
 // user agreed.
 TEST_F(XTouchConfigurationFileTest, ABrokenFileIsKeptByteForByteUntilTheUserAgreesToReplaceIt) {
     std::vector<MessageBoxRequest> boxes;
@@ -163,6 +163,7 @@ TEST_F(XTouchConfigurationFileTest, ABrokenFileIsKeptByteForByteUntilTheUserAgre
     const std::string broken = "{\n    \"X-TOUCH-MINI CONFIGURATION\": {\n        \"BUTTONS\": \n";
     writeFile(aircraftFile(0), broken);
     EXPECT_FALSE(device().reloadConfiguration());
+    configuration().buttons[3].name = "edited after the load";
 
     showXTouchEditor();
     host->runFrames(2);
