@@ -164,7 +164,7 @@ void installEditedConfigurationHooks() {
     };
     hooks.streamDeckFile = [] {
         SDConfiguration* document = streamDeckConfiguration();
-        return document != nullptr ? document->filePath : std::string();
+        return document != nullptr ? document->displayedFileName() : std::string();
     };
     hooks.autoSaveStreamDeck = [] {
         SDConfiguration* document = streamDeckConfiguration();

@@ -148,8 +148,9 @@ TEST_F(FilesReadFirstProgram, AfterAnEnableNothingIsWrittenOverHandEditsBeforeTh
     const std::string nameButton = clickInWindow(kXTouchWindow, 420, 98) + typedAndShown("Late");
     ASSERT_EQ(run("xkeys add XK-80\nxtouch add\n" + kFirstLoadDone + kOpenXTouch + chooseButton +
                   "disable-plugin Tovenal\n" + handEdits + "enable-plugin Tovenal\n" + nameButton +
-                  kXTouchToggle + kOpenStreamDeck + kStreamDeckSave + kDuringDelay + kEnabledLoadDone +
-                  kStreamDeckSave + kOpenXTouch + kXTouchButtonNamed + kXTouchToggle),
+                  kXTouchToggle + kOpenStreamDeck + kStreamDeckSave + kOpenKeypad + kKeypadKeyNamed +
+                  kKeypadSave + kDuringDelay + kEnabledLoadDone + kStreamDeckSave + kOpenXTouch +
+                  kXTouchButtonNamed + kXTouchToggle),
               0)
         << out;
     ASSERT_TRUE(printed("QNT/Tovenal/ConfigLoadCounter = 2\n")) << "the editors were used in the delay\n"
@@ -160,10 +161,34 @@ TEST_F(FilesReadFirstProgram, AfterAnEnableNothingIsWrittenOverHandEditsBeforeTh
     EXPECT_TRUE(printed("[WARNING] Not written: " + demoFile("Tovenal-SD_Demo.json") +
                         "; the Stream Deck configuration has not been read"))
         << out;
+    // The keypad's lines name its file, not "New".
+    EXPECT_TRUE(printed("[WARNING] Not written: " + demoFile("X-Keys_Demo.json") +
+                        "; the keypad configuration has not been read"))
+        << out;
+    EXPECT_TRUE(printed("[WARNING] The unsaved changes of the keypad configuration " +
+                        demoFile("X-Keys_Demo.json") +
+                        " were dropped: they were made before it was read from its file"))
+        << out;
     EXPECT_TRUE(holds("X-Touch-0_Demo.json", kHandEditedButton)) << "the hand edit was read";
     EXPECT_TRUE(holds("X-Touch-0_Demo.json", "Mine")) << "and saved with the later edit";
     EXPECT_TRUE(holds("Tovenal-SD_Demo.json", kHandEditedComment)) << "the hand edit was read";
     EXPECT_FALSE(printed("[ERROR]")) << out;
+}
+
+// Disabled and enabled in the first delay: the Stream Deck edits made to the stand-in go once, at
+// the disable, named by the aircraft's file; no line promises or misses a copy.
+TEST_F(FilesReadFirstProgram, EditsMadeBeforeTheFirstLoadAreDroppedOnceAcrossADisable) {
+    ASSERT_EQ(run(kOpenStreamDeck + kStreamDeckComment + kDuringDelay +
+                  "disable-plugin Tovenal\nenable-plugin Tovenal\n" + kFirstLoadDone),
+              0)
+        << out;
+    ASSERT_TRUE(printed("QNT/Tovenal/ConfigLoadCounter = 0\n")) << out;
+    const std::string dropped = "[WARNING] The unsaved changes of the Stream Deck configuration ";
+    const size_t first = out.find(dropped + demoFile("Tovenal-SD_Demo.json") +
+                                  " were dropped: they were made before it was read from its file");
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(dropped, first + 1), std::string::npos) << "said once\n" << out;
+    EXPECT_FALSE(printed("no AutoSave copy was written")) << out;
 }
 
 // Opened and closed with nothing changed, the X-Touch Mini editor leaves a hand edit, made for a
