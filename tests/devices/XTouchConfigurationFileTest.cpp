@@ -277,10 +277,10 @@ TEST_F(XTouchConfigurationFileTest, AnImportCanBeUndoneOnce) {
     EXPECT_TRUE(device().importConfiguration(other));
     EXPECT_EQ(configuration().buttons[2].OnSpeech, "imported");
     EXPECT_EQ(device().currentFilePath, aircraftFile(0)) << "a save still goes to the aircraft's file";
-    const std::string importedText = device().lastSavedText;
+    EXPECT_TRUE(device().hasUnsavedChanges()) << "the import is a change the editor's close saves";
     device().undoImport();
     EXPECT_EQ(configuration().toText(), original);
-    EXPECT_EQ(device().lastSavedText, importedText) << "the restored configuration counts as changed";
+    EXPECT_FALSE(device().hasUnsavedChanges()) << "what the file holds again";
     EXPECT_EQ(device().undoCopy, nullptr);
     device().undoImport();
     EXPECT_EQ(configuration().toText(), original) << "one step only";
