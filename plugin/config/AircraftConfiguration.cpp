@@ -13,7 +13,6 @@
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/config/UnloadedFiles.h"
-#include "plugin/config/UnreadConfigurations.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <algorithm>
@@ -39,6 +38,9 @@ constexpr AircraftFileName kAircraftFileNames[] = {
     {"Tovenal_", ".ini"},
     {"X-Keys_", ".json"},
 };
+
+const char* const kStreamDeckConfiguration = "Stream Deck configuration";
+const char* const kXTouchConfiguration = "X-Touch Mini configuration";
 
 const char* const kStreamDeckChangedWarning = "You had made changes to the previous aircraft's Stream Deck "
                                               "configuration.\n\nIf the Auto Save setting is "
@@ -179,25 +181,21 @@ void autoSaveKeypadConfigurations() {
     KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
     for (int i = 0; i < manager.getConfigurationCount(); ++i) {
         KeyPadConfiguration& configuration = *manager.getConfiguration(i);
-        if (!configuration.notYetRead && (i == 0 || hasUnsavedChanges(configuration))) {
+        if (!configuration.unread.isSet() && (i == 0 || hasUnsavedChanges(configuration))) {
             autoSaveIfChanged(configuration);
         }
     }
 }
 
-// The keypad configurations the drop takes that were not read yet lose their edits here, each said
-// in a line; so do the Stream Deck's and the X-Touch Minis' when they go too.
+// The configurations the drop takes that were not read yet lose their edits here, each said in a
+// line: what follows sees them unedited. The Stream Deck's and the X-Touch Minis' are read again
+// after every drop, the enable's included.
 void dropEditsOfUnreadConfigurations(ConfigurationDrop drop) {
     for (KeyPadConfiguration* configuration : droppedKeypadConfigurations(drop)) {
-        if (configuration->notYetRead && hasUnsavedChanges(*configuration)) {
-            logEditsDroppedBeforeRead("keypad configuration", displayedFileName(*configuration));
-            configuration->snapshot = keyPadConfigurationText(*configuration);
-        }
+        dropEditsIfUnread(*configuration);
     }
-    if (drop != ConfigurationDrop::PluginDisable) {
-        runHook(editedConfigurationHooks().dropUnreadStreamDeckEdits);
-        runHook(editedConfigurationHooks().dropUnreadXTouchEdits);
-    }
+    runHook(editedConfigurationHooks().dropUnreadStreamDeckEdits);
+    runHook(editedConfigurationHooks().dropUnreadXTouchEdits);
 }
 
 // The box promises a dated copy when Auto Save is on: said only when one was written.
@@ -208,7 +206,7 @@ void autoSaveStreamDeckConfiguration(ConfigurationDrop drop, bool changed) {
         return;
     }
     if (!copied) {
-        logDroppedEdits("Stream Deck configuration", hooks.streamDeckFile ? hooks.streamDeckFile() : "",
+        logDroppedEdits(kStreamDeckConfiguration, hooks.streamDeckFile ? hooks.streamDeckFile() : "",
                         "no AutoSave copy was written");
     } else if (drop == ConfigurationDrop::AircraftChange || drop == ConfigurationDrop::PluginDisable) {
         queueMessageBox("Warning", kStreamDeckChangedWarning);
@@ -246,20 +244,50 @@ void tellDroppedChanges(ConfigurationDrop drop, bool streamDeckChanged) {
     if (keypadEditorUsed) {
         for (KeyPadConfiguration* configuration : droppedKeypadConfigurations(drop)) {
             if (hasUnsavedChanges(*configuration)) {
-                tellDropped(drop, "keypad configuration", displayedFileName(*configuration));
+                tellDropped(drop, kKeypadConfiguration, displayedFileName(*configuration));
             }
         }
     }
     if (drop == ConfigurationDrop::PluginDisable) {
-        return; // the X-Touch Mini and Stream Deck configurations stay until the stop
+        return; // the X-Touch Mini and Stream Deck configurations stay until the enable's load or the stop
     }
     if (xtouchEditorUsed && hooks.unsavedXTouchFiles) {
         for (const std::string& file : hooks.unsavedXTouchFiles()) {
-            tellDropped(drop, "X-Touch Mini configuration", file);
+            tellDropped(drop, kXTouchConfiguration, file);
         }
     }
     if (streamDeckChanged && (drop == ConfigurationDrop::PluginStop || drop == ConfigurationDrop::Reload)) {
-        tellDropped(drop, "Stream Deck configuration", hooks.streamDeckFile ? hooks.streamDeckFile() : "");
+        tellDropped(drop, kStreamDeckConfiguration, hooks.streamDeckFile ? hooks.streamDeckFile() : "");
+    }
+}
+
+// What the editors used since the last check: copied with Auto Save on, else told dropped. The
+// configurations not read yet were left unedited by the step before.
+void autoSaveOrTellEditedConfigurations(ConfigurationDrop drop) {
+    const EditedConfigurationHooks& hooks = editedConfigurationHooks();
+    const bool streamDeckChanged =
+        streamDeckEditorUsed && hooks.streamDeckChanged && hooks.streamDeckChanged();
+    if (!GlobalSettings().autoSave) {
+        if (streamDeckChanged &&
+            (drop == ConfigurationDrop::AircraftChange || drop == ConfigurationDrop::PluginDisable)) {
+            queueMessageBox("Warning", kStreamDeckChangedWarning);
+        }
+        tellDroppedChanges(drop, streamDeckChanged);
+        // The keypad configurations it speaks of are gone; their successors start unedited.
+        keypadEditorUsed = keypadEditorUsed && readsAgain(drop);
+        return;
+    }
+    if (streamDeckEditorUsed) {
+        autoSaveStreamDeckConfiguration(drop, streamDeckChanged);
+        streamDeckEditorUsed = false;
+    }
+    if (keypadEditorUsed) {
+        autoSaveKeypadConfigurations();
+        keypadEditorUsed = keptConfigurationStillEdited(drop);
+    }
+    if (xtouchEditorUsed) {
+        runHook(hooks.autoSaveXTouchDevices);
+        xtouchEditorUsed = false;
     }
 }
 
@@ -288,7 +316,7 @@ int loadAircraftConfiguration(const std::string& legacyPath, bool resetConfigura
         configuration.reset();
     }
     // From here it holds what the aircraft's files hold; a converted one is saved during the load.
-    configuration.notYetRead = false;
+    configuration.unread.clear();
     configuration.document.renew();
     const LoadOutcome outcome = loadConfigurationFiles(configuration, legacyPath);
     runConfigurationService(configurationServices().refreshVirtualDeviceUnits);
@@ -301,30 +329,6 @@ void setEditedConfigurationHooks(EditedConfigurationHooks hooks) {
 }
 
 void autoSaveEditedConfigurations(ConfigurationDrop drop) {
-    const EditedConfigurationHooks& hooks = editedConfigurationHooks();
     dropEditsOfUnreadConfigurations(drop);
-    const bool streamDeckChanged =
-        streamDeckEditorUsed && hooks.streamDeckChanged && hooks.streamDeckChanged();
-    if (!GlobalSettings().autoSave) {
-        if (streamDeckChanged &&
-            (drop == ConfigurationDrop::AircraftChange || drop == ConfigurationDrop::PluginDisable)) {
-            queueMessageBox("Warning", kStreamDeckChangedWarning);
-        }
-        tellDroppedChanges(drop, streamDeckChanged);
-        // The keypad configurations it speaks of are gone; their successors start unedited.
-        keypadEditorUsed = keypadEditorUsed && readsAgain(drop);
-        return;
-    }
-    if (streamDeckEditorUsed) {
-        autoSaveStreamDeckConfiguration(drop, streamDeckChanged);
-        streamDeckEditorUsed = false;
-    }
-    if (keypadEditorUsed) {
-        autoSaveKeypadConfigurations();
-        keypadEditorUsed = keptConfigurationStillEdited(drop);
-    }
-    if (xtouchEditorUsed) {
-        runHook(hooks.autoSaveXTouchDevices);
-        xtouchEditorUsed = false;
-    }
+    autoSaveOrTellEditedConfigurations(drop);
 }

@@ -41,7 +41,7 @@ struct EditedConfigurationHooks {
     // The files of the X-Touch Mini configurations that differ from what was last saved.
     std::function<std::vector<std::string>()> unsavedXTouchFiles;
     std::function<void()> autoSaveXTouchDevices;
-    // Edits made to a configuration not read yet (see UnreadConfigurations.h) are dropped, each
+    // Edits made to a configuration not read yet (see UnreadMark.h) are dropped, each
     // said in a line: it then counts as unedited.
     std::function<void()> dropUnreadStreamDeckEdits;
     std::function<void()> dropUnreadXTouchEdits;

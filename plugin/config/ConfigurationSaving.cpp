@@ -10,7 +10,6 @@
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/config/UnloadedFiles.h"
-#include "plugin/config/UnreadConfigurations.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <nlohmann/json.hpp>
@@ -21,6 +20,8 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+
+const char* const kKeypadConfiguration = "keypad configuration";
 
 namespace {
 
@@ -53,10 +54,10 @@ bool writeConfigurationText(const std::string& path, const std::string& text, Wr
 
 std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std::string& path,
                                    bool retakeSnapshot, WriteOrigin origin) {
-    if (configuration.notYetRead) {
-        return refuseWriteOfUnreadConfiguration("keypad configuration", path);
+    std::string error = configuration.unread.refuseWrite(kKeypadConfiguration, path);
+    if (!error.empty()) {
+        return error;
     }
-    std::string error;
     SavedTexts texts;
     try {
         texts = buildSavedTexts(configuration);
@@ -209,21 +210,21 @@ std::string saveConvertedConfiguration(KeyPadConfiguration& configuration) {
     return writeConfigurationFile(configuration, configuration.filePath, true, WriteOrigin::Plugin);
 }
 
-void saveCurrentConfiguration(const std::string& path) {
+bool saveCurrentConfiguration(const std::string& path) {
     KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
     const std::string target = path.empty() ? manager.getCurrentConfiguration().filePath : path;
     // Refused before a Save As would open a copy of it or write settings beside the target.
-    if (manager.getCurrentConfiguration().notYetRead) {
-        refuseWriteOfUnreadConfiguration("keypad configuration", target);
-        return;
+    if (!manager.getCurrentConfiguration().unread.refuseWrite(kKeypadConfiguration, target).empty()) {
+        return false;
     }
     if (fileDidNotLoad(target)) {
         const std::uint64_t document = manager.getCurrentConfiguration().document.get();
         askBeforeReplacingUnloadedFile(
             target, [document, path, target] { saveAskedConfiguration(document, path, target); });
-        return;
+        return true;
     }
     saveCurrentConfigurationNow(path);
+    return true;
 }
 
 std::string createdAutoSaveFolder(std::string& error) {
@@ -284,7 +285,7 @@ std::string autoSaveIfChanged(KeyPadConfiguration& configuration) {
         if (!error.empty()) {
             queueMessageBox("Error Saving Configuration", error);
         }
-        logDroppedEdits("keypad configuration", displayedFileName(configuration),
+        logDroppedEdits(kKeypadConfiguration, displayedFileName(configuration),
                         error.empty() ? "no key has content, so no AutoSave copy was written"
                                       : "no AutoSave copy was written");
     }
@@ -301,4 +302,20 @@ std::string displayedFileName(const KeyPadConfiguration& configuration) {
 
 bool hasUnsavedChanges(KeyPadConfiguration& configuration) {
     return keyPadConfigurationText(configuration) != configuration.snapshot;
+}
+
+void countAsUnedited(KeyPadConfiguration& configuration) {
+    configuration.snapshot = keyPadConfigurationText(configuration);
+}
+
+void awaitFirstLoad(KeyPadConfiguration& configuration) {
+    configuration.unread.set();
+    countAsUnedited(configuration);
+}
+
+void dropEditsIfUnread(KeyPadConfiguration& configuration) {
+    if (configuration.unread.dropsEdits(kKeypadConfiguration, displayedFileName(configuration),
+                                        hasUnsavedChanges(configuration))) {
+        countAsUnedited(configuration);
+    }
 }

@@ -19,8 +19,8 @@ std::string saveConvertedConfiguration(KeyPadConfiguration& configuration);
 // Save (empty path) or Save As the current configuration; a failure opens the box "Error Saving
 // Configuration". Onto a file that did not load, a "Warning" box asks first. Save As from configuration 0
 // saves a new copy of it, which becomes current. A configuration not read yet is refused with a "[WARNING] "
-// line.
-void saveCurrentConfiguration(const std::string& path);
+// line, and false: nothing else changed.
+bool saveCurrentConfiguration(const std::string& path);
 
 // The plugin's AutoSave folder, made when missing; "" when it cannot be made or is a link leading
 // outside X-Plane's folder, with the "[ERROR] " line, logged, in error.
@@ -50,3 +50,13 @@ std::string displayedFileName(const KeyPadConfiguration& configuration);
 
 // The comparison text differs from the snapshot taken at the last load or save.
 bool hasUnsavedChanges(KeyPadConfiguration& configuration);
+// What it holds now is what the comparison starts from: a new configuration, edited by nobody.
+void countAsUnedited(KeyPadConfiguration& configuration);
+
+// What the keypad's lines call it.
+extern const char* const kKeypadConfiguration;
+// It stands in for the aircraft's file until a load reads it (see UnreadMark.h); nothing in it
+// counts as edited yet.
+void awaitFirstLoad(KeyPadConfiguration& configuration);
+// Edits made to it while it stands in go, said in a line.
+void dropEditsIfUnread(KeyPadConfiguration& configuration);

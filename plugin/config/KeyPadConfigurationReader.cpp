@@ -356,7 +356,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     if (mode == KeypadReadMode::Normal) {
         configuration.reset();
         configuration.document.renew();
-        configuration.notYetRead = false; // its own file, read from here on
+        configuration.unread.clear(); // its own file, read from here on
     }
     configuration.JsonVersion = 0;
     const ReadingVersionScope versionScope(0);

@@ -8,12 +8,12 @@
 #include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationFiles.h"
+#include "plugin/config/ConfigurationSaving.h"
 #include "plugin/config/ConfiguredAircraft.h"
 #include "plugin/config/ImageStore.h"
 #include "plugin/config/ImageTextures.h"
 #include "plugin/config/LegacyKeypadCsv.h"
 #include "plugin/config/SettingsFiles.h"
-#include "plugin/config/UnreadConfigurations.h"
 #include "plugin/core/FormulaPublication.h"
 #include "plugin/core/HeldInput.h"
 #include "plugin/core/KeyDispatch.h"
@@ -45,6 +45,7 @@ const char* const kConfigurationErrorsTitle = "Error(s) in the Tovenal configura
 struct FrameLoopState {
     int reloadState = kReloadIdle;
     int64_t reloadStamp = 0;
+    int64_t reloadDelayMs = 0; // taken as the delay begins: a New configuration's settings do not cut it
     bool firstFrameDone = false;
     bool reloadRequested = false;
     bool frameRunning = false;
@@ -87,15 +88,6 @@ void announceOwnNames() {
     }
 }
 
-// What the plugin starts with stands in for the aircraft's files until the first load reads them.
-void awaitFirstLoadOfEveryConfiguration() {
-    awaitFirstLoad(KeyPadConfigurationManager::getInstance()->getMainConfiguration());
-    StreamDeckManager::getInstance()->getConfiguration().awaitFirstLoad();
-    if (XTouchManager* xtouch = getXTouchManager()) {
-        xtouch->awaitFirstLoad();
-    }
-}
-
 void runFirstFrame() {
     FrameLoopState& s = state();
     announceOwnNames();
@@ -124,12 +116,12 @@ bool advanceReloadStateMachine(int64_t now) {
     if (s.reloadState == kReloadRequested) {
         closeVirtualDevices(false);
         s.reloadStamp = now;
+        s.reloadDelayMs = static_cast<int64_t>(GlobalSettings().loadDelay) * 1000;
         s.reloadState = kReloadWaiting;
         return false;
     }
     if (s.reloadState == kReloadWaiting) {
-        const int64_t delayMs = static_cast<int64_t>(GlobalSettings().loadDelay) * 1000;
-        if (delayMs > 0 && now - s.reloadStamp <= delayMs) {
+        if (s.reloadDelayMs > 0 && now - s.reloadStamp <= s.reloadDelayMs) {
             return false;
         }
         finishDelayedReload();
@@ -170,11 +162,15 @@ void reloadKeepingEdits() {
     reloadAllConfigurations();
 }
 
+// A request made in the frame gap a load delay was asked in goes with it, whichever came first: the
+// load after the delay reads everything.
 void runRequestedReload() {
     FrameLoopState& s = state();
     if (s.reloadRequested) {
         s.reloadRequested = false;
-        reloadKeepingEdits();
+        if (s.reloadState != kReloadRequested) {
+            reloadKeepingEdits();
+        }
     }
 }
 
@@ -239,6 +235,17 @@ int getReloadState() {
 
 bool hasRunFirstFrame() {
     return state().firstFrameDone;
+}
+
+void awaitFirstLoadOfEveryConfiguration() {
+    KeyPadConfiguration& keypad = KeyPadConfigurationManager::getInstance()->getMainConfiguration();
+    // Named after the aircraft's file, as its lines say.
+    keypad.setPath(getAircraftConfigurationPath(kKeypadConfigurationFile));
+    awaitFirstLoad(keypad);
+    StreamDeckManager::getInstance()->getConfiguration().awaitFirstLoad();
+    if (XTouchManager* xtouch = getXTouchManager()) {
+        xtouch->awaitFirstLoad();
+    }
 }
 
 void reloadAllConfigurations() {

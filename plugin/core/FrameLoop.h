@@ -15,13 +15,16 @@ void startReloadStateMachine();
 int getReloadState();
 // True once the first frame prepared the configuration files.
 bool hasRunFirstFrame();
+// At the first frame and at an enable: every configuration the plugin holds stands in for the
+// aircraft's files until the load after the delay reads them (see UnreadMark.h).
+void awaitFirstLoadOfEveryConfiguration();
 
 // Reloads every configuration source at once; the editors' file dialogs close.
 void reloadAllConfigurations();
 // Rebuilds the image cache from the image files (the menu's "Reload Images From Image Files").
 void reloadImageCache();
 // The next frame keeps the unsaved edits (AutoSave copies, or the "were dropped" lines) and runs
-// reloadAllConfigurations.
+// reloadAllConfigurations. One asked for in the frame gap a load delay was asked in goes with it.
 void requestConfigurationReload();
 // The "Reload_Configuration" command and the menu's reload: requested as above, never run at once
 // (a key's commands may be running and the reload would free their key, a window drawing points

@@ -165,11 +165,11 @@ void installEditedConfigurationHooks() {
     };
     hooks.streamDeckFile = [] {
         SDConfiguration* document = streamDeckConfiguration();
-        return document != nullptr ? document->filePath : std::string();
+        return document != nullptr ? document->displayedFileName() : std::string();
     };
     hooks.autoSaveStreamDeck = [] {
         SDConfiguration* document = streamDeckConfiguration();
-        return document != nullptr && !document->notYetRead && document->save(std::string(), true);
+        return document != nullptr && !document->unread.isSet() && document->save(std::string(), true);
     };
     hooks.dropUnreadStreamDeckEdits = [] {
         if (SDConfiguration* document = streamDeckConfiguration()) {

@@ -13,7 +13,6 @@
 #include "plugin/config/ImageTextures.h"
 #include "plugin/config/LegacyKeyFile.h"
 #include "plugin/config/SettingsFiles.h"
-#include "plugin/config/UnreadConfigurations.h"
 #include "plugin/core/CustomStrings.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/core/HeldInput.h"
@@ -112,8 +111,7 @@ void enablePlugin() {
     // the first frame asked for.
     if (hasRunFirstFrame()) {
         prepareConfigurationFiles();
-        // Only the keypad's went with the disable; the others are still the ones read before.
-        awaitFirstLoad(KeyPadConfigurationManager::getInstance()->getMainConfiguration());
+        awaitFirstLoadOfEveryConfiguration();
         startReloadStateMachine();
     }
 }

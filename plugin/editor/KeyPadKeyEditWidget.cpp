@@ -186,8 +186,13 @@ void KeyPadKeyEditWidget::drawMenuBar() {
     }
     drawFileMenu();
     ImGui::SetCursorPosX(50.0f);
-    ImGui::TextColored(editingMainConfiguration() ? kEditorGreen : kEditorYellow, "%s",
-                       editedConfiguration().filePath.c_str());
+    if (editedConfiguration().unread.isSet()) {
+        // Not the target of a Save yet: nothing is written until the load reads the file.
+        ImGui::TextDisabled("Still loading: %s", editedConfiguration().filePath.c_str());
+    } else {
+        ImGui::TextColored(editingMainConfiguration() ? kEditorGreen : kEditorYellow, "%s",
+                           editedConfiguration().filePath.c_str());
+    }
     drawMenuBarControls();
     ImGui::EndMenuBar();
 }
@@ -239,10 +244,7 @@ void KeyPadKeyEditWidget::drawFileMenu() {
     }
     if (ImGui::MenuItem("Save As Default Configuration")) {
         releaseDocument();
-        saveCurrentConfiguration(getPluginDirectory() + "X-Keys.json");
-        const ImGuiContextScope keepContext;
-        runConfigurationService(configurationServices().closeVirtualDevices);
-        runConfigurationService(configurationServices().openVirtualDevices);
+        saveEditorConfigurationAs(getPluginDirectory() + "X-Keys.json");
     }
     if (ImGui::MenuItem("Append")) {
         appendMode = true;
@@ -419,10 +421,7 @@ bool KeyPadKeyEditWidget::pollSaveAsDialog(bool start) {
     }
     if (!path.empty()) {
         releaseDocument();
-        saveCurrentConfiguration(path);
-        const ImGuiContextScope keepContext;
-        runConfigurationService(configurationServices().closeVirtualDevices);
-        runConfigurationService(configurationServices().openVirtualDevices);
+        saveEditorConfigurationAs(path);
     }
     return true;
 }

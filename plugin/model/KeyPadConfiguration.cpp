@@ -32,7 +32,7 @@ KeyPadConfiguration::KeyPadConfiguration(const KeyPadConfiguration& other)
       disableIncludes(other.disableIncludes), includeMode(other.includeMode), snapshot(other.snapshot),
       vistrelConfiguration(other.vistrelConfiguration), units(copyUnits(other.units)),
       formulas(other.formulas), filePath(other.filePath), openedPath(other.openedPath),
-      includePassCount(other.includePassCount), notYetRead(other.notYetRead) {}
+      includePassCount(other.includePassCount), unread(other.unread) {}
 
 KeyPadConfiguration::~KeyPadConfiguration() {
     forgetFormulaDatarefUsage(this);
@@ -57,7 +57,7 @@ KeyPadConfiguration& KeyPadConfiguration::operator=(const KeyPadConfiguration& o
         filePath = std::move(copy.filePath);
         openedPath = std::move(copy.openedPath);
         includePassCount = copy.includePassCount;
-        notYetRead = copy.notYetRead;
+        unread = copy.unread;
     }
     return *this;
 }

@@ -3,6 +3,7 @@
 #include "plugin/model/ExpressiveCommand.h"
 #include "plugin/model/FormulaSet.h"
 #include "plugin/model/KeyPadUnit.h"
+#include "plugin/model/UnreadMark.h"
 #include "plugin/model/VirtualDeviceLayout.h"
 #include "plugin/model/VistrelConfiguration.h"
 
@@ -69,9 +70,8 @@ class KeyPadConfiguration {
     std::string filePath;
     std::string openedPath;
     int includePassCount = 0;
-    // An empty stand-in for the aircraft's configuration until the first load reads it: nothing
-    // is written from it, over its file or as a copy.
-    bool notYetRead = false;
+    // Set while it is an empty stand-in for the aircraft's configuration, until a load reads it.
+    UnreadMark unread;
     // Renewed by every load of the aircraft's or the configuration's own file; a copy gets its own.
     DocumentSerial document;
 };

@@ -2,6 +2,7 @@
 #include "plugin/base/DocumentSerial.h"
 #include "plugin/model/ExpressiveCommand.h"
 #include "plugin/model/ImageReference.h"
+#include "plugin/model/UnreadMark.h"
 #include "plugin/model/VistrelConfiguration.h"
 #include "plugin/streamdeck/SDEncoder.h"
 #include "plugin/streamdeck/SDKeyDefinition.h"
@@ -70,10 +71,12 @@ class SDConfiguration {
     // dated copy into the plugin's "AutoSave/" folder. True when a file was written.
     bool save(const std::string& path, bool autoSave);
     bool saveAsDefault();
-    // Until the first load it stands in for the aircraft's file (see UnreadConfigurations.h): no
-    // save or copy is written, and edits made to it then are dropped with a line.
+    // Until the first load it stands in for the aircraft's file (see UnreadMark.h): no save or copy
+    // is written, and edits made to it then are dropped with a line.
     void awaitFirstLoad();
     void dropEditsIfUnread();
+    // Its file; else the aircraft's; with no aircraft loaded, a name that says so.
+    std::string displayedFileName() const;
 
     // Merges another Stream Deck file by definition name; false after the "Append Results" box.
     bool append(const std::string& path);
@@ -109,7 +112,7 @@ class SDConfiguration {
     int64_t lastTick = 0;
     std::string aircraftFilePath;
     DocumentSerial document; // renewed by every load
-    bool notYetRead = false;
+    UnreadMark unread;
 
   private:
     uint64_t revision = 1;

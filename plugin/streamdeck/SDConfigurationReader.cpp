@@ -414,7 +414,7 @@ bool SDConfiguration::load(const std::string& path) {
         return false;
     }
     reset();
-    notYetRead = false; // what it holds from here on was read from a file
+    unread.clear(); // what it holds from here on was read from a file
     std::string errors;
     try {
         const nlohmann::json document = nlohmann::json::parse(text);
@@ -463,7 +463,7 @@ void SDConfiguration::keepUnreadFile(const std::string& path) {
 bool SDConfiguration::loadForCurrentAircraft() {
     resetDeviceContexts();
     reset();
-    notYetRead = false; // the aircraft's files, or no file at all, from here on
+    unread.clear(); // the aircraft's files, or no file at all, from here on
     document.renew();
     aircraftFilePath = getAircraftStreamDeckFilePath();
     // A folder in its place is the aircraft's file that did not load, not a missing one.

@@ -14,7 +14,6 @@
 #include "plugin/config/LabelJson.h"
 #include "plugin/config/LogicTestJson.h"
 #include "plugin/config/UnloadedFiles.h"
-#include "plugin/config/UnreadConfigurations.h"
 #include "plugin/config/VistrelJson.h"
 #include "plugin/model/JsonLists.h"
 #include "plugin/streamdeck/SDConfiguration.h"
@@ -23,6 +22,8 @@
 #include <system_error>
 
 namespace {
+
+const char* const kStreamDeckKind = "Stream Deck configuration";
 
 nlohmann::json writeKeyMembers(SDKeyDefinition& key) {
     nlohmann::json record;
@@ -196,18 +197,24 @@ std::string SDConfiguration::buildComparisonText(bool refreshFingerprints) {
 }
 
 bool SDConfiguration::save(const std::string& path, bool autoSave) {
-    if (notYetRead) {
-        refuseWriteOfUnreadConfiguration("Stream Deck configuration",
-                                         autoSave ? std::string("its AutoSave copy")
-                                                  : (path.empty() ? getAircraftStreamDeckFilePath() : path));
+    const std::string target = path.empty() ? getAircraftStreamDeckFilePath() : path;
+    if (!unread
+             .refuseWrite(kStreamDeckKind, autoSave ? "the AutoSave copy of " + displayedFileName()
+                                                    : (target.empty() ? displayedFileName() : target))
+             .empty()) {
         return false;
     }
     if (autoSave) {
         return writeAutoSaveCopy();
     }
-    std::string target = path;
     if (target.empty()) {
-        target = getAircraftStreamDeckFilePath();
+        // No aircraft is loaded: there is no file to save to, which is no fault.
+        logText(
+            "[WARNING] Not saved: no aircraft is loaded, so the Stream Deck configuration has no aircraft "
+            "file to be saved to");
+        return false;
+    }
+    if (path.empty()) {
         aircraftFilePath = target;
         loadedFromDefault = false;
     }
@@ -257,14 +264,21 @@ bool SDConfiguration::writeAutoSaveCopy() {
     return writeFile(newAutoSavePath(folder, named), true);
 }
 
+std::string SDConfiguration::displayedFileName() const {
+    if (!filePath.empty()) {
+        return filePath;
+    }
+    const std::string aircraftFile = getAircraftStreamDeckFilePath();
+    return aircraftFile.empty() ? noAircraftFileName("Tovenal-SD.json") : aircraftFile;
+}
+
 void SDConfiguration::awaitFirstLoad() {
-    notYetRead = true;
-    lastSavedText = comparisonText();
+    // Its comparison text stays: edits left from before a disable go at the load, said then.
+    unread.set();
 }
 
 void SDConfiguration::dropEditsIfUnread() {
-    if (notYetRead && hasUnsavedChanges()) {
-        logEditsDroppedBeforeRead("Stream Deck configuration", getAircraftStreamDeckFilePath());
+    if (unread.dropsEdits(kStreamDeckKind, displayedFileName(), hasUnsavedChanges())) {
         lastSavedText = comparisonText();
     }
 }

@@ -155,6 +155,18 @@ TEST_F(EditorFilesTest, AWarningForEachChangedConfigurationAndNoneWithoutChanges
     EXPECT_EQ(warnings[1].rfind("The file " + other + "\n\n", 0), 0u);
 }
 
+// Until the load reads it, the window closed with typed changes says the file is still loading:
+// a save then would be refused.
+TEST_F(EditorFilesTest, AConfigurationNotReadYetIsSaidToBeStillLoading) {
+    awaitFirstLoad(configuration());
+    getCurrentKey(0, 0, 0)->Name = "typed while loading";
+    const std::vector<std::string> warnings = unsavedConfigurationWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("The file " + path("test.json") + "\n\nis still loading.", 0), 0u)
+        << warnings[0];
+    EXPECT_EQ(warnings[0].find("Reopen"), std::string::npos) << warnings[0];
+}
+
 // A broken but repairable configuration file survives the editor: no unsaved change is claimed,
 // and Save of the empty configuration asks before it replaces the file.
 TEST_F(EditorFilesTest, ABrokenFileIsKeptByteForByteUntilTheUserAgreesToReplaceIt) {

@@ -4,9 +4,9 @@
 #include "plugin/base/Utilities.h"
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationFiles.h"
+#include "plugin/config/ConfigurationSaving.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/SettingsFiles.h"
-#include "plugin/config/UnreadConfigurations.h"
 #include "plugin/streamdeck/SDConfiguration.h"
 #include "tests/config/FileOperationsFixture.h"
 
@@ -89,8 +89,8 @@ TEST_F(SavingTest, AConfigurationNotReadYetIsNeverWritten) {
     awaitFirstLoad(configuration());
     getCurrentKey(0, 0, 0)->Name = "typed while loading";
     EXPECT_EQ(saveConfiguration(configuration()).rfind("[WARNING] Not written: " + own + "; ", 0), 0u);
-    saveCurrentConfiguration("");
-    saveCurrentConfiguration(other);
+    EXPECT_FALSE(saveCurrentConfiguration(""));
+    EXPECT_FALSE(saveCurrentConfiguration(other)) << "refused: the caller changes nothing else";
     EXPECT_EQ(manager->getConfigurationCount(), 1) << "Save As opened no copy";
     EXPECT_EQ(autoSaveConfiguration(configuration()).rfind("[WARNING] Not written: ", 0), 0u);
     keypadEditorUsed = true;
@@ -114,6 +114,22 @@ TEST_F(SavingTest, AConfigurationNotReadYetIsNeverWritten) {
                                        std::string::npos;
                             }),
               1);
+}
+
+// The Stream Deck editor's Clear asks for a copy first: refused before the load, its line names the
+// file the copy is of.
+TEST_F(SavingTest, ARefusedStreamDeckCopyNamesItsFile) {
+    SDConfiguration streamDeck;
+    streamDeck.awaitFirstLoad();
+    streamDeck.comments = "typed while loading";
+    host->clearLog();
+    EXPECT_FALSE(streamDeck.save(std::string(), true));
+    ASSERT_FALSE(getAircraftStreamDeckFilePath().empty());
+    EXPECT_NE(host->logText().find("[WARNING] Not written: the AutoSave copy of " +
+                                   getAircraftStreamDeckFilePath() +
+                                   "; the Stream Deck configuration has not been read"),
+              std::string::npos)
+        << host->logText();
 }
 
 // Places a save cannot write to, whatever the rights of the user running the tests.
@@ -187,16 +203,15 @@ TEST_P(UnwritableTest, AFailedSaveIsReportedLeavesTheOldFileAndStaysChanged) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, UnwritableTest,
-                         ::testing::Values(UnwritableCase{"ParentIsAFile", parentIsAFile, false,
-                                                          "a part of the path is not a folder"},
-                                           UnwritableCase{"TargetIsAFolder", targetIsAFolder, false,
-                                                          "not a plain file"},
-                                           UnwritableCase{"FullDisk", existingFile, true, "file too large"},
-                                           UnwritableCase{"NameTooLong", nameTooLong, false, "name too long"},
-                                           UnwritableCase{"ReadOnlyFile", readOnlyFile, false,
-                                                          "the file is read-only"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Places, UnwritableTest,
+    ::testing::Values(UnwritableCase{"ParentIsAFile", parentIsAFile, false,
+                                     "a part of the path is not a folder"},
+                      UnwritableCase{"TargetIsAFolder", targetIsAFolder, false, "not a plain file"},
+                      UnwritableCase{"FullDisk", existingFile, true, "file too large"},
+                      UnwritableCase{"NameTooLong", nameTooLong, false, "name too long"},
+                      UnwritableCase{"ReadOnlyFile", readOnlyFile, false, "the file is read-only"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavingTest, ASaveThroughALinkWritesTheLinkedFileAndKeepsItsMode) {
     loadTwoKeys();
@@ -301,7 +316,8 @@ TEST(AutoSaveLongNameTest, PathsThatEndAlikeGetNamesApart) {
     const std::string first = autoSaveFileName("2024-05-03_140509", "/first" + tail);
     const std::string second = autoSaveFileName("2024-05-03_140509", "/second" + tail);
     EXPECT_NE(first, second);
-    EXPECT_EQ(first, autoSaveFileName("2024-05-03_140509", "/first" + tail)) << "the same path, the same name";
+    EXPECT_EQ(first, autoSaveFileName("2024-05-03_140509", "/first" + tail))
+        << "the same path, the same name";
     for (const std::string& name : {first, second}) {
         EXPECT_EQ(name.size(), 255u);
         EXPECT_EQ(name.substr(name.size() - 17), "_X-Keys_Long.json");
@@ -316,18 +332,16 @@ TEST(AutoSaveLongNameTest, PathsThatEndAlikeGetNamesApart) {
     EXPECT_EQ(cut.substr(27, 2), "\xC3\xA9") << "after the stamp, the digest and '_'";
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, AutoSaveNameTest,
-                         ::testing::Values(AutoSaveNameCase{"C:\\A\\B.json", "2024-05-03_140509_C__A_B.json"},
-                                           AutoSaveNameCase{
-                                               "/x/Aircraft/Demo/X-Keys_Demo.json",
-                                               "2024-05-03_140509__x_Aircraft_Demo_X-Keys_Demo.json"},
-                                           AutoSaveNameCase{"", "2024-05-03_140509_"},
-                                           AutoSaveNameCase{"/" + std::string(236, 'a'),
-                                                            "2024-05-03_140509__" + std::string(236, 'a')},
-                                           AutoSaveNameCase{"/" + std::string(237, 'a'),
-                                                            "2024-05-03_140509_*_" + std::string(228, 'a')},
-                                           AutoSaveNameCase{std::string(2500, 'a'),
-                                                            "2024-05-03_140509_*_" + std::string(228, 'a')}));
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AutoSaveNameTest,
+    ::testing::Values(
+        AutoSaveNameCase{"C:\\A\\B.json", "2024-05-03_140509_C__A_B.json"},
+        AutoSaveNameCase{"/x/Aircraft/Demo/X-Keys_Demo.json",
+                         "2024-05-03_140509__x_Aircraft_Demo_X-Keys_Demo.json"},
+        AutoSaveNameCase{"", "2024-05-03_140509_"},
+        AutoSaveNameCase{"/" + std::string(236, 'a'), "2024-05-03_140509__" + std::string(236, 'a')},
+        AutoSaveNameCase{"/" + std::string(237, 'a'), "2024-05-03_140509_*_" + std::string(228, 'a')},
+        AutoSaveNameCase{std::string(2500, 'a'), "2024-05-03_140509_*_" + std::string(228, 'a')}));
 
 TEST_F(SavingTest, AutoSaveCreatesItsFolderAndWritesADatedCopyLeavingTheConfigurationAsItWas) {
     std::filesystem::remove_all(autoSaveFolder());
@@ -420,8 +434,8 @@ TEST_F(SavingTest, AnAutoSaveFolderLinkedOutsideTheXPlaneFolderGetsNoCopies) {
     streamDeck.multiEncoders[0].name = "dial";
     host->clearLog();
 
-    const std::string refused =
-        "[ERROR] Not written: " + pluginFolder() + "AutoSave is a link to a folder outside the X-Plane folder";
+    const std::string refused = "[ERROR] Not written: " + pluginFolder() +
+                                "AutoSave is a link to a folder outside the X-Plane folder";
     EXPECT_EQ(autoSaveConfiguration(configuration()), refused);
     EXPECT_FALSE(streamDeck.save("", true));
     EXPECT_EQ(logLines(), (std::vector<std::string>{refused, refused}));

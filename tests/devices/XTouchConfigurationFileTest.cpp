@@ -155,7 +155,7 @@ TEST_F(XTouchConfigurationFileTest, BadFilesAreReportedAndKeepTheDefaults) {
     EXPECT_TRUE(loggedContaining("[ERROR] Unable to find X-TOUCH-MINI CONFIGURATION property"));
 }
 
-// The editor saves every device when it closes: over a broken but repairable file, only once the
+// The editor saves what changed when it closes: over a broken but repairable file, only once the
 // user agreed.
 TEST_F(XTouchConfigurationFileTest, ABrokenFileIsKeptByteForByteUntilTheUserAgreesToReplaceIt) {
     std::vector<MessageBoxRequest> boxes;
@@ -163,6 +163,7 @@ TEST_F(XTouchConfigurationFileTest, ABrokenFileIsKeptByteForByteUntilTheUserAgre
     const std::string broken = "{\n    \"X-TOUCH-MINI CONFIGURATION\": {\n        \"BUTTONS\": \n";
     writeFile(aircraftFile(0), broken);
     EXPECT_FALSE(device().reloadConfiguration());
+    configuration().buttons[3].name = "edited after the load";
 
     showXTouchEditor();
     host->runFrames(2);
@@ -276,10 +277,10 @@ TEST_F(XTouchConfigurationFileTest, AnImportCanBeUndoneOnce) {
     EXPECT_TRUE(device().importConfiguration(other));
     EXPECT_EQ(configuration().buttons[2].OnSpeech, "imported");
     EXPECT_EQ(device().currentFilePath, aircraftFile(0)) << "a save still goes to the aircraft's file";
-    const std::string importedText = device().lastSavedText;
+    EXPECT_TRUE(device().hasUnsavedChanges()) << "the import is a change the editor's close saves";
     device().undoImport();
     EXPECT_EQ(configuration().toText(), original);
-    EXPECT_EQ(device().lastSavedText, importedText) << "the restored configuration counts as changed";
+    EXPECT_FALSE(device().hasUnsavedChanges()) << "what the file holds again";
     EXPECT_EQ(device().undoCopy, nullptr);
     device().undoImport();
     EXPECT_EQ(configuration().toText(), original) << "one step only";

@@ -131,7 +131,8 @@ TEST_F(NamelessFilesProgram, WithNoAircraftLoadedNoAircraftFileIsTouchedUntilOne
 // enable, at a reload while it is current, or at the disable, and nothing is said.
 TEST_F(NamelessFilesProgram, AConfigurationWithoutAFileWritesNoSettingsAndSaysNothingOfIt) {
     const std::string fileNew = clickInWindow(kKeypadEditor, 20, 10) + clickInWindow(kKeypadEditor, 22, 35);
-    const std::string reenabled = "disable-plugin Tovenal\nenable-plugin Tovenal\nuntil-new-log Tovenal_Demo.csv\n";
+    const std::string reenabled =
+        "disable-plugin Tovenal\nenable-plugin Tovenal\nuntil-new-log Tovenal_Demo.csv\n";
     ASSERT_EQ(run("xkeys add XK-80\nuntil QNT/Tovenal/ConfigLoadCounter = 2 60\n" + reenabled +
                       "command QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n" + fileNew +
                       "command QNT/Tovenal/Reload_Configuration\nframes 2\n" + reenabled + kBatteryKey,
@@ -193,7 +194,8 @@ TEST_P(NoAircraftEditProgram, AnEditMadeWithNoAircraftLoadedIsKeptWhenTheFirstAi
     for (const std::string& name : autoSaveCopies()) {
         const bool named = name.size() > suffix.size() &&
                            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-        kept += named && readWholeFile(pluginFile("AutoSave/" + name)).find("Mine") != std::string::npos ? 1 : 0;
+        kept +=
+            named && readWholeFile(pluginFile("AutoSave/" + name)).find("Mine") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(kept, 1) << "one copy, named ..." << suffix << ", holds the edit\n" << output;
     EXPECT_FALSE(printed("window \"Warning\" none")) << "the box tells of the copy\n" << output;
@@ -226,6 +228,17 @@ TEST_F(NamelessFilesProgram, TheXTouchEditorClosedWithNoAircraftSaysNoErrorAndWr
     for (const std::string& name : copies) {
         EXPECT_TRUE(std::regex_match(name, named)) << name;
     }
+}
+
+// The Stream Deck editor's Save with no aircraft loaded has no file to write: a line says so, with
+// no error and no box.
+TEST_F(NamelessFilesProgram, TheStreamDeckSaveWithNoAircraftSaysThereIsNoFile) {
+    ASSERT_EQ(run(kNoAircraftLoad + kOpenStreamDeck + kStreamDeckSave + "window Error\n", ""), 0) << output;
+    EXPECT_TRUE(printed("[WARNING] Not saved: no aircraft is loaded, so the Stream Deck configuration has no "
+                        "aircraft file to be saved to"))
+        << output;
+    EXPECT_TRUE(printed("window \"Error\" none")) << output;
+    EXPECT_FALSE(printed("[ERROR]")) << output;
 }
 
 } // namespace

@@ -96,7 +96,7 @@ constexpr int kSignRight = 330;
 constexpr int kTopLineTop = 36;
 constexpr int kTopLineBottom = 54;
 
-TEST_F(XTouchEditorProgram, OneDeviceOpensFromTheMenuWithoutIdSignsAndTheToggleClosesAndSaves) {
+TEST_F(XTouchEditorProgram, OneDeviceOpensFromTheMenuWithoutIdSignsAndTheToggleClosesWithoutAWrite) {
     ASSERT_EQ(run("xtouch add\nframes 2\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 2\n"
                   "window " +
                   std::string(kXTouchEditorTitle) + "\nxtouch turn 0 5 1\nframes 3\n" + shot("one.png") +
@@ -111,7 +111,7 @@ TEST_F(XTouchEditorProgram, OneDeviceOpensFromTheMenuWithoutIdSignsAndTheToggleC
     EXPECT_EQ(picture.count(kSignLeft, kTopLineTop, kSignRight, kTopLineBottom, isXTouchRed), 0);
     EXPECT_EQ(picture.count(kSignLeft, kTopLineTop, kSignRight, kTopLineBottom, isXTouchText), 0);
     EXPECT_GT(picture.count(270, 112, 600, 136, isXTouchText), 20) << "encoder 5's panel";
-    EXPECT_TRUE(xtouchfs::exists(aircraftFile(0))) << "closing wrote the unchanged configuration";
+    EXPECT_FALSE(xtouchfs::exists(aircraftFile(0))) << "closing wrote nothing: nothing changed";
 }
 
 TEST_F(XTouchEditorProgram, TwoDevicesOfOneIdAButtonNamedAndGivenACommandThenSavedAndClosed) {
@@ -202,9 +202,8 @@ TEST_F(XTouchEditorProgram, AnEditLeftUnsavedWhenAnotherAircraftLoadsIsWarnedOfA
     }
     EXPECT_TRUE(copied) << "an AutoSave copy holds the edit";
     EXPECT_FALSE(xtouchfs::exists(aircraftFile(0))) << "the old aircraft's file is not written";
-    const std::string other = fileText(root + "Aircraft/Other/X-Touch-0_Other.json");
-    EXPECT_FALSE(other.empty()) << "the close saved the new aircraft's configuration";
-    EXPECT_EQ(other.find("Gear Lever"), std::string::npos) << other;
+    EXPECT_FALSE(xtouchfs::exists(root + "Aircraft/Other/X-Touch-0_Other.json"))
+        << "the new aircraft's configuration, unchanged since its load, is not written at the close";
 }
 
 } // namespace

@@ -123,7 +123,7 @@ TEST_F(XTouchEditorWindowTest, EachOpeningAndClosingAndTheSettingsDeletionLeaveN
     EXPECT_EQ(registeredCommandHandlers(), handlersBefore);
 }
 
-TEST_F(XTouchEditorWindowTest, ToggleHidesSavesAndDeletesThenBuildsAFreshWindow) {
+TEST_F(XTouchEditorWindowTest, ToggleHidesSavesWhatChangedAndDeletesThenBuildsAFreshWindow) {
     toggleXTouchEditor();
     host->runFrames(2);
     ASSERT_TRUE(XTouchWidget::exists());
@@ -132,7 +132,13 @@ TEST_F(XTouchEditorWindowTest, ToggleHidesSavesAndDeletesThenBuildsAFreshWindow)
     toggleXTouchEditor();
     host->runFrames(3);
     EXPECT_FALSE(XTouchWidget::exists());
-    EXPECT_TRUE(std::filesystem::exists(xtouchAircraftFile(0))) << "closing saves even without a change";
+    EXPECT_FALSE(std::filesystem::exists(xtouchAircraftFile(0))) << "nothing changed, nothing written";
+    toggleXTouchEditor();
+    host->runFrames(2);
+    xtouchDevice(0).configuration->buttons[3].name = "edited";
+    toggleXTouchEditor();
+    host->runFrames(3);
+    EXPECT_TRUE(std::filesystem::exists(xtouchAircraftFile(0))) << "the change saved at the close";
     toggleXTouchEditor();
     host->runFrames(2);
     ASSERT_TRUE(XTouchWidget::exists());
@@ -317,10 +323,11 @@ TEST_F(TwoXTouchEditorTest, TurningAKnobOfTheSecondDeviceSelectsItsEncoderButALa
     EXPECT_EQ(editor->selection().unit, 2) << "Activity off";
 }
 
-TEST_F(TwoXTouchEditorTest, ClosingWritesEveryDevicesFile) {
+TEST_F(TwoXTouchEditorTest, ClosingWritesEveryChangedDevicesFile) {
     openXTouchEditor();
     for (int i = 0; i < 2; ++i) {
         std::filesystem::remove(xtouchAircraftFile(i));
+        xtouchDevice(i).configuration->buttons[3].name = "edited";
     }
     xtouchDevice(1).deviceId = 1; // two files, not one written twice
     closeXTouchEditor();

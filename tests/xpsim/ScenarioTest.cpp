@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -78,6 +80,7 @@ TEST(Scenario, ChecksEveryLineBeforeRunning) {
         {"sd until d title HDG soon", "'soon' is not a number of seconds"},
         {"remove ../Output", "'../Output' is not a path inside the root"},
         {"remove /etc/hosts", "'/etc/hosts' is not a path inside the root"},
+        {"move Aircraft/Demo/Demo.acf ../Demo.acf", "'../Demo.acf' is not a path inside the root"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -143,6 +146,24 @@ TEST(Scenario, RemoveDeletesAFileOfTheRootOnce) {
               "line 2: nothing removed at " + file);
     EXPECT_EQ(out.str(), "removed " + file + "\n");
     EXPECT_FALSE(std::filesystem::exists(host.root() + file));
+}
+
+// The pilot saves a file edited by hand: it replaces the one there; a second time nothing is left
+// to move.
+TEST(Scenario, MoveReplacesAFileOfTheRootOnce) {
+    xpsim::Host host;
+    const std::string file = "Aircraft/Demo/X-Keys_Demo.json";
+    const std::string edited = "Aircraft/Demo/edited.json";
+    std::ofstream(host.root() + edited) << "edited by hand";
+    std::ostringstream out;
+    EXPECT_EQ(
+        runScenarioText(host, "move " + edited + " " + file + "\nmove " + edited + " " + file + "\n", out)
+            .rfind("line 2: nothing moved from " + edited, 0),
+        0u);
+    EXPECT_EQ(out.str(), "moved " + edited + " to " + file + "\n");
+    std::ifstream in(host.root() + file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              "edited by hand");
 }
 
 } // namespace

@@ -395,16 +395,18 @@ bool runAircraft(ScenarioContext& context, const Args& args, std::string& error)
     return true;
 }
 
-// Below the root and nowhere else: relative, without "..".
+// Below the root and nowhere else: relative, without "..". Every argument is such a path.
 bool checkPathInRoot(const Args& args, std::string& error) {
-    const std::filesystem::path path(args[0]);
-    bool climbs = false;
-    for (const std::filesystem::path& part : path) {
-        climbs = climbs || part == "..";
-    }
-    if (path.empty() || path.is_absolute() || climbs) {
-        error = "'" + args[0] + "' is not a path inside the root";
-        return false;
+    for (const std::string& argument : args) {
+        const std::filesystem::path path(argument);
+        bool climbs = false;
+        for (const std::filesystem::path& part : path) {
+            climbs = climbs || part == "..";
+        }
+        if (path.empty() || path.is_absolute() || climbs) {
+            error = "'" + argument + "' is not a path inside the root";
+            return false;
+        }
     }
     return true;
 }
@@ -417,6 +419,18 @@ bool runRemove(ScenarioContext& context, const Args& args, std::string& error) {
         return false;
     }
     context.out << "removed " << args[0] << std::endl;
+    return true;
+}
+
+// One rename, as an editor saving a file does: the file at TO is replaced whole.
+bool runMove(ScenarioContext& context, const Args& args, std::string& error) {
+    std::error_code failure;
+    std::filesystem::rename(context.host.root() + args[0], context.host.root() + args[1], failure);
+    if (failure) {
+        error = "nothing moved from " + args[0] + ": " + failure.message();
+        return false;
+    }
+    context.out << "moved " << args[0] << " to " << args[1] << std::endl;
     return true;
 }
 
@@ -516,6 +530,13 @@ InstructionTable makeTable() {
                        "                             prints removed PATH_IN_ROOT",
                        checkPathInRoot,
                        runRemove};
+    table["move"] = {2,
+                     2,
+                     "move PATH_IN_ROOT PATH_IN_ROOT",
+                     "the pilot saves a file edited by hand while X-Plane runs: the first file replaces\n"
+                     "                             the second; prints moved FROM to TO",
+                     checkPathInRoot,
+                     runMove};
     table["until"] = {
         3,
         5,

@@ -8,7 +8,6 @@
 #include "plugin/config/ConfigurationSaving.h"
 #include "plugin/config/ConfiguredAircraft.h"
 #include "plugin/config/UnloadedFiles.h"
-#include "plugin/config/UnreadConfigurations.h"
 #include "plugin/devices/xtouch/XTouchDevice.h"
 #include "plugin/devices/xtouch/XTouchFileNames.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
@@ -21,6 +20,7 @@ namespace {
 
 constexpr const char* kRootMember = "X-TOUCH-MINI CONFIGURATION";
 constexpr const char* kVersionMember = "Tovenal Version";
+constexpr const char* kXTouchKind = "X-Touch Mini configuration";
 
 void warnWhenNewer(const nlohmann::json& content, const std::string& path) {
     const nlohmann::json* version = json_fields::readObject(content, kVersionMember);
@@ -150,9 +150,8 @@ bool XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
         return false;
     }
     const std::string path = getConfigurationPath("json", asDefault);
-    if (notYetRead) {
-        refuseWriteOfUnreadConfiguration("X-Touch Mini configuration",
-                                         autoSaveCopy ? "the AutoSave copy of " + copyName() : path);
+    const std::string refused = autoSaveCopy ? "the AutoSave copy of " + copyName() : path;
+    if (!unread.refuseWrite(kXTouchKind, refused.empty() ? copyName() : refused).empty()) {
         return false;
     }
     if (!autoSaveCopy && path.empty()) {
@@ -217,14 +216,18 @@ bool XTouchDevice::wouldOverwriteUnreadFile(bool asDefault) const {
 bool XTouchDevice::reloadConfiguration() {
     undoCopy.reset();
     configuration = std::make_unique<XTouchConfiguration>();
-    notYetRead = false;
+    unread.clear();
     return loadForAircraft();
 }
 
 bool XTouchDevice::importConfiguration(const std::string& path) {
     undoCopy = std::move(configuration);
     configuration = std::make_unique<XTouchConfiguration>();
-    return load(path);
+    // What was imported counts as changed since the device's own file was read or saved.
+    const std::string savedText = lastSavedText;
+    const bool loaded = load(path);
+    lastSavedText = savedText;
+    return loaded;
 }
 
 void XTouchDevice::undoImport() {
@@ -238,7 +241,7 @@ bool XTouchDevice::hasUnsavedChanges() {
 }
 
 void XTouchDevice::autoSaveOnUnload() {
-    if (!configuration || notYetRead) {
+    if (!configuration || unread.isSet()) {
         return;
     }
     const XTouchServices& services = xtouchServices();
@@ -252,20 +255,20 @@ void XTouchDevice::autoSaveOnUnload() {
                                            "file in the Tovenal/AutoSave folder.");
         }
     } else if (changed) {
-        logDroppedEdits("X-Touch Mini configuration", name, "no AutoSave copy was written");
+        logDroppedEdits(kXTouchKind, name, "no AutoSave copy was written");
     }
 }
 
 void XTouchDevice::awaitFirstLoad() {
-    notYetRead = true;
-    if (configuration) {
+    unread.set();
+    // Never read, it counts as unedited; edits left from before a disable go at the load, said then.
+    if (configuration && lastSavedText.empty()) {
         lastSavedText = configuration->toText();
     }
 }
 
 void XTouchDevice::dropEditsIfUnread() {
-    if (notYetRead && hasUnsavedChanges()) {
-        logEditsDroppedBeforeRead("X-Touch Mini configuration", getConfigurationPath("json", false));
+    if (unread.dropsEdits(kXTouchKind, copyName(), hasUnsavedChanges())) {
         lastSavedText = configuration->toText();
     }
 }

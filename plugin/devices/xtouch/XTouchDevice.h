@@ -2,6 +2,7 @@
 #include "platform/midi/Midi.h"
 #include "plugin/devices/xtouch/XTouchConfiguration.h"
 #include "plugin/devices/xtouch/XTouchInputQueue.h"
+#include "plugin/model/UnreadMark.h"
 
 #include <array>
 #include <atomic>
@@ -59,7 +60,7 @@ class XTouchDevice {
     // Its configuration differs from what was last read or saved.
     bool hasUnsavedChanges();
     // Until the first load its configuration stands in for the aircraft's file (see
-    // UnreadConfigurations.h); edits made to it then are dropped with a line.
+    // UnreadMark.h); edits made to it then are dropped with a line.
     void awaitFirstLoad();
     void dropEditsIfUnread();
     // What its AutoSave copies are named after.
@@ -80,7 +81,7 @@ class XTouchDevice {
     std::atomic<bool> mcMode{false};
     std::string lastSavedText;
     std::string currentFilePath;
-    bool notYetRead = false;
+    UnreadMark unread;
     std::atomic<int> writeErrorCount{0};
     // The LED thread's time of this device's last full resend.
     int64_t lastFullRefresh = 0;

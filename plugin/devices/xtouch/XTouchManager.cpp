@@ -114,6 +114,14 @@ void XTouchManager::saveAll(bool asDefault) {
     }
 }
 
+void XTouchManager::saveChanged() {
+    for (const std::unique_ptr<XTouchDevice>& device : devices) {
+        if (device->hasUnsavedChanges()) {
+            device->save(false);
+        }
+    }
+}
+
 void XTouchManager::autoSaveAll() {
     for (const std::unique_ptr<XTouchDevice>& device : devices) {
         device->autoSaveOnUnload();

@@ -62,6 +62,8 @@ class XTouchManager : public ManagerBase {
     // Reloads every device's configuration; true when every load succeeded.
     bool loadAll();
     void saveAll(bool asDefault);
+    // Saves the devices whose configuration changed since it was read or saved: the editor's close.
+    void saveChanged();
     void autoSaveAll();
     // At the start: every device's configuration waits for the first load; and at a load, what was
     // edited in them before is dropped (see XTouchDevice).

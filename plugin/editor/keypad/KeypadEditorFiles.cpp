@@ -38,8 +38,17 @@ void newEditorConfiguration() {
     closeVirtualKeypads();
     KeyPadConfigurationManager& manager = editorManager();
     letGoOfHeldKeys();
-    manager.addConfiguration();
+    countAsUnedited(manager.addConfiguration());
     switchToConfiguration(manager.getConfigurationCount() - 1);
+}
+
+void saveEditorConfigurationAs(const std::string& path) {
+    if (!saveCurrentConfiguration(path)) {
+        return;
+    }
+    const ImGuiContextScope keepContext;
+    closeVirtualKeypads();
+    openVirtualKeypads();
 }
 
 void clearEditorConfiguration() {
@@ -125,7 +134,14 @@ std::vector<std::string> unsavedConfigurationWarnings() {
     std::vector<std::string> warnings;
     for (int index = 0; index < manager.getConfigurationCount(); ++index) {
         KeyPadConfiguration& configuration = *manager.getConfiguration(index);
-        if (hasUnsavedChanges(configuration)) {
+        if (!hasUnsavedChanges(configuration)) {
+            continue;
+        }
+        if (configuration.unread.isSet()) {
+            warnings.push_back("The file " + displayedFileName(configuration) +
+                               "\n\nis still loading. The changes made before it is read are dropped when "
+                               "it loads; nothing can be saved until then.");
+        } else {
             warnings.push_back(
                 "The file " + configuration.filePath +
                 "\n\nHas unsaved data. Reopen the X-Keys configuration editor to save your changes.");

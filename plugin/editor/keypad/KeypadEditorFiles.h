@@ -24,7 +24,12 @@ void chooseEditorConfiguration(int index);
 // added to the current one. Held commands end first either way.
 void openEditorConfigurationFile(const std::string& path, bool append);
 
+// "Save As" and "Save As Default Configuration": the save, then the on-screen keypads opened again
+// from what was saved; a save refused for a configuration not read yet changes nothing.
+void saveEditorConfigurationAs(const std::string& path);
+
 // The items of "Active Configuration": each file path, or "New File " and the index.
 std::vector<std::string> activeConfigurationLabels();
-// The "Warning" texts the closed window shows, one per configuration with unsaved changes.
+// The "Warning" texts the closed window shows, one per configuration with unsaved changes; one not
+// read yet says it is still loading, as nothing in it can be saved.
 std::vector<std::string> unsavedConfigurationWarnings();

@@ -42,6 +42,10 @@ bool writeManagerDocument(bool asDefault) {
     if (asDefault ? document.saveAsDefault() : document.save(std::string(), false)) {
         return true;
     }
+    // With no aircraft loaded there is no file to name: its line said so, and no fault happened.
+    if (managerDocumentTarget(asDefault).empty()) {
+        return false;
+    }
     showMessageBox("Error",
                    asDefault ? "Unable to save the default Stream Deck configuration to\n%s"
                              : "Unable to save the Stream Deck configuration to\n%s",

@@ -104,8 +104,9 @@ void XTouchWidget::doClosingWork() {
         return;
     }
     closingDone = true;
+    // An unchanged configuration is not written: the file may hold a hand edit not read yet.
     if (XTouchManager* manager = getXTouchManager()) {
-        manager->saveAll(false);
+        manager->saveChanged();
     }
     deleteImportDialog();
     releaseCommandTracking();
