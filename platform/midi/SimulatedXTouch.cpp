@@ -246,29 +246,6 @@ void SimulatedXTouchMinis::waitUntilDelivered() {
     changed_.wait(lock, [this] { return deliveries_.empty() && !delivering_; });
 }
 
-void SimulatedXTouchMinis::waitUntilQuiet(int number, std::chrono::milliseconds quiet,
-                                          std::chrono::milliseconds limit) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto deadline = start + limit;
-    for (;;) {
-        const auto now = std::chrono::steady_clock::now();
-        std::chrono::steady_clock::time_point last;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            const Device* d = device(number);
-            if (d == nullptr) {
-                return;
-            }
-            last = std::max(start, d->lastReceived);
-        }
-        if (now - last >= quiet || now >= deadline) {
-            return;
-        }
-        std::this_thread::sleep_for(
-            std::min<std::chrono::steady_clock::duration>(quiet - (now - last), deadline - now));
-    }
-}
-
 void SimulatedXTouchMinis::refusePorts(int number, bool input, bool output) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (Device* d = device(number)) {
@@ -390,7 +367,6 @@ void SimulatedXTouchMinis::receive(int number, const Message& message) {
     if (d->received.size() > kKeptMessages) {
         d->received.pop_front();
     }
-    d->lastReceived = std::chrono::steady_clock::now();
     if (message.size() == 3 && message[0] == 0x90) {
         applyNote(*d, message[1], message[2]);
     } else if (message.size() == 3 && message[0] == 0x9A && message[1] < 48) {

@@ -64,9 +64,6 @@ class SimulatedXTouchMinis {
 
     // Returns once every message queued so far has reached its callback (or found none).
     void waitUntilDelivered();
-    // Returns once nothing was sent to the device for `quiet` (counted from this call at the
-    // earliest), or after `limit`.
-    void waitUntilQuiet(int device, std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
 
     // Opening the device's input or output port fails while refused.
     void refusePorts(int device, bool input, bool output);
@@ -97,7 +94,6 @@ class SimulatedXTouchMinis {
         bool refuseOutput = false;
         bool failSends = false;
         std::deque<Message> received;
-        std::chrono::steady_clock::time_point lastReceived{};
     };
     struct Delivery {
         int device = 0;

@@ -20,7 +20,6 @@ struct FakeStreamDeckApp::Server {
     websocketpp::connection_hdl plugin;
     bool connected = false;
     std::vector<json> messages;
-    std::chrono::steady_clock::time_point lastMessage = std::chrono::steady_clock::now();
 };
 
 FakeStreamDeckApp::FakeStreamDeckApp() : server_(std::make_unique<Server>()) {
@@ -48,7 +47,6 @@ FakeStreamDeckApp::FakeStreamDeckApp() : server_(std::make_unique<Server>()) {
         json value = json::parse(message->get_payload(), nullptr, false);
         std::lock_guard<std::mutex> lock(s.mutex);
         s.messages.push_back(std::move(value));
-        s.lastMessage = std::chrono::steady_clock::now();
         s.changed.notify_all();
     });
     s.server.set_close_handler([&s](websocketpp::connection_hdl) {
@@ -133,11 +131,6 @@ std::vector<json> FakeStreamDeckApp::received() const {
 std::vector<json> FakeStreamDeckApp::takeReceived() {
     std::lock_guard<std::mutex> lock(server_->mutex);
     return std::exchange(server_->messages, {});
-}
-
-std::chrono::steady_clock::time_point FakeStreamDeckApp::lastReceivedAt() const {
-    std::lock_guard<std::mutex> lock(server_->mutex);
-    return server_->lastMessage;
 }
 
 bool FakeStreamDeckApp::pluginConnected() const {

@@ -34,8 +34,6 @@ class FakeStreamDeckApp {
     // Everything received so far, taken out.
     std::vector<nlohmann::json> takeReceived();
     void clearReceived();
-    // When the last message arrived (the start time before any).
-    std::chrono::steady_clock::time_point lastReceivedAt() const;
     // Whether the plugin's WebSocket is open now.
     bool pluginConnected() const;
 

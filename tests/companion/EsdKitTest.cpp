@@ -79,7 +79,7 @@ class RecordingPlugin : public ESDPlugin {
         return notes;
     }
     std::vector<std::string> waitForCalls(size_t count) {
-        const auto end = std::chrono::steady_clock::now() + 3s;
+        const auto end = std::chrono::steady_clock::now() + 60s;
         while (calls().size() < count && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(2ms);
         }
@@ -159,8 +159,8 @@ TEST(EsdConnection, RegistersDeliversEveryEventAndEndsWhenClosed) {
     FakeStreamDeckApp app;
     RecordingPlugin plugin;
     KitSession session(app, plugin);
-    ASSERT_TRUE(app.waitForPlugin(3s));
-    const auto registration = app.waitFor([](const json&) { return true; }, 3s);
+    ASSERT_TRUE(app.waitForPlugin(60s));
+    const auto registration = app.waitFor([](const json&) { return true; }, 60s);
     ASSERT_TRUE(registration);
     EXPECT_EQ(*registration, (json{{"event", "registerPlugin"}, {"uuid", "PLUGIN-UUID"}}));
 
@@ -188,6 +188,8 @@ TEST(EsdConnection, RegistersDeliversEveryEventAndEndsWhenClosed) {
         {{{"event", "didReceiveGlobalSettings"}}, "DidReceiveGlobalSettings    {}"},
         {{{"event", "titleParametersDidChange"}, {"context", "c"}}, ""},
         {{{"event", 5}}, ""},
+        // After the events that call nothing: a call they made would come before this one.
+        {{{"event", "systemDidWakeUp"}}, "SystemDidWakeUp    {}"},
     };
     std::vector<std::string> expected;
     for (const auto& [event, call] : events) {
@@ -206,8 +208,8 @@ TEST(EsdConnection, RequestsFromTwoThreadsArriveWholeAndInOrder) {
     FakeStreamDeckApp app;
     RecordingPlugin plugin;
     KitSession session(app, plugin);
-    ASSERT_TRUE(app.waitForPlugin(3s));
-    ASSERT_TRUE(app.waitFor([](const json& m) { return m.value("event", "") == "registerPlugin"; }, 3s));
+    ASSERT_TRUE(app.waitForPlugin(60s));
+    ASSERT_TRUE(app.waitFor([](const json& m) { return m.value("event", "") == "registerPlugin"; }, 60s));
     auto connection = plugin.GetConnectionManager();
     ASSERT_NE(connection, nullptr);
     constexpr int perThread = 200;
@@ -228,18 +230,18 @@ TEST(EsdConnection, RequestsFromTwoThreadsArriveWholeAndInOrder) {
 
     for (const std::string context : {"one", "two"}) {
         for (int i = 0; i < perThread; ++i) {
-            const auto title = app.waitFor(request("setTitle", context), 3s);
+            const auto title = app.waitFor(request("setTitle", context), 60s);
             ASSERT_TRUE(title);
             EXPECT_EQ((*title)["payload"], (json{{"title", std::to_string(i)}, {"target", 0}}));
         }
     }
-    EXPECT_EQ(app.waitFor(request("setFeedback", "dial"), 3s)->at("payload"), (json{{"line0", "x"}}));
-    EXPECT_EQ(app.waitFor(request("setFeedbackLayout", "dial"), 3s)->at("payload"),
+    EXPECT_EQ(app.waitFor(request("setFeedback", "dial"), 60s)->at("payload"), (json{{"line0", "x"}}));
+    EXPECT_EQ(app.waitFor(request("setFeedbackLayout", "dial"), 60s)->at("payload"),
               (json{{"layout", "layouts/a.json"}}));
-    EXPECT_EQ(app.waitFor(request("setImage", "key"), 3s)->at("payload"),
+    EXPECT_EQ(app.waitFor(request("setImage", "key"), 60s)->at("payload"),
               (json{{"image", "data:image/png;base64,AAAA"}, {"state", 1}, {"target", 0}}));
-    EXPECT_TRUE(app.waitFor(request("showOk", "key"), 3s));
-    EXPECT_TRUE(app.waitFor(request("showAlert", "key"), 3s));
+    EXPECT_TRUE(app.waitFor(request("showOk", "key"), 60s));
+    EXPECT_TRUE(app.waitFor(request("showAlert", "key"), 60s));
 
     app.closeConnection();
     EXPECT_EQ(session.finish(), 0);

@@ -51,7 +51,7 @@ class XPlaneManagerTest : public ::testing::Test {
         plugin->WillAppearForAction(Tovenal::kActionIdentifier, "k1",
                                     json{{"controller", "Keypad"}, {"settings", {{"KeyName", "GEAR"}}}},
                                     "dev1");
-        const auto end = std::chrono::steady_clock::now() + 5s;
+        const auto end = std::chrono::steady_clock::now() + 60s;
         while (manager->serverPort() == 0 && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(1ms);
         }
@@ -60,11 +60,11 @@ class XPlaneManagerTest : public ::testing::Test {
 
     // Hello both ways, then Welcome; returns the group message that answers it.
     json handshake(RawLinkPeer& peer) {
-        EXPECT_TRUE(peer.waitForText(textIs(LinkText::Hello), 3s)) << "the companion says Hello on its own";
+        EXPECT_TRUE(peer.waitForText(textIs(LinkText::Hello), 60s)) << "the companion says Hello on its own";
         peer.send(LinkText::Hello);
-        EXPECT_TRUE(peer.waitForText(textIs(LinkText::Hello), 3s)) << "and answers a Hello with one";
+        EXPECT_TRUE(peer.waitForText(textIs(LinkText::Hello), 60s)) << "and answers a Hello with one";
         peer.send(LinkText::Welcome);
-        const auto group = peer.waitForText(messageKindIs("Group Message"), 3s);
+        const auto group = peer.waitForText(messageKindIs("Group Message"), 60s);
         EXPECT_TRUE(group);
         return group ? json::parse(*group) : json();
     }
@@ -87,12 +87,12 @@ class XPlaneManagerTest : public ::testing::Test {
 TEST_F(XPlaneManagerTest, AnnouncementsWaitForTheHandshakeInputIsDropped) {
     auto peer = connect();
     plugin->KeyDownForAction(Tovenal::kActionIdentifier, "k1", json::object(), "dev1");
-    ASSERT_TRUE(peer->waitForText(textIs(LinkText::Hello), 3s));
+    ASSERT_TRUE(peer->waitForText(textIs(LinkText::Hello), 60s));
     EXPECT_FALSE(XPlaneManager::isConnected());
     peer->send(LinkText::Welcome);
-    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 3s))["Message"], "Add Device");
-    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 3s))["Message"], "Add Context");
-    const json group = json::parse(*peer->waitForText(isJson(), 3s));
+    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 60s))["Message"], "Add Device");
+    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 60s))["Message"], "Add Context");
+    const json group = json::parse(*peer->waitForText(isJson(), 60s));
     EXPECT_EQ(group["Message"], "Group Message") << "the press made before the handshake is dropped";
     EXPECT_EQ(group["Messages"]["0"], (json{{"Message", "API Version"}, {"Version", 3}}));
     EXPECT_EQ(group["Messages"]["1"]["Device ID"], "dev1");
@@ -104,10 +104,10 @@ TEST_F(XPlaneManagerTest, AnnouncementsWaitForTheHandshakeInputIsDropped) {
     plugin->KeyUpForAction(Tovenal::kActionIdentifier, "k1", json::object(), "dev1");
     plugin->KeyDownForAction(Tovenal::kActionIdentifier, "k1", json::object(), "dev1");
     plugin->KeyUpForAction(Tovenal::kActionIdentifier, "k1", json::object(), "dev1");
-    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 3s)),
+    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 60s)),
               (json{{"Message", "Key Down"}, {"Context", "k1"}}))
         << "the release of the dropped press is dropped too";
-    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 3s)),
+    EXPECT_EQ(json::parse(*peer->waitForText(isJson(), 60s)),
               (json{{"Message", "Key Up"}, {"Context", "k1"}}));
 }
 
@@ -148,10 +148,10 @@ TEST_F(XPlaneManagerTest, SilenceResetsTheKeysAndStartsOver) {
     handshake(*peer);
     // A Hello after the Welcome is answered; the fresh Hello after the silence comes all the same.
     peer->send(LinkText::Hello);
-    ASSERT_TRUE(peer->waitForText(textIs(LinkText::Hello), 3s));
+    ASSERT_TRUE(peer->waitForText(textIs(LinkText::Hello), 60s));
     connection->clear();
     peer->texts().clear();
-    EXPECT_TRUE(peer->waitForText(textIs(LinkText::Hello), 3s))
+    EXPECT_TRUE(peer->waitForText(textIs(LinkText::Hello), 60s))
         << "after the silence the handshake starts over";
     EXPECT_FALSE(XPlaneManager::isConnected());
     EXPECT_TRUE(logHas("No Heartbeat, disconnected"));
@@ -167,14 +167,14 @@ TEST_F(XPlaneManagerTest, ThePluginsMessagesBecomeStreamDeckRequests) {
     connection->clear();
     peer->send(json{{"Message", "Set Title"}, {"Context", "k1"}, {"Title", "UP"}}.dump());
     peer->send("{broken");
-    const auto end = std::chrono::steady_clock::now() + 3s;
+    const auto end = std::chrono::steady_clock::now() + 60s;
     while (connection->requests().empty() && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(5ms);
     }
     ASSERT_EQ(connection->requests().size(), 1u);
     EXPECT_EQ(connection->requests()[0]["payload"]["title"], "UP");
     const std::string invalid = "Invalid JSON format. Data was:\n\n{broken";
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!logHas(invalid) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(5ms);
     }
@@ -186,7 +186,7 @@ TEST_F(XPlaneManagerTest, ATakenPortIsReportedAndStoppingStillWorks) {
     ASSERT_TRUE(other.open());
     timings.port = other.port();
     manager = XPlaneManager::createInstance(timings);
-    const auto end = std::chrono::steady_clock::now() + 3s;
+    const auto end = std::chrono::steady_clock::now() + 60s;
     const std::string expected =
         "Unable to start the TCP server. Possible conflict on TCP port " + std::to_string(other.port());
     while (!logHas(expected) && std::chrono::steady_clock::now() < end) {
@@ -203,7 +203,8 @@ TEST_F(XPlaneManagerTest, StoppingDoesNotWaitForTheStartDelay) {
     manager = XPlaneManager::createInstance(timings);
     const auto start = std::chrono::steady_clock::now();
     XPlaneManager::deleteInstance();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(timings.startDelayMs))
+        << "stopping waited for the start delay to end";
 }
 
 // A local program that connects and never speaks is dropped after the greeting time, and the next
@@ -211,11 +212,11 @@ TEST_F(XPlaneManagerTest, StoppingDoesNotWaitForTheStartDelay) {
 TEST_F(XPlaneManagerTest, ASilentClientIsDroppedAndTheNextOneIsGreeted) {
     timings.helloMs = 1000;
     auto silent = connect();
-    ASSERT_TRUE(silent->waitForText(textIs(LinkText::Hello), 3s)) << "the silent client is served first";
+    ASSERT_TRUE(silent->waitForText(textIs(LinkText::Hello), 60s)) << "the silent client is served first";
     RawLinkPeer plugin(manager->serverPort());
-    ASSERT_TRUE(plugin.waitForText(textIs(LinkText::Hello), 5s));
+    ASSERT_TRUE(plugin.waitForText(textIs(LinkText::Hello), 60s));
     plugin.send(LinkText::Welcome);
-    EXPECT_TRUE(plugin.waitForText(messageKindIs("Group Message"), 3s));
+    EXPECT_TRUE(plugin.waitForText(messageKindIs("Group Message"), 60s));
     EXPECT_TRUE(logHas("[WARNING] Dropped a client that sent no {Hello} within 1000 ms"));
 }
 
@@ -235,7 +236,7 @@ TEST_F(XPlaneManagerTest, APluginBackOnANewConnectionThatBeatsOnIsKept) {
     // on: the second, sent once the first arrived, never comes.
     for (const char* title : {"back", "still"}) {
         again.send(json{{"Message", "Set Title"}, {"Context", "k1"}, {"Title", title}}.dump());
-        const auto end = std::chrono::steady_clock::now() + 5s;
+        const auto end = std::chrono::steady_clock::now() + 60s;
         while (connection->requestsFor("k1").empty() ||
                connection->requestsFor("k1").back().dump().find(title) == std::string::npos) {
             ASSERT_LT(std::chrono::steady_clock::now(), end) << "the title \"" << title << "\" never came";
@@ -318,7 +319,7 @@ TEST_F(XPlaneManagerTest, PressesAndTurnsBecomeMessages) {
         plugin->TouchTabForAction(a, "end", json::object(), "dev1");
         std::vector<json> sent;
         for (;;) {
-            const auto text = peer->waitForText(isJson(), 3s);
+            const auto text = peer->waitForText(isJson(), 60s);
             ASSERT_TRUE(text) << c.name;
             const json message = json::parse(*text);
             if (message.value("Context", "") == "end") {
@@ -343,16 +344,16 @@ TEST_F(XPlaneManagerTest, ReleasesMadeAtTheSilenceLimitGoOutAfterTheNextHandshak
     const std::string a = Tovenal::kActionIdentifier;
     plugin->KeyDownForAction(a, "k1", json::object(), "dev1");
     plugin->DialDownForAction(a, "d1", json::object(), "dev1");
-    ASSERT_TRUE(peer->waitForText(messageKindIs("Key Down"), 3s));
-    ASSERT_TRUE(peer->waitForText(messageKindIs("Dial Down"), 3s));
-    ASSERT_TRUE(peer->waitForText(textIs(LinkText::Hello), 5s)) << "the silence limit";
+    ASSERT_TRUE(peer->waitForText(messageKindIs("Key Down"), 60s));
+    ASSERT_TRUE(peer->waitForText(messageKindIs("Dial Down"), 60s));
+    ASSERT_TRUE(peer->waitForText(textIs(LinkText::Hello), 60s)) << "the silence limit";
     ASSERT_FALSE(XPlaneManager::isConnected());
     plugin->KeyUpForAction(a, "k1", json::object(), "dev1");
     plugin->DialPressForAction(a, "d1", json{{"pressed", false}}, "dev1");
     plugin->TouchTabForAction(a, "d1", json::object(), "dev1");
     peer->send(LinkText::Welcome);
     std::vector<std::string> input;
-    for (auto text = peer->waitForText(isJson(), 3s); text; text = peer->waitForText(isJson(), 3s)) {
+    for (auto text = peer->waitForText(isJson(), 60s); text; text = peer->waitForText(isJson(), 60s)) {
         const json message = json::parse(*text);
         if (message["Message"] == "Group Message") {
             break;
@@ -370,23 +371,23 @@ TEST_F(XPlaneManagerTest, InputForAnEndedConnectionNeverReachesTheNext) {
     handshake(*first);
     const std::string a = Tovenal::kActionIdentifier;
     plugin->KeyDownForAction(a, "k1", json::object(), "dev1");
-    ASSERT_TRUE(first->waitForText(messageKindIs("Key Down"), 3s));
+    ASSERT_TRUE(first->waitForText(messageKindIs("Key Down"), 60s));
     first.reset();
     RawLinkPeer next(manager->serverPort());
     // A keep-alive shows the server serves the next connection.
-    const auto end = std::chrono::steady_clock::now() + 5s;
+    const auto end = std::chrono::steady_clock::now() + 60s;
     while (next.bellsReceived() == 0 && next.texts().empty()) {
         ASSERT_LT(std::chrono::steady_clock::now(), end);
         next.listen(10ms);
     }
     plugin->KeyUpForAction(a, "k1", json::object(), "dev1");
     plugin->DialRotateForAction(a, "k1", json{{"ticks", 1}}, "dev1");
-    EXPECT_EQ(next.nextText(3s), std::optional<std::string>(LinkText::Hello));
+    EXPECT_EQ(next.nextText(60s), std::optional<std::string>(LinkText::Hello));
     next.send(LinkText::Hello);
     next.send(LinkText::Welcome);
-    ASSERT_TRUE(next.waitForText(messageKindIs("Group Message"), 3s));
+    ASSERT_TRUE(next.waitForText(messageKindIs("Group Message"), 60s));
     plugin->DialRotateForAction(a, "k1", json{{"ticks", 7}}, "dev1");
-    const auto after = next.waitForText(isJson(), 3s);
+    const auto after = next.waitForText(isJson(), 60s);
     ASSERT_TRUE(after);
     EXPECT_EQ(json::parse(*after)["Ticks"], 7) << "nothing made for the ended connection comes first";
     EXPECT_TRUE(logHas("X-Plane closed the connection, disconnected"));

@@ -169,8 +169,10 @@ size_t expectInOrder(const std::string& out, size_t from, const std::vector<std:
 }
 
 TEST_F(LegacyAircraftProgramTest, TheLegacyFilesWorkAtOnceAndAfterTheConversion) {
+    // Each load counts 2.
     const std::string out =
-        run(std::string("xkeys add XK-80\nframes 3\n") + kPass + "message 102 0\nseconds 2\n" + kPass);
+        run(std::string("xkeys add XK-80\nuntil QNT/Tovenal/ConfigLoadCounter = 2 60\n") + kPass +
+            "message 102 0\nuntil QNT/Tovenal/ConfigLoadCounter = 4 60\n" + kPass);
     ASSERT_EQ(status, 0) << out;
     const std::string keyFile = aircraft() + "X-Keys_Legacy.csv";
     const size_t loaded = expectInOrder(

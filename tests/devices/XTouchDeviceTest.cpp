@@ -211,16 +211,28 @@ TEST_F(XTouchDeviceTest, ClosingDarkensTheDeviceAndReturnsToStandardModeUnlessKe
 TEST_F(XTouchDeviceTest, ANoCallbackRunsAfterTheDeviceClosed) {
     open();
     std::atomic<bool> sending{true};
+    std::atomic<int> sent{0};
     std::thread sender([&] {
         while (sending) {
             xtouches().sendRaw(0, {0xB0, 16, 1});
+            ++sent;
             std::this_thread::yield();
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Callbacks run while the device closes, and messages still come after it closed.
+    const auto sentSoFar = [&sent](int count) {
+        const int from = sent;
+        while (sent < from + count) {
+            std::this_thread::yield();
+        }
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (xtouches().deliveredCount() < 100 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
     device.reset(); // a callback into the deleted device would be caught by the sanitizers
     const int delivered = xtouches().deliveredCount();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    sentSoFar(100);
     sending = false;
     sender.join();
     xtouches().waitUntilDelivered();
@@ -240,19 +252,21 @@ TEST_F(XTouchDeviceTest, TheLastStoredStateReachesTheDeviceWhileTheLedThreadSend
     }
     shown.setLed(8, 1);
     shown.setRing(0, 99);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    const auto unsent = [&shown] {
-        bool any = shown.ringChanged[0];
+    // A lost store never shows: the minute bounds only that failure.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto showsStored = [&shown](const midi::SimulatedXTouchState& state) {
+        bool all = state.rings[0] == 99;
         for (int led = 8; led < 24; ++led) {
-            any = any || shown.ledChanged[static_cast<size_t>(led)];
+            const int stored = shown.ledStates[static_cast<size_t>(led)];
+            all = all && state.mcLeds[static_cast<size_t>(led)] == (stored == 1 || stored == 2 ? stored : 0);
         }
-        return any;
+        return all;
     };
-    while (unsent() && std::chrono::steady_clock::now() < deadline) {
+    midi::SimulatedXTouchState state = xtouches().state(0);
+    while (!showsStored(state) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        state = xtouches().state(0);
     }
-    xtouches().waitUntilQuiet(0, std::chrono::milliseconds(30), std::chrono::seconds(2));
-    const midi::SimulatedXTouchState state = xtouches().state(0);
     EXPECT_EQ(state.mcLeds[8], 1);
     EXPECT_EQ(state.rings[0], 99);
     for (int led = 9; led < 24; ++led) {

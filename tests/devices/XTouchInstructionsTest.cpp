@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -54,7 +56,12 @@ TEST_F(XTouchInstructionsTest, BadLinesAreRefusedBeforeAnythingRuns) {
         {"xtouch add\nxtouch slide 0 128\n", "'128' is not a fader value 0 to 127"},
         {"xtouch add\nxtouch layer 0 C\n", "'C' is not A or B"},
         {"xtouch add\nxtouch send 0 B0 1G\n", "'1G' is not a hexadecimal byte"},
-        {"xtouch wiggle 0\n", "'wiggle' is not add, turn, press, release, slide, layer, send or leds"},
+        {"xtouch wiggle 0\n", "'wiggle' is not add, turn, press, release, slide, layer, send, leds or until"},
+        {"xtouch until 0 \"leds on 8\"\n", "no X-Touch Mini '0' was added before this line"},
+        {"xtouch add\nxtouch until 0\n", "expected until N PART... [SECONDS]"},
+        {"xtouch add\nxtouch until 0 \"lamps on 8\"\n", "'lamps on 8' is not a part of the leds line"},
+        {"xtouch add\nxtouch until 0 leds\n", "'leds' is not a part of the leds line"},
+        {"xtouch add\nxtouch until 0 \"leds on 8\" -1\n", "'-1' is not a number of seconds"},
     };
     for (const auto& [text, message] : cases) {
         SimulatedXTouchMinis::instance().reset();
@@ -115,6 +122,50 @@ TEST_F(XTouchInstructionsTest, McModeControlsAndTheLedsLine) {
     EXPECT_NE(out.find("xtouch 0: mode MC; id 4; layer B; leds on 8 blink 23; rings 0=44 7=3\n"),
               std::string::npos)
         << out;
+}
+
+// A host that sends late, as a busy machine's LED thread does: until runs frames until the device
+// shows every part asked for, and the leds line that follows prints it.
+TEST_F(XTouchInstructionsTest, UntilWaitsForWhatTheDeviceShows) {
+    std::vector<ScenarioLine> lines;
+    std::string error;
+    ASSERT_TRUE(parse("xtouch add\nxtouch until 0 \"mode MC\" \"leds on 8\" \"rings 0=44\"\nxtouch leds 0\n",
+                      lines, error))
+        << error;
+    std::thread host([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::unique_ptr<midi::Output> output = midi::createOutput("test");
+        output->openPort(0, "test");
+        for (const midi::Message& message :
+             std::vector<midi::Message>{{0xF0, 0x40, 0x41, 0x42, 0x59, 1, 0, 0, 0, 0, 0, 0, 0, 0xF7},
+                                        {0x90, 89, 127},
+                                        {0xB0, 0x30, 44}}) {
+            output->send(message);
+        }
+    });
+    std::vector<midi::Message> got;
+    const std::string out = run(lines, got);
+    host.join();
+    EXPECT_EQ(out, "xtouch 0: mode MC; id 0; layer none; leds on 8; rings 0=44\n");
+}
+
+// A state never reached stops the scenario at the limit, saying what was waited for and what is shown.
+TEST_F(XTouchInstructionsTest, UntilStopsTheScenarioWhenTheDeviceNeverShowsIt) {
+    std::vector<ScenarioLine> lines;
+    std::string error;
+    ASSERT_TRUE(
+        parse("xtouch add\nxtouch until 0 \"leds on 8\" \"layer B\" 0.2\nxtouch leds 0\n", lines, error))
+        << error;
+    xpsim::Host host;
+    std::ostringstream out;
+    xpsimtool::ScenarioContext context{host, out};
+    EXPECT_FALSE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error));
+    EXPECT_NE(
+        error.find("X-Touch Mini 0 did not show leds on 8; layer B within 0.2 s: it shows mode standard; id "
+                   "0; layer A; leds off; rings off"),
+        std::string::npos)
+        << error;
+    EXPECT_EQ(out.str(), "");
 }
 
 } // namespace

@@ -57,15 +57,42 @@ class XTouchPluginFixture : public KeypadPluginFixture {
         host->runFrame();
     }
 
-    // What the device shows once the LED thread has sent what changed (however late a loaded
-    // machine lets it run).
+    // What the device shows once the LED thread has sent every state the frames stored, however
+    // late a loaded machine lets it run (a minute at most: that bounds only a failure).
+    // Once no flag is set, only the stored states can still be on their way, so the state read
+    // after the check stays.
     midi::SimulatedXTouchState shown() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (hasUnsentChanges(device()) && std::chrono::steady_clock::now() < deadline) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            const bool allTaken = !hasUnsentChanges(device());
+            const midi::SimulatedXTouchState state = xtouches().state(0);
+            if ((allTaken && showsStoredStates(device(), state)) ||
+                std::chrono::steady_clock::now() >= deadline) {
+                return state;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        xtouches().waitUntilQuiet(0, std::chrono::milliseconds(30), std::chrono::seconds(2));
-        return xtouches().state(0);
+    }
+
+    // The device shows the stored LED buttons and rings of the shown layer (MC mode).
+    static bool showsStoredStates(const XTouchDevice& stored, const midi::SimulatedXTouchState& state) {
+        const int layer = stored.layer;
+        for (int position = 0; position < 24; ++position) {
+            const int led = position + 24 * layer;
+            const int ledState = stored.ledStates[static_cast<size_t>(led)];
+            if (XTouchConfiguration::isLedButton(led) &&
+                state.mcLeds[static_cast<size_t>(position)] !=
+                    (ledState == 1 || ledState == 2 ? ledState : 0)) {
+                return false;
+            }
+        }
+        for (int ring = 0; ring < 8; ++ring) {
+            if (state.rings[static_cast<size_t>(ring)] !=
+                stored.ringValues[static_cast<size_t>(ring + 8 * layer)]) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // A changed flag the LED thread still has to clear: LED buttons and rings of the shown layer.

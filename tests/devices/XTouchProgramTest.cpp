@@ -47,10 +47,10 @@ TEST(XTouchProgramTest, TheSampleFileDrivesTheSimulatedDevice) {
                                               "get sim/cockpit2/autopilot/altitude_dial_ft\n"
                                               "set sim/cockpit/electrical/battery_on 1\n"
                                               "set sim/cockpit2/controls/flap_ratio 0.5\n"
-                                              "frames 2\n"
+                                              "xtouch until 0 \"layer A\" \"leds on 8\" \"rings 0=6\"\n"
                                               "xtouch leds 0\n"
                                               "xtouch layer 0 B\n"
-                                              "frames 2\n"
+                                              "xtouch until 0 \"layer B\" \"leds off\" \"rings off\"\n"
                                               "xtouch leds 0\n");
     for (const char* line :
          {"Tovenal: Adding MIDI device X-TOUCH MINI\n", "Tovenal: Ignoring MIDI device Midi Through Port-0\n",

@@ -40,8 +40,9 @@ class Companion {
     }
     void send(const std::string& bytes) { client_->send(bytes); }
     void drop() { client_.reset(); }
-    // Everything that arrives until the expected number of bytes is there or the time is up.
-    std::string receive(size_t expected, std::chrono::milliseconds timeout = 3000ms) {
+    // Everything that arrives until the expected number of bytes is there or the time is up (which
+    // bounds only a failure).
+    std::string receive(size_t expected, std::chrono::milliseconds timeout = 60s) {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (received_.size() < expected && std::chrono::steady_clock::now() < end) {
             if (client_->waitReadable(20, nullptr) == TcpSocket::WaitResult::Readable) {
@@ -60,7 +61,7 @@ class Companion {
 std::vector<std::string> waitForTexts(StreamDeckLink& link, size_t count) {
     std::vector<std::string> texts;
     std::string text;
-    const auto end = std::chrono::steady_clock::now() + 3s;
+    const auto end = std::chrono::steady_clock::now() + 60s;
     while (texts.size() < count && std::chrono::steady_clock::now() < end) {
         if (link.receivedTexts.waitPop(text, 20ms)) {
             texts.push_back(text);
@@ -181,5 +182,6 @@ TEST_F(StreamDeckLinkTest, StopAndStartLeaveNothingOfTheOldThread) {
     link.start();
     link.queueFramed("new");
     ASSERT_TRUE(companion.accept());
-    EXPECT_EQ(companion.receive(100, 300ms), frameLinkText("new"));
+    // "old" would come first, in place of "new".
+    EXPECT_EQ(companion.receive(frameLinkText("new").size()), frameLinkText("new"));
 }

@@ -310,7 +310,8 @@ TEST_F(CommandExecutionTest, TheDefaultProgramStartUsesNoShell) {
     CommandSet set;
     set.commands.emplace_back(nullptr, "touch \"" + spaced + "\" " + literal, kModeSystem);
     set.execute(kPhasePress);
-    for (int i = 0; i < 500 && access(literal.c_str(), F_OK) != 0; ++i) {
+    // The program made the second file after the first; a minute bounds only a failure.
+    for (int i = 0; i < 6000 && access(literal.c_str(), F_OK) != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(access(spaced.c_str(), F_OK), 0) << "the quoted argument is one file name";

@@ -56,7 +56,7 @@ class ProgramTest : public ::testing::Test {
     }
 
     static bool waitUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 6000; ++i) {
             if (condition()) {
                 return true;
             }

@@ -115,7 +115,8 @@ TEST_F(DrawnWindows, TheFileDialogDrawsItsTreeInGreen) {
     FileDialog* dialog = createFileDialog();
     dialog->open(root.string(), "", false);
     host->runFrame();
-    for (int i = 0; i < 500 && dialog->isScanRunning(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (dialog->isScanRunning() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     host->runFrames(3);

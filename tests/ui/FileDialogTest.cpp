@@ -88,7 +88,7 @@ class ScanHold {
             } else if (folder.size() > below.size() && folder.compare(0, below.size(), below) == 0) {
                 wasHeld = true;
                 holding = true;
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
                 while (!progress.cancel && std::chrono::steady_clock::now() < deadline) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
@@ -190,10 +190,7 @@ class FileDialogTest : public UiFixture {
     // Frames until the scan is over and the tree is drawn.
     void runUntilScanned() {
         host->runFrame();
-        for (int i = 0; i < 500 && dialog->isScanRunning(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ASSERT_FALSE(dialog->isScanRunning());
+        ASSERT_TRUE(waitFor([this] { return !dialog->isScanRunning(); }));
         host->runFrames(3);
     }
 

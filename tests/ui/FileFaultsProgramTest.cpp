@@ -23,6 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Each load of the aircraft's files counts 2: the first load, then the next.
+const std::string kFirstLoad = "until QNT/Tovenal/ConfigLoadCounter = 2 60\n";
+const std::string kSecondLoad = "until QNT/Tovenal/ConfigLoadCounter = 4 60\n";
+
 const std::string kLegacyHeader =
     "Label,Notes,Unit,Shift,Key,Logic Dataref,Scale,Bank 1 Blink,Blue Blink,Red On,"
     "Red Blink,Command Test,Default Commands,True Commands,Default Speech,True Speech,"
@@ -142,9 +146,10 @@ TEST_F(FileFaultsProgram, AnAircraftWithALongNameSavesItsConfigurationSettingsAn
     // "X-Keys_" + name + ".json" is 250 bytes, within the file system's 255.
     const std::string name(238, 'L');
     const std::string folder = legacyAircraft("Long", name);
-    ASSERT_EQ(run("frames 5\ncommand QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\nmessage 102 0\nseconds 2\n",
-                  "Aircraft/Long/" + name + ".acf"),
-              0)
+    ASSERT_EQ(
+        run(kFirstLoad + "command QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\nmessage 102 0\n" + kSecondLoad,
+            "Aircraft/Long/" + name + ".acf"),
+        0)
         << output().substr(0, 3000);
 
     EXPECT_FALSE(printed("Unable to")) << output().substr(0, 3000);
@@ -380,7 +385,8 @@ TEST_P(UnreadableFilesProgram, EachFileIsNamedOnceALoadWithItsCauseAndKept) {
                 demoFile("X-Touch-0_Demo.json"), demoFile("X-Keys_Demo.ini"), demoFile("Tovenal_Demo.csv"),
                 pluginFolder() + "Tovenal.ini"});
     int status = -1;
-    if (!runAsTheCaseNeeds("xtouch add\nseconds 3\naircraft Aircraft/Demo/Demo.acf\nseconds 3\n", status)) {
+    if (!runAsTheCaseNeeds("xtouch add\n" + kFirstLoad + "aircraft Aircraft/Demo/Demo.acf\n" + kSecondLoad,
+                           status)) {
         GTEST_SKIP() << kNoOtherUser;
     }
     ASSERT_EQ(status, 0) << output().substr(0, 3000);
@@ -398,8 +404,9 @@ TEST_P(UnreadableFilesProgram, TheSettingsWindowsSaveWritesTheGlobalFileAndKeeps
     const std::string disableXTouch = clickInWindow(settings, 273, 42) + clickInWindow(settings, 18, 66);
     const std::string save = clickInWindow(settings, 660, 470);
     int status = -1;
-    if (!runAsTheCaseNeeds("until QNT/Tovenal/ConfigLoadCounter = 2 60\nmenu \"Plugins/Tovenal/Settings\"\n"
-                           "frames 3\n" +
+    if (!runAsTheCaseNeeds(kFirstLoad +
+                               "menu \"Plugins/Tovenal/Settings\"\n"
+                               "frames 3\n" +
                                disableXTouch + save + "window " + settings + "\n",
                            status)) {
         GTEST_SKIP() << kNoOtherUser;
@@ -420,7 +427,7 @@ TEST_P(UnreadableFilesProgram, DefaultFilesAreNamedWithTheirCauseAndKept) {
     }
     breakFiles(defaults);
     int status = -1;
-    if (!runAsTheCaseNeeds("xtouch add\nseconds 3\n", status)) {
+    if (!runAsTheCaseNeeds("xtouch add\n" + kFirstLoad, status)) {
         GTEST_SKIP() << kNoOtherUser;
     }
     ASSERT_EQ(status, 0) << output().substr(0, 3000);
@@ -477,9 +484,7 @@ TEST_F(FileFaultsProgram, ASettingsFileLargerThanAnyRealOneIsRefusedKeptAndGetsT
     }
     writeText(demoFile("X-Keys_Demo.ini"), records);
     writeText(pluginFolder() + "Tovenal.ini", globalRecords);
-    ASSERT_EQ(run("until QNT/Tovenal/ConfigLoadCounter = 2 60\naircraft Aircraft/Demo/Demo.acf\n"
-                  "until QNT/Tovenal/ConfigLoadCounter = 4 60\nframes 5\n"),
-              0)
+    ASSERT_EQ(run(kFirstLoad + "aircraft Aircraft/Demo/Demo.acf\n" + kSecondLoad + "frames 5\n"), 0)
         << output().substr(0, 3000);
     EXPECT_TRUE(printed("[ERROR] The settings file " + demoFile("X-Keys_Demo.ini") + " holds " +
                         std::to_string(records.size()) +

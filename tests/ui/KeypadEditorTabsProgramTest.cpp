@@ -89,8 +89,10 @@ class KeypadEditorTabsProgram : public testing::Test {
         return nlohmann::json::parse(in, nullptr, false);
     }
 
+    // Once the aircraft's files loaded (the first load counts 2).
     static std::string openEditor() {
-        return "frames 3\ncommand QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n";
+        return "until QNT/Tovenal/ConfigLoadCounter = 2 60\n"
+               "command QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n";
     }
 
     std::string root;

@@ -23,8 +23,9 @@ namespace sdpfs = std::filesystem;
 
 const char* const kSDProgramTitle = "\"Stream Deck Configuration Editor\"";
 const char* const kSDProgramToggle = "command QNT/Tovenal/Toggle_StreamDeck_Editor\nframes 3\n";
-// The aircraft's files load a little after the start; edits before that would meet the reload.
-const char* const kSDProgramLoaded = "seconds 3\n";
+// The aircraft's files load a little after the start (the first load counts 2); edits before that
+// would meet the reload.
+const char* const kSDProgramLoaded = "until QNT/Tovenal/ConfigLoadCounter = 2 60\n";
 
 struct SDProgramTab {
     const char* name;
@@ -193,7 +194,7 @@ TEST_F(SDEditorProgram, ConfirmRevertThrowsTheEditAway) {
 TEST_F(SDEditorProgram, AFieldBeingTypedInDuringAReloadLeavesTheReloadedDocumentAsLoaded) {
     // The comment field still has the keyboard when the aircraft reloads, then Save.
     ASSERT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + typeComment("Edited") +
-                  "message 102 0\nseconds 2\n" + fileSave()),
+                  "message 102 0\nuntil QNT/Tovenal/ConfigLoadCounter = 4 60\n" + fileSave()),
               0)
         << out;
     const std::string saved = fileText(aircraftFile());
@@ -275,7 +276,7 @@ TEST_F(SDEditorKeyTabProgram, AHeaderOpensByItsLabelAfterACapitalLetterWasTyped)
 TEST_F(SDEditorProgram, AnEditLeftUnsavedWhenAnotherAircraftLoadsIsWarnedOf) {
     xpsim::addBareAircraft(root, "Other");
     const std::string change = "aircraft Aircraft/Other/Other.acf\n"
-                               "until QNT/Tovenal/ConfigLoadCounter = 2\nframes 5\nwindow Warning\n";
+                               "until QNT/Tovenal/ConfigLoadCounter = 4 60\nframes 5\nwindow Warning\n";
     ASSERT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + typeComment("Edited") + change), 0) << out;
     ASSERT_TRUE(printed("aircraft Aircraft/Other/Other.acf loaded")) << out;
     EXPECT_EQ(out.find("window \"Warning\" none"), std::string::npos) << out;

@@ -40,6 +40,10 @@ std::string answerFrontWarning(bool ok) {
 }
 
 // Button 8 of the first X-Touch Mini pressed: the editor shows it, and its Save.
+// Each load of the aircraft's files counts 2: the first load, then the next.
+const std::string kFirstLoad = "until QNT/Tovenal/ConfigLoadCounter = 2 60\n";
+const std::string kSecondLoad = "until QNT/Tovenal/ConfigLoadCounter = 4 60\n";
+
 const std::string kXTouchSelectButton = "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n";
 
 struct EditorCase {
@@ -54,18 +58,20 @@ struct EditorCase {
 const std::vector<EditorCase>& editorCases() {
     static const std::vector<EditorCase> cases = {
         {"Keypad", "X-Keys_Demo.json",
-         "xkeys add XK-80\nseconds 3\ncommand QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n",
-         clickInWindow(kKeypadEditor, 480, 62) + typedAndShown("Mine"), clickInWindow(kKeypadEditor, 932, 10), "Mine"},
+         "xkeys add XK-80\n" + kFirstLoad + "command QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n",
+         clickInWindow(kKeypadEditor, 480, 62) + typedAndShown("Mine"), clickInWindow(kKeypadEditor, 932, 10),
+         "Mine"},
         {"StreamDeck", "Tovenal-SD_Demo.json",
-         "seconds 3\ncommand QNT/Tovenal/Toggle_StreamDeck_Editor\nframes 3\n",
-         clickInWindow(kStreamDeckEditor, 647, 38) + clickInWindow(kStreamDeckEditor, 300, 150) + typedAndShown("Mine"),
+         kFirstLoad + "command QNT/Tovenal/Toggle_StreamDeck_Editor\nframes 3\n",
+         clickInWindow(kStreamDeckEditor, 647, 38) + clickInWindow(kStreamDeckEditor, 300, 150) +
+             typedAndShown("Mine"),
          clickInWindow(kStreamDeckEditor, 20, 10) + clickInWindow(kStreamDeckEditor, 40, 33), "Mine"},
         {"XTouchSave", "X-Touch-0_Demo.json",
-         "xtouch add\nseconds 3\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n",
+         "xtouch add\n" + kFirstLoad + "menu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n",
          kXTouchSelectButton + clickInWindow(kXTouchEditor, 420, 98) + typedAndShown("Mine"),
          clickInWindow(kXTouchEditor, 992, 66), "Mine"},
         {"XTouchClose", "X-Touch-0_Demo.json",
-         "xtouch add\nseconds 3\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n",
+         "xtouch add\n" + kFirstLoad + "menu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n",
          kXTouchSelectButton + clickInWindow(kXTouchEditor, 420, 98) + typedAndShown("Mine"),
          "command QNT/Tovenal/Toggle_XTouch_Editor\nframes 3\n", "Mine"},
     };
@@ -312,7 +318,7 @@ TEST_F(UnloadedFilesProgram, FoldersInPlaceOfFilesAreNamedOnceAndNotWrittenOver)
         ufs::remove(folder);
         ufs::create_directories(folder);
     }
-    ASSERT_EQ(run("xtouch add\nseconds 3\n"), 0) << out;
+    ASSERT_EQ(run("xtouch add\n" + kFirstLoad), 0) << out;
     for (const std::string& folder : folders) {
         EXPECT_EQ(timesPrinted("[ERROR] Not a regular file, not read: " + folder + "\n"), 1) << folder << "\n"
                                                                                              << out;
@@ -327,10 +333,10 @@ TEST_F(UnloadedFilesProgram, FoldersInPlaceOfFilesAreNamedOnceAndNotWrittenOver)
 TEST_F(UnloadedFilesProgram, EditorsOpenBeforeTheFirstLoadWarnOfNothingAndAutoSaveOnlyCopies) {
     const std::string xtouchFile = aircraftFile("X-Touch-0_Demo.json");
     const std::string xtouchText = readWholeFile(xtouchFile);
-    ASSERT_EQ(
-        run("xtouch add\ncommand QNT/Tovenal/Toggle_StreamDeck_Editor\n"
-            "menu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 1\nseconds 3\nwindow Warning\n"),
-        0)
+    ASSERT_EQ(run("xtouch add\ncommand QNT/Tovenal/Toggle_StreamDeck_Editor\n"
+                  "menu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 1\n" +
+                  kFirstLoad + "frames 5\nwindow Warning\n"),
+              0)
         << out;
     EXPECT_TRUE(printed("window \"Warning\" none")) << out;
     EXPECT_FALSE(printed("You had made changes")) << out;
@@ -402,10 +408,10 @@ TEST_F(UnloadedFilesProgram, AKeypadFileDeletedAfterItDidNotLoadIsConvertedAtThe
     const std::string keypadFile = aircraftFile("X-Keys_Demo.json");
     writeFile(keypadFile, "{ \"my keys\": [1, 2,\n");
     writeFile(aircraftFile("X-Keys_Demo.csv"), kLegacyKeyFile);
-    ASSERT_EQ(
-        run("seconds 3\nremove Aircraft/Demo/X-Keys_Demo.json\ncommand QNT/Tovenal/Reload_Configuration\n"
-            "until QNT/Tovenal/ConfigLoadCounter = 4\n"),
-        0)
+    ASSERT_EQ(run(kFirstLoad +
+                  "remove Aircraft/Demo/X-Keys_Demo.json\ncommand QNT/Tovenal/Reload_Configuration\n" +
+                  kSecondLoad),
+              0)
         << out;
     ASSERT_TRUE(printed("removed Aircraft/Demo/X-Keys_Demo.json")) << out;
     EXPECT_FALSE(printed("Not replaced")) << out;
@@ -447,8 +453,8 @@ TEST_P(AircraftChangeUnderBoxProgram, OkAfterAnotherAircraftLoadedWritesNeitherF
     writeFile(otherFile, otherText);
     const std::string select = GetParam() == 2 ? kXTouchSelectButton : std::string();
     ASSERT_EQ(run(editor.open + select + editor.save + "frames 5\nwindow Warning\n" +
-                  "aircraft Aircraft/Other/Other.acf\nuntil QNT/Tovenal/ConfigLoadCounter = 4\n" +
-                  answerFrontWarning(true) + "window Warning\n"),
+                  "aircraft Aircraft/Other/Other.acf\n" + kSecondLoad + answerFrontWarning(true) +
+                  "window Warning\n"),
               0)
         << out;
     ASSERT_TRUE(warningShownFirst()) << out;
@@ -501,8 +507,8 @@ TEST_P(SameAircraftUnderBoxProgram, OkAfterTheSameAircraftReloadedWritesNothing)
     const std::string text = "{ \"my keys\": [1, 2,\n";
     writeFile(file, text);
     const std::string select = GetParam().editor == 2 ? kXTouchSelectButton : std::string();
-    ASSERT_EQ(run(editor.open + select + editor.save + "frames 5\nwindow Warning\n" + GetParam().reload.lines +
-                  "until QNT/Tovenal/ConfigLoadCounter = 4\n" + answerFrontWarning(true) + "window Warning\n"),
+    ASSERT_EQ(run(editor.open + select + editor.save + "frames 5\nwindow Warning\n" +
+                  GetParam().reload.lines + kSecondLoad + answerFrontWarning(true) + "window Warning\n"),
               0)
         << out;
     ASSERT_TRUE(warningShownFirst()) << out;
@@ -525,12 +531,11 @@ TEST_F(UnloadedFilesProgram, EachXTouchBoxReplacesOnlyItsOwnDevicesFile) {
     for (int i = 0; i < 2; ++i) {
         writeFile(files[i], texts[i]);
     }
-    ASSERT_EQ(
-        run("xtouch add\nxtouch add\nxtouch send 1 F0 40 41 42 51 02 00 00 00 00 00 00 00 F7\nseconds 3\n"
-            "menu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n" +
-            kXTouchSelectButton + clickInWindow(kXTouchEditor, 992, 66) + answerFrontWarning(true) +
-            answerFrontWarning(false) + "window Warning\n"),
-        0)
+    ASSERT_EQ(run("xtouch add\nxtouch add\nxtouch send 1 F0 40 41 42 51 02 00 00 00 00 00 00 00 F7\n" +
+                  kFirstLoad + "menu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 3\n" +
+                  kXTouchSelectButton + clickInWindow(kXTouchEditor, 992, 66) + answerFrontWarning(true) +
+                  answerFrontWarning(false) + "window Warning\n"),
+              0)
         << out;
     for (const std::string& file : files) {
         ASSERT_TRUE(printed("[ERROR] Unexpected error Reading X-Touch Mini Configuration: " + file)) << out;
@@ -552,7 +557,7 @@ TEST_F(UnloadedFilesProgram, ANumberTooLargeForADoubleIsNamedInEachReadersError)
     for (const std::string& file : files) {
         writeFile(file, "{\"Tovenal Configuration\": {\"Json Version\": 1e999}}\n");
     }
-    ASSERT_EQ(run("xtouch add\nseconds 3\n"), 0) << out;
+    ASSERT_EQ(run("xtouch add\n" + kFirstLoad), 0) << out;
     for (const std::string& file : files) {
         EXPECT_TRUE(printed(file + " (number overflow parsing '1e999')")) << file << "\n" << out;
     }

@@ -282,7 +282,7 @@ bool runWindowScreenshot(ScenarioContext& context, const Args& args, std::string
 }
 
 // until NAME [INDEX] = VALUE [SECONDS] | until command NAME once|begin|end [SECONDS]
-constexpr double kUntilDefaultSeconds = 10.0;
+constexpr double kUntilDefaultSeconds = 60.0;
 
 bool isCommandKind(const std::string& word) {
     return word == "once" || word == "begin" || word == "end";
@@ -543,7 +543,7 @@ InstructionTable makeTable() {
         "until CONDITION [SECONDS]",
         "run frames until the condition holds: NAME [INDEX] = VALUE (the dataref shows\n"
         "                             VALUE) or command NAME once|begin|end (the plugin runs it, from\n"
-        "                             this line on); at most SECONDS of wall clock (default 10), else\n"
+        "                             this line on); at most SECONDS of wall clock (default 60), else\n"
         "                             the scenario stops with an error saying what was not met; prints\n"
         "                             nothing. The wait for SD-Tovenal or a thread, e.g. after sd press",
         checkUntil,

@@ -4,17 +4,25 @@
 
 #include "platform/midi/SimulatedXTouch.h"
 
+#include "xpsim/DataRefText.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 namespace xpsimtool {
 namespace {
 
 using Args = std::vector<std::string>;
 using midi::SimulatedXTouchMinis;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kUntilSeconds = 60.0;
+const char* const kShownParts[] = {"mode", "id", "layer", "leds", "rings"};
 
 bool parseHexByte(const std::string& text, uint8_t& value) {
     if (text.empty() || text.size() > 2) {
@@ -83,6 +91,43 @@ bool checkSend(const Args& args, std::string& error) {
     return true;
 }
 
+// A part of the leds line, as it prints between its semicolons: "leds on 8 blink 9", "layer B".
+bool isShownPart(const std::string& text) {
+    const std::string name = text.substr(0, text.find(' '));
+    return name.size() < text.size() && std::any_of(std::begin(kShownParts), std::end(kShownParts),
+                                                    [&name](const char* each) { return name == each; });
+}
+
+// until N PART... [SECONDS]: the limit when the last word is a number.
+size_t untilPartsEnd(const Args& args) {
+    double seconds = 0.0;
+    return args.size() > 3 && xpsim::parseNumber(args.back(), seconds) ? args.size() - 1 : args.size();
+}
+
+bool checkUntil(const Args& args, std::string& error) {
+    if (args.size() < 3) {
+        error = "expected until N PART... [SECONDS]";
+        return false;
+    }
+    if (!checkDevice(args[1], error)) {
+        return false;
+    }
+    for (size_t i = 2; i < untilPartsEnd(args); ++i) {
+        if (!isShownPart(args[i])) {
+            error = "'" + args[i] +
+                    "' is not a part of the leds line (mode, id, layer, leds or rings and its value)";
+            return false;
+        }
+    }
+    double seconds = 0.0;
+    if (untilPartsEnd(args) < args.size() &&
+        (!xpsim::parseNumber(args.back(), seconds) || seconds <= 0.0 || seconds > 1e6)) {
+        error = "'" + args.back() + "' is not a number of seconds";
+        return false;
+    }
+    return true;
+}
+
 bool checkXTouch(const Args& args, std::string& error) {
     const std::string& what = args[0];
     if (what == "add") {
@@ -116,7 +161,10 @@ bool checkXTouch(const Args& args, std::string& error) {
     if (what == "leds") {
         return expectCount(args, 2, "leds N", error) && checkDevice(args[1], error);
     }
-    error = "'" + what + "' is not add, turn, press, release, slide, layer, send or leds";
+    if (what == "until") {
+        return checkUntil(args, error);
+    }
+    error = "'" + what + "' is not add, turn, press, release, slide, layer, send, leds or until";
     return false;
 }
 
@@ -174,13 +222,55 @@ std::string layerText(const midi::SimulatedXTouchState& state) {
     return layer == 0 ? "A" : layer == 1 ? "B" : "none";
 }
 
+// What the device shows now: "mode MC; id 0; layer A; leds on 8; rings 0=6".
+std::string shownText(int device) {
+    const midi::SimulatedXTouchState state = SimulatedXTouchMinis::instance().state(device);
+    return std::string("mode ") + (state.mcMode ? "MC" : "standard") + "; id " + std::to_string(state.id) +
+           "; layer " + layerText(state) + "; " + ledText(state) + "; " + ringText(state);
+}
+
 bool runLeds(ScenarioContext& context, int device) {
-    SimulatedXTouchMinis& devices = SimulatedXTouchMinis::instance();
-    devices.waitUntilQuiet(device, std::chrono::milliseconds(100), std::chrono::seconds(2));
-    const midi::SimulatedXTouchState state = devices.state(device);
-    context.out << "xtouch " << device << ": mode " << (state.mcMode ? "MC" : "standard") << "; id "
-                << state.id << "; layer " << layerText(state) << "; " << ledText(state) << "; "
-                << ringText(state) << std::endl;
+    context.out << "xtouch " << device << ": " << shownText(device) << std::endl;
+    return true;
+}
+
+bool showsEveryPart(int device, const Args& args) {
+    const std::string shown = "; " + shownText(device) + ";";
+    for (size_t i = 2; i < untilPartsEnd(args); ++i) {
+        if (shown.find("; " + args[i] + ";") == std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string describeWait(const Args& args) {
+    std::string text;
+    for (size_t i = 2; i < untilPartsEnd(args); ++i) {
+        text += (i == 2 ? "" : "; ") + args[i];
+    }
+    return text;
+}
+
+// Frames until the device shows every part at once, checked before the first frame and after
+// each: the plugin's LED thread sends what the frames stored, however late it runs.
+bool runUntil(ScenarioContext& context, const Args& args, std::string& error) {
+    const int device = std::atoi(args[1].c_str());
+    const double seconds =
+        untilPartsEnd(args) < args.size() ? std::strtod(args.back().c_str(), nullptr) : kUntilSeconds;
+    const auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (!showsEveryPart(device, args)) {
+        if (Clock::now() >= end) {
+            std::ostringstream text;
+            text << "X-Touch Mini " << device << " did not show " << describeWait(args) << " within "
+                 << seconds << " s: it shows " << shownText(device);
+            error = text.str();
+            return false;
+        }
+        runFrames(context, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 
@@ -231,6 +321,9 @@ bool runXTouch(ScenarioContext& context, const Args& args, std::string& error) {
     if (args[0] == "leds") {
         return runLeds(context, std::atoi(args[1].c_str()));
     }
+    if (args[0] == "until") {
+        return runUntil(context, args, error);
+    }
     return runControl(context, args, error);
 }
 
@@ -241,10 +334,12 @@ void addXTouchInstructions(InstructionTable& table) {
         1,
         66,
         "xtouch add [NAME] | turn N KNOB DELTA | press N BUTTON | release N BUTTON | slide N VALUE | "
-        "layer N A|B | send N HEX... | leds N",
+        "layer N A|B | send N HEX... | leds N | until N PART... [SECONDS]",
         "simulated X-Touch Minis: plug one in before X-Plane starts, work its knobs (0-7), buttons "
         "(0-23), fader (0-127) and layer buttons, send a raw message, print its mode, id, layer, "
-        "LEDs and rings",
+        "LEDs and rings as it shows them now (leds), or run frames until it shows each PART, a part "
+        "of that line between its semicolons, quoted (e.g. until 0 \"leds on 8\" \"rings 0=11\"; 60 s "
+        "at most by default)",
         checkXTouch,
         runXTouch};
 }

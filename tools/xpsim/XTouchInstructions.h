@@ -10,8 +10,12 @@ namespace xpsimtool {
 //   xtouch slide N VALUE          the fader to 0-127
 //   xtouch layer N A|B            the layer buttons
 //   xtouch send N HEX...          one raw message
-//   xtouch leds N                 once the device got nothing for 100 ms (at most 2 s), its mode,
-//                                 id, layer, LEDs and rings
+//   xtouch leds N                 its mode, id, layer, LEDs and rings as it shows them now
+//   xtouch until N PART... [SECONDS]
+//                                 frames until the leds line holds each PART between its
+//                                 semicolons ("leds on 8", "rings 0=11", quoted); SECONDS (default
+//                                 60) at most, else an error naming what was waited for and what
+//                                 the device shows
 // Each control returns once its message reached the plugin's callback. Devices are hardware: "add"
 // plugs them in while the scenario is read, so that the plugin finds them when X-Plane starts it.
 void addXTouchInstructions(InstructionTable& table);

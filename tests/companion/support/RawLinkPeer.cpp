@@ -8,7 +8,7 @@
 #include <vector>
 
 RawLinkPeer::RawLinkPeer(uint16_t port) : client_("127.0.0.1", port) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!client_.open(50)) {
         if (std::chrono::steady_clock::now() > end) {
             throw std::runtime_error("the companion's server does not accept");
