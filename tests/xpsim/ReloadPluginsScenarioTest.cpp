@@ -38,10 +38,11 @@ int countStartingWith(const std::string& out, const std::string& start) {
     return count;
 }
 
-// Each device's step: its battery or heading command once, the step's end.
-const std::string kDeviceSteps = "xkeys press 0 0\nframes 1\nxkeys release 0 0\nframes 2\n"
+// Each device's step: it waits for its battery or heading command to run once, then the step's end.
+const std::string kDeviceSteps = "xkeys press 0 0\nuntil command sim/electrical/battery_1_toggle once\n"
+                                 "xkeys release 0 0\nframes 2\n"
                                  "get QNT/Tovenal/ConfigLoadCounter\n"
-                                 "xtouch turn 0 0 1\nframes 4\n"
+                                 "xtouch turn 0 0 1\nuntil command sim/autopilot/heading_up once\nframes 2\n"
                                  "get QNT/Tovenal/ConfigLoadCounter\n"
                                  "sd press battery\nuntil command sim/electrical/battery_1_toggle once\n"
                                  "sd release battery\nframes 5\n"
