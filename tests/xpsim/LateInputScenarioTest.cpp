@@ -148,6 +148,11 @@ TEST_F(LateInputScenario, InputDuringTheLoadDelayIsDropped) {
                                                               << result.out;
 }
 
+// The companion takes the application's events in order: once it has refused one made after the
+// input, it has passed the input on (or dropped it).
+const std::string kLatePassedOn = "sd appear deck1 m*300 key 3 1\n"
+                                  "sd stall \"its context is 300 bytes long\" 1\n";
+
 // Pressed and released while the plugin is disabled, also with the companion restarted meanwhile
 // (whose link then waits for the enable): nothing of it runs after the enable; the same keys
 // pressed once the enabled plugin has read its configurations run once.
@@ -158,8 +163,8 @@ TEST_F(LateInputScenario, InputWhileDisabledIsDropped) {
             run(kLateDevices + kLateFirstLoad + "disable-plugin Tovenal\n" + restart +
                 "xkeys press 0 0\nframes 1\nxkeys release 0 0\n"
                 "xtouch press 0 9\nframes 1\nxtouch release 0 9\n"
-                "sd press battery\nsd release battery\nsd turn autopilot 2\n"
-                "seconds 0.5\nenable-plugin Tovenal\n" +
+                "sd press battery\nsd release battery\nsd turn autopilot 2\n" + kLatePassedOn +
+                "enable-plugin Tovenal\n" +
                 kLateSecondLoad + "sd connect deck1\n" +
                 latePressed("xkeys press 0 0", kLateXKeysOnce, "once") + "xkeys release 0 0\n" +
                 latePressed("xtouch press 0 9\nframes 1\nxtouch release 0 9", kLateXTouchOnce, "end") +
