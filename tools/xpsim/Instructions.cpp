@@ -288,15 +288,6 @@ bool isCommandKind(const std::string& word) {
     return word == "once" || word == "begin" || word == "end";
 }
 
-bool checkUntilSeconds(const std::string& text, std::string& error) {
-    double seconds = 0.0;
-    if (!xpsim::parseNumber(text, seconds) || seconds <= 0.0 || seconds > 1e6) {
-        error = "'" + text + "' is not a number of seconds";
-        return false;
-    }
-    return true;
-}
-
 bool checkUntil(const Args& args, std::string& error) {
     if (args[0] == "command") {
         if (args.size() < 3 || args.size() > 4 || !isCommandKind(args[2])) {
@@ -621,6 +612,15 @@ bool parseNumberInRange(const std::string& text, long minimum, long maximum, lon
     errno = 0;
     value = std::strtol(text.c_str(), &end, 10);
     return *end == '\0' && errno == 0 && value >= minimum && value <= maximum;
+}
+
+bool checkUntilSeconds(const std::string& text, std::string& error) {
+    double seconds = 0.0;
+    if (!xpsim::parseNumber(text, seconds) || seconds <= 0.0 || seconds > 1e6) {
+        error = "'" + text + "' is not a number of seconds";
+        return false;
+    }
+    return true;
 }
 
 } // namespace xpsimtool

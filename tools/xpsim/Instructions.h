@@ -15,6 +15,9 @@ bool needsDrawing(const std::vector<ScenarioLine>& lines);
 // A decimal integer from minimum to maximum, nothing else on the word.
 bool parseNumberInRange(const std::string& text, long minimum, long maximum, long& value);
 
+// The limit of an until: a number of seconds above 0, at most 1e6.
+bool checkUntilSeconds(const std::string& text, std::string& error);
+
 // "down", "drag" or "up" as a mouse status; false for any other word.
 bool parseMouseStatus(const std::string& word, XPLMMouseStatus& status);
 

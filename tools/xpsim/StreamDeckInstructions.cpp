@@ -239,13 +239,7 @@ bool checkUntil(const Args& args, std::string& error) {
             return false;
         }
     }
-    double seconds = 0.0;
-    if (untilPairsEnd(args) < args.size() &&
-        (!xpsim::parseNumber(args.back(), seconds) || seconds <= 0.0 || seconds > 1e6)) {
-        error = "'" + args.back() + "' is not a number of seconds";
-        return false;
-    }
-    return true;
+    return untilPairsEnd(args) == args.size() || checkUntilSeconds(args.back(), error);
 }
 
 bool checkStreamDeck(const Args& args, std::string& error) {

@@ -119,13 +119,7 @@ bool checkUntil(const Args& args, std::string& error) {
             return false;
         }
     }
-    double seconds = 0.0;
-    if (untilPartsEnd(args) < args.size() &&
-        (!xpsim::parseNumber(args.back(), seconds) || seconds <= 0.0 || seconds > 1e6)) {
-        error = "'" + args.back() + "' is not a number of seconds";
-        return false;
-    }
-    return true;
+    return untilPartsEnd(args) == args.size() || checkUntilSeconds(args.back(), error);
 }
 
 bool checkXTouch(const Args& args, std::string& error) {
