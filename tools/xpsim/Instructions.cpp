@@ -311,21 +311,6 @@ bool sameValue(const std::string& shown, const std::string& wanted) {
     return shown == wanted || (xpsim::parseNumber(shown, a) && xpsim::parseNumber(wanted, b) && a == b);
 }
 
-// Frames until the condition holds, checked before the first frame and after each; false once
-// the wall clock passed the limit.
-template <typename Condition> bool runFramesUntil(ScenarioContext& context, double seconds, Condition holds) {
-    using Clock = std::chrono::steady_clock;
-    const auto end =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    while (!holds()) {
-        if (Clock::now() >= end) {
-            return false;
-        }
-        runFrames(context, 1);
-    }
-    return true;
-}
-
 bool runUntilCommand(ScenarioContext& context, const Args& args, std::string& error) {
     const double seconds = args.size() > 3 ? std::strtod(args[3].c_str(), nullptr) : kUntilDefaultSeconds;
     size_t seen = context.host.journal().size();

@@ -2,6 +2,7 @@
 #include "XPLMDisplay.h"
 #include "xpsim/Scenario.h"
 
+#include <chrono>
 #include <cstdint>
 
 namespace xpsimtool {
@@ -23,5 +24,20 @@ bool parseMouseStatus(const std::string& word, XPLMMouseStatus& status);
 
 // Runs frames, paced by the wall clock in real-time mode.
 void runFrames(ScenarioContext& context, int64_t count);
+
+// Frames until the condition holds, checked before the first frame and after each; false once
+// the wall clock passed the limit of SECONDS.
+template <typename Condition> bool runFramesUntil(ScenarioContext& context, double seconds, Condition holds) {
+    using Clock = std::chrono::steady_clock;
+    const auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (!holds()) {
+        if (Clock::now() >= end) {
+            return false;
+        }
+        runFrames(context, 1);
+    }
+    return true;
+}
 
 } // namespace xpsimtool

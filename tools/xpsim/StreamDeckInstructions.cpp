@@ -305,13 +305,10 @@ void sendDeviceDidConnect(const std::string& device) {
 
 bool runConnect(ScenarioContext& context, const Args& args, std::string& error) {
     sendDeviceDidConnect(args[1]);
-    const auto end = Clock::now() + kHandshakeLimit;
-    while (current->log().find(kWelcomed) == std::string::npos) {
-        if (Clock::now() >= end) {
-            error = "the link's handshake did not complete within 60 s";
-            return false;
-        }
-        runFrames(context, 1);
+    const double limit = std::chrono::duration<double>(kHandshakeLimit).count();
+    if (!runFramesUntil(context, limit, [] { return current->log().find(kWelcomed) != std::string::npos; })) {
+        error = "the link's handshake did not complete within 60 s";
+        return false;
     }
     context.out << "sd connected " << args[1] << std::endl;
     return true;
@@ -482,8 +479,6 @@ bool runUntil(ScenarioContext& context, const Args& args, std::string& error) {
     const std::string& contextName = args[1];
     const double seconds =
         untilPairsEnd(args) < args.size() ? std::strtod(args.back().c_str(), nullptr) : kUntilSeconds;
-    const auto end =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     const auto allHold = [&] {
         current->takeRequests();
         for (size_t i = 2; i < untilPairsEnd(args); i += 2) {
@@ -493,17 +488,14 @@ bool runUntil(ScenarioContext& context, const Args& args, std::string& error) {
         }
         return true;
     };
-    while (!allHold()) {
-        if (Clock::now() >= end) {
-            std::ostringstream text;
-            text << "context " << contextName << " did not reach " << describeWait(args) << " within "
-                 << seconds << " s: it " << describeNow(contextName);
-            error = text.str();
-            return false;
-        }
-        runFrames(context, 1);
+    if (runFramesUntil(context, seconds, allHold)) {
+        return true;
     }
-    return true;
+    std::ostringstream text;
+    text << "context " << contextName << " did not reach " << describeWait(args) << " within " << seconds
+         << " s: it " << describeNow(contextName);
+    error = text.str();
+    return false;
 }
 
 // A word TEXT*N stands for TEXT written N times, so that a scenario can show the application

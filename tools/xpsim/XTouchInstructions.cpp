@@ -19,7 +19,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 using midi::SimulatedXTouchMinis;
-using Clock = std::chrono::steady_clock;
 
 constexpr double kUntilSeconds = 60.0;
 const char* const kShownParts[] = {"mode", "id", "layer", "leds", "rings"};
@@ -252,20 +251,22 @@ bool runUntil(ScenarioContext& context, const Args& args, std::string& error) {
     const int device = std::atoi(args[1].c_str());
     const double seconds =
         untilPartsEnd(args) < args.size() ? std::strtod(args.back().c_str(), nullptr) : kUntilSeconds;
-    const auto end =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    while (!showsEveryPart(device, args)) {
-        if (Clock::now() >= end) {
-            std::ostringstream text;
-            text << "X-Touch Mini " << device << " did not show " << describeWait(args) << " within "
-                 << seconds << " s: it shows " << shownText(device);
-            error = text.str();
-            return false;
+    const bool shown = runFramesUntil(context, seconds, [&] {
+        if (showsEveryPart(device, args)) {
+            return true;
         }
-        runFrames(context, 1);
+        // The LED thread gets its turn between frames.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    });
+    if (shown) {
+        return true;
     }
-    return true;
+    std::ostringstream text;
+    text << "X-Touch Mini " << device << " did not show " << describeWait(args) << " within " << seconds
+         << " s: it shows " << shownText(device);
+    error = text.str();
+    return false;
 }
 
 bool runControl(ScenarioContext& context, const Args& args, std::string& error) {
