@@ -1,4 +1,6 @@
 #pragma once
+#include "SD-Tovenal/ReceivedFrames.h"
+
 #include "common/LinkQueue.h"
 #include "platform/net/WakeSignal.h"
 
@@ -19,8 +21,8 @@ class ComBase {
     // "Message has invalid characters" when the text holds STX, ETX or BEL (it is sent anyway).
     std::string addMsg(const std::string& text);
 
-    LinkQueue receivedFrames; // texts from the plugin, oldest first
-    LinkQueue framesToSend;   // STX text ETX, oldest first
+    ReceivedFrameQueue receivedFrames; // texts from the plugin, oldest first
+    LinkQueue framesToSend;            // STX text ETX, oldest first
 
   protected:
     // Puts a framed text on framesToSend and wakes the server thread.

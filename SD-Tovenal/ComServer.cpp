@@ -14,9 +14,9 @@ namespace {
 constexpr int kLongestWaitMs = 250; // bounds every wait, should a wake-up ever be missed
 } // namespace
 
-ComServer::ComServer(int32_t keepAliveInterval, int64_t greetingMs, WakeSignal& receiveWake,
+ComServer::ComServer(int32_t keepAliveInterval, int64_t handshakeMs, WakeSignal& receiveWake,
                      FrameHandler handleAtOnce)
-    : ComBase(keepAliveInterval), greetingMs(greetingMs), receiveWake(receiveWake),
+    : ComBase(keepAliveInterval), handshakeMs(handshakeMs), receiveWake(receiveWake),
       handleAtOnce(std::move(handleAtOnce)) {}
 
 ComServer::~ComServer() {
@@ -24,6 +24,9 @@ ComServer::~ComServer() {
 }
 
 bool ComServer::start(uint16_t port) {
+    if (isListening()) {
+        return true;
+    }
     try {
         tcpServer = std::make_unique<TcpServer>(port);
         if (!tcpServer->open()) {
@@ -86,11 +89,29 @@ bool ComServer::sendTo(uint32_t client, const std::string& text, std::string& er
     return true;
 }
 
-void ComServer::beginServing(TcpSocket& client) {
-    const std::lock_guard<std::mutex> clientLock(clientMutex);
-    const std::lock_guard<std::mutex> sendLock(sendMutex);
-    served = &client;
-    servedNumber = ++clientCount;
+// Marked before it goes: an answer may come back before this function returns.
+bool ComServer::sendHello(uint32_t client) {
+    const std::lock_guard<std::mutex> lock(clientMutex);
+    if (client == 0 || client != servedNumber) {
+        return false;
+    }
+    greetedClient = client;
+    addMsg(LinkText::Hello);
+    return true;
+}
+
+// The manager is woken to greet the new client.
+uint32_t ComServer::beginServing(TcpSocket& client) {
+    uint32_t number = 0;
+    {
+        const std::lock_guard<std::mutex> clientLock(clientMutex);
+        const std::lock_guard<std::mutex> sendLock(sendMutex);
+        served = &client;
+        servedNumber = ++clientCount;
+        number = servedNumber;
+    }
+    receiveWake.notify();
+    return number;
 }
 
 // What waits was meant for this client; only now, with it no longer served, may the manager
@@ -110,13 +131,14 @@ void ComServer::endServing() {
 
 class ComServer::ServedClient {
   public:
-    ServedClient(ComServer& server, TcpSocket& client) : server(server) { server.beginServing(client); }
+    ServedClient(ComServer& server, TcpSocket& client)
+        : server(server), number(server.beginServing(client)) {}
     ~ServedClient() { server.endServing(); }
     ServedClient(const ServedClient&) = delete;
     ServedClient& operator=(const ServedClient&) = delete;
 
-  private:
     ComServer& server;
+    const uint32_t number;
 };
 
 void ComServer::queueFrame(std::string frame) {
@@ -142,55 +164,70 @@ void ComServer::queueFrame(std::string frame) {
 }
 
 void ComServer::serveClient(TcpSocket& client, int64_t& lastKeepAlive) {
-    const ServedClient served(*this, client);
     const int64_t acceptedAt = millisecondsSinceBase();
-    bool greeted = false;
+    // What the client sent while it waited to be served cannot answer a "{Hello}" of ours: it is
+    // read before the manager learns of the client and greets it.
+    std::string bytes = client.receive(kLinkReceiveChunk);
+    bool afterHello = false;
+    const ServedClient served(*this, client);
+    bool oversizedLogged = false;
     LinkDeframer deframer;
     std::vector<std::string> texts;
     while (!stopRequested) {
-        const std::string bytes = client.receive(kLinkReceiveChunk);
         if (!bytes.empty()) {
             const size_t dropped = deframer.feed(bytes.data(), bytes.size(), texts);
-            greeted = deliver(texts) || greeted;
-            if (dropped != 0) {
-                Logger::sLogMsg("[WARNING] Dropped %zu invalid frame(s) longer than %zu bytes from X-Plane",
-                                dropped, kLinkMaxFrameBytes);
+            if (dropped != 0 && !oversizedLogged) {
+                oversizedLogged = true;
+                Logger::sLogMsg(
+                    "[WARNING] Dropped invalid frame(s) longer than %zu bytes from X-Plane; more on "
+                    "this connection are dropped without a warning",
+                    kLinkMaxFrameBytes);
+            }
+            if (!deliver(served.number, afterHello, texts)) {
+                Logger::sLogMsg("[WARNING] Dropped a client that sent more than %zu frames the companion had "
+                                "not handled yet",
+                                ReceivedFrameQueue::kMaxFrames);
+                return;
             }
         } else if (millisecondsSinceBase() - lastKeepAlive > keepAliveInterval) {
             const std::lock_guard<std::mutex> lock(sendMutex);
             client.send(std::string(1, kLinkBel), &stopRequested);
             lastKeepAlive = millisecondsSinceBase();
         }
-        if (!greeted && millisecondsSinceBase() - acceptedAt > greetingMs) {
-            Logger::sLogMsg("[WARNING] Dropped a client that sent no {Hello} within %lld ms",
-                            static_cast<long long>(greetingMs));
+        if (handshakeDone != served.number && millisecondsSinceBase() - acceptedAt > handshakeMs) {
+            Logger::sLogMsg("[WARNING] Dropped a client that did not complete the handshake within %lld ms",
+                            static_cast<long long>(handshakeMs));
             return;
         }
         sendQueuedFrames(client);
         if (bytes.empty()) {
             client.waitReadable(waitTimeout(lastKeepAlive), &sendWake);
         }
+        // Read before the receive: bytes it brings came after the "{Hello}" went out, or may have.
+        afterHello = greetedClient == served.number;
+        bytes = client.receive(kLinkReceiveChunk);
     }
 }
 
-bool ComServer::deliver(std::vector<std::string>& texts) {
-    bool greeting = false;
+bool ComServer::deliver(uint32_t client, bool afterHello, std::vector<std::string>& texts) {
     bool queued = false;
+    bool full = false;
     for (std::string& text : texts) {
-        // A plugin back on a new connection may only answer our Hello, or beat on as before.
-        greeting = greeting || text == LinkText::Hello || text == LinkText::Welcome ||
-                   text == LinkText::Heartbeat;
-        if (handleAtOnce && handleAtOnce(text)) {
+        ReceivedFrame frame{client, std::move(text), afterHello};
+        if (handleAtOnce && handleAtOnce(frame)) {
             continue;
         }
-        receivedFrames.push(std::move(text));
+        if (!receivedFrames.push(std::move(frame))) {
+            full = true;
+            break;
+        }
         queued = true;
     }
     if (queued) {
         receiveWake.notify();
     }
     texts.clear();
-    return greeting;
+    return !full;
 }
 
 void ComServer::sendQueuedFrames(TcpSocket& client) {

@@ -11,14 +11,24 @@ bool LinkState::isUp() const {
     return linkUp;
 }
 
-void LinkState::up(uint32_t connection) {
+uint32_t LinkState::upOn() const {
     std::lock_guard<std::mutex> lock(mutex);
+    return linkUp ? openConnection : 0;
+}
+
+bool LinkState::up(uint32_t connection) {
+    std::lock_guard<std::mutex> lock(mutex);
+    // A handshake answered on a connection that has ended since: nothing could reach the plugin.
+    if (connection == 0 || connection <= endedUpTo) {
+        return false;
+    }
     linkUp = true;
     openConnection = connection;
     // Input kept for an earlier connection: the plugin ended its presses when that one ended.
     dropKeptLocked([connection](const Kept& each) {
-        return each.connection != kAnyConnection && each.connection != connection;
+        return each.kind != Kind::Announcement && each.connection != connection;
     });
+    return true;
 }
 
 void LinkState::down() {
@@ -33,6 +43,7 @@ void LinkState::down() {
 
 bool LinkState::connectionsEndedUpTo(uint32_t connection) {
     std::lock_guard<std::mutex> lock(mutex);
+    endedUpTo = std::max(endedUpTo, connection);
     if (openConnection == 0 || openConnection > connection) {
         return false;
     }
@@ -42,57 +53,54 @@ bool LinkState::connectionsEndedUpTo(uint32_t connection) {
     }
     linkUp = false;
     openConnection = 0;
-    dropKeptLocked([](const Kept& each) { return each.connection != kAnyConnection; });
+    dropKeptLocked([](const Kept& each) { return each.kind != Kind::Announcement; });
     return wasUp;
 }
 
 bool LinkState::announce(const json& message) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!linkUp) {
-        keepLocked(Kept{message, kAnyConnection});
+        keepLocked(Kept{message, Kind::Announcement, 0});
         return true;
     }
-    return sendInOrderLocked(Kept{message, kAnyConnection});
+    return sendInOrderLocked(Kept{message, Kind::Announcement, 0});
 }
 
 bool LinkState::press(const std::string& context, Control control, const json& message) {
     std::lock_guard<std::mutex> lock(mutex);
-    uint32_t& pressedOn = presses[PressKey(context, control)];
+    std::optional<uint32_t>& pressedOn = presses[PressKey(context, control)];
     if (!linkUp) {
-        pressedOn = 0;
+        pressedOn.reset();
         return false;
     }
     pressedOn = openConnection;
-    return sendInOrderLocked(Kept{message, openConnection});
+    return sendInOrderLocked(Kept{message, Kind::Input, openConnection});
 }
 
 bool LinkState::release(const std::string& context, Control control, const json& message) {
     std::lock_guard<std::mutex> lock(mutex);
     const auto found = presses.find(PressKey(context, control));
-    // Unknown: pressed before this companion started; sent while the link is up, as a press is.
-    const bool known = found != presses.end();
-    const uint32_t pressedOn = known ? found->second : openConnection;
-    if (known) {
-        presses.erase(found);
+    if (found == presses.end()) {
+        // Pressed before this companion started: sent while the link is up, as a press is.
+        return linkUp && sendInOrderLocked(Kept{message, Kind::Input, openConnection});
     }
-    if (pressedOn == 0 || pressedOn != openConnection) {
+    const std::optional<uint32_t> pressedOn = found->second;
+    presses.erase(found);
+    if (!pressedOn || *pressedOn != openConnection) {
         // X-Plane never saw the press, or the plugin ended it when its connection ended.
         return false;
     }
     if (linkUp) {
-        return sendInOrderLocked(Kept{message, pressedOn});
+        return sendInOrderLocked(Kept{message, Kind::Release, *pressedOn});
     }
-    if (!known) {
-        return false;
-    }
-    keepLocked(Kept{message, pressedOn});
+    keepLocked(Kept{message, Kind::Release, *pressedOn});
     Logger::sLogMsg("The link to X-Plane is down: a release waits for it, to end what its press began");
     return true;
 }
 
 bool LinkState::input(const json& message) {
     std::lock_guard<std::mutex> lock(mutex);
-    return linkUp && sendInOrderLocked(Kept{message, openConnection});
+    return linkUp && sendInOrderLocked(Kept{message, Kind::Input, openConnection});
 }
 
 bool LinkState::sendInOrderLocked(Kept event) {
@@ -100,7 +108,7 @@ bool LinkState::sendInOrderLocked(Kept event) {
         keepLocked(std::move(event));
         return true;
     }
-    if (!sender(openConnection, event.message) && event.connection == kAnyConnection) {
+    if (!sender(openConnection, event.message) && event.kind == Kind::Announcement) {
         // The connection ended under it: an announcement waits for the next one.
         keepLocked(std::move(event));
         return true;
@@ -109,30 +117,51 @@ bool LinkState::sendInOrderLocked(Kept event) {
 }
 
 void LinkState::keepLocked(Kept event) {
-    if (kept.size() >= kMaxKept) {
-        kept.pop_front();
-        if (!overflowLogged) {
-            overflowLogged = true;
-            Logger::sLogMsg("[WARNING] More than %zu Stream Deck events waited for X-Plane; the oldest are "
-                            "dropped",
-                            kMaxKept);
-        }
+    if (event.kind == Kind::Release) {
+        ++releasesKept;
+    } else if (kept.size() - releasesKept >= kMaxKept) {
+        dropOldestBoundedLocked();
     }
     kept.push_back(std::move(event));
 }
 
+// The oldest that is not a release: releases wait before it only as long as controls are held.
+void LinkState::dropOldestBoundedLocked() {
+    const auto oldest =
+        std::find_if(kept.begin(), kept.end(), [](const Kept& each) { return each.kind != Kind::Release; });
+    if (oldest == kept.end()) {
+        return;
+    }
+    kept.erase(oldest);
+    if (!overflowLogged) {
+        overflowLogged = true;
+        Logger::sLogMsg("[WARNING] More than %zu Stream Deck events waited for X-Plane; the oldest are "
+                        "dropped",
+                        kMaxKept);
+    }
+}
+
 void LinkState::dropKeptLocked(const std::function<bool(const Kept&)>& stale) {
     kept.erase(std::remove_if(kept.begin(), kept.end(), stale), kept.end());
+    releasesKept = static_cast<size_t>(
+        std::count_if(kept.begin(), kept.end(), [](const Kept& each) { return each.kind == Kind::Release; }));
+}
+
+void LinkState::popFrontLocked() {
+    if (kept.front().kind == Kind::Release) {
+        --releasesKept;
+    }
+    kept.pop_front();
 }
 
 void LinkState::forwardKept() {
     std::lock_guard<std::mutex> lock(mutex);
     while (linkUp && !kept.empty()) {
         Kept& next = kept.front();
-        if (!sender(openConnection, next.message) && next.connection == kAnyConnection) {
+        if (!sender(openConnection, next.message) && next.kind == Kind::Announcement) {
             return; // the connection ended: it waits for the next handshake
         }
-        kept.pop_front();
+        popFrontLocked();
     }
 }
 
@@ -148,5 +177,6 @@ std::vector<json> LinkState::takeKept() {
         messages.push_back(std::move(each.message));
     }
     kept.clear();
+    releasesKept = 0;
     return messages;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,20 +18,26 @@
 // that reached X-Plane on a connection still open waits for the next handshake on it, so the
 // command it began ends. When that connection ends the plugin ends such presses itself, and the
 // release is dropped. Announcements (devices, contexts, key names) wait for any next handshake.
+// Connections are numbered from 1 upwards; 0 is no connection.
 class LinkState {
   public:
     // Sends one message on that connection; false when the connection has ended.
     using Sender = std::function<bool(uint32_t connection, const nlohmann::json& message)>;
     enum class Control { Key, Dial };
 
-    // Beyond this many waiting events the oldest are dropped, with one warning per link-down.
+    // Beyond this many waiting announcements and presses, turns and taps the oldest are dropped,
+    // with one warning per link-down. Releases are never dropped for room: at most one waits per
+    // control held.
     static constexpr size_t kMaxKept = 4096;
 
     explicit LinkState(Sender sender) : sender(std::move(sender)) {}
 
     bool isUp() const;
+    // The connection the link is up on; 0 while it is down.
+    uint32_t upOn() const;
     // The handshake is done on this connection; what waits goes out at the next forwardKept.
-    void up(uint32_t connection);
+    // False (nothing changes) for no connection or one that has ended.
+    bool up(uint32_t connection);
     // The plugin fell silent (or the link failed) and its connection may stay open.
     void down();
     // Connections are numbered upwards: every one up to this number has ended. True when the link
@@ -51,24 +58,29 @@ class LinkState {
     std::vector<nlohmann::json> takeKept();
 
   private:
-    static constexpr uint32_t kAnyConnection = 0;
+    enum class Kind { Announcement, Input, Release };
     struct Kept {
         nlohmann::json message;
-        uint32_t connection = kAnyConnection; // input is for the connection it was made on
+        Kind kind = Kind::Announcement;
+        uint32_t connection = 0; // input and releases: the connection they were made for
     };
     using PressKey = std::pair<std::string, Control>;
 
     // Sent at once when the link is up and nothing older waits, else kept. True when kept.
     bool sendInOrderLocked(Kept kept);
     void keepLocked(Kept kept);
+    void dropOldestBoundedLocked();
     void dropKeptLocked(const std::function<bool(const Kept&)>& stale);
+    void popFrontLocked();
 
     const Sender sender;
     mutable std::mutex mutex;
     bool linkUp = false;
     uint32_t openConnection = 0; // the connection of the last handshake while it lasts; 0 none
+    uint32_t endedUpTo = 0;      // every connection up to this one has ended
     std::deque<Kept> kept;
+    size_t releasesKept = 0;
     bool overflowLogged = false;
-    // Per context and control: the connection its last press went out on; 0 when it was dropped.
-    std::map<PressKey, uint32_t> presses;
+    // Per context and control: the connection its last press went out on; none when it was dropped.
+    std::map<PressKey, std::optional<uint32_t>> presses;
 };

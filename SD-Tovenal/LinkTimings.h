@@ -10,8 +10,10 @@
 //   TOVENAL_SD_HEARTBEAT_MS   "{Heartbeat}" after this without output (2500)
 //   TOVENAL_SD_SILENCE_MS     link lost after this without input      (10000)
 //   TOVENAL_SD_KEEPALIVE_MS   BEL keep-alive period                   (5000)
-//   TOVENAL_SD_STOP_PAUSE_MS  pause after an error in the manager     (5000)
-//   TOVENAL_SD_HELLO_MS       a client that sent no "{Hello}" by then is dropped (5000)
+//   TOVENAL_SD_STOP_PAUSE_MS  pause after an error in the manager, and between tries for a taken
+//                             port                                    (5000)
+//   TOVENAL_SD_HELLO_MS       a client that has not completed the handshake by then is dropped
+//                             (5000)
 struct LinkTimings {
     uint16_t port = kLinkPort;
     int64_t startDelayMs = 5000;

@@ -25,13 +25,9 @@ struct InvalidMessage {};
 // A frame can be megabytes long: the log gets its start and its length.
 constexpr size_t kLoggedFrameStart = 200;
 
-void logInvalidFrame(const std::string& text) {
-    if (text.size() <= kLoggedFrameStart) {
-        Logger::sLogMsg("Invalid JSON format. Data was:\n\n%s", text.c_str());
-        return;
-    }
-    const std::string start = text.substr(0, kLoggedFrameStart);
-    Logger::sLogMsg("Invalid JSON format. Data was:\n\n%s... (%zu bytes)", start.c_str(), text.size());
+// True for the first warning of its kind on a connection, and for every one on none.
+bool firstOnConnection(std::atomic<uint32_t>& warnedOn, uint32_t connection) {
+    return connection == 0 || warnedOn.exchange(connection) != connection;
 }
 
 template <typename T> T required(std::optional<T> value) {
@@ -72,7 +68,7 @@ XPlaneManager::XPlaneManager(const LinkTimings& timings)
     : timings(timings),
       link([this](uint32_t connection, const json& message) { return sendEvent(connection, message); }),
       server(timings.keepAliveMs, timings.helloMs, wake,
-             [this](const std::string& text) { return dispatchAtOnce(text); }) {}
+             [this](const ReceivedFrame& frame) { return dispatchAtOnce(frame); }) {}
 
 XPlaneManager::~XPlaneManager() {
     stop();
@@ -143,12 +139,11 @@ void XPlaneManager::startManager() {
     if (ok) {
         Logger::sLogMsg("TCP Server is listening for X-Plane on port %d", server.port());
     } else {
-        Logger::sLogMsg("Unable to start the TCP server. Possible conflict on TCP port %d", timings.port);
+        startServerWhenDue(getElapsedMilliSeconds());
     }
-    bool helloSent = false;
     while (!stopRequested) {
         try {
-            runPasses(helloSent);
+            runPasses();
         } catch (const std::exception& e) {
             Logger::sLogMsg("Got some error, disconnecting. Msg: %s", e.what());
         }
@@ -157,14 +152,33 @@ void XPlaneManager::startManager() {
     }
 }
 
-void XPlaneManager::runPasses(bool& helloSent) {
-    std::string frame;
+// Another program (a second companion) may hold the port: it is asked for again until it is free.
+void XPlaneManager::startServerWhenDue(int64_t now) {
+    if (server.isListening() || now < nextServerTry) {
+        return;
+    }
+    if (server.start(timings.port)) {
+        Logger::sLogMsg("TCP Server is listening for X-Plane on port %d", server.port());
+        return;
+    }
+    nextServerTry = now + timings.stopPauseMs;
+    if (!serverRetryLogged) {
+        serverRetryLogged = true;
+        Logger::sLogMsg(
+            "Unable to start the TCP server. Possible conflict on TCP port %d; trying again every "
+            "%lld ms",
+            timings.port, static_cast<long long>(timings.stopPauseMs));
+    }
+}
+
+void XPlaneManager::runPasses() {
+    ReceivedFrame frame;
     while (!stopRequested) {
         bool handled = false;
         {
             std::lock_guard<std::mutex> lock(frameMutex);
             if (server.receivedFrames.tryPop(frame)) {
-                handleFrame(frame, helloSent);
+                handleFrame(frame);
                 lastReceiveTime = getElapsedMilliSeconds();
                 handled = true;
             }
@@ -172,34 +186,50 @@ void XPlaneManager::runPasses(bool& helloSent) {
         if (handled) {
             continue;
         }
-        runIdleWork(helloSent);
-        processOutput();
+        runIdleWork();
         if (server.receivedFrames.empty()) {
             wake.wait(idleWaitMs());
         }
     }
 }
 
-void XPlaneManager::handleFrame(const std::string& text, bool& helloSent) {
-    if (text == LinkText::Hello) {
+void XPlaneManager::handleFrame(const ReceivedFrame& frame) {
+    if (frame.text == LinkText::Hello) {
         Logger::sLogMsg("Got Hello Message, sending another Hello");
-        textQueue.push(LinkText::Hello);
-        helloSent = true;
-    } else if (text == LinkText::Heartbeat) {
+        greet(frame.connection);
+    } else if (frame.text == LinkText::Heartbeat) {
         // proof of life only
-    } else if (text == LinkText::Welcome) {
-        link.up(server.servedClient());
-        oversizedLogged = false;
-        lastReceiveTime = getElapsedMilliSeconds();
-        Tovenal::getInstance()->resendAll();
-        helloSent = false;
-        Logger::sLogMsg("Got Welcome Message");
+    } else if (frame.text == LinkText::Welcome) {
+        onWelcome(frame);
     } else {
-        processMessage(text);
+        processMessage(frame.text, frame.connection);
     }
 }
 
-bool XPlaneManager::dispatchAtOnce(const std::string& text) {
+// Only the answer to our "{Hello}" on a connection not yet known to have ended brings the link up;
+// a connection that ends after it takes the link down again when its end is noticed.
+void XPlaneManager::onWelcome(const ReceivedFrame& frame) {
+    if (!frame.afterHello || !link.up(frame.connection)) {
+        return;
+    }
+    server.handshakeCompleted(frame.connection);
+    lastReceiveTime = getElapsedMilliSeconds();
+    Tovenal::getInstance()->resendAll();
+    greetedConnection = 0;
+    Logger::sLogMsg("Got Welcome Message");
+}
+
+bool XPlaneManager::greet(uint32_t client) {
+    if (!server.sendHello(client)) {
+        return false;
+    }
+    greetedConnection = client;
+    lastSendTime = getElapsedMilliSeconds();
+    return true;
+}
+
+bool XPlaneManager::dispatchAtOnce(const ReceivedFrame& frame) {
+    const std::string& text = frame.text;
     if (text == LinkText::Hello || text == LinkText::Heartbeat || text == LinkText::Welcome) {
         return false;
     }
@@ -208,7 +238,7 @@ bool XPlaneManager::dispatchAtOnce(const std::string& text) {
         return false;
     }
     try {
-        processMessage(text);
+        processMessage(text, frame.connection);
     } catch (const std::exception& e) {
         Logger::sLogMsg("Got some error, disconnecting. Msg: %s", e.what());
         takeLinkDown();
@@ -222,7 +252,7 @@ void XPlaneManager::takeLinkDown() {
     wake.notify(); // the manager starts the handshake over
 }
 
-void XPlaneManager::noticeEndedConnections(bool& helloSent) {
+void XPlaneManager::noticeEndedConnections() {
     if (!server.takeEndedClient()) {
         return;
     }
@@ -230,35 +260,36 @@ void XPlaneManager::noticeEndedConnections(bool& helloSent) {
         Logger::sLogMsg("X-Plane closed the connection, disconnected");
         Tovenal::getInstance()->resetAllContexts();
     }
-    // Our "{Hello}" went to the client that ended: the next one gets its own.
-    if (!link.isUp()) {
-        helloSent = false;
-    }
 }
 
-void XPlaneManager::runIdleWork(bool& helloSent) {
-    noticeEndedConnections(helloSent);
+void XPlaneManager::runIdleWork() {
     const int64_t now = getElapsedMilliSeconds();
+    startServerWhenDue(now);
+    noticeEndedConnections();
     if (link.isUp() && now - lastReceiveTime > timings.silenceMs) {
         link.down();
         Logger::sLogMsg("No Heartbeat, disconnected");
         Tovenal::getInstance()->resetAllContexts();
-        helloSent = false; // the handshake starts over with a fresh Hello
-        textQueue.clear();
+        greetedConnection = 0; // the handshake starts over with a fresh Hello
     }
-    const bool connected = link.isUp();
-    if (!connected && !helloSent) {
-        textQueue.push(LinkText::Hello);
-        helloSent = true;
-        Logger::sLogMsg("Sent Hello");
+    if (!link.isUp()) {
+        const uint32_t client = server.servedClient();
+        if (client != 0 && client != greetedConnection && greet(client)) {
+            Logger::sLogMsg("Sent Hello");
+        }
+        return;
     }
-    if (connected && now - lastSendTime > timings.heartbeatMs) {
-        textQueue.push(LinkText::Heartbeat);
-        lastSendTime = now;
+    sendHeartbeatWhenDue(now);
+    link.forwardKept();
+}
+
+void XPlaneManager::sendHeartbeatWhenDue(int64_t now) {
+    if (now - lastSendTime <= timings.heartbeatMs) {
+        return;
     }
-    if (connected) {
-        link.forwardKept();
-    }
+    std::string error;
+    server.sendTo(link.upOn(), LinkText::Heartbeat, error);
+    lastSendTime = now;
 }
 
 int XPlaneManager::idleWaitMs() const {
@@ -272,30 +303,34 @@ int XPlaneManager::idleWaitMs() const {
         std::clamp<int64_t>(std::min(untilHeartbeat, untilSilence), 1, kLongestIdleWaitMs));
 }
 
-void XPlaneManager::processOutput() {
-    while (!textQueue.empty()) {
-        const std::string text = textQueue.front();
-        const std::string error = server.addMsg(text);
-        if (!error.empty()) {
-            Logger::sLogMsg("%s ,Message was:\n%s", error.c_str(), text.c_str());
-        }
-        lastSendTime = getElapsedMilliSeconds();
-        textQueue.pop();
-    }
-}
-
-void XPlaneManager::processMessage(const std::string& text) {
-    const std::optional<json> message = parseLinkText(text);
-    if (!message) {
-        logInvalidFrame(text);
+void XPlaneManager::logInvalidFrame(const std::string& text, uint32_t connection) {
+    if (!firstOnConnection(invalidWarnedOn, connection)) {
         return;
     }
-    dispatch(*message, &text, 0);
+    const char* more =
+        connection == 0 ? "" : "\n\nMore invalid frames on this connection are dropped without a line";
+    if (text.size() <= kLoggedFrameStart) {
+        Logger::sLogMsg("Invalid JSON format. Data was:\n\n%s%s", text.c_str(), more);
+        return;
+    }
+    const std::string start = text.substr(0, kLoggedFrameStart);
+    Logger::sLogMsg("Invalid JSON format. Data was:\n\n%s... (%zu bytes)%s", start.c_str(), text.size(),
+                    more);
 }
 
-void XPlaneManager::dispatch(const json& message, const std::string* text, int groupDepth) {
+void XPlaneManager::processMessage(const std::string& text, uint32_t connection) {
+    const std::optional<json> message = parseLinkText(text);
+    if (!message) {
+        logInvalidFrame(text, connection);
+        return;
+    }
+    dispatch(*message, &text, 0, connection);
+}
+
+void XPlaneManager::dispatch(const json& message, const std::string* text, int groupDepth,
+                             uint32_t connection) {
     const std::optional<std::string> kind = linkString(message, LinkMember::Message);
-    if (!kind || dropOversized(message, *kind)) {
+    if (!kind || dropOversized(message, *kind, connection)) {
         return;
     }
     Tovenal* plugin = Tovenal::getInstance();
@@ -324,20 +359,20 @@ void XPlaneManager::dispatch(const json& message, const std::string* text, int g
             const std::string context = required(linkString(message, LinkMember::Context));
             plugin->setLayout(context, required(linkString(message, LinkMember::Uuid)), "");
         } else if (*kind == LinkKind::GroupMessage) {
-            dispatchGroup(message, groupDepth);
+            dispatchGroup(message, groupDepth, connection);
         }
     } catch (const InvalidMessage&) {
-        logInvalidFrame(text != nullptr ? *text : linkMessageText(message));
+        logInvalidFrame(text != nullptr ? *text : linkMessageText(message), connection);
     }
 }
 
-bool XPlaneManager::dropOversized(const json& message, const std::string& kind) {
+bool XPlaneManager::dropOversized(const json& message, const std::string& kind, uint32_t connection) {
     const std::optional<OversizedLinkMember> oversized = findOversizedLinkMember(message);
     if (!oversized) {
         return false;
     }
     // One line per connection: a title the plugin keeps changing must not flood the log.
-    if (!oversizedLogged.exchange(true)) {
+    if (firstOnConnection(oversizedWarnedOn, connection)) {
         Logger::sLogMsg("[WARNING] Ignored a \"%.40s\" message from X-Plane: its %s is %zu bytes long, at "
                         "most %zu are taken; more such messages on this connection are ignored without a "
                         "warning",
@@ -346,7 +381,7 @@ bool XPlaneManager::dropOversized(const json& message, const std::string& kind) 
     return true;
 }
 
-void XPlaneManager::dispatchGroup(const json& message, int groupDepth) {
+void XPlaneManager::dispatchGroup(const json& message, int groupDepth, uint32_t connection) {
     static const json none;
     const auto messages = message.find(LinkMember::Messages);
     const json& carried = messages != message.end() ? *messages : none;
@@ -357,6 +392,6 @@ void XPlaneManager::dispatchGroup(const json& message, int groupDepth) {
     for (size_t i = 0; i < count; ++i) {
         const std::string key = itoString(static_cast<int32_t>(std::min<size_t>(i, INT32_MAX)));
         const auto member = carried.is_object() ? carried.find(key) : carried.end();
-        dispatch(member != carried.end() ? *member : none, nullptr, groupDepth + 1);
+        dispatch(member != carried.end() ? *member : none, nullptr, groupDepth + 1, connection);
     }
 }

@@ -2,7 +2,6 @@
 #include "SD-Tovenal/ComServer.h"
 #include "SD-Tovenal/LinkState.h"
 #include "SD-Tovenal/LinkTimings.h"
-#include "SD-Tovenal/ThreadSafeQueue.h"
 
 #include "platform/net/WakeSignal.h"
 
@@ -21,7 +20,10 @@
 // them straight to the server while the link is up and keeps what waits for it; the manager
 // forwards that, in order, once connected. A connection that ends takes down the link at once.
 // Likewise a message from the plugin is dispatched on the server's thread while the link is up
-// and no older frame waits; handshake texts always go to the manager.
+// and no older frame waits; handshake texts always go to the manager. The link comes up only when
+// a connection answers the "{Hello}" the companion sent on it with "{Welcome}", and only while
+// that connection lasts; each new client is greeted as soon as it is served.
+// A port that is taken is tried again every stop pause until the server opens or a stop is asked.
 // The manager waits on a wake-up between passes, so new work is handled at once and an idle link
 // costs no CPU.
 class XPlaneManager {
@@ -53,40 +55,53 @@ class XPlaneManager {
     // The server's port (the configured one, or the one taken for port 0); 0 before it opened.
     uint16_t serverPort() const { return server.port(); }
 
-    void processOutput();
-    // One JSON text from the plugin.
-    void processMessage(const std::string& text);
+    // One JSON text from the plugin, on no connection: every invalid one is logged.
+    void processMessage(const std::string& text) { processMessage(text, 0); }
 
   private:
     explicit XPlaneManager(const LinkTimings& timings);
     void startManager();
-    void runPasses(bool& helloSent);
-    void handleFrame(const std::string& text, bool& helloSent);
-    // On the server's thread: true when the text was dispatched there and then.
-    bool dispatchAtOnce(const std::string& text);
-    void runIdleWork(bool& helloSent);
+    void startServerWhenDue(int64_t now);
+    void runPasses();
+    void handleFrame(const ReceivedFrame& frame);
+    void onWelcome(const ReceivedFrame& frame);
+    // On the server's thread: true when the frame was dispatched there and then.
+    bool dispatchAtOnce(const ReceivedFrame& frame);
+    void runIdleWork();
+    // Says "{Hello}" to that client; false when it is no longer served.
+    bool greet(uint32_t client);
+    void sendHeartbeatWhenDue(int64_t now);
     int idleWaitMs() const;
     void wakeWhenKept(bool kept);
     // LinkState's sender: false when that connection has ended.
     bool sendEvent(uint32_t connection, const nlohmann::json& message);
     // The plugin fell silent, or handling its message failed: the handshake starts over.
     void takeLinkDown();
-    void noticeEndedConnections(bool& helloSent);
+    void noticeEndedConnections();
     // True when a stop was requested before the pause ended.
     bool pause(int64_t milliseconds);
-    void dispatch(const nlohmann::json& message, const std::string* text, int groupDepth);
-    void dispatchGroup(const nlohmann::json& message, int groupDepth);
-    bool dropOversized(const nlohmann::json& message, const std::string& kind);
+    // A message from that connection (0: none); a faulty one is logged once per connection.
+    void processMessage(const std::string& text, uint32_t connection);
+    void dispatch(const nlohmann::json& message, const std::string* text, int groupDepth,
+                  uint32_t connection);
+    void dispatchGroup(const nlohmann::json& message, int groupDepth, uint32_t connection);
+    bool dropOversized(const nlohmann::json& message, const std::string& kind, uint32_t connection);
+    void logInvalidFrame(const std::string& text, uint32_t connection);
 
     const LinkTimings timings;
     LinkState link;
-    ThreadSafeQueue<std::string> textQueue;
     std::atomic<bool> stopRequested{false};
     WakeSignal wake;
     ComServer server;
     std::mutex frameMutex; // one frame handled at a time, in the order received
     std::atomic<int64_t> lastReceiveTime{0};
-    std::atomic<int64_t> lastSendTime{0};     // also set by the threads that send events
-    std::atomic<bool> oversizedLogged{false}; // on this connection; cleared by each "{Welcome}"
+    std::atomic<int64_t> lastSendTime{0}; // also set by the threads that send events
+    // The connection of the last warning of each kind, so there is one per connection.
+    std::atomic<uint32_t> oversizedWarnedOn{0};
+    std::atomic<uint32_t> invalidWarnedOn{0};
+    // The manager thread's: the connection our last "{Hello}" went to, 0 since the last handshake.
+    uint32_t greetedConnection = 0;
+    int64_t nextServerTry = 0;
+    bool serverRetryLogged = false;
     std::thread managerThread;
 };

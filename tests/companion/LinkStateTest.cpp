@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -161,7 +162,8 @@ TEST_F(LinkStateTest, AnnouncementsWaitForTheNextHandshakeInputDoesNot) {
 }
 
 // The bound's warning comes once per link-down, not again when the link comes up with the
-// announcements still waiting and the handshake's own group goes behind them.
+// announcements still waiting and the handshake's own group goes behind them; the link goes down
+// by a silence or by the end of its connection, and either lets the next overflow warn again.
 TEST_F(LinkStateTest, TheBoundsWarningIsLoggedOncePerLinkDown) {
     const std::string warning = "[WARNING] More than 4096 Stream Deck events waited for X-Plane";
     for (size_t i = 0; i < LinkState::kMaxKept + 10; ++i) {
@@ -176,11 +178,66 @@ TEST_F(LinkStateTest, TheBoundsWarningIsLoggedOncePerLinkDown) {
     EXPECT_EQ(kept.front()["Context"], "dev11") << "the oldest are dropped";
     EXPECT_EQ(kept.back()["Message"], "Group Message");
 
-    link.down();
-    for (size_t i = 0; i < LinkState::kMaxKept + 1; ++i) {
-        link.announce(event("Add Device", "dev" + std::to_string(i)));
+    const std::pair<const char*, std::function<void(uint32_t)>> waysDown[] = {
+        {"a silence", [this](uint32_t) { link.down(); }},
+        {"the end of its connection", [this](uint32_t connection) { link.connectionsEndedUpTo(connection); }},
+    };
+    int expected = 1;
+    uint32_t connection = 1;
+    for (const auto& [name, goDown] : waysDown) {
+        goDown(connection);
+        for (size_t i = 0; i < LinkState::kMaxKept + 1; ++i) {
+            link.announce(event("Add Device", "dev" + std::to_string(i)));
+        }
+        EXPECT_EQ(logged(warning), ++expected) << "once more after " << name;
+        link.takeKept();
+        served = ++connection;
+        ASSERT_TRUE(link.up(connection)) << name;
     }
-    EXPECT_EQ(logged(warning), 2) << "once for the next link-down";
+}
+
+// Releases are not announcements: a release kept at the silence limit outlives any number of
+// announcements made during the stall, and ends its press once the link is back.
+TEST_F(LinkStateTest, AReleaseKeptAtTheSilenceLimitIsNeverDroppedForRoom) {
+    link.up(1);
+    link.press("k1", Control::Key, event("Key Down", "k1"));
+    link.press("d1", Control::Dial, event("Dial Down", "d1"));
+    EXPECT_EQ(sent(), (std::vector<std::string>{"Key Down k1", "Dial Down d1"}));
+    link.down();
+    EXPECT_TRUE(link.release("k1", Control::Key, event("Key Up", "k1")));
+    for (size_t i = 0; i < LinkState::kMaxKept + 1; ++i) {
+        link.announce(event("Update Key Name", "k" + std::to_string(i)));
+    }
+    EXPECT_TRUE(link.release("d1", Control::Dial, event("Dial Up", "d1")));
+    ASSERT_TRUE(link.up(1));
+    link.forwardKept();
+    const std::vector<std::string> after = sent();
+    ASSERT_EQ(after.size(), LinkState::kMaxKept + 2);
+    EXPECT_EQ(after.front(), "Key Up k1");
+    EXPECT_EQ(after[1], "Update Key Name k1") << "the oldest announcement made room";
+    EXPECT_EQ(after.back(), "Dial Up d1");
+}
+
+// A "{Welcome}" handled after its connection ended, or on no connection, brings nothing up: a
+// press then is dropped with its release, and the next connection's handshake works as ever.
+TEST_F(LinkStateTest, AHandshakeOnAnEndedConnectionOrNoneChangesNothing) {
+    ASSERT_TRUE(link.up(1));
+    EXPECT_TRUE(link.connectionsEndedUpTo(1));
+    served = 2;
+    for (const uint32_t connection : {1u, 0u}) {
+        EXPECT_FALSE(link.up(connection)) << connection;
+        EXPECT_FALSE(link.isUp()) << connection;
+        EXPECT_EQ(link.upOn(), 0u) << connection;
+        EXPECT_FALSE(link.press("k1", Control::Key, event("Key Down", "k1"))) << connection;
+        EXPECT_FALSE(link.release("k1", Control::Key, event("Key Up", "k1"))) << connection;
+        EXPECT_FALSE(link.hasKept()) << connection << ": the press waits as if it were an announcement";
+    }
+    ASSERT_TRUE(link.up(2));
+    link.forwardKept();
+    EXPECT_TRUE(sent().empty());
+    link.press("k1", Control::Key, event("Key Down", "k1"));
+    link.release("k1", Control::Key, event("Key Up", "k1"));
+    EXPECT_EQ(sent(), (std::vector<std::string>{"Key Down k1", "Key Up k1"}));
 }
 
 // The Stream Deck's thread, the manager's and the server's share the state: every release whose

@@ -2,6 +2,7 @@
 #include "SD-Tovenal/Logger.h"
 #include "SD-Tovenal/Tovenal.h"
 
+#include "common/LinkFraming.h"
 #include "common/LinkProtocol.h"
 #include "platform/net/TcpServer.h"
 
@@ -71,6 +72,28 @@ class XPlaneManagerTest : public ::testing::Test {
 
     bool logHas(const std::string& text) const {
         return readWholeFile("log.txt").find(text) != std::string::npos;
+    }
+    int logCount(const std::string& text) const {
+        const std::string log = readWholeFile("log.txt");
+        int count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+    // Waits until the log holds the text that many times.
+    bool waitForLog(const std::string& text, int times = 1) const {
+        return waitUntil([&] { return logCount(text) >= times; });
+    }
+    static bool waitUntil(const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
     }
 
     TempFolder folder;
@@ -181,21 +204,33 @@ TEST_F(XPlaneManagerTest, ThePluginsMessagesBecomeStreamDeckRequests) {
     EXPECT_TRUE(logHas(invalid));
 }
 
-TEST_F(XPlaneManagerTest, ATakenPortIsReportedAndStoppingStillWorks) {
-    TcpServer other(0);
-    ASSERT_TRUE(other.open());
-    timings.port = other.port();
+// A second companion finds the port taken: it says so once, tries again on its own, and serves
+// the plugin once the first one has gone; stopping works while it waits.
+TEST_F(XPlaneManagerTest, ATakenPortIsTriedAgainUntilItIsFree) {
+    auto other = std::make_unique<TcpServer>(0);
+    ASSERT_TRUE(other->open());
+    const uint16_t port = other->port();
+    timings.port = port;
     manager = XPlaneManager::createInstance(timings);
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    const std::string expected =
-        "Unable to start the TCP server. Possible conflict on TCP port " + std::to_string(other.port());
-    while (!logHas(expected) && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_TRUE(logHas(expected));
+    const std::string unable =
+        "Unable to start the TCP server. Possible conflict on TCP port " + std::to_string(port);
+    ASSERT_TRUE(waitForLog(unable));
     plugin->KeyDownForAction(Tovenal::kActionIdentifier, "k1", json::object(), "dev1");
+    other.reset();
+    ASSERT_TRUE(waitForLog("TCP Server is listening for X-Plane on port " + std::to_string(port)));
+    EXPECT_EQ(logCount(unable), 1) << "one line, however often it was tried";
+    RawLinkPeer peer(port);
+    handshake(peer);
     XPlaneManager::deleteInstance();
     EXPECT_EQ(XPlaneManager::existingInstance(), nullptr);
+
+    TcpServer taken(port);
+    ASSERT_TRUE(taken.open());
+    manager = XPlaneManager::createInstance(timings);
+    const auto count = logCount(unable);
+    ASSERT_TRUE(waitForLog(unable, count + 1));
+    XPlaneManager::deleteInstance();
+    EXPECT_EQ(XPlaneManager::existingInstance(), nullptr) << "stopped while the port is taken";
 }
 
 TEST_F(XPlaneManagerTest, StoppingDoesNotWaitForTheStartDelay) {
@@ -207,33 +242,53 @@ TEST_F(XPlaneManagerTest, StoppingDoesNotWaitForTheStartDelay) {
         << "stopping waited for the start delay to end";
 }
 
-// A local program that connects and never speaks is dropped after the greeting time, and the next
-// client, a plugin that only answers a "{Hello}", gets a Hello of its own.
-TEST_F(XPlaneManagerTest, ASilentClientIsDroppedAndTheNextOneIsGreeted) {
+// A local program that has not completed the handshake within the handshake time is dropped,
+// whatever it sent, and the next client, a plugin that only answers our "{Hello}", gets a Hello of
+// its own and links.
+TEST_F(XPlaneManagerTest, AClientThatDoesNotCompleteTheHandshakeIsDropped) {
     timings.helloMs = 1000;
-    auto silent = connect();
-    ASSERT_TRUE(silent->waitForText(textIs(LinkText::Hello), 60s)) << "the silent client is served first";
-    RawLinkPeer plugin(manager->serverPort());
-    ASSERT_TRUE(plugin.waitForText(textIs(LinkText::Hello), 60s));
-    plugin.send(LinkText::Welcome);
-    EXPECT_TRUE(plugin.waitForText(messageKindIs("Group Message"), 60s));
-    EXPECT_TRUE(logHas("[WARNING] Dropped a client that sent no {Hello} within 1000 ms"));
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"silent", {}},
+        {"a Hello only", {LinkText::Hello}},
+        {"heartbeats", {LinkText::Heartbeat, LinkText::Hello, LinkText::Heartbeat}},
+    };
+    const std::string dropped =
+        "[WARNING] Dropped a client that did not complete the handshake within 1000 ms";
+    manager = XPlaneManager::createInstance(timings);
+    ASSERT_TRUE(waitForLog("TCP Server is listening"));
+    int round = 0;
+    for (const auto& [name, texts] : cases) {
+        RawLinkPeer client(manager->serverPort());
+        ASSERT_TRUE(client.waitForText(textIs(LinkText::Hello), 60s)) << name << " is served first";
+        for (const std::string& text : texts) {
+            client.send(text);
+        }
+        RawLinkPeer plugin(manager->serverPort());
+        EXPECT_TRUE(client.waitForClose(60s)) << name;
+        ASSERT_TRUE(plugin.waitForText(textIs(LinkText::Hello), 60s)) << name;
+        plugin.send(LinkText::Welcome);
+        EXPECT_TRUE(plugin.waitForText(messageKindIs("Group Message"), 60s)) << name;
+        EXPECT_EQ(logCount(dropped), ++round) << name;
+    }
 }
 
-// A plugin back on a new connection while both ends still count the link as up only beats on:
-// that is a greeting, and it is served on.
+// A plugin back on a new connection while both ends still count the link as up beats on and
+// answers our "{Hello}": it is served on past the handshake time.
 TEST_F(XPlaneManagerTest, APluginBackOnANewConnectionThatBeatsOnIsKept) {
     timings.helloMs = 300;
     auto first = connect();
     handshake(*first);
     first.reset();
     RawLinkPeer again(manager->serverPort());
+    again.send(LinkText::Heartbeat);
+    ASSERT_TRUE(again.waitForText(textIs(LinkText::Hello), 60s));
+    again.send(LinkText::Welcome);
     for (int i = 0; i < 10; ++i) {
         again.send(LinkText::Heartbeat);
         again.listen(100ms);
     }
-    // A companion that forgot the greeting drops the client right after it passed the first title
-    // on: the second, sent once the first arrived, never comes.
+    // A companion that dropped it would do so right after it passed the first title on: the
+    // second, sent once the first arrived, never comes.
     for (const char* title : {"back", "still"}) {
         again.send(json{{"Message", "Set Title"}, {"Context", "k1"}, {"Title", title}}.dump());
         const auto end = std::chrono::steady_clock::now() + 60s;
@@ -244,6 +299,105 @@ TEST_F(XPlaneManagerTest, APluginBackOnANewConnectionThatBeatsOnIsKept) {
         }
     }
     EXPECT_FALSE(logHas("Dropped a client"));
+}
+
+// A "{Welcome}" sent before the companion's "{Hello}" reached the client (here, while another
+// client held the slot) answers nothing: the link stays down, and the client gets no device,
+// context or key press until it answers the Hello it is sent.
+TEST_F(XPlaneManagerTest, AWelcomeBeforeOurHelloChangesNothing) {
+    auto holder = connect();
+    ASSERT_TRUE(holder->waitForText(textIs(LinkText::Hello), 60s));
+    RawLinkPeer intruder(manager->serverPort());
+    intruder.send(LinkText::Welcome);
+    intruder.send(json{{"Message", "Set Title"}, {"Context", "k1"}, {"Title", "after the Welcome"}}.dump());
+    holder.reset();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto requests = connection->requestsFor("k1");
+        return !requests.empty() && requests.back().dump().find("after the Welcome") != std::string::npos;
+    })) << "the frames were handled";
+    EXPECT_FALSE(XPlaneManager::isConnected());
+    const std::string a = Tovenal::kActionIdentifier;
+    plugin->KeyDownForAction(a, "k1", json::object(), "dev1");
+    plugin->KeyUpForAction(a, "k1", json::object(), "dev1");
+    ASSERT_TRUE(intruder.waitForText(textIs(LinkText::Hello), 60s));
+    intruder.send(LinkText::Welcome);
+    ASSERT_TRUE(waitUntil([] { return XPlaneManager::isConnected(); }));
+    plugin->TouchTabForAction(a, "end", json::object(), "dev1");
+    std::vector<std::string> kinds;
+    for (auto text = intruder.waitForText(isJson(), 60s); text; text = intruder.waitForText(isJson(), 60s)) {
+        const json message = json::parse(*text);
+        if (message.value("Context", "") == "end") {
+            break;
+        }
+        kinds.push_back(message["Message"]);
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"Add Device", "Add Context", "Group Message"}))
+        << "the key's announcements wait for the handshake, the key press made before it is dropped";
+}
+
+// Peers that answer "{Hello}" with "{Welcome}" and close at once leave the link down with no
+// connection: the next client is greeted at once, and a press and its release reach it together or
+// not at all.
+TEST_F(XPlaneManagerTest, AWelcomeFromAConnectionThatEndedChangesNothing) {
+    timings.silenceMs = 3600 * 1000;
+    timings.helloMs = 3600 * 1000;
+    manager = XPlaneManager::createInstance(timings);
+    plugin->WillAppearForAction(Tovenal::kActionIdentifier, "k1",
+                                json{{"controller", "Keypad"}, {"settings", {{"KeyName", "GEAR"}}}}, "dev1");
+    ASSERT_TRUE(waitForLog("TCP Server is listening"));
+    for (int round = 0; round < 50; ++round) {
+        RawLinkPeer peer(manager->serverPort());
+        ASSERT_TRUE(peer.waitForText(textIs(LinkText::Hello), 60s)) << "round " << round;
+        peer.send(LinkText::Welcome);
+    }
+    RawLinkPeer next(manager->serverPort());
+    ASSERT_TRUE(next.waitForText(textIs(LinkText::Hello), 60s))
+        << "greeted at once, not after the silence limit";
+    const std::string a = Tovenal::kActionIdentifier;
+    plugin->KeyDownForAction(a, "k1", json::object(), "dev1");
+    plugin->KeyUpForAction(a, "k1", json::object(), "dev1");
+    next.send(LinkText::Welcome);
+    ASSERT_TRUE(waitUntil([] { return XPlaneManager::isConnected(); }));
+    plugin->KeyDownForAction(a, "k1", json::object(), "dev1");
+    plugin->KeyUpForAction(a, "k1", json::object(), "dev1");
+    plugin->TouchTabForAction(a, "end", json::object(), "dev1");
+    int presses = 0;
+    int releases = 0;
+    for (auto text = next.waitForText(isJson(), 60s); text; text = next.waitForText(isJson(), 60s)) {
+        const json message = json::parse(*text);
+        if (message.value("Context", "") == "end") {
+            break;
+        }
+        presses += message["Message"] == "Key Down" ? 1 : 0;
+        releases += message["Message"] == "Key Up" ? 1 : 0;
+    }
+    EXPECT_EQ(presses, releases) << "a press without its release begins a command that never ends";
+    EXPECT_EQ(presses, 1) << "the pair made after the handshake";
+}
+
+// A client that sends "{Hello}" and then floods the companion with frames that are not JSON gets
+// one warning, and once it has left the plugin links at once.
+TEST_F(XPlaneManagerTest, InvalidFramesGetOneWarningAndThePluginLinksOnceTheirSenderLeaves) {
+    timings.silenceMs = 3600 * 1000;
+    timings.helloMs = 3600 * 1000;
+    {
+        auto flood = connect();
+        ASSERT_TRUE(flood->waitForText(textIs(LinkText::Hello), 60s));
+        std::string bytes = frameLinkText(LinkText::Hello);
+        for (int i = 0; i < 100000; ++i) {
+            bytes += "\x02x\x03";
+        }
+        try {
+            flood->sendBytes(bytes);
+        } catch (const std::exception&) {
+            // Dropped for filling the queue while it sent.
+        }
+        ASSERT_TRUE(waitForLog("Invalid JSON format")) << "its frames are handled";
+    }
+    RawLinkPeer plugin(manager->serverPort());
+    handshake(plugin);
+    EXPECT_EQ(logCount("Invalid JSON format"), 1);
+    EXPECT_LE(logCount("[WARNING] Dropped a client that sent more than"), 1);
 }
 
 // With the link up every press, turn and tap goes to the plugin as one message (or none when the

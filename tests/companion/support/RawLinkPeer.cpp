@@ -59,6 +59,18 @@ void RawLinkPeer::listen(std::chrono::milliseconds duration) {
     }
 }
 
+bool RawLinkPeer::waitForClose(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        try {
+            pump(10);
+        } catch (const std::exception&) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::function<bool(const std::string&)> textIs(const std::string& expected) {
     return [expected](const std::string& text) { return text == expected; };
 }

@@ -23,6 +23,10 @@ class RawLinkPeer {
     std::optional<std::string> nextText(std::chrono::milliseconds timeout);
     // Collects what arrives for the given time.
     void listen(std::chrono::milliseconds duration);
+    // Collects what arrives until the companion closes the connection; false when it is still
+    // open at the time-out.
+    bool waitForClose(std::chrono::milliseconds timeout);
+    void close() { client_.close(); }
     size_t bellsReceived() const { return bells_; }
     std::deque<std::string>& texts() { return texts_; }
 
