@@ -136,5 +136,7 @@ TEST_F(ComServerTest, FramesQueuedForAClientThatEndedNeverReachTheNext) {
     ASSERT_TRUE(waitUntil([&] { return server.servedClient() == 2; }));
     EXPECT_FALSE(server.sendTo(1, text, error)) << "nothing more is taken for the ended client";
     ASSERT_TRUE(server.sendTo(2, "{\"Message\":\"Force Refresh\"}", error));
-    EXPECT_EQ(next.nextText(kWait), std::optional<std::string>("{\"Message\":\"Force Refresh\"}"));
+    const std::optional<std::string> first = next.nextText(kWait);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->substr(0, 40), "{\"Message\":\"Force Refresh\"}");
 }
