@@ -226,9 +226,9 @@ TEST_F(XPlaneManagerTest, ATakenPortIsTriedAgainUntilItIsFree) {
 
     TcpServer taken(port);
     ASSERT_TRUE(taken.open());
+    const int before = logCount(unable);
     manager = XPlaneManager::createInstance(timings);
-    const auto count = logCount(unable);
-    ASSERT_TRUE(waitForLog(unable, count + 1));
+    ASSERT_TRUE(waitForLog(unable, before + 1));
     XPlaneManager::deleteInstance();
     EXPECT_EQ(XPlaneManager::existingInstance(), nullptr) << "stopped while the port is taken";
 }
