@@ -1,6 +1,7 @@
 #include "plugin/base/MessageBoxes.h"
 
 #include "plugin/base/CallbackGuard.h"
+#include "plugin/base/Logging.h"
 #include "plugin/base/MainThread.h"
 #include "plugin/base/NeverDestroyed.h"
 
@@ -26,6 +27,23 @@ struct MessageBoxState {
 MessageBoxState& messageBoxState() {
     static NeverDestroyed<MessageBoxState> instance;
     return instance.get();
+}
+
+// What a box that will never open told, in one line of the log: its line breaks as blanks.
+std::string unshownBoxLine(const MessageBoxRequest& request) {
+    std::string line = request.title.rfind("Error", 0) == 0 ? "[ERROR] " : "[WARNING] ";
+    for (const char c : request.text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+        if (!blank) {
+            line += c;
+        } else if (line.back() != ' ') {
+            line += ' ';
+        }
+    }
+    if (line.back() == ' ') {
+        line.pop_back();
+    }
+    return line;
 }
 
 } // namespace
@@ -86,7 +104,13 @@ void destroyMessageBoxQueue() {
         XPLMDestroyFlightLoop(s.flightLoop);
         s.flightLoop = nullptr;
     }
-    s.queue.clear();
+    // A notice is not lost unshown (the copies the disable's AutoSave wrote): each goes to the log.
+    // A question goes unanswered, and what it asked about is not done.
+    for (const MessageBoxRequest& request : s.queue.takeAll()) {
+        if (request.callback == nullptr) {
+            logText(unshownBoxLine(request));
+        }
+    }
 }
 
 float messageBoxFlightLoop(float, float, int, void* refcon) {

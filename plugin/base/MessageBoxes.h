@@ -15,7 +15,9 @@ void showMessageBox(const char* title, const char* format, ...) __attribute__((f
 // Main thread: makes sure the flight loop that opens queued boxes runs (boxes queued from other
 // threads wait for this).
 void ensureMessageBoxFlightLoop();
-// Plugin disable: the flight loop ends and pending boxes are dropped unshown.
+// Plugin disable and stop: the flight loop ends and pending boxes are dropped unshown; the text of
+// each that only tells something (no "Ok" callback) is logged in one line, "[ERROR] " for a box
+// whose title begins with "Error", else "[WARNING] ".
 void destroyMessageBoxQueue();
 bool hasMessageBoxFlightLoop();
 bool hasPendingMessageBoxes();

@@ -39,9 +39,6 @@ constexpr AircraftFileName kAircraftFileNames[] = {
     {"X-Keys_", ".json"},
 };
 
-const char* const kStreamDeckConfiguration = "Stream Deck configuration";
-const char* const kXTouchConfiguration = "X-Touch Mini configuration";
-
 const char* const kStreamDeckChangedWarning = "You had made changes to the previous aircraft's Stream Deck "
                                               "configuration.\n\nIf the Auto Save setting is "
                                               "enabled there will be a dated saved version in the "

@@ -22,6 +22,8 @@
 #include <system_error>
 
 const char* const kKeypadConfiguration = "keypad configuration";
+const char* const kStreamDeckConfiguration = "Stream Deck configuration";
+const char* const kXTouchConfiguration = "X-Touch Mini configuration";
 
 namespace {
 

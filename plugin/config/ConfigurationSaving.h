@@ -53,8 +53,10 @@ bool hasUnsavedChanges(KeyPadConfiguration& configuration);
 // What it holds now is what the comparison starts from: a new configuration, edited by nobody.
 void countAsUnedited(KeyPadConfiguration& configuration);
 
-// What the keypad's lines call it.
+// What the lines about each kind of configuration call it.
 extern const char* const kKeypadConfiguration;
+extern const char* const kStreamDeckConfiguration;
+extern const char* const kXTouchConfiguration;
 // It stands in for the aircraft's file until a load reads it (see UnreadMark.h); nothing in it
 // counts as edited yet.
 void awaitFirstLoad(KeyPadConfiguration& configuration);

@@ -627,6 +627,28 @@ void ReadSettings(const std::string& path) {
     }
 }
 
+int aircraftLoadDelay() {
+    const std::string aircraftSettings =
+        settingsPathFor(KeyPadConfigurationManager::getInstance()->getMainConfiguration().filePath);
+    if (cutPath(aircraftSettings) == lastSettingsPath()) {
+        return GlobalSettings().loadDelay;
+    }
+    // Another configuration's settings are in force (File > New has none of its own): the
+    // aircraft's file says, read as a load reads it, without a line.
+    int delay = defaultSettings().loadDelay;
+    std::string text;
+    if (readSettingsFile(cutPath(aircraftSettings), text) != SettingsFileRead::Read) {
+        return delay;
+    }
+    for (SettingsTokens tokens(text); !tokens.atEnd();) {
+        const SettingsRecord record = nextRecord(tokens, kVirtualDeviceValues);
+        if (record.key == "LOAD_DELAY" && !record.values.empty()) {
+            delay = kLoadDelaySettingRange.nearest(record.values[0].value);
+        }
+    }
+    return delay;
+}
+
 void settingsLoadFinished() {
     refusedSettingsFiles().clear();
     linkedOutsideSettingsFiles().clear();

@@ -45,7 +45,7 @@ const char* const kConfigurationErrorsTitle = "Error(s) in the Tovenal configura
 struct FrameLoopState {
     int reloadState = kReloadIdle;
     int64_t reloadStamp = 0;
-    int64_t reloadDelayMs = 0; // taken as the delay begins: a New configuration's settings do not cut it
+    int64_t reloadDelayMs = 0; // the aircraft's, taken as the delay begins
     bool firstFrameDone = false;
     bool reloadRequested = false;
     bool frameRunning = false;
@@ -116,7 +116,7 @@ bool advanceReloadStateMachine(int64_t now) {
     if (s.reloadState == kReloadRequested) {
         closeVirtualDevices(false);
         s.reloadStamp = now;
-        s.reloadDelayMs = static_cast<int64_t>(GlobalSettings().loadDelay) * 1000;
+        s.reloadDelayMs = static_cast<int64_t>(aircraftLoadDelay()) * 1000;
         s.reloadState = kReloadWaiting;
         return false;
     }

@@ -23,8 +23,6 @@
 
 namespace {
 
-const char* const kStreamDeckKind = "Stream Deck configuration";
-
 nlohmann::json writeKeyMembers(SDKeyDefinition& key) {
     nlohmann::json record;
     record["Name"] = key.name;
@@ -199,8 +197,9 @@ std::string SDConfiguration::buildComparisonText(bool refreshFingerprints) {
 bool SDConfiguration::save(const std::string& path, bool autoSave) {
     const std::string target = path.empty() ? getAircraftStreamDeckFilePath() : path;
     if (!unread
-             .refuseWrite(kStreamDeckKind, autoSave ? "the AutoSave copy of " + displayedFileName()
-                                                    : (target.empty() ? displayedFileName() : target))
+             .refuseWrite(kStreamDeckConfiguration, autoSave
+                                                        ? "the AutoSave copy of " + displayedFileName()
+                                                        : (target.empty() ? displayedFileName() : target))
              .empty()) {
         return false;
     }
@@ -278,7 +277,7 @@ void SDConfiguration::awaitFirstLoad() {
 }
 
 void SDConfiguration::dropEditsIfUnread() {
-    if (unread.dropsEdits(kStreamDeckKind, displayedFileName(), hasUnsavedChanges())) {
+    if (unread.dropsEdits(kStreamDeckConfiguration, displayedFileName(), hasUnsavedChanges())) {
         lastSavedText = comparisonText();
     }
 }

@@ -14,7 +14,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <set>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -74,9 +75,15 @@ ImgWindow* windowOf(void* refcon) {
     return static_cast<ImgWindow*>(refcon);
 }
 
-std::set<ImgWindow*>& liveWindows() {
-    static std::set<ImgWindow*> windows;
+// Every window alive, by its number: the one record of which windows exist.
+std::map<std::uint64_t, ImgWindow*>& liveWindows() {
+    static std::map<std::uint64_t, ImgWindow*> windows;
     return windows;
+}
+
+std::uint64_t nextWindowSerial() {
+    static std::uint64_t last = 0;
+    return ++last;
 }
 
 } // namespace
@@ -102,11 +109,12 @@ ImgWindow::ImgWindow(int leftEdge, int topEdge, int rightEdge, int bottomEdge,
     params.layer = layer;
     params.handleRightClickFunc = RightClickCallback;
     windowId = XPLMCreateWindowEx(&params);
-    liveWindows().insert(this);
+    serial = nextWindowSerial();
+    liveWindows()[serial] = this;
 }
 
 ImgWindow::~ImgWindow() {
-    liveWindows().erase(this);
+    liveWindows().erase(serial);
     ImGuiContext* previous = ImGui::GetCurrentContext();
     if (context != nullptr) {
         ImGui::SetCurrentContext(context);
@@ -125,12 +133,19 @@ size_t ImgWindow::LiveWindowCount() {
     return liveWindows().size();
 }
 
+ImgWindow* ImgWindow::LiveWindow(std::uint64_t serial) {
+    const auto found = liveWindows().find(serial);
+    return found != liveWindows().end() ? found->second : nullptr;
+}
+
 void ImgWindow::DestroyAllWindows() {
-    const std::set<ImgWindow*> all = liveWindows();
-    for (ImgWindow* window : all) {
-        if (liveWindows().count(window) != 0) {
-            delete window;
-        }
+    // A window's destructor may delete the windows it holds: each is looked up again before it goes.
+    std::vector<std::uint64_t> serials;
+    for (const auto& live : liveWindows()) {
+        serials.push_back(live.first);
+    }
+    for (auto newest = serials.rbegin(); newest != serials.rend(); ++newest) {
+        delete LiveWindow(*newest);
     }
 }
 
@@ -144,8 +159,8 @@ void ImgWindow::DropActiveField() {
 }
 
 void ImgWindow::DropActiveFields() {
-    for (ImgWindow* window : liveWindows()) {
-        window->DropActiveField();
+    for (const auto& live : liveWindows()) {
+        live.second->DropActiveField();
     }
 }
 

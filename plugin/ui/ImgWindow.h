@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -44,7 +45,15 @@ class ImgWindow {
     // not replace the documents the windows draw from.
     static bool IsAnyWindowDrawing();
 
-    // Every window alive in the process; the plugin's shutdown (and a test) deletes those left.
+    // The number the window is known by while it lives: no later window gets it again, so a holder
+    // keeping it never reaches another window that took the same address.
+    std::uint64_t Serial() const { return serial; }
+    // The window of that number, or null once it is deleted, whoever deleted it.
+    static ImgWindow* LiveWindow(std::uint64_t serial);
+
+    // Every window alive in the process; the plugin's shutdown (and a test) deletes those left,
+    // the newest first. A window's holder keeps it by its number (OwnedWindow.h), so the order
+    // never makes a window go twice.
     static size_t LiveWindowCount();
     static void DestroyAllWindows();
 
@@ -100,6 +109,7 @@ class ImgWindow {
     void FindDataRefs() const;
 
     ViewTransform view;
+    std::uint64_t serial = 0;
     bool deleteRequested = false;
     std::string title;
     XPLMWindowID windowId = nullptr;

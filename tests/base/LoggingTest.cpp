@@ -174,6 +174,19 @@ TEST_F(LoggingTest, DestroyingTheQueueDropsPendingBoxesAndALaterBoxStartsAgain) 
     EXPECT_EQ(opened[0].text, "shown");
 }
 
+// The disable and the stop drop the boxes still queued: what each notice told reaches the log in
+// one line; a question goes unanswered, and nothing it asked about was done.
+TEST_F(LoggingTest, ANoticeDroppedUnshownIsLoggedInOneLine) {
+    setMessageBoxOpener([](const MessageBoxRequest&) {});
+    queueMessageBox("Warning", "The file a.json\n\nhad unsaved data.\n");
+    queueMessageBox("Error Saving Configuration", "Unable to write\nb.json");
+    queueMessageBoxWithCallback("Warning", "Replace it?", [] {});
+    host->clearLog();
+    destroyMessageBoxQueue();
+    EXPECT_EQ(host->logText(), "Tovenal: [WARNING] The file a.json had unsaved data.\n"
+                               "Tovenal: [ERROR] Unable to write b.json\n");
+}
+
 TEST_F(LoggingTest, ABoxFromAnotherThreadIsOpenedByTheMainThread) {
     destroyMessageBoxQueue();
     std::vector<std::thread::id> openers;

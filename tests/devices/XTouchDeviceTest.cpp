@@ -230,6 +230,7 @@ TEST_F(XTouchDeviceTest, ANoCallbackRunsAfterTheDeviceClosed) {
     while (xtouches().deliveredCount() < 100 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::yield();
     }
+    ASSERT_GE(xtouches().deliveredCount(), 100) << "the device's callback was running before the close";
     device.reset(); // a callback into the deleted device would be caught by the sanitizers
     const int delivered = xtouches().deliveredCount();
     sentSoFar(100);

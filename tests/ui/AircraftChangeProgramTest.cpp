@@ -208,6 +208,32 @@ TEST_F(AircraftChangeProgram, TheSettingsWindowFollowsTheReloadAndSavesTheNewAir
     EXPECT_NE(demo.find("BACKGROUND_COLOR_RGB 0 0 255\n"), std::string::npos) << demo;
 }
 
+// Disabled with edits nobody saved and Auto Save on: each edited configuration gets its copy, and
+// the boxes that would tell of them go with the plugin, so each copy is told in a line of the log.
+TEST_F(AircraftChangeProgram, TheDisableTellsOfEachAutoSaveCopyInALine) {
+    ASSERT_EQ(run("xtouch add\n" + kFirstLoad + kOpenKeypad + kKeypadKeyNamed + kXTouchEdited +
+                  "disable-plugin Tovenal\n"),
+              0)
+        << out;
+    const auto lines = [this](const std::string& text) {
+        int count = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(
+        lines("[WARNING] The file " + demoFile("X-Keys_Demo.json") +
+              " had unsaved data. The changes were saved to a dated file in the Tovenal/AutoSave folder."),
+        1)
+        << out;
+    EXPECT_EQ(lines("[WARNING] The previous X-Touch configuration: " + demoFile("X-Touch-0_Demo.json") +
+                    " had unsaved changes. These changes were saved to a dated file in the Tovenal/AutoSave "
+                    "folder."),
+              1)
+        << out;
+}
+
 struct OpenFileDialog {
     const char* name;
     std::string opened; // after the first load: the dialog the pilot opened

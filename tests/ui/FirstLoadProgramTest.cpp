@@ -80,12 +80,17 @@ TEST_P(FirstLoadProgram, NothingIsWrittenOverTheAircraftsFilesBeforeTheyAreRead)
     const EditorCase& editor = editorCases()[GetParam()];
     const std::map<std::string, std::string> before = configurationFiles();
     ASSERT_EQ(before.size(), 3u);
-    ASSERT_EQ(run("xkeys add XK-80\nxtouch add\n" + editor.during + kDuringDelay + kFirstLoadDone), 0) << out;
+    // A box asked for in a frame opens in the next one, before the editor's click is done.
+    ASSERT_EQ(run("xkeys add XK-80\nxtouch add\n" + editor.during + "window Error\n" + kDuringDelay +
+                  kFirstLoadDone),
+              0)
+        << out;
     ASSERT_TRUE(printed("QNT/Tovenal/ConfigLoadCounter = 0\n")) << "the editor was used during the delay\n"
                                                                 << out;
     EXPECT_EQ(configurationFiles(), before) << "the three files, byte for byte";
     EXPECT_EQ(printed("[WARNING] Not written: " + demoFile(editor.file) + "; the "), editor.refused) << out;
     EXPECT_FALSE(printed("[ERROR]")) << out;
+    EXPECT_TRUE(printed("window \"Error\" none")) << "a refused save is no failure\n" << out;
 }
 
 TEST_P(FirstLoadProgram, AfterTheLoadAnEditIsSavedAsEver) {
@@ -227,6 +232,40 @@ TEST_F(FilesReadFirstProgram, FileNewInTheFirstDelayKeepsTheAircraftsLoadDelay) 
     EXPECT_FALSE(printed("were dropped")) << "New was never edited\n" << out;
 }
 
+// With a configuration made by File > New current, the next load still waits the aircraft's
+// LOAD_DELAY: New has no settings of its own.
+struct NewCurrentCase {
+    const char* name;
+    std::string change; // after New, in one frame gap
+};
+
+const std::vector<NewCurrentCase>& newCurrentCases() {
+    static const std::vector<NewCurrentCase> cases = {
+        {"AnotherAircraft", "aircraft Aircraft/Other/Other.acf\n"},
+        {"EnableAfterADisable", "disable-plugin Tovenal\nenable-plugin Tovenal\n"},
+    };
+    return cases;
+}
+
+class NewCurrentProgram : public FirstLoadProgram {};
+
+TEST_P(NewCurrentProgram, TheNextLoadWaitsTheAircraftsLoadDelay) {
+    const NewCurrentCase& next = newCurrentCases()[GetParam()];
+    xpsim::addBareAircraft(root, "Other");
+    writeWholeFile(root + "Aircraft/Other/X-Keys_Other.ini", "LOAD_DELAY 4\n");
+    // The load counts two, New's change one.
+    ASSERT_EQ(run(kFirstLoadDone + kOpenKeypad + kKeypadNew + "until QNT/Tovenal/ConfigLoadCounter = 3 60\n" +
+                  next.change + kSoonAfter + "until QNT/Tovenal/ConfigLoadCounter = 5 60\n"),
+              0)
+        << out;
+    EXPECT_TRUE(printed("QNT/Tovenal/ConfigLoadCounter = 3\n"))
+        << next.name << ": read before the delay ended\n"
+        << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, NewCurrentProgram, testing::Range(size_t{0}, newCurrentCases().size()),
+                         [](const auto& info) { return std::string(newCurrentCases()[info.param].name); });
+
 // A reload asked for in the same frame gap as an aircraft change or an enable goes with the load
 // delay that follows: the files are read once, after the delay.
 struct ReloadCase {
@@ -247,7 +286,13 @@ class ReloadInTheGapProgram : public FirstLoadProgram {};
 
 TEST_P(ReloadInTheGapProgram, TheLoadDelayDropsTheReload) {
     const ReloadCase& reload = reloadCases()[GetParam()];
-    ASSERT_EQ(run(kFirstLoadDone + reload.change + kSoonAfter + kEnabledLoadDone + kDuringDelay), 0) << out;
+    // A key's command after the load: the frames that ran it would have run a reload still asked for.
+    const std::string keyRuns = "xkeys press 0 0\nuntil command sim/electrical/battery_1_toggle once\n"
+                                "xkeys release 0 0\n";
+    ASSERT_EQ(run("xkeys add XK-80\n" + kFirstLoadDone + reload.change + kSoonAfter + kEnabledLoadDone +
+                  keyRuns + kDuringDelay),
+              0)
+        << out;
     EXPECT_TRUE(printed("QNT/Tovenal/ConfigLoadCounter = 2\n")) << reload.name << ": read before the delay\n"
                                                                 << out;
     EXPECT_FALSE(printed("QNT/Tovenal/ConfigLoadCounter = 6\n")) << reload.name << ": read twice\n" << out;

@@ -2,6 +2,8 @@
 #include "UiFixture.h"
 #include "WindowDriver.h"
 
+#include "plugin/ui/OwnedWindow.h"
+
 #include "XPLMGraphics.h"
 
 #include <cfloat>
@@ -254,6 +256,30 @@ TEST_F(ImgWindowTest, DeletingAWindowKeepsTheCallersContext) {
     EXPECT_EQ(ImGui::GetCurrentContext(), probe->Context());
     deleteWindow(probe);
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+}
+
+// A window its holder keeps goes once, whoever deletes it first: deleted by the stop (or anyone),
+// the holder finds it gone, also when a later window took its address; deleted by the holder, the
+// stop finds it gone.
+TEST_F(ImgWindowTest, AHeldWindowIsDeletedOnceWhoeverGoesFirst) {
+    {
+        OwnedWindow<ProbeWindow> held;
+        held.reset(new ProbeWindow());
+        ASSERT_EQ(ProbeWindow::alive, 2);
+        deleteWindow(held.get());
+        ProbeWindow* later = new ProbeWindow();
+        EXPECT_EQ(held.get(), nullptr) << "not the window made after it, wherever that lies";
+        held.destroy();
+        EXPECT_EQ(ProbeWindow::alive, 2) << "the later window and the probe stay";
+        deleteWindow(later);
+    }
+    EXPECT_EQ(ProbeWindow::alive, 1);
+    OwnedWindow<ProbeWindow> held;
+    held.reset(new ProbeWindow());
+    held.destroy();
+    ImgWindow::DestroyAllWindows();
+    EXPECT_EQ(ProbeWindow::alive, 0);
+    EXPECT_EQ(ImgWindow::LiveWindowCount(), 0u);
 }
 
 TEST_F(ImgWindowTest, TheFirstFrameMakesOneFontTexture) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ProgramPicture.h"
+#include "tests/ui/EditorScenarioLines.h"
 #include "tests/ui/ProgramRoot.h"
 
 namespace {
@@ -204,6 +205,37 @@ TEST_F(XTouchEditorProgram, AnEditLeftUnsavedWhenAnotherAircraftLoadsIsWarnedOfA
     EXPECT_FALSE(xtouchfs::exists(aircraftFile(0))) << "the old aircraft's file is not written";
     EXPECT_FALSE(xtouchfs::exists(root + "Aircraft/Other/X-Touch-0_Other.json"))
         << "the new aircraft's configuration, unchanged since its load, is not written at the close";
+}
+
+// Two X-Touch Minis, a button of the first renamed, Save: the second device's file, unchanged
+// in the editor, keeps what it holds on disk.
+TEST_F(XTouchEditorProgram, SaveWritesOnlyTheChangedDevicesFile) {
+    const std::string sample = fileText(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/X-Touch-0_Demo.json");
+    std::ofstream(aircraftFile(1)) << sample;
+    const std::string kept = sample + "\n";
+    std::ofstream(aircraftFile(3)) << kept;
+    // The second device, by Activity, takes Device ID 3 (file 3); the first's button 8 renamed.
+    const std::string scenario =
+        "xtouch add\nxtouch add\nframes 2\nmenu \"Plugins/Tovenal/X-Touch Mini Configuration\"\nframes 2\n"
+        "xtouch press 1 8\nframes 2\nxtouch release 1 8\nframes 2\n" +
+        clickEditor(245, 18) + clickEditor(235, 79) +
+        "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" + clickEditor(420, kNameLineY) +
+        "key ctrl+a\nframes 5\n" + typeInto("Mine") + clickEditor(kSaveX, kSaveY);
+    ASSERT_EQ(run(scenario), 0) << out;
+    EXPECT_NE(fileText(aircraftFile(1)).find("\"Mine\""), std::string::npos) << "the changed device's file";
+    EXPECT_TRUE(fileText(aircraftFile(3)) == kept) << "the other's, byte for byte";
+}
+
+// X-Plane quit with the Import dialog open: the stop deletes every window left, the dialog before
+// the editor that opened it, and the editor's end finds the dialog gone.
+TEST_F(XTouchEditorProgram, QuittingWithTheImportDialogOpenEndsCleanly) {
+    ASSERT_EQ(run("xtouch add\nframes 2\n" + kOpenXTouch +
+                  "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" +
+                  clickInWindow(kXTouchWindow, 940, 66) + "window \"File Selector\"\n"),
+              0)
+        << out;
+    ASSERT_EQ(out.find("window \"File Selector\" none"), std::string::npos) << "the dialog was open\n" << out;
+    EXPECT_EQ(out.find("AddressSanitizer"), std::string::npos) << out;
 }
 
 } // namespace

@@ -20,7 +20,6 @@ namespace {
 
 constexpr const char* kRootMember = "X-TOUCH-MINI CONFIGURATION";
 constexpr const char* kVersionMember = "Tovenal Version";
-constexpr const char* kXTouchKind = "X-Touch Mini configuration";
 
 void warnWhenNewer(const nlohmann::json& content, const std::string& path) {
     const nlohmann::json* version = json_fields::readObject(content, kVersionMember);
@@ -151,7 +150,7 @@ bool XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
     }
     const std::string path = getConfigurationPath("json", asDefault);
     const std::string refused = autoSaveCopy ? "the AutoSave copy of " + copyName() : path;
-    if (!unread.refuseWrite(kXTouchKind, refused.empty() ? copyName() : refused).empty()) {
+    if (!unread.refuseWrite(kXTouchConfiguration, refused.empty() ? copyName() : refused).empty()) {
         return false;
     }
     if (!autoSaveCopy && path.empty()) {
@@ -255,20 +254,17 @@ void XTouchDevice::autoSaveOnUnload() {
                                            "file in the Tovenal/AutoSave folder.");
         }
     } else if (changed) {
-        logDroppedEdits(kXTouchKind, name, "no AutoSave copy was written");
+        logDroppedEdits(kXTouchConfiguration, name, "no AutoSave copy was written");
     }
 }
 
 void XTouchDevice::awaitFirstLoad() {
+    // Edits left from before a disable go at the load, said then.
     unread.set();
-    // Never read, it counts as unedited; edits left from before a disable go at the load, said then.
-    if (configuration && lastSavedText.empty()) {
-        lastSavedText = configuration->toText();
-    }
 }
 
 void XTouchDevice::dropEditsIfUnread() {
-    if (unread.dropsEdits(kXTouchKind, copyName(), hasUnsavedChanges())) {
+    if (unread.dropsEdits(kXTouchConfiguration, copyName(), hasUnsavedChanges())) {
         lastSavedText = configuration->toText();
     }
 }

@@ -4,6 +4,7 @@
 #include "plugin/base/CallbackGuard.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/PluginSettings.h"
+#include "plugin/config/UnloadedFiles.h"
 
 #include <chrono>
 
@@ -117,6 +118,14 @@ void XTouchManager::saveAll(bool asDefault) {
 void XTouchManager::saveChanged() {
     for (const std::unique_ptr<XTouchDevice>& device : devices) {
         if (device->hasUnsavedChanges()) {
+            device->save(false);
+        }
+    }
+}
+
+void XTouchManager::saveEdited() {
+    for (const std::unique_ptr<XTouchDevice>& device : devices) {
+        if (device->hasUnsavedChanges() || !pathTaken(device->getConfigurationPath("json", false))) {
             device->save(false);
         }
     }

@@ -1,36 +1,26 @@
 #include "plugin/editor/common/PendingFileDialog.h"
 
 #include "plugin/base/Utilities.h"
-#include "plugin/ui/FileDialog.h"
-
-PendingFileDialog::~PendingFileDialog() {
-    close();
-}
 
 void PendingFileDialog::open(const std::string& filter, bool save) {
     close();
-    dialog = createFileDialog();
-    dialog->open(getXPlaneDirectory(), filter, save);
+    FileDialog* created = createFileDialog();
+    dialog.reset(created);
+    created->open(getXPlaneDirectory(), filter, save);
 }
 
 bool PendingFileDialog::waiting(std::string& path) {
     path.clear();
-    if (dialog == nullptr) {
+    FileDialog* shown = dialog.get();
+    if (shown == nullptr) {
         return false;
     }
-    if (dialog->IsShown() && !dialog->isClosed() && !dialog->isOk()) {
+    if (shown->IsShown() && !shown->isClosed() && !shown->isOk()) {
         return true;
     }
-    if (dialog->isOk()) {
-        path = dialog->selectedPath();
+    if (shown->isOk()) {
+        path = shown->selectedPath();
     }
     close();
     return false;
-}
-
-void PendingFileDialog::close() {
-    if (dialog != nullptr) {
-        deleteWindow(dialog);
-        dialog = nullptr;
-    }
 }

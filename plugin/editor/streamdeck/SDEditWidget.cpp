@@ -36,14 +36,15 @@ std::string managerDocumentTarget(bool asDefault) {
 }
 
 // The document the manager runs, into the aircraft's own file or the default one; an "Error" box
-// names the file when nothing was written. Also the "Ok" of a box, when the window may be gone.
+// names the file when the write failed. Also the "Ok" of a box, when the window may be gone.
 bool writeManagerDocument(bool asDefault) {
     SDConfiguration& document = StreamDeckManager::getInstance()->getConfiguration();
     if (asDefault ? document.saveAsDefault() : document.save(std::string(), false)) {
         return true;
     }
-    // With no aircraft loaded there is no file to name: its line said so, and no fault happened.
-    if (managerDocumentTarget(asDefault).empty()) {
+    // Refused before its file was read, or with no aircraft loaded there is no file to name: its
+    // line said so, and no fault happened.
+    if (document.unread.isSet() || managerDocumentTarget(asDefault).empty()) {
         return false;
     }
     showMessageBox("Error",

@@ -291,7 +291,7 @@ void XTouchWidget::drawFileButtons(XTouchDevice& device) {
     }
     ImGui::SameLine(static_cast<float>(width - 150));
     if (ImGui::Button("Save##Save Configuration")) {
-        getXTouchManager()->saveAll(false);
+        getXTouchManager()->saveEdited();
     }
     ImGui::SameLine(static_cast<float>(width - 110));
     if (ImGui::Button("Save as Default##Save As Default Configuration")) {
