@@ -195,9 +195,11 @@ INSTANTIATE_TEST_SUITE_P(Roads, KeypadRecordProgram, testing::ValuesIn(keypadCas
 const char* const kFileSelector = "\"File Selector\"";
 
 // The file whose name starts with the dialog's filter and goes on with NAME_END, in the aircraft's
-// folder: the filter narrowed to it, its folders opened, the file chosen and opened.
+// folder: the filter narrowed to it, its folders opened, the file chosen and opened. The dialog
+// first lists the X-Plane folder on a thread of its own, which nothing a scenario reads tells the
+// end of: its frames leave that small folder ample time.
 std::string pickedInFileSelector(const std::string& nameEnd) {
-    return "frames 60\n" + clickInWindow(kFileSelector, 150, 42) + "type " + nameEnd + "\nframes 40\n" +
+    return "frames 600\n" + clickInWindow(kFileSelector, 150, 42) + "type " + nameEnd + "\nframes 40\n" +
            clickInWindow(kFileSelector, 264, 42) + "frames 20\n" + clickInWindow(kFileSelector, 78, 89) +
            clickInWindow(kFileSelector, 96, 107) + clickInWindow(kFileSelector, 140, 125) +
            clickInWindow(kFileSelector, 78, 479);
@@ -244,10 +246,9 @@ class AppendProgram : public FileGateProgram {
   protected:
     void SetUp() override {
         FileGateProgram::SetUp();
-        std::string extra = readWholeFile(demoFile("X-Keys_Demo.json"));
-        const std::string battery = "\"Name\": \"Battery\"";
-        extra.replace(extra.find(battery), battery.size(), "\"Name\": \"Appended\"");
-        writeWholeFile(demoFile("X-Keys_Extra.json"), extra);
+        writeWholeFile(demoFile("X-Keys_Extra.json"),
+                       R"({"Tovenal Configuration": {"Json Version": 3, "UNITS": {"0": {"SHIFT": {"0": {"KEYS": )"
+                       R"({"5": {"Name": "Appended"}}}}}}}})");
     }
 };
 
@@ -255,7 +256,9 @@ class AppendProgram : public FileGateProgram {
 // in a copy; with it off, a line says it was dropped; appended to the stand-in in the first delay,
 // the load drops it with its line.
 TEST_F(AppendProgram, AnUnsavedAppendIsKeptInACopyOrSaidToBeDropped) {
-    const std::string reload = "command QNT/Tovenal/Reload_Configuration\n" + kEnabledLoaded;
+    // The Append counts once, as a change of the configuration; a load counts twice.
+    const std::string reload = "command QNT/Tovenal/Reload_Configuration\n"
+                               "until QNT/Tovenal/ConfigLoadCounter = 5 60\nframes 5\n";
     const std::string dropped = "[WARNING] The unsaved changes of the keypad configuration " +
                                 demoFile("X-Keys_Demo.json") + " were dropped: ";
     writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 1\n");
@@ -271,8 +274,9 @@ TEST_F(AppendProgram, AnUnsavedAppendIsKeptInACopyOrSaidToBeDropped) {
     EXPECT_TRUE(printed(dropped + "the Auto Save setting is off")) << out;
 
     writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 4\n");
-    ASSERT_EQ(run(kKeypadAppend + kDuringDelay + kLoaded), 0) << out;
-    ASSERT_TRUE(printed("QNT/Tovenal/ConfigLoadCounter = 0\n")) << "appended in the delay\n" << out;
+    ASSERT_EQ(run(kKeypadAppend + kDuringDelay + "until QNT/Tovenal/ConfigLoadCounter = 3 60\nframes 5\n"), 0)
+        << out;
+    ASSERT_TRUE(printed("QNT/Tovenal/ConfigLoadCounter = 1\n")) << "appended in the delay\n" << out;
     EXPECT_TRUE(printed(dropped + "they were made before it was read from its file")) << out;
     EXPECT_EQ(readWholeFile(demoFile("X-Keys_Demo.json")).find("\"Appended\""), std::string::npos);
 }
