@@ -164,7 +164,8 @@ TEST_P(KeypadRecordProgram, TheRecordStaysThroughTheDelay) {
     const KeypadCase& c = GetParam();
     const KeypadRoad& road = keypadRoads()[c.road];
     writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 4\n" + std::string(kRecord) + "\n");
-    const std::string before = c.enabled ? kLoaded + kDisableEnable : std::string();
+    // After the first frame, which reads the settings: what opens the keypads before it changes nothing.
+    const std::string before = c.enabled ? kLoaded + kDisableEnable : std::string("frames 3\n");
     const int inDelay = (c.enabled ? 2 : 0) + road.changes;
     const std::string counter = "QNT/Tovenal/ConfigLoadCounter = ";
     // The menu item shows the editor, open or not.
@@ -199,7 +200,7 @@ const char* const kFileSelector = "\"File Selector\"";
 // first lists the X-Plane folder on a thread of its own, which nothing a scenario reads tells the
 // end of: its frames leave that small folder ample time.
 std::string pickedInFileSelector(const std::string& nameEnd) {
-    return "frames 600\n" + clickInWindow(kFileSelector, 150, 42) + "type " + nameEnd + "\nframes 40\n" +
+    return "frames 120\n" + clickInWindow(kFileSelector, 150, 42) + "type " + nameEnd + "\nframes 40\n" +
            clickInWindow(kFileSelector, 264, 42) + "frames 20\n" + clickInWindow(kFileSelector, 78, 89) +
            clickInWindow(kFileSelector, 96, 107) + clickInWindow(kFileSelector, 140, 125) +
            clickInWindow(kFileSelector, 78, 479);
@@ -246,9 +247,10 @@ class AppendProgram : public FileGateProgram {
   protected:
     void SetUp() override {
         FileGateProgram::SetUp();
+        // As the plugin writes it: the kind of file is told by its first two lines.
         writeWholeFile(demoFile("X-Keys_Extra.json"),
-                       R"({"Tovenal Configuration": {"Json Version": 3, "UNITS": {"0": {"SHIFT": {"0": {"KEYS": )"
-                       R"({"5": {"Name": "Appended"}}}}}}}})");
+                       "{\n\"Tovenal Configuration\": {\"Json Version\": 3, \"UNITS\": {\"0\": {\"SHIFT\": "
+                       "{\"0\": {\"KEYS\": {\"5\": {\"Name\": \"Appended\"}}}}}}}}\n");
     }
 };
 
@@ -273,7 +275,8 @@ TEST_F(AppendProgram, AnUnsavedAppendIsKeptInACopyOrSaidToBeDropped) {
     ASSERT_EQ(run(kLoaded + kKeypadAppend + reload), 0) << out;
     EXPECT_TRUE(printed(dropped + "the Auto Save setting is off")) << out;
 
-    writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 4\n");
+    // Longer than the frames the dialog's listing is given.
+    writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 8\n");
     ASSERT_EQ(run(kKeypadAppend + kDuringDelay + "until QNT/Tovenal/ConfigLoadCounter = 3 60\nframes 5\n"), 0)
         << out;
     ASSERT_TRUE(printed("QNT/Tovenal/ConfigLoadCounter = 1\n")) << "appended in the delay\n" << out;
