@@ -254,15 +254,14 @@ class AppendProgram : public FileGateProgram {
     }
 };
 
-// An Append left unsaved is an edit as any other: with the Auto Save setting on, a reload keeps it
-// in a copy; with it off, a line says it was dropped; appended to the stand-in in the first delay,
-// the load drops it with its line.
-TEST_F(AppendProgram, AnUnsavedAppendIsKeptInACopyOrSaidToBeDropped) {
+const std::string kKeypadDropped = "[WARNING] The unsaved changes of the keypad configuration ";
+
+// An Append left unsaved after the load is an edit as any other: with the Auto Save setting on, a
+// reload keeps it in a copy; with it off, a line says it was dropped.
+TEST_F(AppendProgram, AfterTheLoadAnUnsavedAppendIsKeptInACopyOrSaidToBeDropped) {
     // The Append counts once, as a change of the configuration; a load counts twice.
     const std::string reload = "command QNT/Tovenal/Reload_Configuration\n"
                                "until QNT/Tovenal/ConfigLoadCounter = 5 60\nframes 5\n";
-    const std::string dropped = "[WARNING] The unsaved changes of the keypad configuration " +
-                                demoFile("X-Keys_Demo.json") + " were dropped: ";
     writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 1\n");
     ASSERT_EQ(run(kLoaded + kKeypadAppend + reload), 0) << out;
     bool copied = false;
@@ -273,15 +272,23 @@ TEST_F(AppendProgram, AnUnsavedAppendIsKeptInACopyOrSaidToBeDropped) {
 
     writeWholeFile(pluginFile("Tovenal.ini"), "AUTO_SAVE 0\n");
     ASSERT_EQ(run(kLoaded + kKeypadAppend + reload), 0) << out;
-    EXPECT_TRUE(printed(dropped + "the Auto Save setting is off")) << out;
+    EXPECT_TRUE(printed(kKeypadDropped + demoFile("X-Keys_Demo.json") +
+                        " were dropped: the Auto Save setting is off"))
+        << out;
+    EXPECT_EQ(readWholeFile(demoFile("X-Keys_Demo.json")).find("\"Appended\""), std::string::npos);
+}
 
+// Appended to the configuration standing in for the aircraft's file in the first delay, the keys go
+// at the load, said in a line.
+TEST_F(AppendProgram, AnAppendInTheFirstDelayIsDroppedAtTheLoadWithItsLine) {
     // Longer than the frames the dialog's listing is given.
     writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 8\n");
     ASSERT_EQ(run(kKeypadAppend + kDuringDelay + "until QNT/Tovenal/ConfigLoadCounter = 3 60\nframes 5\n"), 0)
         << out;
     ASSERT_TRUE(printed("QNT/Tovenal/ConfigLoadCounter = 1\n")) << "appended in the delay\n" << out;
-    EXPECT_TRUE(printed(dropped + "they were made before it was read from its file")) << out;
-    EXPECT_EQ(readWholeFile(demoFile("X-Keys_Demo.json")).find("\"Appended\""), std::string::npos);
+    EXPECT_TRUE(printed(kKeypadDropped + demoFile("X-Keys_Demo.json") +
+                        " were dropped: they were made before it was read from its file"))
+        << out;
 }
 
 // ---- edits left across a disable ----
