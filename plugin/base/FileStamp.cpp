@@ -51,3 +51,10 @@ bool readFileStamp(int fd, FileStamp& stamp) {
     struct stat info {};
     return stampOf(::fstat(fd, &info), info, stamp);
 }
+
+uint64_t continueDigest(uint64_t digest, const char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        digest = (digest ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    }
+    return digest;
+}

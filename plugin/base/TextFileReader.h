@@ -2,6 +2,7 @@
 #include "plugin/base/FileStamp.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ class TextFileReader {
     void readToEnd();
     bool failed() const { return readFailed; }
     std::size_t bytesRead() const { return total; }
+    // Of the bytes read so far (see FileStamp.h).
+    uint64_t digest() const { return bytesDigest; }
     // The open file's stamp; false when it is not open.
     bool readStamp(FileStamp& stamp) const { return isOpen() && readFileStamp(fd, stamp); }
 
@@ -35,6 +38,7 @@ class TextFileReader {
     std::string path;
     int fd;
     std::size_t total = 0;
+    uint64_t bytesDigest = kEmptyDigest;
     bool readFailed = false;
     char buffer[kBufferBytes];
 };

@@ -115,14 +115,21 @@ LoadOutcome convertLegacyFiles(KeyPadConfiguration& configuration, const std::st
     return outcome;
 }
 
+// The default configuration appended in place of the aircraft's file is what the load read: no edit.
+bool appendDefaultConfiguration(KeyPadConfiguration& configuration, const std::string& defaultPath) {
+    configuration.includeMode = false;
+    const bool loaded = loadKeyPadConfiguration(configuration, defaultPath);
+    countAsUnedited(configuration);
+    return loaded;
+}
+
 LoadOutcome loadConfigurationFiles(KeyPadConfiguration& configuration, const std::string& legacyPath) {
     LoadOutcome outcome;
     const std::string defaultPath = getPluginDirectory() + "X-Keys.json";
     // Without an aircraft there is no file of its own, and none to convert and write.
     if (!configuredAircraftIsLoaded()) {
         if (fileExists(defaultPath)) {
-            configuration.includeMode = false;
-            outcome.failed = !loadKeyPadConfiguration(configuration, defaultPath);
+            outcome.failed = !appendDefaultConfiguration(configuration, defaultPath);
         }
         configuration.openedPath = noAircraftFileName("X-Keys.json");
         return outcome;
@@ -136,8 +143,7 @@ LoadOutcome loadConfigurationFiles(KeyPadConfiguration& configuration, const std
     if (fileExists(defaultPath)) {
         logMessage("Did not find: %s", configuration.filePath.c_str());
         logMessage("Appending: %s", defaultPath.c_str());
-        configuration.includeMode = false;
-        outcome.failed = !loadKeyPadConfiguration(configuration, defaultPath);
+        outcome.failed = !appendDefaultConfiguration(configuration, defaultPath);
     } else {
         if (!pathTaken(defaultPath)) {
             noteNoFileAt(defaultPath);

@@ -1,5 +1,6 @@
 #include "plugin/config/ConfigurationSaving.h"
 
+#include "plugin/base/FileGate.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/base/TextFile.h"
@@ -66,10 +67,17 @@ std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std
     } catch (const std::exception&) {
         error = "[ERROR] Unexpected error Saving  Tovenal Configuration: " + path;
     }
+    if (error.empty() && !passesFileGate(path, origin == WriteOrigin::User ? WriteAsker::Pilot : WriteAsker::Plugin,
+                                         "the next load reads it")) {
+        return "[WARNING] Not written: " + path + " was changed on disk after Tovenal last read it";
+    }
     std::string cause;
     if (error.empty() &&
         (!keepTextOfUnloadedFile(path, &cause) || !writeConfigurationText(path, texts.file, origin, cause))) {
         error = "[ERROR] Unable to write Tovenal Configuration: " + path + causeNote(cause);
+    }
+    if (error.empty()) {
+        noteFileWritten(path, texts.file);
     }
     if (!error.empty()) {
         logText(error);
@@ -151,7 +159,7 @@ void saveCurrentConfigurationNow(const std::string& path) {
             continueWithCopyOfMainConfiguration(manager, path);
         }
         manager.getCurrentConfiguration().setPath(path);
-        WriteSettings(currentConfigurationSettingsPath());
+        WriteSettings(currentConfigurationSettingsPath(), WriteAsker::Pilot);
     }
     const std::string error = saveConfiguration(manager.getCurrentConfiguration());
     if (!error.empty()) {
@@ -311,7 +319,7 @@ void countAsUnedited(KeyPadConfiguration& configuration) {
 }
 
 void awaitFirstLoad(KeyPadConfiguration& configuration) {
-    configuration.unread.set();
+    configuration.unread.set(false); // the disable closed every keypad configuration
     countAsUnedited(configuration);
 }
 

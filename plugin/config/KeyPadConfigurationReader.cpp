@@ -1,5 +1,6 @@
 #include "plugin/config/KeyPadConfigurationReader.h"
 
+#include "plugin/base/FileGate.h"
 #include "plugin/base/JsonFileInput.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
@@ -286,6 +287,8 @@ FileParse parseFile(const std::string& path, nlohmann::json& document, std::size
     TextFileReader file(path);
     if (!file.isOpen())
         return FileParse::Unreadable; // the file has logged why
+    FileStamp stamp;
+    file.readStamp(stamp);
     bool parsed = true;
     try {
         document = parseJsonFile(file);
@@ -297,6 +300,7 @@ FileParse parseFile(const std::string& path, nlohmann::json& document, std::size
     size = file.bytesRead();
     if (file.failed())
         return FileParse::Unreadable;
+    noteFileRead(path, stamp, file.digest());
     return parsed ? FileParse::Parsed : FileParse::NotJson;
 }
 
@@ -379,7 +383,9 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
                    withoutEmptyLines(errors).c_str());
         showLoadErrors();
     }
-    retakeKeyPadSnapshot(configuration, size + size / 8);
+    // What an Append adds is an edit of the configuration, saved, kept or dropped as any other.
+    if (mode != KeypadReadMode::Append)
+        retakeKeyPadSnapshot(configuration, size + size / 8);
     if (mode == KeypadReadMode::Normal && loadSteps().loadIncludes)
         loadSteps().loadIncludes(configuration);
     configuration.recountDefinedKeys();

@@ -2,6 +2,7 @@
 
 #include "common/Text.h"
 #include "plugin/base/DocumentSerial.h"
+#include "plugin/base/FileGate.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/ProblemLines.h"
 #include "plugin/base/SettingRanges.h"
@@ -346,7 +347,10 @@ SettingsFileRead readSettingsFile(const std::string& path, std::string& text) {
     if (refusedSettingsFiles().count(path) > 0) {
         return SettingsFileRead::Unreadable;
     }
+    FileStamp stamp;
+    readFileStamp(path, stamp);
     if (readTextFile(path, text)) {
+        noteFileRead(path, stamp, textDigest(text));
         return SettingsFileRead::Read;
     }
     if (!pathTaken(path)) {
@@ -466,13 +470,16 @@ void reportUnwrittenSettingsFile(const std::string& path, const std::string& cau
 enum class SettingsFileWrite {
     Written,
     Failed,
-    Kept // a file the reads name (unreadable or too large), or a link leading out of X-Plane's
-         // folder, named once a load
+    Kept // a file the reads name (unreadable or too large), a link leading out of X-Plane's
+         // folder, named once a load, or one changed on disk since it was read (see FileGate.h)
 };
+
+const char* const kSettingsRefusal = "its settings are read from it at the next load";
 
 // A file that already holds the text is left alone: rewriting it with fsync on every include read
 // froze the simulator.
-SettingsFileWrite writeSettingsFile(const std::string& path, const std::string& text, std::string& cause) {
+SettingsFileWrite writeSettingsFile(const std::string& path, const std::string& text, WriteAsker asker,
+                                    std::string& cause) {
     std::uintmax_t size = 0;
     if (!path.empty() && (!unreadableFileCause(path).empty() || isOversizedSettingsFile(path, size))) {
         return SettingsFileWrite::Kept;
@@ -484,11 +491,15 @@ SettingsFileWrite writeSettingsFile(const std::string& path, const std::string& 
         }
         return SettingsFileWrite::Kept;
     }
+    if (!passesFileGate(path, asker, kSettingsRefusal)) {
+        return SettingsFileWrite::Kept;
+    }
     std::string existing;
     const bool written = (pathTaken(path) && readTextFile(path, existing) && existing == text) ||
                          writeTextFileWhole(path, text, &cause);
     if (written) {
         unwrittenSettingsFiles().erase(path);
+        noteFileWritten(path, text);
     }
     return written ? SettingsFileWrite::Written : SettingsFileWrite::Failed;
 }
@@ -658,13 +669,13 @@ void ReadGlobalSettings() {
     readGlobalFile(false);
 }
 
-void WriteSettings(const std::string& path) {
+void WriteSettings(const std::string& path, WriteAsker asker) {
     if (!path.empty()) {
         lastSettingsPath() = cutPath(path);
     }
     const std::string configurationPath = lastSettingsPath();
     std::string cause;
-    const SettingsFileWrite write = writeSettingsFile(configurationPath, configurationFileText(), cause);
+    const SettingsFileWrite write = writeSettingsFile(configurationPath, configurationFileText(), asker, cause);
     if (write == SettingsFileWrite::Failed) {
         reportUnwrittenSettingsFile(configurationPath, cause);
     }
@@ -674,7 +685,7 @@ void WriteSettings(const std::string& path) {
         return;
     }
     const std::string globalPath = globalSettingsPath();
-    if (writeSettingsFile(globalPath, globalFileText(), cause) == SettingsFileWrite::Failed) {
+    if (writeSettingsFile(globalPath, globalFileText(), asker, cause) == SettingsFileWrite::Failed) {
         reportUnwrittenSettingsFile(globalPath, cause);
     }
 }

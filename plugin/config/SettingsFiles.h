@@ -1,4 +1,5 @@
 #pragma once
+#include "plugin/base/FileGate.h"
 #include "plugin/base/PluginSettings.h"
 
 #include <cstdint>
@@ -24,9 +25,11 @@ void settingsLoadFinished();
 // plugin's start needs before the first full read (whether the X-Touch Minis may be opened).
 void ReadGlobalSettings();
 // Both files; an empty path means the per-configuration path last read or written. A file that
-// cannot be read, or is too large to read, is left as it is (its reads name it); the global file
-// is written beside a configuration file so kept.
-void WriteSettings(const std::string& path);
+// cannot be read, or is too large to read, is left as it is (its reads name it); so is one changed
+// on disk since the plugin last read or wrote it, unless the pilot asked for this write (see
+// FileGate.h): the file on disk wins, and the next load reads it. The global file is written
+// beside a configuration file so kept.
+void WriteSettings(const std::string& path, WriteAsker asker = WriteAsker::Plugin);
 // Which read the record holds, renewed by every ReadSettings: a window holding copies of values
 // sees that they were read again, e.g. another aircraft's at a reload.
 std::uint64_t settingsReading();

@@ -224,8 +224,7 @@ void resetFrameLoop() {
 void startReloadStateMachine() {
     // A key held now is not held by the configurations read after the delay.
     endHeldCommandsOfEveryDevice();
-    // The reload after the delay reads everything again, keeping edits as a reload does.
-    dropRequestedReload();
+    // A reload asked for before goes with the delay: the next frame finds the delay asked for.
     state().reloadState = kReloadRequested;
 }
 

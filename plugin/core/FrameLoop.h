@@ -31,7 +31,7 @@ void requestConfigurationReload();
 // into what a reload replaces); every request before the reload runs makes that one reload. Inside
 // the frame loop the frame's own reload step runs it, otherwise the start of the next frame.
 void reloadConfigurationsWhenSafe();
-// A change of state (the load delay beginning, the disable) drops a reload still asked for.
+// The disable drops a reload still asked for.
 void dropRequestedReload();
 
 bool getLedBlinkState();

@@ -182,7 +182,7 @@ bool SettingsWidget::save() {
     }
     GlobalSettings().backgroundColor = bytesOf(backgroundColor);
     GlobalSettings().textColor = bytesOf(textColor);
-    WriteSettings("");
+    WriteSettings("", WriteAsker::Pilot);
     updateKeyLeds(true);
     RequestDelete();
     return true;

@@ -28,9 +28,11 @@ void closeVirtualDevices(bool forget) {
 void openVirtualDevices(bool all) {
     closeVirtualDevices(false);
     resetKeyDragState();
-    const auto& layouts =
-        KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().virtualDeviceLayouts;
-    for (int i = 0; i < kVirtualDeviceCount; ++i) {
+    const KeyPadConfiguration& current = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
+    const auto& layouts = current.virtualDeviceLayouts;
+    // A configuration still standing in for its file knows none of its layouts: the records of the
+    // keypads stay for the load, and none opens before it.
+    for (int i = 0; i < kVirtualDeviceCount && !current.unread.isSet(); ++i) {
         const size_t index = static_cast<size_t>(i);
         if (layouts.size() < index + 1) {
             GlobalSettings().virtualDevices[index].saved = false;

@@ -5,11 +5,16 @@
 // configuration is an empty stand-in for the aircraft's file until the load that reads it, which
 // may wait a load delay. Until then nothing is written from it, over a file or as a copy, and edits
 // made to it go at that load, each said in a line. Each kind of configuration (keypad, Stream Deck,
-// X-Touch Mini) holds one mark and asks it before every write. Main thread.
+// X-Touch Mini) holds one mark and asks it before every write: the one case the file gate
+// (FileGate.h), which knows only the files, cannot answer. Main thread.
 class UnreadMark {
   public:
-    // From here on it stands in for its file, until clear().
-    void set() { unread = true; }
+    // From here on it stands in for its file, until clear(). holdsEdits: it holds edits left
+    // unsaved from before a disable, which go at the load for that reason.
+    void set(bool holdsEdits) {
+        unread = true;
+        editsLeftAtDisable = holdsEdits;
+    }
     // What it holds from here on was read from its file, or is its own.
     void clear() { unread = false; }
     bool isSet() const { return unread; }
@@ -23,6 +28,7 @@ class UnreadMark {
 
   private:
     bool unread = false;
+    bool editsLeftAtDisable = false;
 };
 
 // "[WARNING] The unsaved changes of the WHAT FILE were dropped: REASON"; FILE may be "".

@@ -1,6 +1,7 @@
 // Reading the Stream Deck configuration file: the record objects and the document. Key parts
 // use the keypad readers at today's keypad format, so nothing in them is upgraded.
 #include "common/Base64.h"
+#include "plugin/base/FileGate.h"
 #include "plugin/base/JsonFileInput.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
@@ -407,12 +408,15 @@ bool SDConfiguration::load(const std::string& path) {
         showCapturedLog(kMissingFileTitle);
         return false;
     }
+    FileStamp stamp;
+    readFileStamp(usedPath, stamp);
     // The read logged why it refused the file.
     if (!readTextFile(usedPath, text)) {
         noteFileDidNotLoad(usedPath);
         showCapturedLog(kMissingFileTitle);
         return false;
     }
+    noteFileRead(usedPath, stamp, textDigest(text));
     reset();
     unread.clear(); // what it holds from here on was read from a file
     std::string errors;

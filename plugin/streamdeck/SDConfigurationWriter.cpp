@@ -1,6 +1,7 @@
 // Writing the Stream Deck configuration file: the record objects, the document and its saves.
 #include "common/Base64.h"
 #include "common/Md5.h"
+#include "plugin/base/FileGate.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
@@ -244,6 +245,7 @@ bool SDConfiguration::writeFile(const std::string& target, bool ownWrite) {
         return false;
     }
     lastSavedText = std::move(savedComparisonText);
+    noteFileWritten(target, fileText);
     noteFileLoaded(target);
     return true;
 }
@@ -273,7 +275,7 @@ std::string SDConfiguration::displayedFileName() const {
 
 void SDConfiguration::awaitFirstLoad() {
     // Its comparison text stays: edits left from before a disable go at the load, said then.
-    unread.set();
+    unread.set(hasUnsavedChanges());
 }
 
 void SDConfiguration::dropEditsIfUnread() {

@@ -63,6 +63,8 @@ TEST_F(DefaultFileTest, WithoutTheAircraftsFileTheDefaultIsAppendedAndSaveWrites
     const KeyPadConfiguration& main = KeyPadConfigurationManager::getInstance()->getMainConfiguration();
     EXPECT_EQ(main.filePath, aircraftFile());
     EXPECT_EQ(main.openedPath, aircraftFile());
+    EXPECT_FALSE(hasUnsavedChanges(KeyPadConfigurationManager::getInstance()->getMainConfiguration()))
+        << "what the load read is no edit";
 
     saveCurrentConfiguration(std::string());
     EXPECT_NE(readFile(aircraftFile()).find("Default key"), std::string::npos);

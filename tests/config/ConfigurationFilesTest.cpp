@@ -98,6 +98,7 @@ TEST_F(ConfigurationFilesTest, AppendingAddsToTheCurrentConfiguration) {
     EXPECT_EQ(getCurrentKey(0, 0, 0)->Name, "main 0");
     EXPECT_EQ(getCurrentKey(0, 0, 2)->Name, "more 2");
     EXPECT_EQ(configuration().filePath, path("test.json"));
+    EXPECT_TRUE(hasUnsavedChanges(configuration())) << "what an Append adds is an edit";
 }
 
 TEST_F(ConfigurationFilesTest, AppendingALegacyFileGoesToTheLegacyReaderAndShowsItsProblems) {

@@ -1,4 +1,5 @@
 // Reading a file as the configuration's own, appended to it, or as one of its include files.
+#include "plugin/config/ConfigurationSaving.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "tests/config/ConfigFixture.h"
 
@@ -86,7 +87,8 @@ TEST_F(ConfigurationModesTest, AnAppendedFileAddsToTheConfiguration) {
     EXPECT_EQ(c.unit(0).Name, "other unit");
     EXPECT_EQ(c.unit(0).key(0, 1).Name, "one");
     EXPECT_EQ(c.unit(0).key(0, 2).Name, "two");
-    EXPECT_NE(c.snapshot, snapshot);
+    EXPECT_EQ(c.snapshot, snapshot) << "what the Append added is an edit, unsaved";
+    EXPECT_TRUE(hasUnsavedChanges(c));
 }
 
 TEST_F(ConfigurationModesTest, AnIncludeFileReplacesByNameAndKeepsTheMainFileSettings) {

@@ -492,7 +492,7 @@ TEST_F(SettingsLinkTest, LinksInsideTheXPlaneFolderAndLinkedAircraftFoldersKeepW
     std::filesystem::create_directories(aircraftFolder() + "shared");
     writeFile(inside, "old\n");
     std::filesystem::create_symlink(inside, configurationSettings());
-    ResetSettings();
+    ReadSettings(configurationSettings()); // as a load does before any write
     GlobalSettings().loadDelay = 7;
     WriteSettings(configurationSettings());
     EXPECT_NE(readFile(inside).find("LOAD_DELAY 7\n"), std::string::npos);
@@ -504,6 +504,7 @@ TEST_F(SettingsLinkTest, LinksInsideTheXPlaneFolderAndLinkedAircraftFoldersKeepW
     std::filesystem::create_symlink(outsideFolder + "Plane/real.ini",
                                     outsideFolder + "Plane/X-Keys_Plane.ini");
     std::filesystem::create_symlink(outsideFolder + "Plane", host->root() + "Aircraft/Plane");
+    ReadSettings(host->root() + "Aircraft/Plane/X-Keys_Plane.ini");
     GlobalSettings().loadDelay = 8;
     WriteSettings(host->root() + "Aircraft/Plane/X-Keys_Plane.ini");
     EXPECT_NE(readFile(outsideFolder + "Plane/real.ini").find("LOAD_DELAY 8\n"), std::string::npos);

@@ -464,6 +464,28 @@ TEST_F(XTouchImportTest, ImportGoesToTheChosenDeviceAndUndoPutsTheOldConfigurati
     EXPECT_EQ(configurationOf(1).buttons[0].name, "before the import");
 }
 
+// A file that is no X-Touch Mini configuration, or one cut short, imports nothing: the device keeps
+// its configuration, unchanged, with no Undo Import to offer.
+TEST_F(XTouchImportTest, AFailedImportChangesNothing) {
+    const std::string whole = readFile(importPath());
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"CutShort", whole.substr(0, whole.size() / 2)},
+        {"AKeypadConfiguration", R"({"Tovenal Configuration": {"Configuration Comments": ""}})"},
+    };
+    XTouchDevice& device = *manager.devices[1];
+    device.lastSavedText = device.configuration->toText();
+    for (const auto& file : files) {
+        std::ofstream(importPath(), std::ios::trunc) << file.text;
+        EXPECT_FALSE(importIntoDevice(&manager, &device, importPath())) << file.name;
+        EXPECT_EQ(configurationOf(1).buttons[0].name, "before the import") << file.name;
+        EXPECT_FALSE(device.hasUnsavedChanges()) << file.name;
+        EXPECT_FALSE(device.undoCopy) << file.name;
+    }
+}
+
 TEST_F(XTouchImportTest, ADeviceGoneWhileTheDialogWasOpenImportsNothingAndWarns) {
     const XTouchDevice* chosen = manager.devices[1].get();
     manager.devices.pop_back();

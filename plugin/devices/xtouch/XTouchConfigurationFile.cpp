@@ -96,7 +96,10 @@ bool XTouchDevice::loadForAircraft() {
     return load(getConfigurationPath("json", true));
 }
 
-bool XTouchDevice::load(const std::string& path) {
+bool XTouchDevice::load(const std::string& path, bool* imported) {
+    if (imported != nullptr) {
+        *imported = false;
+    }
     if (!configuration) {
         return true;
     }
@@ -109,9 +112,12 @@ bool XTouchDevice::load(const std::string& path) {
     }
     try {
         std::string text;
+        FileStamp stamp;
+        readFileStamp(path, stamp);
         if (!readTextFile(path, text)) {
             throw std::runtime_error("unreadable");
         }
+        noteFileRead(path, stamp, textDigest(text));
         const nlohmann::json root = nlohmann::json::parse(text);
         const nlohmann::json* content =
             root.is_object() ? json_fields::readObject(root, kRootMember) : nullptr;
@@ -128,6 +134,9 @@ bool XTouchDevice::load(const std::string& path) {
                        withoutEmptyLines(messages).c_str());
         }
         lastSavedText = configuration->toText();
+        if (imported != nullptr) {
+            *imported = content != nullptr && !endedEarly;
+        }
         if (content != nullptr && !endedEarly) {
             noteFileLoaded(path);
         } else {
@@ -144,7 +153,7 @@ bool XTouchDevice::load(const std::string& path) {
     }
 }
 
-bool XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
+bool XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault, WriteAsker asker) {
     if (!configuration) {
         return false;
     }
@@ -161,6 +170,9 @@ bool XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
                     "the Auto Save setting is on");
         }
         return false;
+    }
+    if (!autoSaveCopy && !passesFileGate(path, asker, "the changes are kept in an AutoSave copy")) {
+        return writeConfiguration(true, false);
     }
     std::string target = path;
     if (autoSaveCopy) {
@@ -183,6 +195,7 @@ bool XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
                                            : writeTextFileWhole(target, text, &cause));
         if (written) {
             lastSavedText = configuration->toText();
+            noteFileWritten(target, text);
             noteFileLoaded(target);
             return true;
         }
@@ -194,7 +207,7 @@ bool XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault) {
     return false;
 }
 
-void XTouchDevice::save(bool asDefault) {
+void XTouchDevice::save(bool asDefault, WriteAsker asker) {
     if (!configuration) {
         return;
     }
@@ -205,7 +218,7 @@ void XTouchDevice::save(bool asDefault) {
             target, [document, asDefault, target] { writeAskedConfiguration(document, asDefault, target); });
         return;
     }
-    writeConfiguration(false, asDefault);
+    writeConfiguration(false, asDefault, asker);
 }
 
 bool XTouchDevice::wouldOverwriteUnreadFile(bool asDefault) const {
@@ -220,12 +233,18 @@ bool XTouchDevice::reloadConfiguration() {
 }
 
 bool XTouchDevice::importConfiguration(const std::string& path) {
-    undoCopy = std::move(configuration);
+    std::unique_ptr<XTouchConfiguration> previous = std::move(configuration);
     configuration = std::make_unique<XTouchConfiguration>();
     // What was imported counts as changed since the device's own file was read or saved.
     const std::string savedText = lastSavedText;
-    const bool loaded = load(path);
+    bool imported = false;
+    const bool loaded = load(path, &imported);
     lastSavedText = savedText;
+    if (imported) {
+        undoCopy = std::move(previous);
+    } else {
+        configuration = std::move(previous);
+    }
     return loaded;
 }
 
@@ -260,7 +279,7 @@ void XTouchDevice::autoSaveOnUnload() {
 
 void XTouchDevice::awaitFirstLoad() {
     // Edits left from before a disable go at the load, said then.
-    unread.set();
+    unread.set(hasUnsavedChanges());
 }
 
 void XTouchDevice::dropEditsIfUnread() {

@@ -2,6 +2,7 @@
 #include "platform/midi/Midi.h"
 #include "plugin/devices/xtouch/XTouchConfiguration.h"
 #include "plugin/devices/xtouch/XTouchInputQueue.h"
+#include "plugin/base/FileGate.h"
 #include "plugin/model/UnreadMark.h"
 
 #include <array>
@@ -47,13 +48,16 @@ class XTouchDevice {
     // Configuration file operations (main thread).
     std::string getConfigurationPath(const char* extension, bool asDefault) const;
     bool loadForAircraft();
-    bool load(const std::string& path);
-    // True when the file or copy was written.
-    bool writeConfiguration(bool autoSaveCopy, bool asDefault);
+    // imported, when given: the file's configuration was read whole.
+    bool load(const std::string& path, bool* imported = nullptr);
+    // True when the file or copy was written. A write over its file that the pilot did not ask
+    // for, refused by the gate (see FileGate.h), keeps the changes in an AutoSave copy instead.
+    bool writeConfiguration(bool autoSaveCopy, bool asDefault, WriteAsker asker = WriteAsker::Pilot);
     // Asks first when it would replace a file that did not load in this run.
-    void save(bool asDefault);
+    void save(bool asDefault, WriteAsker asker = WriteAsker::Pilot);
     bool wouldOverwriteUnreadFile(bool asDefault) const;
     bool reloadConfiguration();
+    // One that fails changes nothing.
     bool importConfiguration(const std::string& path);
     void undoImport();
     void autoSaveOnUnload();

@@ -118,7 +118,7 @@ void XTouchManager::saveAll(bool asDefault) {
 void XTouchManager::saveChanged() {
     for (const std::unique_ptr<XTouchDevice>& device : devices) {
         if (device->hasUnsavedChanges()) {
-            device->save(false);
+            device->save(false, WriteAsker::Plugin);
         }
     }
 }

@@ -1,0 +1,109 @@
+#include "plugin/base/FileGate.h"
+
+#include "plugin/base/Logging.h"
+#include "plugin/base/TextFileReader.h"
+
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+namespace {
+
+struct FileNote {
+    FileStamp stamp;
+    uint64_t digest = kEmptyDigest;
+    // A file changed within its file system's clock tick may change again unseen by its stamp:
+    // only its bytes tell then.
+    bool stampTells = false;
+};
+
+struct FileNotes {
+    std::map<std::string, FileNote> seen;
+    std::map<std::string, FileStamp> refused; // the state each refusal was said for
+};
+
+FileNotes& notes() {
+    static FileNotes files;
+    return files;
+}
+
+// "a//b/./c.ini" and "a/b/c.ini" name one file.
+std::string noteKey(const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
+void keepNote(const std::string& path, const FileStamp& stamp, uint64_t digest) {
+    const std::string key = noteKey(path);
+    notes().seen[key] = FileNote{stamp, digest, isSettled(stamp, realTimeNanoseconds())};
+    notes().refused.erase(key);
+}
+
+bool nothingAt(const std::string& path) {
+    std::error_code error;
+    return !std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// The digest of the file's bytes now; false when it cannot be read whole.
+bool digestOf(const std::string& path, uint64_t& digest) {
+    TextFileReader file(path);
+    file.readToEnd();
+    digest = file.digest();
+    return file.isOpen() && !file.failed();
+}
+
+// The file on disk is the one last read or written: the same stamp, or, when a stamp cannot tell,
+// the same bytes.
+bool isAsLastSeen(const std::string& key, const FileStamp& now) {
+    const auto found = notes().seen.find(key);
+    if (found == notes().seen.end()) {
+        return false;
+    }
+    FileNote& note = found->second;
+    if (now == note.stamp && note.stampTells) {
+        return true;
+    }
+    uint64_t digest = kEmptyDigest;
+    if (!digestOf(key, digest) || digest != note.digest) {
+        return false;
+    }
+    note.stamp = now;
+    note.stampTells = isSettled(now, realTimeNanoseconds());
+    return true;
+}
+
+} // namespace
+
+void noteFileRead(const std::string& path, const FileStamp& stampBeforeRead, uint64_t digest) {
+    if (!path.empty()) {
+        keepNote(path, stampBeforeRead, digest);
+    }
+}
+
+void noteFileWritten(const std::string& path, const std::string& text) {
+    FileStamp stamp;
+    if (!path.empty() && readFileStamp(path, stamp)) {
+        keepNote(path, stamp, textDigest(text));
+    }
+}
+
+bool passesFileGate(const std::string& path, WriteAsker asker, const std::string& then) {
+    if (asker == WriteAsker::Pilot || path.empty() || nothingAt(path)) {
+        return true;
+    }
+    const std::string key = noteKey(path);
+    FileStamp now;
+    readFileStamp(path, now);
+    if (isAsLastSeen(key, now)) {
+        return true;
+    }
+    const auto said = notes().refused.find(key);
+    if (said == notes().refused.end() || said->second != now) {
+        notes().refused[key] = now;
+        logText("[WARNING] Not written: " + path + " was changed on disk after Tovenal last read it; " + then);
+    }
+    return false;
+}
+
+void forgetFileNotes() {
+    notes() = FileNotes{};
+}

@@ -1,0 +1,188 @@
+// The one gate of every write over a configuration or settings file: a file changed on disk after
+// the plugin last read or wrote it is not written over by anything the pilot did not ask for, and
+// one line names it. Each road that writes on its own is tried here: a settings write, the
+// X-Touch Mini editor's close (its changes go to an AutoSave copy), the keypad's own writes and
+// AutoSave.
+#include "plugin/base/FileGate.h"
+#include "plugin/base/FileStamp.h"
+#include "plugin/config/ConfiguredAircraft.h"
+#include "plugin/devices/xtouch/XTouchManager.h"
+#include "tests/config/FileOperationsFixture.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileGateTest : public FileOperationsFixture {
+  protected:
+    void SetUp() override {
+        FileOperationsFixture::SetUp();
+        forgetFileNotes();
+    }
+
+    // Rewritten in place as a text editor may: the same file, the same size, within the same tick
+    // of the file system's clock as the read before it.
+    static void editInPlace(const std::string& file, const std::string& from, const std::string& to) {
+        std::string text = readFile(file);
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(0);
+        out << text;
+    }
+
+    int linesWith(const std::string& text) const {
+        int count = 0;
+        for (const std::string& line : host->logLines()) {
+            count += line.find(text) != std::string::npos;
+        }
+        return count;
+    }
+
+    static std::string refusal(const std::string& file) {
+        return "[WARNING] Not written: " + file + " was changed on disk after Tovenal last read it; ";
+    }
+
+    std::vector<std::string> autoSaveCopies() const {
+        std::vector<std::string> copies;
+        for (const std::string& name : folderEntries(pluginFolder() + "AutoSave")) {
+            copies.push_back(readFile(pluginFolder() + "AutoSave/" + name));
+        }
+        return copies;
+    }
+};
+
+struct GateCase {
+    const char* name;
+    void (*change)(const std::string& file); // after the read
+    bool passes;                             // a write the plugin asks for on its own
+};
+
+const GateCase kGateCases[] = {
+    {"Unchanged", [](const std::string&) {}, true},
+    {"SameBytesWrittenAgain", [](const std::string& file) { std::ofstream(file) << "LED_BRIGHTNESS 50\n"; },
+     true},
+    {"EditedInPlaceAtTheSameSize", [](const std::string& file) { std::ofstream(file) << "LED_BRIGHTNESS 77\n"; },
+     false},
+    {"ReplacedByAnother",
+     [](const std::string& file) {
+         std::ofstream(file + ".new") << "LED_BRIGHTNESS 50\nLOAD_DELAY 2\n";
+         fs::rename(file + ".new", file);
+     },
+     false},
+    // Nothing is there to be written over.
+    {"Removed", [](const std::string& file) { fs::remove(file); }, true},
+};
+
+class FileGateCaseTest : public FileGateTest, public testing::WithParamInterface<GateCase> {};
+
+TEST_P(FileGateCaseTest, OnlyTheFileAsLastReadIsWrittenOverUnasked) {
+    const std::string file = writeFile("gate.ini", "LED_BRIGHTNESS 50\n");
+    FileStamp stamp;
+    ASSERT_TRUE(readFileStamp(file, stamp));
+    noteFileRead(file, stamp, textDigest(readFile(file)));
+    GetParam().change(file);
+    host->clearLog();
+    EXPECT_EQ(passesFileGate(file, WriteAsker::Plugin, "kept"), GetParam().passes);
+    EXPECT_EQ(linesWith(refusal(file) + "kept"), GetParam().passes ? 0 : 1);
+    EXPECT_TRUE(passesFileGate(file, WriteAsker::Pilot, "kept")) << "what the pilot asks for goes";
+    EXPECT_FALSE(passesFileGate(file, WriteAsker::Plugin, "kept") != GetParam().passes);
+    EXPECT_LE(linesWith(refusal(file)), 1) << "said once while the file stays as it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FileGateCaseTest, testing::ValuesIn(kGateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileGateTest, AFileNeverReadIsNotWrittenOverButOneWrittenSinceIs) {
+    const std::string file = writeFile("never-read.ini", "LED_BRIGHTNESS 50\n");
+    EXPECT_FALSE(passesFileGate(file, WriteAsker::Plugin, "kept"));
+    ASSERT_TRUE(writeTextFileWhole(file, "LED_BRIGHTNESS 60\n"));
+    noteFileWritten(file, "LED_BRIGHTNESS 60\n");
+    EXPECT_TRUE(passesFileGate(file, WriteAsker::Plugin, "kept"));
+    std::ofstream(file) << "LED_BRIGHTNESS 70\n";
+    EXPECT_FALSE(passesFileGate(file, WriteAsker::Plugin, "kept")) << "changed after the plugin's write";
+}
+
+// Both settings files edited by hand after their read: a settings write leaves both as the pilot
+// wrote them, a line naming each; the Settings window's Save, which the pilot asks for, writes.
+TEST_F(FileGateTest, ASettingsWriteLeavesBothHandEditedSettingsFiles) {
+    const std::string aircraftFile = writeFile("X-Keys_Demo.ini", "LED_BRIGHTNESS 50\nLOAD_DELAY 0\n");
+    const std::string globalFile = writePluginFile("Tovenal.ini", "AUTO_SAVE 1\nLONG_PRESS_DELAY 250\n");
+    ReadSettings(aircraftFile);
+    editInPlace(aircraftFile, "LED_BRIGHTNESS 50", "LED_BRIGHTNESS 77");
+    editInPlace(globalFile, "LONG_PRESS_DELAY 250", "LONG_PRESS_DELAY 777");
+    const std::string aircraftEdit = readFile(aircraftFile);
+    const std::string globalEdit = readFile(globalFile);
+    GlobalSettings().blinkFrequency = 99; // changed in the plugin since
+    host->clearLog();
+    WriteSettings(std::string());
+    EXPECT_EQ(readFile(aircraftFile), aircraftEdit);
+    EXPECT_EQ(readFile(globalFile), globalEdit);
+    EXPECT_EQ(linesWith(refusal(aircraftFile) + "its settings are read from it at the next load"), 1);
+    EXPECT_EQ(linesWith(refusal(globalFile) + "its settings are read from it at the next load"), 1);
+    ReadSettings(aircraftFile);
+    EXPECT_EQ(GlobalSettings().ledBrightness.load(), 77) << "the file on disk won";
+    EXPECT_EQ(GlobalSettings().longPressDelay.load(), 777);
+    GlobalSettings().blinkFrequency = 99;
+    editInPlace(aircraftFile, "LED_BRIGHTNESS 77", "LED_BRIGHTNESS 66");
+    WriteSettings(std::string(), WriteAsker::Pilot);
+    EXPECT_NE(readFile(aircraftFile).find("BLINK_FREQUENCY 99"), std::string::npos) << "the pilot's Save";
+}
+
+// The X-Touch Mini editor's close saves what changed: over a file changed on disk since its read
+// it writes nothing, and the changes go to an AutoSave copy.
+TEST_F(FileGateTest, TheXTouchEditorsCloseKeepsItsChangesInACopyInsteadOfWritingOverAHandEdit) {
+    host->setAircraft("Aircraft/Demo/Demo.acf");
+    takeAircraftFromXPlane();
+    XTouchConfiguration saved;
+    saved.buttons[0].name = "From the file";
+    const std::string file = writeFile("X-Touch-0_Demo.json",
+                                       nlohmann::json{{"X-TOUCH-MINI CONFIGURATION", saved.toJson()}}.dump(4));
+    XTouchManager manager;
+    manager.devices.push_back(std::make_unique<XTouchDevice>(0));
+    XTouchDevice& device = *manager.devices[0];
+    device.configuration = std::make_unique<XTouchConfiguration>();
+    ASSERT_TRUE(device.loadForAircraft());
+    device.configuration->buttons[1].name = "Edited in the editor";
+    editInPlace(file, "From the file", "From the hand");
+    const std::string handEdit = readFile(file);
+    host->clearLog();
+    manager.saveChanged();
+    EXPECT_EQ(readFile(file), handEdit);
+    EXPECT_EQ(linesWith(refusal(file) + "the changes are kept in an AutoSave copy"), 1);
+    const std::vector<std::string> copies = autoSaveCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(copies[0].find("Edited in the editor"), std::string::npos);
+    EXPECT_FALSE(device.hasUnsavedChanges()) << "kept in the copy";
+    device.configuration->buttons[1].name = "Saved by the pilot";
+    manager.saveAll(false);
+    EXPECT_NE(readFile(file).find("Saved by the pilot"), std::string::npos) << "the editor's Save writes";
+}
+
+// The keypad configuration: AutoSave copies its edits beside a hand-edited file and leaves the
+// file as it is; a write of the plugin's own over the file is refused; the pilot's Save writes.
+TEST_F(FileGateTest, TheKeypadsAutoSaveAndOwnWritesLeaveAHandEditedFile) {
+    const std::string file = path("X-Keys_Demo.json");
+    configuration().setPath(file);
+    ASSERT_TRUE(loadKeyPadConfiguration(configuration()));
+    configuration().configurationComments = "Edited in the editor";
+    editInPlace(file, "Demo configuration", "Hand configuration");
+    const std::string handEdit = readFile(file);
+    host->clearLog();
+    autoSaveIfChanged(configuration());
+    EXPECT_FALSE(saveConvertedConfiguration(configuration()).empty());
+    EXPECT_EQ(readFile(file), handEdit);
+    EXPECT_EQ(linesWith(refusal(file)), 1);
+    const std::vector<std::string> copies = autoSaveCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(copies[0].find("Edited in the editor"), std::string::npos);
+    EXPECT_TRUE(saveConfiguration(configuration()).empty());
+    EXPECT_NE(readFile(file).find("Edited in the editor"), std::string::npos) << "the pilot's Save";
+}
+
+} // namespace
