@@ -12,14 +12,18 @@ chmod +x "$work/repo/tovenal"
 export CALLS="$work/calls" STANDIN_STATE="$work/state"
 : >"$CALLS"
 
-# dpkg-query: every package is installed but those in STANDIN_MISSING.
+# dpkg-query -W -f=FORMAT PACKAGE...: every package is installed but those in STANDIN_MISSING.
 cat >"$work/bin/dpkg-query" <<'STANDIN'
 #!/usr/bin/env bash
-package=${!#}
-case " ${STANDIN_MISSING:-} " in
-  *" $package "*) exit 1 ;;
-  *) printf 'install ok installed' ;;
-esac
+shift 2
+status=0
+for package; do
+  case " ${STANDIN_MISSING:-} " in
+    *" $package "*) echo "dpkg-query: no packages found matching $package" >&2; status=1 ;;
+    *) echo "ii  $package" ;;
+  esac
+done
+exit $status
 STANDIN
 
 # apt-get, as STANDIN_APT says:
