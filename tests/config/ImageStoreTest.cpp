@@ -422,12 +422,13 @@ TEST_F(ImageTextureTest, PicturesUploadedInStripsHoldEveryRowOfTheirDecodedPictu
         const char* name;
         std::size_t bytesPerFrame;
     } kBudgets[] = {{"a frame's", kImageUploadBytesPerFrame}, {"100 rows", 100 * 1024 * 4}, {"one row", 1}};
+    const std::vector<TestPicture> encoded = {{"small.png", gradientPicture(300, 20, 1)},
+                                              {"frame.png", gradientPicture(1024, 1024, 2)},
+                                              {"shrunk.png", gradientPicture(1500, 2000, 3)},
+                                              {"last.png", gradientPicture(64, 48, 4)}};
     for (const auto& budget : kBudgets) {
         SCOPED_TRACE(budget.name);
-        std::vector<TestPicture> pictures = {{"small.png", gradientPicture(300, 20, 1)},
-                                             {"frame.png", gradientPicture(1024, 1024, 2)},
-                                             {"shrunk.png", gradientPicture(1500, 2000, 3)},
-                                             {"last.png", gradientPicture(64, 48, 4)}};
+        std::vector<TestPicture> pictures = encoded;
         registerDecoded(*manager, pictures);
         ASSERT_TRUE(uploadFrameByFrame(*manager, budget.bytesPerFrame));
         for (const TestPicture& picture : pictures)

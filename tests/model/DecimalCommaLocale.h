@@ -6,15 +6,16 @@
 
 #include <unistd.h>
 
-// Switches LC_NUMERIC to a locale that writes a decimal comma for the life of the object,
-// building one with localedef when none is installed: once per process, into a folder of the
-// process's own, so test programs running side by side never write into each other's locale.
+// Switches LC_NUMERIC to a locale that writes a decimal comma for the life of the object. When
+// none is installed it takes the one the build made (TOVENAL_TEST_LOCALES), else it builds one
+// with localedef: once per process, into a folder of the process's own, so test programs running
+// side by side never write into each other's locale.
 class DecimalCommaLocale {
   public:
     DecimalCommaLocale() {
         const char* current = std::setlocale(LC_NUMERIC, nullptr);
         saved = current ? current : "C";
-        active = trySwitch() || (privateLocaleBuilt() && trySwitch());
+        active = trySwitch() || (builtLocaleFound() && trySwitch()) || (privateLocaleBuilt() && trySwitch());
     }
     ~DecimalCommaLocale() { std::setlocale(LC_NUMERIC, saved.c_str()); }
     DecimalCommaLocale(const DecimalCommaLocale&) = delete;
@@ -51,6 +52,17 @@ class DecimalCommaLocale {
         std::filesystem::path folder;
         bool built = false;
     };
+
+    static bool builtLocaleFound() {
+#ifdef TOVENAL_TEST_LOCALES
+        std::error_code error;
+        if (std::filesystem::exists(TOVENAL_TEST_LOCALES "/de_DE.UTF-8/LC_NUMERIC", error)) {
+            setenv("LOCPATH", TOVENAL_TEST_LOCALES, 1);
+            return true;
+        }
+#endif
+        return false;
+    }
 
     static bool privateLocaleBuilt() {
         static const PrivateLocaleFolder locales;
