@@ -1,26 +1,22 @@
 #include "plugin/core/HeldKeyPresses.h"
 
-#include "plugin/core/ExpressiveCommandLookup.h"
 #include "plugin/devices/KeySources.h"
 #include "plugin/model/ExpressiveCommand.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <algorithm>
-#include <string>
+#include <memory>
 #include <vector>
 
 namespace {
 
-// The editor may move, rename or drop expressive commands while a key is held: the address is
-// trusted only while an open configuration still holds a command of that name there.
-struct DueRelease {
-    ExpressiveCommand* command = nullptr;
-    std::string name;
-};
-
+// The Dual Trigger commands whose press half ran are kept as they were pressed, each a copy of
+// its own: while the key is held the editors may add, move, delete or replace the commands of
+// the lists, and other keys may hold the same command; the release half runs once, at the
+// release, from the copy.
 struct KeyPressRecord {
     KeyPressPlace place;
-    std::vector<DueRelease> dueReleases;
+    std::vector<std::unique_ptr<ExpressiveCommand>> dueReleases;
 };
 
 // The presses held now, a few at most.
@@ -63,20 +59,6 @@ void endBegunCommands(CommandSet& set) {
     }
 }
 
-bool isLive(const DueRelease& release) {
-    std::vector<ExpressiveCommand*> commands;
-    collectOpenExpressiveCommands(commands);
-    return std::find(commands.begin(), commands.end(), release.command) != commands.end() &&
-           release.command->Name == release.name;
-}
-
-void runDueRelease(const DueRelease& release) {
-    if (isLive(release) && release.command->DualTrigger && release.command->keyDownLatch) {
-        release.command->evaluate(false);
-        release.command->keyDownLatch = false;
-    }
-}
-
 // The record is out of the table before anything runs: a command run here may reload, which
 // ends every press.
 void endPress(const KeyPressRecord& record) {
@@ -84,8 +66,8 @@ void endPress(const KeyPressRecord& record) {
         endBegunCommands(key->defaultCommandSet);
         endBegunCommands(key->trueCommandSet);
     }
-    for (const DueRelease& release : record.dueReleases) {
-        runDueRelease(release);
+    for (const std::unique_ptr<ExpressiveCommand>& command : record.dueReleases) {
+        command->evaluateHalf(false);
     }
 }
 
@@ -99,10 +81,10 @@ void recordKeyPress(const KeyPressPlace& place) {
     records().push_back(KeyPressRecord{place, {}});
 }
 
-void recordDualTriggerPress(int source, int key, ExpressiveCommand& command) {
+void recordDualTriggerPress(int source, int key, const ExpressiveCommand& command) {
     const auto record = recordOf(source, key);
     if (record != records().end()) {
-        record->dueReleases.push_back(DueRelease{&command, command.Name});
+        record->dueReleases.push_back(std::make_unique<ExpressiveCommand>(command));
     }
 }
 

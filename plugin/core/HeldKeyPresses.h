@@ -20,8 +20,9 @@ struct KeyPressPlace {
 
 // A new press of the key: an earlier press of it still held is ended first.
 void recordKeyPress(const KeyPressPlace& place);
-// The press half of a Dual Trigger command ran for the key's press: its release half is due.
-void recordDualTriggerPress(int source, int key, ExpressiveCommand& command);
+// The press half of a Dual Trigger command ran for the key's press: its release half is due, from
+// the command as it is now.
+void recordDualTriggerPress(int source, int key, const ExpressiveCommand& command);
 // The key's release: ends its Continuous commands, forgets its Repeat command and runs the due
 // release halves, once; nothing when no press of the key is held.
 void endKeyPress(int source, int key);

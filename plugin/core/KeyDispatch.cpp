@@ -145,15 +145,14 @@ void pressExpressiveCommands(KeyPadKey& key, const KeyAddress& address) {
             showMessageBox("Error", "Unable to find the expressive command: %s", command.name.c_str());
             continue;
         }
-        expressive->evaluate(true);
+        expressive->evaluateHalf(true);
         if (expressive->DualTrigger) {
-            expressive->keyDownLatch = true;
             recordDualTriggerPress(address.source, address.key, *expressive);
         }
     }
 }
 
-// Whatever pressed them (a key, the editor's Test), in the configuration they were pressed in.
+// Whatever else pressed them (the editor's Try), in the configuration they were pressed in.
 void releaseLatchedExpressiveCommands() {
     std::vector<ExpressiveCommand*> commands;
     collectOpenExpressiveCommands(commands);

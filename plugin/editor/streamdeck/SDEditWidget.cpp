@@ -6,6 +6,7 @@
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationSaving.h"
 #include "plugin/config/UnloadedFiles.h"
+#include "plugin/editor/EditorServices.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 #include "plugin/ui/FileDialog.h"
 
@@ -224,8 +225,11 @@ void SDEditWidget::requestRevert() {
     }
 }
 
+// Revert, Clear and Append replace what the document holds, expressive commands that keypad keys
+// may be running among it: every device lets go first, as a reload does.
 bool SDEditWidget::revertDocument() {
     endDocumentUse();
+    letGoOfHeldInput();
     if (document().load(std::string())) {
         return true;
     }
@@ -235,6 +239,7 @@ bool SDEditWidget::revertDocument() {
 
 void SDEditWidget::clearDocument() {
     endDocumentUse();
+    letGoOfHeldInput();
     document().save(std::string(), true);
     manager->resetAllDeviceContexts();
     document().reset();
@@ -242,6 +247,7 @@ void SDEditWidget::clearDocument() {
 
 bool SDEditWidget::appendDocumentFile(const std::string& path) {
     endDocumentUse();
+    letGoOfHeldInput();
     return document().append(path);
 }
 
