@@ -1,6 +1,6 @@
 // A keypad key's release ends what its own press began, found by the device that made the press,
-// whatever changed while it was held: the unit the keypad maps to (hardware IDs), the lists of
-// expressive commands, another key holding the same Dual Trigger command.
+// whatever changed while it was held: the unit the keypad maps to (hardware IDs), its unit's shift,
+// the lists of expressive commands, another key holding the same Dual Trigger command.
 #include "KeypadPluginFixture.h"
 
 #include "plugin/base/PluginSettings.h"
@@ -67,6 +67,21 @@ INSTANTIATE_TEST_SUITE_P(Changes, HardwareIdChangeTest,
                                            UnitChange{"TickedWithAnIdOutOfRange", 9, false, 0, -1,
                                                       [] { GlobalSettings().useHardwareUnitId = true; }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A key pressed while its unit is shifted runs layer 1: its release ends layer 1's command.
+using ShiftedKeyReleaseTest = KeypadPluginFixture;
+
+TEST_F(ShiftedKeyReleaseTest, AContinuousCommandOfAKeyPressedWhileShiftedEndsAtItsRelease) {
+    addCommand(key(0, 0, 5), kOtherUnitsHold, kModeContinuous);
+    addCommand(key(0, 1, 5), kStarters, kModeContinuous);
+    getCurrentUnit(0)->currentShift = 1;
+    host->runFrame(); // the keypad's thread reads the shift the frame published
+    press(0, 5);
+    ASSERT_EQ(journalOf(kStarters), (Kinds{"begin"}));
+    release(0, 5);
+    EXPECT_EQ(journalOf(kStarters), (Kinds{"begin", "end"}));
+    EXPECT_EQ(journalOf(kOtherUnitsHold), Kinds{});
+}
 
 // ---- Dual Trigger commands ----
 
