@@ -223,7 +223,7 @@ void resetFrameLoop() {
 
 void startReloadStateMachine() {
     // A key held now is not held by the configurations read after the delay.
-    endHeldCommandsOfEveryDevice();
+    letGoOfHeldInput();
     // The reload after the delay reads everything again, keeping edits as a reload does.
     dropRequestedReload();
     state().reloadState = kReloadRequested;
@@ -249,7 +249,7 @@ void awaitFirstLoadOfEveryConfiguration() {
 }
 
 void reloadAllConfigurations() {
-    endHeldCommandsOfEveryDevice();
+    letGoOfHeldInput();
     // A field still being typed in, in an editor or a settings window, would write its old text
     // into what is read now.
     ImgWindow::DropActiveFields();

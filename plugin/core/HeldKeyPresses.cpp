@@ -98,7 +98,7 @@ void endKeyPress(int source, int key) {
     endPress(record);
 }
 
-void endEveryKeyPress() {
+void letGoOfKeyPresses() {
     std::vector<KeyPressRecord> held;
     held.swap(records());
     for (const KeyPressRecord& record : held) {

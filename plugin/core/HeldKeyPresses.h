@@ -27,4 +27,4 @@ void recordDualTriggerPress(int source, int key, const ExpressiveCommand& comman
 // release halves, once; nothing when no press of the key is held.
 void endKeyPress(int source, int key);
 // Every held press ended as its release would; the releases that come later run nothing.
-void endEveryKeyPress();
+void letGoOfKeyPresses();

@@ -223,8 +223,8 @@ void notifyConfigurationChanged() {
     incrementConfigLoadCounter();
 }
 
-void releaseHeldCommands() {
-    endEveryKeyPress();
+void letGoOfHeldKeys() {
+    letGoOfKeyPresses();
     releasePendingPresses(); // a Stream Deck press runs its own Dual Trigger releases
     if (KeyPadConfigurationManager::exists()) {
         KeyPadConfigurationManager::getInstance()->releaseActiveCommands();

@@ -168,10 +168,10 @@ TEST_F(ExpressiveDispatchTest, AChangeOfStateRunsTheReleaseOfAHeldDualTriggerKey
     KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
     manager.addConfiguration();
     manager.selectConfiguration(manager.getConfigurationCount() - 1);
-    endHeldCommandsOfEveryDevice();
+    letGoOfHeldInput();
     EXPECT_DOUBLE_EQ(heading(), 7.0);
     host->setDataRef("sim/cockpit2/autopilot/heading_dial_deg_mag_pilot", 55.0);
-    endHeldCommandsOfEveryDevice();
+    letGoOfHeldInput();
     manager.selectConfiguration(0);
     release(0, 6);
     EXPECT_DOUBLE_EQ(heading(), 55.0);

@@ -229,7 +229,7 @@ void SDEditWidget::requestRevert() {
 // may be running among it: every device lets go first, as a reload does.
 bool SDEditWidget::revertDocument() {
     endDocumentUse();
-    letGoOfHeldInput();
+    runEditorService(editorServices().letGoOfHeldInput);
     if (document().load(std::string())) {
         return true;
     }
@@ -239,7 +239,7 @@ bool SDEditWidget::revertDocument() {
 
 void SDEditWidget::clearDocument() {
     endDocumentUse();
-    letGoOfHeldInput();
+    runEditorService(editorServices().letGoOfHeldInput);
     document().save(std::string(), true);
     manager->resetAllDeviceContexts();
     document().reset();
@@ -247,7 +247,7 @@ void SDEditWidget::clearDocument() {
 
 bool SDEditWidget::appendDocumentFile(const std::string& path) {
     endDocumentUse();
-    letGoOfHeldInput();
+    runEditorService(editorServices().letGoOfHeldInput);
     return document().append(path);
 }
 
