@@ -153,7 +153,7 @@ void runKeyFrames(benchmark::State& state, XPLMDataRef toggled) {
     setUp();
     int frame = 0;
     for (auto _ : state) {
-        injectKeyEvent(frame % kKeyPadUnitCount, (frame / 2) % kKeyPadKeyCount, frame % 2 == 0 ? 1 : 0);
+        injectKeyEvent(0, frame % kKeyPadUnitCount, (frame / 2) % kKeyPadKeyCount, frame % 2 == 0 ? 1 : 0);
         XPLMSetDatai(toggled, (frame / 2) % 2);
         dispatchKeyEvent();
         updateKeyLeds(false);

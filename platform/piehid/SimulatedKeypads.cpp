@@ -16,6 +16,7 @@ constexpr int32_t kFirstHandle = 100;
 constexpr size_t kKeyBytes = 16;
 constexpr int kMaxKeys = static_cast<int>(kKeyBytes * 8);
 constexpr uint8_t kProgramSwitchBit = 1;
+constexpr uint8_t kOnRequestBit = 2; // a key report the keypad sent when asked for one
 // The XK-68 Jog's bits in the key bytes: jog clockwise, counter-clockwise, shuttle at rest.
 constexpr size_t kJogClockwiseByte = 3;
 constexpr size_t kJogCounterClockwiseByte = 4;
@@ -36,6 +37,7 @@ enum Command : uint8_t {
     kSetShiftIndicator = 0xBA,
     kSetUnitId = 0xBD,
     kRequestDescriptor = 0xD6,
+    kRequestKeyReport = 0xB1,
 };
 
 bool sameName(const std::string& a, const char* b) {
@@ -238,13 +240,14 @@ bool SimulatedKeypads::setProgramSwitch(int number, bool on) {
 }
 
 // A keypad in a mode without input reports sends nothing.
-void SimulatedKeypads::queueKeyReport(Keypad& pad) {
+void SimulatedKeypads::queueKeyReport(Keypad& pad, bool onRequest) {
     if (!pad.state.sendsKeyReports) {
         return;
     }
     std::vector<uint8_t> report(kReadLength, 0);
     report[1] = static_cast<uint8_t>(pad.state.unitId);
-    report[2] = pad.state.programSwitch ? kProgramSwitchBit : 0;
+    report[2] = static_cast<uint8_t>((pad.state.programSwitch ? kProgramSwitchBit : 0) |
+                                     (onRequest ? kOnRequestBit : 0));
     std::copy(pad.keyBits.begin(), pad.keyBits.end(), report.begin() + 3);
     queue(pad.handle, std::move(report));
 }
@@ -453,6 +456,9 @@ void SimulatedKeypads::applyReport(Keypad& pad, const OutputReport& report) {
         break;
     case kSetUnitId:
         state.unitId = report[2];
+        break;
+    case kRequestKeyReport:
+        queueKeyReport(pad, true);
         break;
     case kRequestDescriptor: {
         if (!state.sendsKeyReports) {

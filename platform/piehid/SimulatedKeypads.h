@@ -48,7 +48,8 @@ struct SimulatedKeypadState {
 // the output reports did to their LEDs and backlights. Each keypad shows two interfaces, as a
 // real one does: its keyboard (usage page 1) and its data interface (usage page 12). Reports and
 // LED indexes are laid out as the maker documents them: byte 2 of a key report carries the
-// program switch in bit 0; the Sticks (XK-16, XK-8, XK-4) spread their keys over four bytes, and
+// program switch in bit 0, and bit 1 in the report a keypad sends when asked for its key states
+// (output report 0xB1); the Sticks (XK-16, XK-8, XK-4) spread their keys over four bytes, and
 // their one backlight bank skips indexes 6, 7, 14 and 15; the XK-68 Jog's jog clicks and its
 // shuttle's rest are bit 7 of key bytes 3, 4 and 5. The models, their modes and the Sticks'
 // numbering are the plugin's model table's rows (plugin/devices/XKeysDeviceModel.h); a keypad's
@@ -137,7 +138,8 @@ class SimulatedKeypads {
     Keypad* keypadByHandle(int32_t handle);
     int plug(const XKeysModel* model, int32_t productId, int keyCount, int unitId);
     bool changeKey(int number, int key, bool down);
-    void queueKeyReport(Keypad& keypad);
+    // The keypad's key states and program switch; onRequest marks a report asked for (0xB1).
+    void queueKeyReport(Keypad& keypad, bool onRequest = false);
     void setKeyBit(Keypad& keypad, size_t byte, int bit, bool on);
     void setLed(Keypad& keypad, int index, int value);
     Keypad* pluggedKeypad(int number);

@@ -223,7 +223,7 @@ void resetFrameLoop() {
 
 void startReloadStateMachine() {
     // A key held now is not held by the configurations read after the delay.
-    endHeldCommandsOfEveryDevice();
+    letGoOfHeldInput();
     // A reload asked for before goes with the delay: the next frame finds the delay asked for.
     state().reloadState = kReloadRequested;
 }
@@ -248,7 +248,7 @@ void awaitFirstLoadOfEveryConfiguration() {
 }
 
 void reloadAllConfigurations() {
-    endHeldCommandsOfEveryDevice();
+    letGoOfHeldInput();
     // A field still being typed in, in an editor or a settings window, would write its old text
     // into what is read now.
     ImgWindow::DropActiveFields();

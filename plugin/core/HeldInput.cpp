@@ -5,8 +5,8 @@
 #include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 
-void endHeldCommandsOfEveryDevice() {
-    releaseHeldCommands();
+void letGoOfHeldInput() {
+    letGoOfHeldKeys();
     if (XTouchManager* xtouch = getXTouchManager()) {
         xtouch->endBegunCommands();
     }

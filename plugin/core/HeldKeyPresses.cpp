@@ -1,41 +1,35 @@
 #include "plugin/core/HeldKeyPresses.h"
 
-#include "plugin/core/ExpressiveCommandLookup.h"
+#include "plugin/devices/KeySources.h"
 #include "plugin/model/ExpressiveCommand.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
 #include <algorithm>
-#include <array>
-#include <string>
+#include <memory>
 #include <vector>
 
 namespace {
 
-// The editor may move, rename or drop expressive commands while a key is held: the address is
-// trusted only while an open configuration still holds a command of that name there.
-struct DueRelease {
-    ExpressiveCommand* command = nullptr;
-    std::string name;
-};
-
+// The Dual Trigger commands whose press half ran are kept as they were pressed, each a copy of
+// its own: while the key is held the editors may add, move, delete or replace the commands of
+// the lists, and other keys may hold the same command; the release half runs once, at the
+// release, from the copy.
 struct KeyPressRecord {
-    bool held = false;
     KeyPressPlace place;
-    std::vector<DueRelease> dueReleases;
+    std::vector<std::unique_ptr<ExpressiveCommand>> dueReleases;
 };
 
-using KeyPressRecords = std::array<KeyPressRecord, kKeyPadUnitCount * kKeyPadKeyCount>;
-
-KeyPressRecords& records() {
-    static KeyPressRecords table;
-    return table;
+// The presses held now, a few at most.
+std::vector<KeyPressRecord>& records() {
+    static std::vector<KeyPressRecord> held;
+    return held;
 }
 
-KeyPressRecord* recordOf(int unit, int key) {
-    if (unit < 0 || unit >= kKeyPadUnitCount || key < 0 || key >= kKeyPadKeyCount) {
-        return nullptr;
-    }
-    return &records()[static_cast<size_t>(unit * kKeyPadKeyCount + key)];
+std::vector<KeyPressRecord>::iterator recordOf(int source, int key) {
+    std::vector<KeyPressRecord>& held = records();
+    return std::find_if(held.begin(), held.end(), [&](const KeyPressRecord& record) {
+        return record.place.source == source && record.place.key == key;
+    });
 }
 
 bool isOpen(const KeyPadConfiguration* configuration) {
@@ -65,66 +59,49 @@ void endBegunCommands(CommandSet& set) {
     }
 }
 
-bool isLive(const DueRelease& release) {
-    std::vector<ExpressiveCommand*> commands;
-    collectOpenExpressiveCommands(commands);
-    return std::find(commands.begin(), commands.end(), release.command) != commands.end() &&
-           release.command->Name == release.name;
-}
-
-void runDueRelease(const DueRelease& release) {
-    if (isLive(release) && release.command->DualTrigger && release.command->keyDownLatch) {
-        release.command->evaluate(false);
-        release.command->keyDownLatch = false;
-    }
-}
-
-void endPress(KeyPressRecord& record) {
-    if (!record.held) {
-        return;
-    }
-    // Taken out before anything runs: a command run here may reload, which ends every press.
-    const KeyPressPlace place = record.place;
-    std::vector<DueRelease> due;
-    due.swap(record.dueReleases);
-    record.held = false;
-    if (KeyPadKey* key = pressedKey(place)) {
+// The record is out of the table before anything runs: a command run here may reload, which
+// ends every press.
+void endPress(const KeyPressRecord& record) {
+    if (KeyPadKey* key = pressedKey(record.place)) {
         endBegunCommands(key->defaultCommandSet);
         endBegunCommands(key->trueCommandSet);
     }
-    for (const DueRelease& release : due) {
-        runDueRelease(release);
+    for (const std::unique_ptr<ExpressiveCommand>& command : record.dueReleases) {
+        command->evaluateHalf(false);
     }
 }
 
 } // namespace
 
 void recordKeyPress(const KeyPressPlace& place) {
-    KeyPressRecord* record = recordOf(place.unit, place.key);
-    if (record == nullptr) {
+    if (!isKeySource(place.source) || place.key < 0 || place.key >= kKeyPadKeyCount) {
         return;
     }
-    endPress(*record);
-    record->held = true;
-    record->place = place;
-    record->dueReleases.clear();
+    endKeyPress(place.source, place.key);
+    records().push_back(KeyPressRecord{place, {}});
 }
 
-void recordDualTriggerPress(int unit, int key, ExpressiveCommand& command) {
-    KeyPressRecord* record = recordOf(unit, key);
-    if (record != nullptr && record->held) {
-        record->dueReleases.push_back(DueRelease{&command, command.Name});
+void recordDualTriggerPress(int source, int key, const ExpressiveCommand& command) {
+    const auto record = recordOf(source, key);
+    if (record != records().end()) {
+        record->dueReleases.push_back(std::make_unique<ExpressiveCommand>(command));
     }
 }
 
-void endKeyPress(int unit, int key) {
-    if (KeyPressRecord* record = recordOf(unit, key)) {
-        endPress(*record);
+void endKeyPress(int source, int key) {
+    const auto found = recordOf(source, key);
+    if (found == records().end()) {
+        return;
     }
+    const KeyPressRecord record = std::move(*found);
+    records().erase(found);
+    endPress(record);
 }
 
-void endEveryKeyPress() {
-    for (KeyPressRecord& record : records()) {
+void letGoOfKeyPresses() {
+    std::vector<KeyPressRecord> held;
+    held.swap(records());
+    for (const KeyPressRecord& record : held) {
         endPress(record);
     }
 }

@@ -24,7 +24,9 @@ namespace {
 
 constexpr int64_t kRepeatDelayMs = 500;
 
+// Where a press runs: the device that made it, and the unit, shift and key it maps to now.
 struct KeyAddress {
+    int source;
     int unit;
     int shift;
     int key;
@@ -143,15 +145,14 @@ void pressExpressiveCommands(KeyPadKey& key, const KeyAddress& address) {
             showMessageBox("Error", "Unable to find the expressive command: %s", command.name.c_str());
             continue;
         }
-        expressive->evaluate(true);
+        expressive->evaluateHalf(true);
         if (expressive->DualTrigger) {
-            expressive->keyDownLatch = true;
-            recordDualTriggerPress(address.unit, address.key, *expressive);
+            recordDualTriggerPress(address.source, address.key, *expressive);
         }
     }
 }
 
-// Whatever pressed them (a key, the editor's Test), in the configuration they were pressed in.
+// Whatever else pressed them (the editor's Try), in the configuration they were pressed in.
 void releaseLatchedExpressiveCommands() {
     std::vector<ExpressiveCommand*> commands;
     collectOpenExpressiveCommands(commands);
@@ -160,26 +161,32 @@ void releaseLatchedExpressiveCommands() {
     }
 }
 
-void dispatch(const KeyAddress& address, bool pressed) {
+void dispatchPress(const KeyAddress& address) {
     if (!isValidAddress(address)) {
-        return;
-    }
-    if (!pressed) {
-        endKeyPress(address.unit, address.key);
         return;
     }
     KeyPadConfiguration& configuration = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
     KeyPadKey& key = configuration.unit(address.unit).key(address.shift, address.key);
-    recordKeyPress(KeyPressPlace{&configuration, address.unit, address.shift, address.key});
+    recordKeyPress(KeyPressPlace{&configuration, address.source, address.unit, address.shift, address.key});
     pressKey(key, address);
     pressExpressiveCommands(key, address);
+}
+
+// A release ends its own press, found by the device and key that made it: the unit it maps to
+// now may differ (hardware IDs changed while it was held).
+void dispatch(const KeyEvent& event) {
+    if (event.pressed != 0) {
+        dispatchPress(KeyAddress{event.source, event.unit, event.shift, event.key});
+    } else {
+        endKeyPress(event.source, event.key);
+    }
 }
 
 // Releases the full ring kept aside, each once the events before it have run.
 void dispatchOverflowReleases() {
     OverflowRelease release;
     while (takeOverflowKeyRelease(release)) {
-        dispatch(KeyAddress{release.unit, release.shift, release.key}, false);
+        endKeyPress(release.source, release.key);
     }
 }
 
@@ -207,7 +214,7 @@ void dispatchKeyEvent() {
         return;
     }
     const FreeEntryAtEnd freeEntry(*event);
-    dispatch(KeyAddress{event->unit, event->shift, event->key}, event->pressed != 0);
+    dispatch(*event);
 }
 
 void notifyConfigurationChanged() {
@@ -216,8 +223,8 @@ void notifyConfigurationChanged() {
     incrementConfigLoadCounter();
 }
 
-void releaseHeldCommands() {
-    endEveryKeyPress();
+void letGoOfHeldKeys() {
+    letGoOfKeyPresses();
     releasePendingPresses(); // a Stream Deck press runs its own Dual Trigger releases
     if (KeyPadConfigurationManager::exists()) {
         KeyPadConfigurationManager::getInstance()->releaseActiveCommands();

@@ -13,8 +13,9 @@ void dispatchKeyEvent();
 // After every change of the keypad model.
 void notifyConfigurationChanged();
 
-// Before the configurations are reloaded or destroyed: every held key's press ends from its
-// record (HeldKeyPresses.h), the active presses are finished and the list emptied, begun
-// Continuous commands are ended, the Repeat command is forgotten and every Dual Trigger command
-// whose press ran runs its release; a release that comes later runs nothing.
-void releaseHeldCommands();
+// The keys' part of letting go (letGoOfHeldInput, HeldInput.h), before the configurations are
+// reloaded or destroyed: every held key's press ends from its record (HeldKeyPresses.h), the
+// active presses are finished and the list emptied, begun Continuous commands are ended, the
+// Repeat command is forgotten and every Dual Trigger command whose press ran runs its release; a
+// release that comes later runs nothing.
+void letGoOfHeldKeys();

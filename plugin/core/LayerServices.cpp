@@ -210,7 +210,7 @@ void installLayerServices() {
     installStreamDeckConfigurationHooks();
     EditorServices editor;
     editor.collectExpressiveCommands = collectExpressiveCommands;
-    editor.letGoOfHeldInput = endHeldCommandsOfEveryDevice;
+    editor.letGoOfHeldInput = letGoOfHeldInput;
     setEditorServices(std::move(editor));
     installXTouchServices();
     installStreamDeckServices();

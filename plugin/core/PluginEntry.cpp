@@ -118,7 +118,7 @@ void enablePlugin() {
 
 void disablePlugin() {
     logMessage("Tovenal is disabling");
-    endHeldCommandsOfEveryDevice();
+    letGoOfHeldInput();
     dropRequestedReload();
     // Before the first frame no settings were read for a configuration: there is nothing to
     // write, and no settings file to write it to.

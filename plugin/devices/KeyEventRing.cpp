@@ -1,11 +1,12 @@
 #include "plugin/devices/KeyEventRing.h"
 
-bool KeyEventRing::push(int unit, int key, int shift, int pressed) {
+bool KeyEventRing::push(int source, int unit, int key, int shift, int pressed) {
     std::lock_guard<std::mutex> lock(producerMutex_);
     KeyEvent& entry = entries_[writeIndex_];
     if (entry.full.load(std::memory_order_acquire)) {
-        return pressed == 0 && overflow_.keep(unit, key, shift, pushed_);
+        return pressed == 0 && overflow_.keep(source, key, pushed_);
     }
+    entry.source = source;
     entry.unit = unit;
     entry.key = key;
     entry.shift = shift;
@@ -59,8 +60,8 @@ KeyEventRing& keyEventRing() {
     return ring;
 }
 
-bool pushKeyEvent(int unit, int key, int shift, int pressed) {
-    return keyEventRing().push(unit, key, shift, pressed);
+bool pushKeyEvent(int source, int unit, int key, int shift, int pressed) {
+    return keyEventRing().push(source, unit, key, shift, pressed);
 }
 
 KeyEvent* popKeyEvent() {

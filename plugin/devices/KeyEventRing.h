@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <mutex>
 
-// One key change on its way from a keypad to the frame loop.
+// One key change on its way from a keypad to the frame loop: the device that made it
+// (KeySources.h), the unit and shift it maps to now, the key and whether it went down.
 struct KeyEvent {
     int unit = 0;
     std::atomic<bool> full{false};
     int key = 0;
     int shift = 0;
     int pressed = 0;
+    int source = 0;
 };
 
 // The ring between the keypads (the HID thread and the virtual keypads on the main thread) and
@@ -24,7 +26,7 @@ class KeyEventRing {
 
     // False when the slot at the write position is still full: the event is dropped, except a
     // release, which is kept aside in its turn (a press before it may have begun something).
-    bool push(int unit, int key, int shift, int pressed);
+    bool push(int source, int unit, int key, int shift, int pressed);
     // The entry at the read position when it is full, else none; the entry stays in the ring
     // until its full flag is cleared.
     KeyEvent* pop();
@@ -48,7 +50,7 @@ class KeyEventRing {
 };
 
 KeyEventRing& keyEventRing();
-bool pushKeyEvent(int unit, int key, int shift, int pressed);
+bool pushKeyEvent(int source, int unit, int key, int shift, int pressed);
 KeyEvent* popKeyEvent();
 bool takeOverflowKeyRelease(OverflowRelease& release);
 void dropKeyEvents();

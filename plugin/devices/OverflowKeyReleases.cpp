@@ -2,19 +2,20 @@
 
 // keep runs on the keypads' data thread: it neither allocates nor waits.
 
-bool OverflowKeyReleases::keep(int unit, int key, int shift, uint64_t pushedBefore) {
-    if (unit < 0 || unit >= kUnitCount || key < 0 || key >= kKeyCount) {
+bool OverflowKeyReleases::keep(int source, int key, uint64_t pushedBefore) {
+    if (source < 0 || source >= kSourceCount || key < 0 || key >= kKeyCount) {
         return false;
     }
-    const uint64_t held = ((pushedBefore + 1) << kShiftBits) | (static_cast<uint64_t>(shift) & 0xFF);
-    if (slots_[static_cast<size_t>(unit * kKeyCount + key)].exchange(held, std::memory_order_acq_rel) == 0) {
+    const uint64_t held = pushedBefore + 1;
+    if (slots_[static_cast<size_t>(source * kKeyCount + key)].exchange(held, std::memory_order_acq_rel) ==
+        0) {
         kept_.fetch_add(1, std::memory_order_release);
     }
     return true;
 }
 
 bool OverflowKeyReleases::isDue(uint64_t slot, uint64_t taken) {
-    return slot != 0 && (slot >> kShiftBits) - 1 <= taken;
+    return slot != 0 && slot - 1 <= taken;
 }
 
 bool OverflowKeyReleases::takeSlot(std::atomic<uint64_t>& slot, uint64_t held) {
@@ -33,9 +34,8 @@ bool OverflowKeyReleases::takeDue(uint64_t taken, OverflowRelease& release) {
     for (size_t index = 0; index < slots_.size(); ++index) {
         const uint64_t held = slots_[index].load(std::memory_order_acquire);
         if (isDue(held, taken) && takeSlot(slots_[index], held)) {
-            release.unit = static_cast<int>(index) / kKeyCount;
+            release.source = static_cast<int>(index) / kKeyCount;
             release.key = static_cast<int>(index) % kKeyCount;
-            release.shift = static_cast<int>(held & 0xFF);
             return true;
         }
     }

@@ -16,6 +16,7 @@ enum Command : uint8_t {
     kIntensity = 0xBB,
     kStoreUnitId = 0xBD,
     kRequestDescriptor = 0xD6,
+    kRequestKeyReport = 0xB1,
 };
 
 constexpr uint8_t kShiftOn = 0x80;
@@ -121,6 +122,10 @@ void XKeysDevice::setShiftIndicator(int on) {
 
 void XKeysDevice::requestDescriptor() {
     sendReport(kRequestDescriptor, 0, 0);
+}
+
+void XKeysDevice::requestKeyReport() {
+    sendReport(kRequestKeyReport, 0, 0);
 }
 
 void XKeysDevice::setLed(int index, int state) {

@@ -18,6 +18,9 @@ struct XKeysDevice {
     bool warned = false;        // the unable-to-find message was logged for the unit of this slot's index
     bool readsFailed = false;   // set once by the data thread: the keypad was unplugged
     bool unplugHandled = false; // main thread: the unplugged keypad was logged and shut down
+    // The data thread's, from the keypad's opening: a key report came since. Until then the key
+    // states are not known, and a report asked for at the opening tells them without events.
+    bool keyStatesKnown = false;
     const XKeysModel* model = nullptr;
     uint8_t keyStates[kXKeysKeyCount] = {};
     int32_t pressedFlags[kXKeysKeyCount] = {};
@@ -49,6 +52,8 @@ struct XKeysDevice {
     void setBlinkRate(int value);
     void setShiftIndicator(int on);
     void requestDescriptor();
+    // Asks the keypad for a key report of the keys down now.
+    void requestKeyReport();
     void setLed(int index, int state);
     void storeUnitId(int id);
 
@@ -84,9 +89,9 @@ void setAllXKeysIntensity();
 // Stores a new unit id (0 to 7) in the keypad of a slot.
 void setXKeysHardwareUnitId(int slot, int id);
 
-// The virtual keypads' key changes (main thread): into the ring, and into the pressed and
-// latched flags of the virtual keypad that remembers the unit.
-void injectKeyEvent(int unit, int key, int pressed);
+// The key changes of virtual keypad number `keypad` (main thread), on the unit it showed at the
+// press: into the ring, and into the pressed and latched flags of the block that serves the unit.
+void injectKeyEvent(int keypad, int unit, int key, int pressed);
 
 // Main thread, every frame: the units' shift states, for the keypads' data thread, which never
 // reads the configuration.

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+static_assert(kXKeysSourceCount == kXKeysSlotCount, "each keypad slot is a key source of its own");
+static_assert(kVirtualKeypadSourceCount == kVirtualDeviceCount,
+              "each virtual keypad is a key source of its own");
+
 namespace {
 
 constexpr int32_t kKeypadUsagePage = 12;
@@ -116,6 +120,8 @@ void openSlot(int slot, XKeysDevice& device) {
     device.setBlinkRate(GlobalSettings().blinkFrequency & 0xFF);
     piehid::setDataCallback(device.handle, onXKeysData);
     device.requestDescriptor();
+    // A key already down now (held through a plugin reload, or while X-Plane started) is no press.
+    device.requestKeyReport();
     ++xkeysSlots().openCount;
 }
 
@@ -313,12 +319,13 @@ void setXKeysHardwareUnitId(int slot, int id) {
     device.setUnitId(id);
 }
 
-void injectKeyEvent(int unit, int key, int pressed) {
-    if (unit < 0 || unit >= kXKeysSlotCount || key < 0 || key >= kXKeysKeyCount) {
+void injectKeyEvent(int keypad, int unit, int key, int pressed) {
+    if (keypad < 0 || keypad >= kVirtualKeypadSourceCount || unit < 0 || unit >= kXKeysSlotCount || key < 0 ||
+        key >= kXKeysKeyCount) {
         return;
     }
     const int state = pressed != 0 ? 1 : 0;
-    if (!keyEventRing().push(unit, key, getUnitShiftState(unit), state)) {
+    if (!keyEventRing().push(virtualKeypadSource(keypad), unit, key, getUnitShiftState(unit), state)) {
         return;
     }
     // The block the key-state datarefs read for the unit: the window showing it, else its keypad.

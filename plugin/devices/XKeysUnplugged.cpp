@@ -19,17 +19,14 @@ void announceUnplugged(int slot, XKeysDevice& device) {
 }
 
 // Only keys whose press went through the ring are held; a release the full ring cannot take it
-// keeps aside in its turn.
+// keeps aside in its turn. The releases end the presses of this slot, whatever its unit is now.
 void releaseHeldKeys(int slot, XKeysDevice& device) {
     const int unit = getXKeysUnitNumber(slot);
-    if (unit < 0 || unit >= kXKeysSlotCount) {
-        return;
-    }
     for (int key = 0; key < kXKeysKeyCount; ++key) {
         if (device.pressedFlag(key) == 0) {
             continue;
         }
-        if (!keyEventRing().push(unit, key, getUnitShiftState(unit), 0)) {
+        if (!keyEventRing().push(slot, unit, key, 0, 0)) {
             return;
         }
         device.recordKeyChange(key, 0);

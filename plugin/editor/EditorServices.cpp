@@ -21,10 +21,14 @@ std::vector<ExpressiveCommand*> editorExpressiveCommands() {
     return commands;
 }
 
-bool letGoOfHeldInput() {
-    if (!services().letGoOfHeldInput) {
+const EditorServices& editorServices() {
+    return services();
+}
+
+bool runEditorService(const std::function<void()>& answer) {
+    if (!answer) {
         return false;
     }
-    services().letGoOfHeldInput();
+    answer();
     return true;
 }

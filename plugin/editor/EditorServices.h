@@ -15,6 +15,7 @@ struct EditorServices {
 };
 
 void setEditorServices(EditorServices services);
+const EditorServices& editorServices();
 std::vector<ExpressiveCommand*> editorExpressiveCommands();
-// False when the answer is not installed.
-bool letGoOfHeldInput();
+// Runs the answer; false when it is not installed.
+bool runEditorService(const std::function<void()>& answer);

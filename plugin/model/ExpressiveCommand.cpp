@@ -54,6 +54,10 @@ void ExpressiveCommand::reset() {
 std::string ExpressiveCommand::evaluate(bool keyDown) {
     if (DualTrigger)
         keyDownLatch = keyDown;
+    return evaluateHalf(keyDown);
+}
+
+std::string ExpressiveCommand::evaluateHalf(bool keyDown) {
     statusText.clear();
     float value = 0.0f;
     if (runExpression(keyDown, value))

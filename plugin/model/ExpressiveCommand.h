@@ -21,6 +21,9 @@ class ExpressiveCommand {
     // Evaluates for a press (true) or a release (false); returns the status text ("" when all
     // went well, else lines each starting with "\n").
     std::string evaluate(bool keyDown);
+    // The same, leaving the key-down latch alone: for a keypad key's press, whose own record runs
+    // the release half.
+    std::string evaluateHalf(bool keyDown);
     // A Dual Trigger command whose press ran and whose release has not (a key's or the editor's
     // Test): its release now, once.
     void releaseHeldPress();
@@ -51,7 +54,9 @@ class ExpressiveCommand {
     std::string Comments;
     std::string fingerprint; // 32 lowercase hexadecimal digits
     bool DualTrigger = false;
-    bool keyDownLatch = false; // a Dual Trigger command ran for a press and not yet for its release
+    // A Dual Trigger command ran for a press and not yet for its release: the editor's Try and a
+    // Stream Deck control's; a keypad key's press is in its own record instead.
+    bool keyDownLatch = false;
     bool AllowNumberBufferInput = false;
     // The editor's state: the one command whose details it shows, and a "Test" press whose
     // release is still due (on a frame after tryFrame).

@@ -29,7 +29,7 @@ class EditedHeldCommandsTest : public PluginFixture {
     }
 
     void keyEvent(int pressed) {
-        ASSERT_TRUE(pushKeyEvent(0, 4, 0, pressed));
+        ASSERT_TRUE(pushKeyEvent(0, 0, 4, 0, pressed));
         host->runFrame();
     }
 

@@ -244,7 +244,7 @@ TEST_F(LoadDelayTest, HoldsDispatchPressesAndPendingSpeechWhileSpeechQueueAndBli
     ASSERT_EQ(getReloadState(), kReloadWaiting);
     // The hidden editor follows dispatched key events: it tells when one was dispatched.
     KeyPadKeyEditWidget* editor = KeyPadKeyEditWidget::getInstance();
-    ASSERT_TRUE(pushKeyEvent(0, 5, 0, 1));
+    ASSERT_TRUE(pushKeyEvent(0, 0, 5, 0, 1));
     press.pressTime = host->elapsedMilliseconds();
     addPendingPress(&press);
     setPendingSpeech(nullptr, "pending");

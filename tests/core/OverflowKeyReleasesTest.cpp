@@ -15,49 +15,46 @@ std::vector<int> takeAllDue(OverflowKeyReleases& releases, uint64_t taken) {
     std::vector<int> keys;
     OverflowRelease release;
     while (releases.takeDue(taken, release)) {
-        keys.push_back(release.unit * OverflowKeyReleases::kKeyCount + release.key);
+        keys.push_back(release.source * OverflowKeyReleases::kKeyCount + release.key);
     }
     return keys;
 }
 
 TEST(OverflowKeyReleasesTest, AReleaseIsDueOnceTheEventsBeforeItWereTakenAndIsTakenOnce) {
     auto releases = std::make_unique<OverflowKeyReleases>();
-    ASSERT_TRUE(releases->keep(3, 200, 2, 10));
+    ASSERT_TRUE(releases->keep(11, 200, 10));
     OverflowRelease release;
     EXPECT_FALSE(releases->takeDue(9, release)) << "an event before it is still in the ring";
     ASSERT_TRUE(releases->takeDue(10, release));
-    EXPECT_EQ(release.unit, 3);
+    EXPECT_EQ(release.source, 11);
     EXPECT_EQ(release.key, 200);
-    EXPECT_EQ(release.shift, 2);
     EXPECT_FALSE(releases->takeDue(10, release));
 }
 
 TEST(OverflowKeyReleasesTest, ALaterReleaseOfTheKeyReplacesTheEarlierAndWaitsForItsTurn) {
     auto releases = std::make_unique<OverflowKeyReleases>();
-    ASSERT_TRUE(releases->keep(0, 1, 0, 5));
-    ASSERT_TRUE(releases->keep(0, 1, 1, 8)); // the key's press was pushed between the two
+    ASSERT_TRUE(releases->keep(0, 1, 5));
+    ASSERT_TRUE(releases->keep(0, 1, 8)); // the key's press was pushed between the two
     EXPECT_TRUE(takeAllDue(*releases, 7).empty());
-    OverflowRelease release;
-    ASSERT_TRUE(releases->takeDue(8, release));
-    EXPECT_EQ(release.shift, 1);
-    EXPECT_FALSE(releases->takeDue(100, release));
+    EXPECT_EQ(takeAllDue(*releases, 8), std::vector<int>{1});
+    EXPECT_TRUE(takeAllDue(*releases, 100).empty());
 }
 
 TEST(OverflowKeyReleasesTest, AKeyOutsideTheTableIsNotKept) {
     auto releases = std::make_unique<OverflowKeyReleases>();
-    const std::array<std::array<int, 2>, 4> outside{{{-1, 0}, {8, 0}, {0, -1}, {0, 256}}};
+    const std::array<std::array<int, 2>, 4> outside{{{-1, 0}, {kKeySourceCount, 0}, {0, -1}, {0, 256}}};
     for (const auto& at : outside) {
-        EXPECT_FALSE(releases->keep(at[0], at[1], 0, 0)) << at[0] << " " << at[1];
+        EXPECT_FALSE(releases->keep(at[0], at[1], 0)) << at[0] << " " << at[1];
     }
     EXPECT_TRUE(takeAllDue(*releases, 1000).empty());
 }
 
 TEST(OverflowKeyReleasesTest, DroppingForgetsTheDueReleasesOnly) {
     auto releases = std::make_unique<OverflowKeyReleases>();
-    ASSERT_TRUE(releases->keep(0, 1, 0, 4));
-    ASSERT_TRUE(releases->keep(7, 255, 0, 9));
+    ASSERT_TRUE(releases->keep(0, 1, 4));
+    ASSERT_TRUE(releases->keep(15, 255, 9));
     releases->dropDue(4);
-    EXPECT_EQ(takeAllDue(*releases, 9), std::vector<int>{7 * 256 + 255});
+    EXPECT_EQ(takeAllDue(*releases, 9), std::vector<int>{15 * 256 + 255});
 }
 
 // The ring full of presses of key 5 and others: key 5's release is kept aside, and comes only
@@ -65,10 +62,10 @@ TEST(OverflowKeyReleasesTest, DroppingForgetsTheDueReleasesOnly) {
 TEST(KeyEventRingOverflowTest, AReleaseThatFindsTheRingFullComesAfterTheEventsBeforeIt) {
     auto ring = std::make_unique<KeyEventRing>();
     for (size_t i = 0; i < KeyEventRing::kSize; ++i) {
-        ASSERT_TRUE(ring->push(0, static_cast<int>(i % 200) + 5, 1, 1));
+        ASSERT_TRUE(ring->push(9, 0, static_cast<int>(i % 200) + 5, 1, 1));
     }
-    EXPECT_FALSE(ring->push(0, 9, 0, 1));
-    EXPECT_TRUE(ring->push(0, 5, 1, 0));
+    EXPECT_FALSE(ring->push(9, 0, 9, 0, 1));
+    EXPECT_TRUE(ring->push(9, 0, 5, 1, 0));
     OverflowRelease release;
     for (size_t i = 0; i < KeyEventRing::kSize; ++i) {
         EXPECT_FALSE(ring->takeOverflowRelease(release)) << "before event " << i;
@@ -77,22 +74,21 @@ TEST(KeyEventRingOverflowTest, AReleaseThatFindsTheRingFullComesAfterTheEventsBe
         event->full.store(false, std::memory_order_release);
     }
     ASSERT_TRUE(ring->takeOverflowRelease(release));
-    EXPECT_EQ(release.unit, 0);
+    EXPECT_EQ(release.source, 9);
     EXPECT_EQ(release.key, 5);
-    EXPECT_EQ(release.shift, 1);
     EXPECT_EQ(ring->pop(), nullptr);
 }
 
 TEST(KeyEventRingOverflowTest, DroppingTheRingDropsTheReleasesBehindIt) {
     auto ring = std::make_unique<KeyEventRing>();
     for (size_t i = 0; i < KeyEventRing::kSize; ++i) {
-        ASSERT_TRUE(ring->push(1, 3, 0, 1));
+        ASSERT_TRUE(ring->push(1, 1, 3, 0, 1));
     }
-    ASSERT_TRUE(ring->push(1, 4, 0, 0));
+    ASSERT_TRUE(ring->push(1, 1, 4, 0, 0));
     ring->drop();
     OverflowRelease release;
     EXPECT_FALSE(ring->takeOverflowRelease(release));
-    EXPECT_TRUE(ring->push(1, 4, 0, 1));
+    EXPECT_TRUE(ring->push(1, 1, 4, 0, 1));
     EXPECT_NE(ring->pop(), nullptr);
 }
 
@@ -110,8 +106,8 @@ TEST(KeyEventRingOverflowTest, NoKeyStaysHeldWhenTheKeypadOutrunsTheFrameLoop) {
     std::thread keypad([&] {
         for (int i = 0; i < kPairs; ++i) {
             const int key = i % kKeys;
-            (void)ring->push(2, key, 0, 1);
-            lostReleases.fetch_add(ring->push(2, key, 0, 0) ? 0 : 1);
+            (void)ring->push(2, 2, key, 0, 1);
+            lostReleases.fetch_add(ring->push(2, 2, key, 0, 0) ? 0 : 1);
             pairsPushed.store(i + 1);
         }
         producing.store(false);

@@ -27,7 +27,7 @@ class HeldCommandTest : public PluginFixture {
     }
 
     void keyEvent(int key, int shift, int pressed) {
-        ASSERT_TRUE(pushKeyEvent(0, key, shift, pressed));
+        ASSERT_TRUE(pushKeyEvent(0, 0, key, shift, pressed));
         host->runFrame();
     }
 

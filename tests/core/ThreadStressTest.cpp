@@ -78,7 +78,7 @@ TEST(KeyEventRingTest, TwoProducersAndTheConsumerKeepEveryEventWhole) {
     auto producer = [&](int unit) {
         for (int i = 0; i < 2000; ++i) {
             // Fields agree with each other and keys come in order, so a torn entry shows.
-            while (!ring->push(unit, i % 256, unit % 2, 1)) {
+            while (!ring->push(unit + 8, unit, i % 256, unit % 2, 1)) {
                 std::this_thread::yield();
             }
             pushed.fetch_add(1);
@@ -97,8 +97,8 @@ TEST(KeyEventRingTest, TwoProducersAndTheConsumerKeepEveryEventWhole) {
             continue;
         }
         const bool known = event->unit == 1 || event->unit == 2;
-        torn += (!known || event->shift != event->unit % 2 || event->pressed != 1 ||
-                 event->key != nextKey[known ? event->unit : 0])
+        torn += (!known || event->source != event->unit + 8 || event->shift != event->unit % 2 ||
+                 event->pressed != 1 || event->key != nextKey[known ? event->unit : 0])
                     ? 1
                     : 0;
         if (known) {
@@ -116,15 +116,15 @@ TEST(KeyEventRingTest, TwoProducersAndTheConsumerKeepEveryEventWhole) {
 TEST(KeyEventRingTest, AFullRingDropsTheNextPress) {
     KeyEventRing ring;
     for (size_t i = 0; i < KeyEventRing::kSize; ++i) {
-        ASSERT_TRUE(ring.push(0, static_cast<int>(i % 256), 0, 1));
+        ASSERT_TRUE(ring.push(0, 0, static_cast<int>(i % 256), 0, 1));
     }
-    EXPECT_FALSE(ring.push(0, 1, 0, 1));
+    EXPECT_FALSE(ring.push(0, 0, 1, 0, 1));
     KeyEvent* first = ring.pop();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->key, 0);
-    EXPECT_FALSE(ring.push(0, 1, 0, 1)) << "the slot is free only when its full flag is cleared";
+    EXPECT_FALSE(ring.push(0, 0, 1, 0, 1)) << "the slot is free only when its full flag is cleared";
     first->full.store(false);
-    EXPECT_TRUE(ring.push(0, 7, 0, 1));
+    EXPECT_TRUE(ring.push(0, 0, 7, 0, 1));
 }
 
 } // namespace

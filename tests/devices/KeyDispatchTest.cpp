@@ -168,10 +168,10 @@ TEST_F(ExpressiveDispatchTest, AChangeOfStateRunsTheReleaseOfAHeldDualTriggerKey
     KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
     manager.addConfiguration();
     manager.selectConfiguration(manager.getConfigurationCount() - 1);
-    endHeldCommandsOfEveryDevice();
+    letGoOfHeldInput();
     EXPECT_DOUBLE_EQ(heading(), 7.0);
     host->setDataRef("sim/cockpit2/autopilot/heading_dial_deg_mag_pilot", 55.0);
-    endHeldCommandsOfEveryDevice();
+    letGoOfHeldInput();
     manager.selectConfiguration(0);
     release(0, 6);
     EXPECT_DOUBLE_EQ(heading(), 55.0);
@@ -193,11 +193,14 @@ TEST_F(ExpressiveDispatchTest, ADualTriggerKeyEndsFromTheLayerItWasPressedIn) {
     EXPECT_DOUBLE_EQ(heading(), 7.0);
 }
 
-// The keypad editor's actions that replace or clear the configuration let go of a held key as a
-// reload does, with the configuration it was pressed in; its release later runs nothing.
+// The keypad editor's actions that replace, clear, close or switch the configuration let go of a
+// held key as a reload does, with the configuration it was pressed in; its release later runs
+// nothing.
 struct EditorAction {
     const char* name;
     void (*act)(const std::string& otherFile);
+    // Before the key's configuration is built: what makes it the one the action leaves.
+    void (*prepare)(const std::string& otherFile) = nullptr;
 };
 
 class HeldKeyEditorActionTest : public ExpressiveDispatchTest,
@@ -206,6 +209,9 @@ class HeldKeyEditorActionTest : public ExpressiveDispatchTest,
 TEST_P(HeldKeyEditorActionTest, LetsGoOfAHeldDualTriggerKeyOnce) {
     const std::string other = host->root() + "Other.json";
     std::ofstream(other) << "{\n    \"Tovenal Configuration\": {\"Json Version\": 3}\n}\n";
+    if (GetParam().prepare != nullptr) {
+        GetParam().prepare(other);
+    }
     addExpressive("Gear", "qnt_key_down * 100 + 7", true);
     addCommand(key(0, 0, 6), "Gear", kModeExpressive);
     press(0, 6);
@@ -226,7 +232,16 @@ INSTANTIATE_TEST_SUITE_P(
         EditorAction{"New", [](const std::string&) { newEditorConfiguration(); }},
         EditorAction{"Open", [](const std::string& file) { openEditorConfigurationFile(file, false); }},
         EditorAction{"Append", [](const std::string& file) { openEditorConfigurationFile(file, true); }},
-        EditorAction{"Clear", [](const std::string&) { clearEditorConfiguration(); }}),
+        EditorAction{"Clear", [](const std::string&) { clearEditorConfiguration(); }},
+        EditorAction{"Revert", [](const std::string&) { revertEditorConfiguration(); },
+                     [](const std::string& file) { openEditorConfigurationFile(file, false); }},
+        EditorAction{"Close", [](const std::string&) { closeEditorConfiguration(); },
+                     [](const std::string&) { newEditorConfiguration(); }},
+        EditorAction{"ActiveConfiguration", [](const std::string&) { chooseEditorConfiguration(1); },
+                     [](const std::string&) {
+                         newEditorConfiguration();
+                         chooseEditorConfiguration(0);
+                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExpressiveDispatchTest, NamesAreComparedExactly) {

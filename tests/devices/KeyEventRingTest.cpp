@@ -29,7 +29,7 @@ TEST_F(KeyEventRingThreadTest, BothProducersAndTheConsumerKeepEveryEventWhole) {
     int fromWindow = 0;
     while (takenFromKeypad.load() < kChanges || fromWindow < kInjections) {
         if (injected < kInjections) {
-            injectKeyEvent(7, injected % 256, 1);
+            injectKeyEvent(0, 7, injected % 256, 1);
             ++injected;
         }
         while (KeyEvent* event = popKeyEvent()) {

@@ -253,6 +253,7 @@ TEST_F(SimulatedKeypadsTest, AKeypadWithoutKeyReportsOrAccessBehavesSo) {
     piehid::setDataCallback(handle, recordReport);
     ASSERT_TRUE(keypads().press(0, 3));
     write(handle, {0, 0xD6});
+    write(handle, {0, 0xB1});
     EXPECT_EQ(write(handle, {0, 0xB5, 3, 1}), piehid::kSuccess);
     EXPECT_TRUE(takeReceived().empty());
     EXPECT_EQ(keypads().state(0).blue[3], 1);
@@ -263,6 +264,30 @@ TEST_F(SimulatedKeypadsTest, AKeypadWithoutKeyReportsOrAccessBehavesSo) {
     EXPECT_EQ(cause, "simulated/1/data: Permission denied");
     EXPECT_FALSE(keypads().state(1).open);
     EXPECT_EQ(write(lockedHandle, {0, 0xB5, 3, 1}), piehid::kFailed);
+}
+
+// Asked with 0xB1, the keypad sends its key states now, bit 1 of byte 2 set beside the program
+// switch: keys pressed before it was opened show there.
+TEST_F(SimulatedKeypadsTest, AKeyReportAskedForTellsTheKeysDownNow) {
+    ASSERT_EQ(keypads().add("XK-80", 4), 0);
+    ASSERT_TRUE(keypads().press(0, 9));
+    ASSERT_TRUE(keypads().setProgramSwitch(0, true));
+    EXPECT_TRUE(takeReceived().empty()) << "nobody listens yet";
+    const int32_t handle = dataHandle(0);
+    open(handle);
+    piehid::setDataCallback(handle, recordReport);
+    ASSERT_TRUE(keypads().press(0, 10));
+    const std::vector<Received> sent = takeReceived();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].report[2], 1) << "a key change: the program switch alone";
+
+    EXPECT_EQ(write(handle, {0, 0xB1}), piehid::kSuccess);
+    const std::vector<Received> asked = takeReceived();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].report[1], 4);
+    EXPECT_EQ(asked[0].report[2], 3);
+    EXPECT_TRUE(std::equal(asked[0].report.begin() + 3, asked[0].report.end(), sent[0].report.begin() + 3))
+        << "keys 9 and 10, as the key change before showed them";
 }
 
 TEST_F(SimulatedKeypadsTest, OutputReportsSetLedsBacklightsAndUnitId) {

@@ -52,6 +52,20 @@ TEST_F(XKeysDataTest, WithEightKeypadsTheFirstAndLastKeysOfTheFirstAndLastKeypad
     EXPECT_EQ(takeEvents(), (Events{{0, 0, 1, 1}, {0, 79, 1, 1}, {7, 0, 2, 1}, {7, 79, 2, 1}}));
 }
 
+// A key held while the keypad is opened (through a plugin reload, or while X-Plane starts) is no
+// press: the report asked for at the opening tells it is down. Only its release follows, which
+// ends no press of it.
+TEST_F(XKeysDataTest, AKeyDownWhenTheKeypadOpensIsNoPress) {
+    plug("XK-80");
+    keypads().press(0, 0);
+    open();
+    EXPECT_TRUE(takeEvents().empty());
+    press(0, 1);
+    release(0, 0);
+    EXPECT_EQ(takeEvents(), (Events{{0, 1, 0, 1}, {0, 0, 0, 0}}));
+    EXPECT_EQ(getXKeysDevice(0)->latchedFlag(0), 0);
+}
+
 TEST_F(XKeysDataTest, APressAndReleaseWithinOneFrameAreTwoEventsTakenOnePerPop) {
     plug("XK-80");
     open();
@@ -153,11 +167,16 @@ TEST_F(XKeysDataTest, VirtualKeypadsShareTheRing) {
     ASSERT_EQ(window->getUnit(), 6);
     GlobalSettings().virtualDevices[4].saved = true;
     getCurrentUnit(6)->currentShift = 1;
-    injectKeyEvent(6, 200, 1);
-    injectKeyEvent(6, 200, 0);
-    injectKeyEvent(8, 1, 1); // not a unit
-    injectKeyEvent(0, 256, 1);
-    EXPECT_EQ(takeEvents(), (Events{{6, 200, 1, 1}, {6, 200, 1, 0}}));
+    injectKeyEvent(4, 6, 200, 1);
+    KeyEvent* press = popKeyEvent();
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(press->source, virtualKeypadSource(4)) << "a source of its own, beside the keypads'";
+    press->full.store(false, std::memory_order_release);
+    injectKeyEvent(4, 6, 200, 0);
+    injectKeyEvent(4, 8, 1, 1); // not a unit
+    injectKeyEvent(4, 0, 256, 1);
+    injectKeyEvent(8, 6, 1, 1); // not a virtual keypad
+    EXPECT_EQ(takeEvents(), (Events{{6, 200, 1, 0}}));
     const XKeysDevice& block = virtualDeviceSlots()[4].device;
     EXPECT_EQ(block.pressedFlag(200), 0);
     EXPECT_EQ(block.latchedFlag(200), 1) << "the block of the window that shows the unit";

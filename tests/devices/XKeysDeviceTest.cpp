@@ -29,9 +29,11 @@ TEST_F(XKeysOpenTest, StartUpFillsSlotsInOrderAndGreetsEachKeypad) {
                "Product: Unknown"));
     EXPECT_TRUE(logged("X-Keys Device: UP: 1 Usage: 6 PID: 1089 Version: 12 Handle: 101 Manufacturer: xpsim, "
                        "Product: XK-80"));
-    // LEDs off, backlight, blink rate, then the descriptor request.
-    EXPECT_EQ(takeReports(0),
-              (Reports{{0xB6, 0, 0}, {0xB6, 1, 0}, {0xBB, 0xC8, 0xC8}, {0xB4, 0x4B, 0}, {0xD6, 0, 0}}));
+    // LEDs off, backlight, blink rate, then the descriptor and the key states asked for.
+    EXPECT_EQ(
+        takeReports(0),
+        (Reports{
+            {0xB6, 0, 0}, {0xB6, 1, 0}, {0xBB, 0xC8, 0xC8}, {0xB4, 0x4B, 0}, {0xD6, 0, 0}, {0xB1, 0, 0}}));
     EXPECT_TRUE(keypads().state(0).open);
     // The descriptor replies told the unit ids.
     EXPECT_EQ(getXKeysDevice(0)->unitId(), 3);
@@ -77,8 +79,10 @@ TEST_F(XKeysOpenTest, AnotherStartWithoutStopShutsTheKeypadsDownFirst) {
     open();
     EXPECT_TRUE(takeEvents().empty()); // the ring was cleared
     EXPECT_EQ(getXKeysDeviceCount(), 1);
-    press(0, 2); // the new start sees key 1 (still held) and key 2 as presses
-    ASSERT_EQ(takeEvents().size(), 2u);
+    press(0, 2); // the new start sees key 2 as a press, and key 1 still held from before it
+    const std::vector<Event> events = takeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].key, 2);
 }
 
 TEST_F(XKeysOpenTest, RecordTextsDropZeroBytesAndKeepTheLineUtf8) {

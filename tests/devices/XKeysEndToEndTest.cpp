@@ -175,7 +175,7 @@ TEST_F(XKeysEndToEndTest, AnUnpluggedKeypadLetsGoOfEveryKeyItHeldAndIsNotUsedAga
 TEST_F(XKeysEndToEndTest, AnUnpluggedKeypadsReleaseWaitsForRoomInAFullRing) {
     press(0, 1);
     EXPECT_EQ(journalOf("sim/engines/engage_starters"), (Kinds{"begin"}));
-    while (pushKeyEvent(7, 255, 0, 1)) {
+    while (pushKeyEvent(7, 7, 255, 0, 1)) {
     }
     ASSERT_TRUE(keypads().unplug(0));
     keypads().waitUntilDelivered();

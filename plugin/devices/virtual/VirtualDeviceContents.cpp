@@ -282,7 +282,7 @@ void VirtualDeviceWidget::handleKey(int key, const ImVec2& origin, float side) {
 
 void VirtualDeviceWidget::pressKey(int key, const ImVec2& mouse, const ImVec2& origin, float side) {
     pressedUnits[static_cast<size_t>(key)] = shownUnit;
-    injectKeyEvent(shownUnit, key, 1);
+    injectKeyEvent(number, shownUnit, key, 1);
     const auto& services = virtualKeypadServices();
     if (services.setClickArea) {
         services.setClickArea(keyClickArea(mouse.x, mouse.y, origin.x, origin.y, side));
@@ -292,7 +292,7 @@ void VirtualDeviceWidget::pressKey(int key, const ImVec2& mouse, const ImVec2& o
 void VirtualDeviceWidget::releaseKey(int key) {
     const int unit = pressedUnits[static_cast<size_t>(key)];
     pressedUnits[static_cast<size_t>(key)] = kNotHeld;
-    injectKeyEvent(unit, key, 0);
+    injectKeyEvent(number, unit, key, 0);
 }
 
 // Only a drawn window sees the mouse let go: one that hides or closes lets go of its keys itself.

@@ -25,8 +25,8 @@ void openVirtualKeypads() {
 
 // As a reload does: what every device holds ends before the configuration in use changes, from
 // the records of its presses. Without the plugin's top only the keys' begun commands end.
-void letGoOfHeldKeys() {
-    if (!letGoOfHeldInput()) {
+void letGoOfHeldInputFirst() {
+    if (!runEditorService(editorServices().letGoOfHeldInput)) {
         releaseHeldCommandsBeforeEdit();
     }
 }
@@ -37,7 +37,7 @@ void newEditorConfiguration() {
     const ImGuiContextScope keepContext;
     closeVirtualKeypads();
     KeyPadConfigurationManager& manager = editorManager();
-    letGoOfHeldKeys();
+    letGoOfHeldInputFirst();
     countAsUnedited(manager.addConfiguration());
     switchToConfiguration(manager.getConfigurationCount() - 1);
 }
@@ -55,7 +55,7 @@ void clearEditorConfiguration() {
     KeyPadConfiguration& current = editorManager().getCurrentConfiguration();
     autoSaveConfiguration(current);
     closeVirtualKeypads();
-    letGoOfHeldKeys();
+    letGoOfHeldInputFirst();
     clearCurrentConfiguration();
 }
 
@@ -66,7 +66,7 @@ void revertEditorConfiguration() {
     }
     const ImGuiContextScope keepContext;
     closeVirtualKeypads();
-    letGoOfHeldKeys();
+    letGoOfHeldInputFirst();
     loadKeyPadConfiguration(current);
     runConfigurationService(configurationServices().configurationChanged);
     openVirtualKeypads();
@@ -89,7 +89,7 @@ void closeEditorConfiguration() {
     }
     const ImGuiContextScope keepContext;
     closeVirtualKeypads();
-    letGoOfHeldKeys();
+    letGoOfHeldInputFirst();
     manager.removeConfiguration(index);
     switchToConfiguration(0);
     openVirtualKeypads();
@@ -102,7 +102,7 @@ void chooseEditorConfiguration(int index) {
     }
     const ImGuiContextScope keepContext;
     closeVirtualKeypads();
-    letGoOfHeldKeys();
+    letGoOfHeldInputFirst();
     switchToConfiguration(index);
     openVirtualKeypads();
 }
@@ -111,7 +111,7 @@ void openEditorConfigurationFile(const std::string& path, bool append) {
     if (path.empty()) {
         return;
     }
-    letGoOfHeldKeys();
+    letGoOfHeldInputFirst();
     if (append) {
         appendConfigurationFile(path);
     } else {

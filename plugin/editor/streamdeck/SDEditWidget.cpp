@@ -6,6 +6,7 @@
 #include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/ConfigurationSaving.h"
 #include "plugin/config/UnloadedFiles.h"
+#include "plugin/editor/EditorServices.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 #include "plugin/ui/FileDialog.h"
 
@@ -225,8 +226,11 @@ void SDEditWidget::requestRevert() {
     }
 }
 
+// Revert, Clear and Append replace what the document holds, expressive commands that keypad keys
+// may be running among it: every device lets go first, as a reload does.
 bool SDEditWidget::revertDocument() {
     endDocumentUse();
+    runEditorService(editorServices().letGoOfHeldInput);
     if (document().load(std::string())) {
         return true;
     }
@@ -236,6 +240,7 @@ bool SDEditWidget::revertDocument() {
 
 void SDEditWidget::clearDocument() {
     endDocumentUse();
+    runEditorService(editorServices().letGoOfHeldInput);
     document().save(std::string(), true);
     manager->resetAllDeviceContexts();
     document().reset();
@@ -243,6 +248,7 @@ void SDEditWidget::clearDocument() {
 
 bool SDEditWidget::appendDocumentFile(const std::string& path) {
     endDocumentUse();
+    runEditorService(editorServices().letGoOfHeldInput);
     return document().append(path);
 }
 

@@ -40,7 +40,8 @@ class SDEditWidget : public EditorWindow {
     void drawConfigurationOptions();
 
     // ---- the window's document actions (W): the File menu and buttons run these; the pages
-    // and tests that point into the document end first wherever the document is replaced ----
+    // and tests that point into the document end first wherever the document is replaced, and
+    // every device lets go of what it holds, as a reload does ----
     // "Save" or "Save Aircraft File": an "Error" box names the path when nothing was written. Over
     // a file that failed to load, an empty document is written only after the user agreed (false
     // until then).
