@@ -183,6 +183,10 @@ void runFrame() {
         ensureMessageBoxFlightLoop();
     }
     const int64_t now = getElapsedMilliSeconds();
+    if (StreamDeckManager::exists()) {
+        // The link's heartbeat goes on through the load delay, but not through a stall of X-Plane.
+        StreamDeckManager::getInstance()->noteFrame(now);
+    }
     advanceBlinkPhase(now);
     if (!s.firstFrameDone) {
         runFirstFrame();

@@ -149,6 +149,9 @@ void StreamDeckManager::onAddContext(const json& message, int32_t kind) {
     auto& contexts = device->second.contexts;
     const auto known = contexts.find(context);
     if (known != contexts.end()) {
+        // Announced again (a handshake after a stall): its name may have changed meanwhile, with
+        // the "Update Key Name" that said so lost on the way.
+        bindContext(known->second, keyName);
         known->second.lastTitle.clear();
         known->second.lastImageId = -1;
         return;
@@ -239,11 +242,15 @@ void StreamDeckManager::onUpdateKeyName(const json& message) {
     if (found == device->second.contexts.end()) {
         return;
     }
-    const std::string keyName = required(linkString(message, LinkMember::KeyName));
-    if (keyName != found->second.keyName) {
-        releaseContextPress(found->second);
+    bindContext(found->second, required(linkString(message, LinkMember::KeyName)));
+}
+
+// What a key or dial held under its old name ends before it runs another key's commands.
+void StreamDeckManager::bindContext(StreamDeckContext& context, const std::string& keyName) {
+    if (keyName != context.keyName) {
+        releaseContextPress(context);
     }
-    found->second.rename(keyName);
+    context.rename(keyName);
 }
 
 void StreamDeckManager::onForceRefresh() {

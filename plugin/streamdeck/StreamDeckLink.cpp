@@ -2,6 +2,7 @@
 
 #include "plugin/base/Logging.h"
 
+#include "common/Clock.h"
 #include "common/LinkFraming.h"
 #include "platform/net/TcpClient.h"
 
@@ -36,6 +37,7 @@ void StreamDeckLink::stop() {
         thread->join();
         thread.reset();
     }
+    heartbeatConnection = 0;
     receivedTexts.clear();
     framedSends.clear();
 }
@@ -91,6 +93,7 @@ void StreamDeckLink::serve(TcpClient& client, LinkDeframer& deframer, int64_t& l
         bool received = false;
         receive(client, deframer, received);
         sendQueuedFrames(client, deframer);
+        sendHeartbeatWhenDue(client);
         if (!received) {
             client.waitReadable(waitTimeout(lastKeepAlive), &wake);
         }
@@ -128,7 +131,24 @@ void StreamDeckLink::sendQueuedFrames(TcpClient& client, LinkDeframer& deframer)
     }
 }
 
+// Due when more than a period has passed since the last one and X-Plane has run a frame since it
+// came due. The frames queued before it go first: the "{Welcome}" of the handshake that made the
+// connection the one to keep is among them.
+void StreamDeckLink::sendHeartbeatWhenDue(TcpClient& client) {
+    const int64_t due = lastHeartbeat + heartbeatPeriod;
+    if (heartbeatConnection != connectionCount || lastFrame <= due || !framedSends.empty()) {
+        return;
+    }
+    client.send(frameLinkText(LinkText::Heartbeat), &stopRequested);
+    lastHeartbeat = getElapsedMilliSeconds();
+}
+
 int StreamDeckLink::waitTimeout(int64_t lastKeepAlive) const {
-    const int64_t untilKeepAlive = lastKeepAlive + keepAlivePeriod + 1 - elapsedMilliseconds();
-    return static_cast<int>(std::clamp<int64_t>(untilKeepAlive, 1, kLongestWaitMs));
+    int64_t wait = lastKeepAlive + keepAlivePeriod + 1 - elapsedMilliseconds();
+    // Once due, the heartbeat waits for a frame: the longest wait bounds how late it follows one.
+    const int64_t untilHeartbeat = lastHeartbeat + heartbeatPeriod + 1 - getElapsedMilliSeconds();
+    if (heartbeatConnection != 0 && untilHeartbeat > 0) {
+        wait = std::min(wait, untilHeartbeat);
+    }
+    return static_cast<int>(std::clamp<int64_t>(wait, 1, kLongestWaitMs));
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,10 +16,12 @@ class TcpClient;
 
 // The plugin's end of the TCP link to SD-Tovenal, below the level of messages: one network thread
 // owns the socket, connects to "localhost" and reconnects after every failure, deframes what
-// arrives into receivedTexts, sends framedSends and the BEL keep-alive. The main thread frames
-// texts with queueFramed and drains receivedTexts. The thread waits on the socket and on a
-// wake-up given by queueFramed and stop, so queued frames leave at once and an idle link costs
-// no CPU. The port and keep-alive period may be changed before start.
+// arrives into receivedTexts, sends framedSends, the BEL keep-alive and the "{Heartbeat}". The
+// main thread frames texts with queueFramed, drains receivedTexts, says on which connection the
+// handshake is done and notes every X-Plane frame. The heartbeat goes while X-Plane runs frames,
+// whatever they wait for (a load delay), and stops when X-Plane stalls, so the companion notices.
+// The thread waits on the socket and on a wake-up given by queueFramed and stop, so queued frames
+// leave at once and an idle link costs no CPU. The port and periods may be changed before start.
 class StreamDeckLink {
   public:
     StreamDeckLink();
@@ -36,6 +39,8 @@ class StreamDeckLink {
     std::string queueFramed(const std::string& text);
     // The network thread's body; returns once stopRequested is seen.
     void run();
+    // From the main thread, at the start of every X-Plane frame (getElapsedMilliSeconds).
+    void noteFrame(int64_t now) { lastFrame = now; }
 
     LinkQueue receivedTexts;
     int32_t keepAlivePeriod = kLinkKeepAliveMs;
@@ -49,13 +54,19 @@ class StreamDeckLink {
     std::atomic<uint32_t> connectionCount{0};
     // The number of the last connection the companion closed (or that failed); 0 none.
     std::atomic<uint32_t> closedConnection{0};
+    // The connection the main thread counts the link as up on, which gets the heartbeat; 0 none.
+    std::atomic<uint32_t> heartbeatConnection{0};
+    int64_t heartbeatPeriod = kLinkHeartbeatMs;
 
   private:
     void serve(TcpClient& client, LinkDeframer& deframer, int64_t& lastKeepAlive);
     void receive(TcpClient& client, LinkDeframer& deframer, bool& received);
     void sendQueuedFrames(TcpClient& client, LinkDeframer& deframer);
+    void sendHeartbeatWhenDue(TcpClient& client);
     int64_t elapsedMilliseconds() const;
     int waitTimeout(int64_t lastKeepAlive) const;
 
     WakeSignal wake;
+    std::atomic<int64_t> lastFrame{INT64_MIN};
+    int64_t lastHeartbeat = 0; // the network thread's own
 };

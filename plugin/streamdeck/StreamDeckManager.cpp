@@ -33,6 +33,7 @@ StreamDeckManager::StreamDeckManager() : timings(StreamDeckLinkTimings::fromEnvi
     defaultImage.Base64 = kDefaultImageBase64;
     defaultImage.UUID = kDefaultImageUuid;
     link.keepAlivePeriod = timings.keepAliveMs;
+    link.heartbeatPeriod = timings.heartbeatMs;
     if (!GlobalSettings().disableStreamDeck) {
         startLink();
     }
@@ -94,7 +95,6 @@ void StreamDeckManager::poll() {
     fullRefresh = false;
     receiveTexts();
     const int64_t now = getElapsedMilliSeconds();
-    keepHeartbeat(now);
     detectSilence(now);
     runOneCommandRequest();
     flushOutgoing();
@@ -164,16 +164,6 @@ void StreamDeckManager::onHello() {
     layoutCache.clear();
     queueText(LinkText::Welcome);
     DebugLog("Got Hello");
-}
-
-void StreamDeckManager::keepHeartbeat(int64_t now) {
-    if (now - lastHeartbeat <= timings.heartbeatMs) {
-        return;
-    }
-    if (connected) {
-        queueText(LinkText::Heartbeat);
-    }
-    lastHeartbeat = now;
 }
 
 void StreamDeckManager::detectSilence(int64_t now) {
@@ -274,6 +264,8 @@ void StreamDeckManager::flushOutgoing() {
         }
         outgoingTexts.pop_front();
     }
+    // Told after the texts, so that the heartbeat never overtakes the "{Welcome}" of its handshake.
+    link.heartbeatConnection = connected ? helloConnection : 0;
 }
 
 void StreamDeckManager::requestFullRefresh() {

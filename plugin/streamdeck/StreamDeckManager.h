@@ -34,8 +34,11 @@ class StreamDeckManager : public ManagerBase {
     static bool exists();
     static void destroyInstance();
 
-    // The per-frame work: received messages, heartbeat, one command, flush, updates, timer.
+    // The per-frame work: received messages, silence, one command, flush, updates, timer. The link's
+    // thread keeps the heartbeat while X-Plane runs frames (noteFrame), polled or not.
     void poll();
+    // At the start of every X-Plane frame, whatever the frame then waits for.
+    void noteFrame(int64_t now) { link.noteFrame(now); }
     // While no configuration may run input: the received messages are taken, but key, dial and
     // touch events are dropped, not kept for later.
     void dropQueuedInput();
@@ -45,7 +48,7 @@ class StreamDeckManager : public ManagerBase {
     bool queueText(const std::string& text);
     // Queues the object as compact JSON while connected; nothing otherwise.
     void sendMessage(const nlohmann::json& message);
-    // Frames every outgoing text into the link, oldest first.
+    // Frames every outgoing text into the link, oldest first, then tells it which connection is up.
     void flushOutgoing();
     // Queues "{Hello}" and starts the network thread on the configured port.
     void startLink();
@@ -97,7 +100,6 @@ class StreamDeckManager : public ManagerBase {
     void handleReceivedText(const std::string& text);
     void onConnectionClosed();
     void onHello();
-    void keepHeartbeat(int64_t now);
     void detectSilence(int64_t now);
     void runOneCommandRequest();
     void runUpdatePass(int64_t now);
@@ -145,6 +147,7 @@ class StreamDeckManager : public ManagerBase {
     void onTouchTap(const nlohmann::json& message);
     void onHideContext(const nlohmann::json& message);
     void onUpdateKeyName(const nlohmann::json& message);
+    void bindContext(StreamDeckContext& context, const std::string& keyName);
     void onForceRefresh();
     void onGroupMessage(const nlohmann::json& message, int groupDepth);
 
@@ -152,7 +155,6 @@ class StreamDeckManager : public ManagerBase {
     std::map<std::string, StreamDeckDevice> devices;
     std::deque<CommandRequest> commandRequests;
     ImageReference defaultImage;
-    int64_t lastHeartbeat = 0;
     int64_t lastReceive = 0;
     bool connected = false;
     bool dropsInput = false;                     // key, dial and touch events are dropped

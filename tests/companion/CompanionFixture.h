@@ -13,8 +13,9 @@
 #include <vector>
 
 // The companion's plugin object with a recording Stream Deck connection, in a fresh working
-// folder with "images" and "layouts". The link manager exists but waits in its start delay, so
-// the messages queued for X-Plane wait on its link for the test to read.
+// folder with "images" and "layouts", two levels inside the test's own temporary folder: a name
+// that climbs two folders out still lands where the test looks. The link manager exists but waits
+// in its start delay, so the messages queued for X-Plane wait on its link for the test to read.
 class CompanionFixture : public ::testing::Test {
   protected:
     static constexpr const char* kAction = Tovenal::kActionIdentifier;
@@ -57,8 +58,14 @@ class CompanionFixture : public ::testing::Test {
                               {"settings", {{"KeyName", keyName}}}};
     }
 
+    static std::filesystem::path madeFolder(const std::filesystem::path& path) {
+        std::filesystem::create_directories(path);
+        return path;
+    }
+
     TempFolder folder;
-    WorkingFolder inside{folder.path()};
+    const std::filesystem::path companionFolder = madeFolder(folder.path() / "plugins" / "companion");
+    WorkingFolder inside{companionFolder};
     std::shared_ptr<RecordingConnection> connection = std::make_shared<RecordingConnection>();
     Tovenal* plugin = nullptr;
     XPlaneManager* manager = nullptr;

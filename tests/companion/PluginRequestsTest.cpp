@@ -139,7 +139,9 @@ TEST_F(PluginRequests, AHostileLayoutUuidWritesNothing) {
     }
     EXPECT_TRUE(requests().empty());
     EXPECT_TRUE(fs::is_empty("layouts"));
-    EXPECT_FALSE(fs::exists(folder.path().parent_path() / "x.json"));
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+        EXPECT_NE(entry.path().filename(), "x.json") << entry.path();
+    }
     EXPECT_NE(log().find("[WARNING] Ignoring a layout with the invalid UUID \"../../x\""), std::string::npos);
 }
 

@@ -8,6 +8,7 @@
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/streamdeck/SDConfiguration.h"
+#include "tests/TemporaryFolder.h"
 #include "tests/config/FileOperationsFixture.h"
 
 #include <unistd.h>
@@ -423,8 +424,8 @@ TEST_F(SavingTest, AnAutoSaveFolderThatCannotBeMadeIsReportedWithItsCause) {
 // The plugin fills its AutoSave folder on its own: as a link it may lead within X-Plane's folder,
 // never outside it (the folder's files there keep their bytes), for keypad and Stream Deck copies.
 TEST_F(SavingTest, AnAutoSaveFolderLinkedOutsideTheXPlaneFolderGetsNoCopies) {
-    const std::string outside = ::testing::TempDir() + "autosave_outside_" + std::to_string(::getpid()) + "/";
-    std::filesystem::create_directories(outside);
+    const TemporaryFolder outsideFolder("tovenal-autosave-outside");
+    const std::string outside = outsideFolder.path() + "/";
     std::ofstream(outside + "keep.txt") << "the user's own\n";
     std::filesystem::remove_all(autoSaveFolder());
     std::filesystem::create_directory_symlink(outside, pluginFolder() + "AutoSave");

@@ -1,3 +1,4 @@
+#include "tests/TemporaryFolder.h"
 #include "tests/core/PluginFixture.h"
 
 #include "plugin/base/Logging.h"
@@ -456,12 +457,8 @@ TEST_F(SettingsTest, APathlessConfigurationStillGetsTheGlobalSettingsWritten) {
 // Outside the simulator's X-Plane folder, as a file of the user's elsewhere on the disk.
 class SettingsLinkTest : public SettingsTest {
   protected:
-    void TearDown() override {
-        std::filesystem::remove_all(outsideFolder);
-        SettingsTest::TearDown();
-    }
-    const std::string outsideFolder =
-        ::testing::TempDir() + "settings_outside_" + std::to_string(::getpid()) + "/";
+    const TemporaryFolder outside{"tovenal-settings-outside"};
+    const std::string outsideFolder = outside.path() + "/";
 };
 
 // Settings are written many times a load: the link is named once a load.

@@ -129,16 +129,21 @@ class StreamDeckManagerTest : public PluginFixture {
     XPLMCommandRef continuous = nullptr;
 };
 
-TEST_F(StreamDeckManagerTest, HelloIsWelcomedAndHeartbeatsFollowWhileConnected) {
+// The link's thread keeps the heartbeat on the connection the handshake was made on, until the
+// link is lost.
+TEST_F(StreamDeckManagerTest, HelloIsWelcomedAndTheLinkKeepsTheHeartbeatWhileConnected) {
+    StreamDeckLink& link = manager->getLink();
+    ++link.connectionCount;
     receive({LinkText::Hello});
     EXPECT_TRUE(manager->isConnected());
     EXPECT_TRUE(logHasLine("Tovenal: Connected to Stream Deck"));
     EXPECT_EQ(sentTexts(), std::vector<std::string>{LinkText::Welcome});
+    EXPECT_EQ(link.heartbeatConnection, link.connectionCount);
 
-    receive({LinkText::Heartbeat});
-    host->advanceClock(2501);
+    host->advanceClock(10001);
     host->runFrame();
-    EXPECT_EQ(sentTexts(), std::vector<std::string>{LinkText::Heartbeat});
+    EXPECT_FALSE(manager->isConnected());
+    EXPECT_EQ(link.heartbeatConnection, 0u);
 }
 
 TEST_F(StreamDeckManagerTest, SilenceDisconnectsOnceForgetsContextsAndKeepsDevices) {
@@ -241,12 +246,19 @@ TEST_F(StreamDeckManagerTest, GroupMessagesCarryMessagesInOrderAndAFaultEndsOnly
     EXPECT_EQ(contextCount(), 2u);
 }
 
-TEST_F(StreamDeckManagerTest, ContextsKeepTheirKeyNameUntilUpdatedAndStartAfreshAfterHide) {
+// A context takes the key name of its latest announcement: an "Update Key Name", or the "Add Context"
+// of a handshake made again after the update was lost on the way.
+TEST_F(StreamDeckManagerTest, ContextsTakeTheKeyNameOfTheirLatestAnnouncementAndStartAfreshAfterHide) {
     connect();
-    receive({sdAddContext("k1", "Keypad", "other")});
-    EXPECT_EQ(findContext("k1")->keyName, "gear");
     receive({R"({"Message":"Update Key Name","Device ID":"D1","Context":"k1","KeyName":"other"})"});
     EXPECT_EQ(findContext("k1")->keyName, "other");
+    receive({sdAddContext("k1", "Keypad", "gear")});
+    EXPECT_EQ(findContext("k1")->keyName, "gear");
+    const size_t start = host->journal().size();
+    receive({sdContextEvent("Key Down", "k1"), sdContextEvent("Key Up", "k1")});
+    host->runFrames(2);
+    EXPECT_EQ(journalSince(start), std::vector<std::string>{"sd/test/single once"})
+        << "the key named gear runs";
     receive({R"({"Message":"Hide Context","Device ID":"D1","Context":"k1"})"});
     EXPECT_EQ(findContext("k1"), nullptr);
     receive({sdAddContext("k1", "Keypad", "gear")});
@@ -510,6 +522,7 @@ TEST_F(StreamDeckManagerTest, AHeldDialPressEndsWhenItsContextGoesAway) {
         {"hidden", R"({"Message":"Hide Context","Device ID":"D1","Context":"d1"})", false},
         {"renamed", R"({"Message":"Update Key Name","Device ID":"D1","Context":"d1","KeyName":"other"})",
          false},
+        {"announced again under another name", sdAddContext("d1", "Encoder", "other"), false},
         {"silence", "", false},
         {"a restarted companion's new connection", LinkText::Hello, true},
     };

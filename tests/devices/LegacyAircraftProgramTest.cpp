@@ -1,6 +1,8 @@
 // An aircraft that has only the legacy files, flown in the xpsim program with the shipped
 // Tovenal.xpl: its key file is converted on the first load, its keys and LEDs work at once, the
 // numeric-keypad list writes typed numbers, and the next load reads the converted JSON file.
+#include "tests/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -104,17 +106,23 @@ const char* const kPass =
     "xkeys press 0 7\nframes 1\nxkeys release 0 7\nframes 1\n"
     "get sim/cockpit/autopilot/airspeed\n";
 
-// The lines each pass prints, in this order.
+// The lines each pass prints, in this order (others, such as log lines, may come between).
 const std::vector<std::string> kPassLines = {
-    "xkeys 0 XK-80 key 0 pressed\ncommand sim/engines/engage_starters begin\n",
-    "xkeys 0 XK-80 key 0 released\ncommand sim/engines/engage_starters end\n",
-    "xkeys 0 XK-80 key 1 pressed\ncommand sim/lights/beacon_lights_toggle begin\n",
-    "xkeys 0 XK-80 key 1 released\ncommand sim/lights/beacon_lights_toggle end\n",
-    "xkeys 0 XK-80 key 2 pressed\ncommand sim/flight_controls/landing_gear_down once\n",
+    "xkeys 0 XK-80 key 0 pressed\n",
+    "command sim/engines/engage_starters begin\n",
+    "xkeys 0 XK-80 key 0 released\n",
+    "command sim/engines/engage_starters end\n",
+    "xkeys 0 XK-80 key 1 pressed\n",
+    "command sim/lights/beacon_lights_toggle begin\n",
+    "xkeys 0 XK-80 key 1 released\n",
+    "command sim/lights/beacon_lights_toggle end\n",
+    "xkeys 0 XK-80 key 2 pressed\n",
+    "command sim/flight_controls/landing_gear_down once\n",
     ": blue on 0 2; red off;",
     ": blue on 1 2; red off;",
     ": blue off; red off;",
-    "sim/cockpit/autopilot/altitude = 5000\nsim/cockpit2/autopilot/altitude_dial_ft = 5000\n",
+    "sim/cockpit/autopilot/altitude = 5000\n",
+    "sim/cockpit2/autopilot/altitude_dial_ft = 5000\n",
     "sim/cockpit/autopilot/altitude = 5000\n", // 99999 is above MAX
     "sim/cockpit/autopilot/autopilot_mode = 1\n",
     "sim/cockpit/autopilot/heading_mag = 90\n",
@@ -124,8 +132,6 @@ const std::vector<std::string> kPassLines = {
 class LegacyAircraftProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = testing::TempDir() + "legacy_aircraft_" + std::to_string(getpid()) + "/";
-        fs::remove_all(root);
         fs::copy(SAMPLE_XPLANE, root, fs::copy_options::recursive);
         fs::create_directories(aircraft());
         fs::create_directories(root + "Resources/plugins/Tovenal/include");
@@ -134,8 +140,6 @@ class LegacyAircraftProgramTest : public ::testing::Test {
         writeFile(aircraft() + "Tovenal_Legacy.csv", crlf(kKeypadList));
         writeFile(root + "Resources/plugins/Tovenal/include/common.csv", crlf(kIncludeFile));
     }
-
-    void TearDown() override { fs::remove_all(root); }
 
     std::string aircraft() const { return root + "Aircraft/Legacy/"; }
 
@@ -151,7 +155,8 @@ class LegacyAircraftProgramTest : public ::testing::Test {
         return readWholeFile(outPath);
     }
 
-    std::string root;
+    const TemporaryFolder folder{"tovenal-legacy-aircraft"};
+    const std::string root = folder.path() + "/xplane/";
     int status = -1;
 };
 

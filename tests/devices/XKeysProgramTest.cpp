@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,16 +49,15 @@ bool exitedCleanly(int status) {
 // The shipped Tovenal.xpl, loaded by the xpsim program, finds the program's simulated keypads
 // (the program exports them) and drives them: what ./tovenal run shows.
 TEST(XKeysProgramTest, TheLoadedPluginDrivesTheScenariosKeypad) {
-    const std::string base = testing::TempDir() + "xkeys_program_" + std::to_string(getpid());
-    std::ofstream(base + ".scenario") << "xkeys add XK-80 4\n"
-                                         "frames 3\n"
-                                         "xkeys press 0 0\n"
-                                         "frames 1\n"
-                                         "xkeys release 0 0\n"
-                                         "set QNT/Tovenal/LedBlinkSpeed 99\n"
-                                         "xkeys leds 0\n";
-    const ProgramRun run = runXpsim("--scenario " + base + ".scenario");
-    std::remove((base + ".scenario").c_str());
+    const TemporaryFolder folder("xkeys-program");
+    std::ofstream(folder.file("run.scenario")) << "xkeys add XK-80 4\n"
+                                                  "frames 3\n"
+                                                  "xkeys press 0 0\n"
+                                                  "frames 1\n"
+                                                  "xkeys release 0 0\n"
+                                                  "set QNT/Tovenal/LedBlinkSpeed 99\n"
+                                                  "xkeys leds 0\n";
+    const ProgramRun run = runXpsim("--scenario " + folder.file("run.scenario"));
     const std::string& out = run.out;
     ASSERT_TRUE(exitedCleanly(run.status)) << out;
     for (const char* line : {"Tovenal: Found X-Keys Device: XK-80 with 80 buttons assigned to unit # 0\n",
@@ -127,10 +127,17 @@ TEST(XKeysProgramTest, TheDemoPressesTheSampleKeyAndRunsItsCommand) {
     const DemoRun demo;
     const std::string out = demo.out + demo.err;
     ASSERT_EQ(demo.status, 0) << out;
-    const std::string press = "xkeys 0 XK-80 key 0 pressed\ncommand sim/electrical/battery_1_toggle once\n";
-    const size_t first = out.find(press);
-    ASSERT_NE(first, std::string::npos) << out;
-    EXPECT_NE(out.find(press, first + 1), std::string::npos) << "and again after the aircraft reloads";
+    // Other lines (log lines of other threads) may come between the press and its command.
+    size_t from = 0;
+    for (const char* pass : {"first", "again after the aircraft reloads"}) {
+        for (const char* line :
+             {"xkeys 0 XK-80 key 0 pressed\n", "command sim/electrical/battery_1_toggle once\n"}) {
+            const size_t at = out.find(line, from);
+            ASSERT_NE(at, std::string::npos) << line << " (" << pass << ") after position " << from << " in\n"
+                                             << out;
+            from = at + std::strlen(line);
+        }
+    }
     EXPECT_NE(out.find("Tovenal: Reading "), std::string::npos) << "the aircraft's numeric-keypad list";
     EXPECT_NE(out.find("sim/cockpit2/autopilot/altitude_dial_ft = 8000\n"), std::string::npos)
         << "the typed 8000 went to slot 1";

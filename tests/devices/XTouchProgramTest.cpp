@@ -1,3 +1,4 @@
+#include "tests/TemporaryFolder.h"
 #include "tests/xpsim/DemoRun.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,16 +24,26 @@ std::string xtouchReadFile(const std::string& path) {
 
 // The xpsim program on the shipped Tovenal.xpl; everything it printed.
 std::string runXTouchScenario(const std::string& scenario, const std::string& options = "") {
-    const std::string base = testing::TempDir() + "xtouch_program_" + std::to_string(getpid());
-    std::ofstream(base + ".scenario") << scenario;
+    const TemporaryFolder folder("tovenal-xtouch-program");
+    std::ofstream(folder.file("run.scenario")) << scenario;
     const std::string command = std::string(XPSIM_PROGRAM) + " --plugin " + TOVENAL_XPL + " " + options +
-                                " --scenario " + base + ".scenario >" + base + ".out 2>&1";
+                                " --scenario " + folder.file("run.scenario") + " >" + folder.file("run.out") +
+                                " 2>&1";
     const int status = std::system(command.c_str());
-    std::string out = xtouchReadFile(base + ".out");
-    std::remove((base + ".scenario").c_str());
-    std::remove((base + ".out").c_str());
+    std::string out = xtouchReadFile(folder.file("run.out"));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
     return out;
+}
+
+// Each text found after the one before it: other lines (log lines of other threads) may come
+// between them.
+void expectInOrder(const std::string& out, const std::vector<std::string>& texts) {
+    size_t from = 0;
+    for (const std::string& text : texts) {
+        const size_t at = out.find(text, from);
+        ASSERT_NE(at, std::string::npos) << text << "\nafter position " << from << " in\n" << out;
+        from = at + text.size();
+    }
 }
 
 // The loaded plugin finds the program's simulated X-Touch Mini, switches it to MC mode and lights
@@ -52,10 +64,10 @@ TEST(XTouchProgramTest, TheSampleFileDrivesTheSimulatedDevice) {
                                               "xtouch layer 0 B\n"
                                               "xtouch until 0 \"layer B\" \"leds off\" \"rings off\"\n"
                                               "xtouch leds 0\n");
+    expectInOrder(out, {"xtouch 0 knob 0 turned 2\n", "command sim/autopilot/heading_up once\n",
+                        "command sim/autopilot/heading_up once\n"});
     for (const char* line :
          {"Tovenal: Adding MIDI device X-TOUCH MINI\n", "Tovenal: Ignoring MIDI device Midi Through Port-0\n",
-          "xtouch 0 knob 0 turned 2\n",
-          "command sim/autopilot/heading_up once\ncommand sim/autopilot/heading_up once\n",
           "sim/cockpit2/autopilot/altitude_dial_ft = 300\n",
           "xtouch 0: mode MC; id 0; layer A; leds on 8; rings 0=6\n",
           "xtouch 0: mode MC; id 0; layer B; leds off; rings off\n"}) {
@@ -71,15 +83,15 @@ TEST(XTouchProgramTest, WithoutTheRtMidiLibraryThePluginRunsAndSaysWhy) {
     const std::string out = runXTouchScenario("xkeys add XK-80\n"
                                               "frames 3\n"
                                               "xkeys press 0 0\n"
-                                              "frames 1\n"
+                                              "until command sim/electrical/battery_1_toggle once 60\n"
                                               "xkeys release 0 0\n"
                                               "frames 1\n",
                                               "--real-midi");
     unsetenv("TOVENAL_RTMIDI_LIBRARY");
-    for (const char* line : {"Tovenal: Initialization complete", "Tovenal: Found X-Keys Device: XK-80",
-                             "xkeys 0 XK-80 key 0 pressed\ncommand sim/electrical/battery_1_toggle once\n"}) {
+    for (const char* line : {"Tovenal: Initialization complete", "Tovenal: Found X-Keys Device: XK-80"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << "\nin\n" << out;
     }
+    expectInOrder(out, {"xkeys 0 XK-80 key 0 pressed\n", "command sim/electrical/battery_1_toggle once\n"});
     const std::string notice =
         "Tovenal: No MIDI support: /nonexistent/librtmidi.so.7, named by TOVENAL_RTMIDI_LIBRARY, is not a "
         "usable RtMidi library: /nonexistent/librtmidi.so.7: cannot open shared object file: No such file "

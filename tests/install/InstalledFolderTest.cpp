@@ -2,6 +2,7 @@
 // the companion's Stream Deck plugin folder.
 #include "ElfFacts.h"
 #include "platform/piehid/PieHid.h"
+#include "tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,15 +61,13 @@ TEST(InstalledFolder, HoldsTheXKeysUdevRuleForThePluginsVendor) {
 // xpsim takes the folder as a user copies it into Resources/plugins/; the sample's keypad window
 // draws with the DSEG fonts from the folder's fonts/.
 TEST(InstalledFolder, XpsimRunsThePluginFromIt) {
-    const std::string base = testing::TempDir() + "installed_folder_" + std::to_string(getpid());
+    const TemporaryFolder folder("tovenal-installed-folder");
+    const std::string base = folder.file("run");
     std::ofstream(base + ".scenario") << "frames 3\nscreenshot-window \"Demo Keypad\" " << base << ".png\n";
     const std::string command = std::string(XPSIM_PROGRAM) + " --plugin " + kInstalledPlugin +
                                 " --scenario " + base + ".scenario >" + base + ".out 2>&1";
     const int status = std::system(command.c_str());
     const std::string out = readWhole(base + ".out");
-    for (const char* suffix : {".scenario", ".out", ".png"}) {
-        std::remove((base + suffix).c_str());
-    }
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
     EXPECT_NE(out.find("Tovenal: Initialization complete"), std::string::npos) << out;
     EXPECT_NE(out.find("screenshot "), std::string::npos) << out;

@@ -1,11 +1,13 @@
 #include "plugin/streamdeck/StreamDeckLink.h"
 
+#include "common/Clock.h"
 #include "common/LinkFraming.h"
 #include "platform/net/TcpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -162,6 +164,32 @@ TEST_F(StreamDeckLinkTest, SendsTheKeepAliveOnItsPeriod) {
     // One per period at most: a slow machine only makes the allowance larger.
     EXPECT_LE(bells, elapsed / 50ms + 1);
     EXPECT_EQ(withoutBells(bytes), "");
+}
+
+// The heartbeat goes from the link's thread on the connection the handshake was made on, while
+// X-Plane runs frames, whether or not they handle the link.
+TEST_F(StreamDeckLinkTest, SendsTheHeartbeatWhileFramesRunOnTheConnectionOfTheHandshake) {
+    link.heartbeatPeriod = 20;
+    Companion companion(link.port);
+    link.start();
+    ASSERT_TRUE(companion.accept());
+    link.queueFramed("{Welcome}");
+    const std::string welcome = frameLinkText("{Welcome}");
+    ASSERT_EQ(companion.receive(welcome.size()), welcome);
+    link.heartbeatConnection = link.connectionCount.load();
+    std::atomic<bool> running{true};
+    std::thread frames([&] {
+        while (running) {
+            link.noteFrame(getElapsedMilliSeconds());
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    const std::string heartbeat = frameLinkText("{Heartbeat}");
+    const std::string got = withoutBells(companion.receive(welcome.size() + 3 * heartbeat.size()));
+    running = false;
+    frames.join();
+    EXPECT_EQ(got.substr(0, welcome.size() + 3 * heartbeat.size()),
+              welcome + heartbeat + heartbeat + heartbeat);
 }
 
 TEST_F(StreamDeckLinkTest, StopAndStartLeaveNothingOfTheOldThread) {

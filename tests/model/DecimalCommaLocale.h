@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/TemporaryFolder.h"
+
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -31,25 +33,18 @@ class DecimalCommaLocale {
     // The folder goes when the process ends.
     class PrivateLocaleFolder {
       public:
-        PrivateLocaleFolder()
-            : folder(std::filesystem::temp_directory_path() /
-                     ("tovenal-test-locales-" + std::to_string(::getpid()))) {
-            const std::string command = "mkdir -p '" + folder.string() +
-                                        "' && localedef -i de_DE -f UTF-8 '" + folder.string() +
-                                        "/de_DE.UTF-8' >/dev/null 2>&1";
+        PrivateLocaleFolder() {
+            const std::string command =
+                "localedef -i de_DE -f UTF-8 '" + folder.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
             built = std::system(command.c_str()) == 0;
             if (built) {
-                setenv("LOCPATH", folder.c_str(), 1);
+                setenv("LOCPATH", folder.path().c_str(), 1);
             }
-        }
-        ~PrivateLocaleFolder() {
-            std::error_code error;
-            std::filesystem::remove_all(folder, error);
         }
         PrivateLocaleFolder(const PrivateLocaleFolder&) = delete;
         PrivateLocaleFolder& operator=(const PrivateLocaleFolder&) = delete;
 
-        std::filesystem::path folder;
+        const TemporaryFolder folder{"tovenal-test-locales"};
         bool built = false;
     };
 

@@ -1,6 +1,7 @@
 // Tovenal.xpl in the xpsim program with files that once made it read for minutes, fail its saves
 // or report problems without their cause: each run must end quickly, write what it should and
 // say why a file could not be read or written.
+#include "tests/TemporaryFolder.h"
 #include "tests/ui/ProgramRoot.h"
 #include "tests/ui/ScenarioInput.h"
 #include "xpsim/TemporaryRoot.h"
@@ -49,21 +50,20 @@ class FileFaultsProgram : public testing::Test {
             }
         }
         xpsim::removeFolder(root);
-        fs::remove(out());
     }
 
     std::string pluginFolder() const { return root + "Resources/plugins/Tovenal/"; }
     std::string demoFile(const std::string& name) const { return root + "Aircraft/Demo/" + name; }
 
     // The exit status. `wrapper` runs the program (as another user, in a mount namespace); the
-    // output goes beside the root, made by this process. A run that hangs is ended by the time
-    // limit and fails.
+    // output goes to a folder of the test's own, made by this process. A run that hangs is ended
+    // by the time limit and fails.
     int run(const std::string& scenario, const std::string& aircraft = "Aircraft/Demo/Demo.acf",
             const std::string& wrapper = std::string()) {
         return runXpsimProgram(root, scenario, aircraft, wrapper, out());
     }
 
-    std::string out() const { return fs::path(root).parent_path().string() + "_out.txt"; }
+    std::string out() const { return outputFolder.file("out.txt"); }
     std::string output() const { return readText(out()); }
     bool printed(const std::string& text) const { return output().find(text) != std::string::npos; }
     std::size_t timesPrinted(const std::string& text) const {
@@ -111,6 +111,7 @@ class FileFaultsProgram : public testing::Test {
         return names;
     }
 
+    const TemporaryFolder outputFolder{"tovenal-file-faults-output"};
     std::string root;
 };
 

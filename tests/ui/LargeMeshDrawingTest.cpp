@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 
 #include "plugin/ui/DisplayText.h"
+#include "tests/TemporaryFolder.h"
 #include "xpsim/Image.h"
 
 #include <unistd.h>
@@ -60,12 +61,14 @@ class LargeMeshDrawing : public UiFixture {
     }
 
     // Saved as a test run would show it to a person.
-    static std::string saved(const xpsim::Image& image, const std::string& name) {
-        const std::string file = ::testing::TempDir() + name + "_" + std::to_string(::getpid()) + ".png";
+    std::string saved(const xpsim::Image& image, const std::string& name) const {
+        const std::string file = pictures.file(name + ".png");
         std::string error;
         EXPECT_TRUE(xpsim::savePng(image, file, error)) << error;
         return file;
     }
+
+    const TemporaryFolder pictures{"tovenal-large-mesh"};
 };
 
 TEST_F(LargeMeshDrawing, AWindowOfMoreThan65536VerticesDrawsEveryPart) {

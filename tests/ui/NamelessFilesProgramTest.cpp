@@ -4,6 +4,7 @@
 // kept as any other edit is.
 #include "xpsim/TemporaryRoot.h"
 
+#include "tests/TemporaryFolder.h"
 #include "tests/ui/EditorScenarioLines.h"
 #include "tests/ui/ProgramRoot.h"
 
@@ -35,10 +36,7 @@ class NamelessFilesProgram : public testing::Test {
         installTestFonts(root);
     }
 
-    void TearDown() override {
-        xpsim::removeFolder(root);
-        fs::remove(out());
-    }
+    void TearDown() override { xpsim::removeFolder(root); }
 
     // The exit status; `aircraft` "" starts X-Plane with none loaded.
     int run(const std::string& scenario, const std::string& aircraft, const std::string& wrapper = "") {
@@ -75,7 +73,8 @@ class NamelessFilesProgram : public testing::Test {
         return ::chown(root.c_str(), 65534, 65534) == 0;
     }
 
-    std::string out() const { return fs::path(root).parent_path().string() + "_out.txt"; }
+    // Outside X-Plane's folder, which the tests look through, in a folder of the test's own.
+    std::string out() const { return outputFolder.file("out.txt"); }
     std::string pluginFile(const std::string& name) const {
         return root + "Resources/plugins/Tovenal/" + name;
     }
@@ -92,6 +91,7 @@ class NamelessFilesProgram : public testing::Test {
         return names;
     }
 
+    const TemporaryFolder outputFolder{"tovenal-nameless-output"};
     std::string root;
     std::string output;
 };
@@ -104,10 +104,9 @@ TEST_F(NamelessFilesProgram, WithNoAircraftLoadedNoAircraftFileIsTouchedUntilOne
     if (!userWhoCannotWriteTheRoot(wrapper)) {
         GTEST_SKIP() << "no setpriv to run the program as a user who cannot write the root folder";
     }
+    // The program's user cannot write there, and the files may be another program's: a try shows
+    // in what the program says, never in the folder.
     const std::vector<std::string> atTheRoot = {"/X-Keys_.json", "/X-Keys_.ini", "/Tovenal_.ini"};
-    for (const std::string& file : atTheRoot) {
-        ASSERT_FALSE(fs::exists(file)) << file << " is there before the run";
-    }
     ASSERT_EQ(run("xkeys add XK-80\nuntil QNT/Tovenal/ConfigLoadCounter = 2 60\n"
                   "command QNT/Tovenal/Reload_Configuration\nuntil QNT/Tovenal/ConfigLoadCounter = 4 60\n"
                   "aircraft Aircraft/Demo/Demo.acf\nuntil QNT/Tovenal/ConfigLoadCounter = 6 60\n" +
@@ -116,7 +115,6 @@ TEST_F(NamelessFilesProgram, WithNoAircraftLoadedNoAircraftFileIsTouchedUntilOne
               0)
         << output;
     for (const std::string& file : atTheRoot) {
-        EXPECT_FALSE(fs::exists(file)) << file;
         EXPECT_EQ(output.find(" " + file), std::string::npos) << file << "\n" << output;
     }
     EXPECT_EQ(timesPrinted("Tovenal: No aircraft loaded: no aircraft configuration file is read or written "

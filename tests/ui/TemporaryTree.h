@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/TemporaryFolder.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,8 +11,6 @@
 class TemporaryTree {
   public:
     TemporaryTree() {
-        root = std::filesystem::temp_directory_path() / ("tovenal-tree-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
         file("X-Keys_Root.json");
         file("notes.txt");
         file("a/X-Keys_Demo.json");
@@ -25,7 +25,6 @@ class TemporaryTree {
     ~TemporaryTree() {
         std::error_code error;
         std::filesystem::permissions(root / "locked", std::filesystem::perms::owner_all, error);
-        std::filesystem::remove_all(root, error);
     }
 
     void file(const std::string& relative) const {
@@ -35,5 +34,6 @@ class TemporaryTree {
 
     std::string path() const { return root.string() + "/"; }
 
-    std::filesystem::path root;
+    const TemporaryFolder folder{"tovenal-tree"};
+    const std::filesystem::path root = folder.path();
 };

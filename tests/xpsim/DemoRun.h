@@ -2,6 +2,8 @@
 // What the demo of ./tovenal run shows. ctest plays it once for every test that reads it (the test
 // DemoRun, its folder named by TOVENAL_DEMO_RUN); a test started on its own plays it itself, in a
 // folder of its own that goes with it.
+#include "tests/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -18,10 +21,8 @@ class DemoRun {
         if (const char* shared = std::getenv("TOVENAL_DEMO_RUN")) {
             folder = shared;
         } else {
-            ownFolder = true;
-            folder = testing::TempDir() + "demo_run_" + std::to_string(getpid());
-            std::filesystem::remove_all(folder);
-            std::filesystem::create_directories(folder);
+            ownFolder = std::make_unique<TemporaryFolder>("tovenal-demo-run");
+            folder = ownFolder->path();
             const std::string command = "cd '" + folder + "' && { " + XPSIM_PROGRAM + " --plugin " +
                                         TOVENAL_XPL + " --aircraft Aircraft/Demo/Demo.acf --scenario " +
                                         DEMO_SCENARIO + " >out.txt 2>err.txt; echo $? >status.txt; }";
@@ -31,12 +32,6 @@ class DemoRun {
         err = textOf("err.txt");
         const std::string code = textOf("status.txt");
         status = code.empty() ? -1 : std::atoi(code.c_str());
-    }
-    ~DemoRun() {
-        if (ownFolder) {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
     }
     DemoRun(const DemoRun&) = delete;
     DemoRun& operator=(const DemoRun&) = delete;
@@ -56,6 +51,6 @@ class DemoRun {
         return text.str();
     }
 
+    std::unique_ptr<TemporaryFolder> ownFolder;
     std::string folder;
-    bool ownFolder = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 // Runs the xpsim program on a scenario text, as a user would from the shell.
+#include "tests/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -27,11 +29,12 @@ inline std::string readFile(const std::string& path) {
 }
 
 inline ProgramRun runProgram(const std::string& arguments, const std::string& scenario) {
-    // ctest runs each test in its own process at the same time: one file set per test.
+    // ctest runs tests side by side, and other clones may too: a folder of its own per run.
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = test->name();
     std::replace(name.begin(), name.end(), '/', '_'); // a parameterized test's name has a slash
-    const std::string base = testing::TempDir() + "xpsim_program_" + name + "_" + std::to_string(getpid());
+    const TemporaryFolder folder("tovenal-xpsim-program");
+    const std::string base = folder.file(name);
     std::ofstream(base + ".scenario") << scenario;
     const std::string command = std::string(XPSIM_PROGRAM) + " " + arguments + " --scenario " + base +
                                 ".scenario >" + base + ".out 2>" + base + ".err";
@@ -40,9 +43,6 @@ inline ProgramRun runProgram(const std::string& arguments, const std::string& sc
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = readFile(base + ".out");
     run.err = readFile(base + ".err");
-    for (const char* suffix : {".scenario", ".out", ".err"}) {
-        std::remove((base + suffix).c_str());
-    }
     return run;
 }
 

@@ -1,6 +1,7 @@
 // The Stream Deck link going down and coming back while keys and dials are held: X-Plane stalling
 // past the companion's silence limit, and Stream Deck support switched off and on in the Settings
-// window. A held command ends exactly once, and nothing made while the link is down runs later.
+// window. A held command ends exactly once, nothing made while the link is down runs later, and a
+// key renamed meanwhile runs its new name's command. A load delay keeps the link up.
 #include "HeldCommandFiles.h"
 #include "ProgramRun.h"
 #include "xpsim/TemporaryRoot.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -67,6 +70,7 @@ class StreamDeckLinkScenario : public testing::Test {
         nlohmann::json document = held::readJson(file);
         nlohmann::json key = document["Keys"]["0"]["Key"];
         key["Name"] = "Once";
+        key["Conditional Lines"]["0"]["Lines"]["0"]["Segments"]["0"]["Text"] = "ONCE";
         key["Conditional Commands"]["0"]["Command Set"]["Commands"] =
             nlohmann::json{{"0", {{"Mode", "Single"}, {"Name", kKeyOnce}}}};
         const std::string keyIndex = std::to_string(document["Keys"].size());
@@ -88,6 +92,16 @@ class StreamDeckLinkScenario : public testing::Test {
     ProgramRun run(const std::string& scenario) const {
         return runProgram(
             "--root " + root + " --plugin " + TOVENAL_XPL + " --aircraft Aircraft/Demo/Demo.acf", scenario);
+    }
+
+    // The companion's log, in the folder xpsim started it from.
+    std::string companionLog() const {
+        for (const auto& entry : std::filesystem::directory_iterator(root + "StreamDeck")) {
+            if (entry.is_directory()) {
+                return readFile((entry.path() / "log.txt").string());
+            }
+        }
+        return "";
     }
 
     std::string root;
@@ -162,6 +176,49 @@ TEST_F(StreamDeckLinkScenario, NothingMadeWhileStreamDeckSupportIsOffRunsLater) 
             << command << ": only what is made after the untick\n"
             << result.out;
     }
+}
+
+// Renamed while X-Plane stalls past the companion's silence limit, and followed by more waiting
+// announcements than the companion keeps: the rename itself is dropped, but the handshake that
+// brings the link back announces the key under its new name, and it runs that name's command.
+TEST_F(StreamDeckLinkScenario, AKeyRenamedDuringAStallRunsItsNewNamesCommandOnceTheLinkIsBack) {
+    std::string flood;
+    for (int i = 0; i < 4200; ++i) {
+        flood += "sd keyname probe Nothing\n";
+    }
+    const ProgramRun result =
+        run(kLinkDeck +
+            "sd appear deck1 probe key 2 0 Nothing\n"
+            "sd stall \"No Heartbeat, disconnected\"\n"
+            "sd keyname battery Once\n" +
+            flood +
+            // The companion has handled all of it once it has handled an event sent after it.
+            "sd appear deck2 marker key 0 0 Nothing\n"
+            "sd stall \"Got context before device\"\n"
+            "sd until battery title ONCE 30\n" +
+            mark() + "sd press battery\n" + untilCommand(kKeyOnce, "once") + "sd release battery\n" + mark());
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    const auto pieces = held::cutAt(result.out, {kMark + " = "});
+    ASSERT_EQ(pieces.size(), 3u) << result.out;
+    EXPECT_EQ(countOf(pieces[1], "command " + kKeyOnce + " once"), 1) << result.out;
+    EXPECT_EQ(countOf(pieces[1], "command " + held::kStreamDeckHeld + " begin"), 0)
+        << "the old name's command runs\n"
+        << result.out;
+}
+
+// A load delay longer than the companion's silence limit: X-Plane runs its frames, so the link
+// stays up through it, and the keys keep their titles after it.
+TEST_F(StreamDeckLinkScenario, TheLinkStaysUpThroughALoadDelayLongerThanTheSilenceLimit) {
+    std::ofstream(root + "Aircraft/Demo/X-Keys_Demo.ini") << "LOAD_DELAY 3\n";
+    const ProgramRun result =
+        run(kLinkDeck +
+            // X-Plane says the aircraft loaded again: the delay starts with the link up.
+            "message 102 0\n"
+            "until QNT/Tovenal/ConfigLoadCounter = 4 60\n"
+            "sd until battery title BATT\n");
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+    EXPECT_EQ(companionLog().find("No Heartbeat, disconnected"), std::string::npos) << companionLog();
 }
 
 } // namespace
