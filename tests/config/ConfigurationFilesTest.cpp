@@ -111,7 +111,8 @@ TEST_F(ConfigurationFilesTest, AnAppendBeforeTheFirstReadIsDroppedWithItsLine) {
     host->clearLog();
     dropEditsIfUnread(configuration());
     const std::string line = "Tovenal: [WARNING] The unsaved changes of the keypad configuration " +
-                             path("aircraft.json") + " were dropped: they were made before it was read from its file";
+                             path("aircraft.json") +
+                             " were dropped: they were made before it was read from its file";
     const std::vector<std::string> lines = host->logLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << host->logText();
 }

@@ -105,8 +105,8 @@ struct KeypadRoad {
 
 const std::vector<KeypadRoad>& keypadRoads() {
     static const std::vector<KeypadRoad> roads = {
-        {"OpenAnyClosedVirtualDevices", "menu \"Plugins/Tovenal/Open Any Closed Virtual Devices\"\nframes 3\n",
-         0},
+        {"OpenAnyClosedVirtualDevices",
+         "menu \"Plugins/Tovenal/Open Any Closed Virtual Devices\"\nframes 3\n", 0},
         {"ToggleCommand", "command QNT/Tovenal/Toggle_Virtual_Device_Visability\nframes 3\n", 0},
         {"FileNewThenClose",
          kOpenKeypad + kKeypadFileItems + clickInWindow(kKeypadWindow, 60, 33) + kKeypadFileItems +
@@ -159,10 +159,10 @@ TEST_P(KeypadRecordProgram, TheRecordStaysThroughTheDelay) {
     // The menu item shows the editor, open or not.
     const std::string activity = "menu \"Plugins/Tovenal/Tovenal Configuration Editor\"\nframes 3\n" +
                                  clickInWindow(kKeypadWindow, 757, 10);
-    const std::string after = kFollows[c.follow].quits ? std::string()
-                                                       : activity + "until " + counter +
-                                                             std::to_string(inDelay + 2) + " 60\nframes 5\n" +
-                                                             "window \"Demo Keypad\"\n";
+    const std::string after = kFollows[c.follow].quits
+                                  ? std::string()
+                                  : activity + "until " + counter + std::to_string(inDelay + 2) +
+                                        " 60\nframes 5\n" + "window \"Demo Keypad\"\n";
     ASSERT_EQ(run(before + road.opens + kDuringDelay + after), 0) << out;
     ASSERT_TRUE(printed(counter + std::to_string(inDelay) + "\n")) << "in the delay\n" << out;
     if (kFollows[c.follow].quits) {
@@ -193,8 +193,9 @@ TEST_F(FileGateProgram, EditsLeftAcrossADisableAreDroppedAtTheEnablesLoadSayingW
                   kStreamDeckComment + kDisableEnable + kEnabledLoaded),
               0)
         << out;
-    const std::string why = " were dropped: they were left unsaved when the plugin was disabled, and the enable "
-                            "reads its file again";
+    const std::string why =
+        " were dropped: they were left unsaved when the plugin was disabled, and the enable "
+        "reads its file again";
     EXPECT_TRUE(printed("[WARNING] The unsaved changes of the X-Touch Mini configuration " +
                         demoFile("X-Touch-0_Demo.json") + why))
         << out;
