@@ -99,7 +99,8 @@ bool passesFileGate(const std::string& path, WriteAsker asker, const std::string
     const auto said = notes().refused.find(key);
     if (said == notes().refused.end() || said->second != now) {
         notes().refused[key] = now;
-        logText("[WARNING] Not written: " + path + " was changed on disk after Tovenal last read it; " + then);
+        logText("[WARNING] Not written: " + path + " was changed on disk after Tovenal last read it; " +
+                then);
     }
     return false;
 }

@@ -67,8 +67,9 @@ std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std
     } catch (const std::exception&) {
         error = "[ERROR] Unexpected error Saving  Tovenal Configuration: " + path;
     }
-    if (error.empty() && !passesFileGate(path, origin == WriteOrigin::User ? WriteAsker::Pilot : WriteAsker::Plugin,
-                                         "the next load reads it")) {
+    if (error.empty() &&
+        !passesFileGate(path, origin == WriteOrigin::User ? WriteAsker::Pilot : WriteAsker::Plugin,
+                        "the next load reads it")) {
         return "[WARNING] Not written: " + path + " was changed on disk after Tovenal last read it";
     }
     std::string cause;

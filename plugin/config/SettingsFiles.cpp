@@ -675,7 +675,8 @@ void WriteSettings(const std::string& path, WriteAsker asker) {
     }
     const std::string configurationPath = lastSettingsPath();
     std::string cause;
-    const SettingsFileWrite write = writeSettingsFile(configurationPath, configurationFileText(), asker, cause);
+    const SettingsFileWrite write =
+        writeSettingsFile(configurationPath, configurationFileText(), asker, cause);
     if (write == SettingsFileWrite::Failed) {
         reportUnwrittenSettingsFile(configurationPath, cause);
     }

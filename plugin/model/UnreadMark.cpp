@@ -17,10 +17,11 @@ bool UnreadMark::dropsEdits(const std::string& what, const std::string& file, bo
     if (!unread || !edited) {
         return false;
     }
-    logDroppedEdits(what, file,
-                    editsLeftAtDisable
-                        ? "they were left unsaved when the plugin was disabled, and the enable reads its file again"
-                        : "they were made before it was read from its file");
+    logDroppedEdits(
+        what, file,
+        editsLeftAtDisable
+            ? "they were left unsaved when the plugin was disabled, and the enable reads its file again"
+            : "they were made before it was read from its file");
     return true;
 }
 

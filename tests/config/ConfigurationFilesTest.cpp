@@ -1,6 +1,8 @@
 // Opening and appending configuration files from the editor's file dialogs, and clearing one.
 #include "tests/config/FileOperationsFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using nlohmann::json;
@@ -99,6 +101,20 @@ TEST_F(ConfigurationFilesTest, AppendingAddsToTheCurrentConfiguration) {
     EXPECT_EQ(getCurrentKey(0, 0, 2)->Name, "more 2");
     EXPECT_EQ(configuration().filePath, path("test.json"));
     EXPECT_TRUE(hasUnsavedChanges(configuration())) << "what an Append adds is an edit";
+}
+
+// Appended to a configuration still standing in for its file, the keys go at the load, said in a line.
+TEST_F(ConfigurationFilesTest, AnAppendBeforeTheFirstReadIsDroppedWithItsLine) {
+    configuration().setPath(path("aircraft.json"));
+    awaitFirstLoad(configuration());
+    appendConfigurationFile(writeConfiguration("more.json", "More", {"", "", "more 2"}));
+    host->clearLog();
+    dropEditsIfUnread(configuration());
+    const std::string line = "Tovenal: [WARNING] The unsaved changes of the keypad configuration " +
+                             path("aircraft.json") +
+                             " were dropped: they were made before it was read from its file";
+    const std::vector<std::string> lines = host->logLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << host->logText();
 }
 
 TEST_F(ConfigurationFilesTest, AppendingALegacyFileGoesToTheLegacyReaderAndShowsItsProblems) {

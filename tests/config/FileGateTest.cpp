@@ -67,8 +67,8 @@ const GateCase kGateCases[] = {
     {"Unchanged", [](const std::string&) {}, true},
     {"SameBytesWrittenAgain", [](const std::string& file) { std::ofstream(file) << "LED_BRIGHTNESS 50\n"; },
      true},
-    {"EditedInPlaceAtTheSameSize", [](const std::string& file) { std::ofstream(file) << "LED_BRIGHTNESS 77\n"; },
-     false},
+    {"EditedInPlaceAtTheSameSize",
+     [](const std::string& file) { std::ofstream(file) << "LED_BRIGHTNESS 77\n"; }, false},
     {"ReplacedByAnother",
      [](const std::string& file) {
          std::ofstream(file + ".new") << "LED_BRIGHTNESS 50\nLOAD_DELAY 2\n";
@@ -141,8 +141,8 @@ TEST_F(FileGateTest, TheXTouchEditorsCloseKeepsItsChangesInACopyInsteadOfWriting
     takeAircraftFromXPlane();
     XTouchConfiguration saved;
     saved.buttons[0].name = "From the file";
-    const std::string file = writeFile("X-Touch-0_Demo.json",
-                                       nlohmann::json{{"X-TOUCH-MINI CONFIGURATION", saved.toJson()}}.dump(4));
+    const std::string file = writeFile(
+        "X-Touch-0_Demo.json", nlohmann::json{{"X-TOUCH-MINI CONFIGURATION", saved.toJson()}}.dump(4));
     XTouchManager manager;
     manager.devices.push_back(std::make_unique<XTouchDevice>(0));
     XTouchDevice& device = *manager.devices[0];

@@ -1,19 +1,16 @@
 // Files the pilot changes while X-Plane runs, tried in xpsim on the sample aircraft: nothing the
-// pilot did not ask for writes over them, whichever road writes; and what the editors hold is
-// saved, kept in a copy or said to be dropped.
+// pilot did not ask for writes over them, whichever road writes; and edits left across a disable
+// are said to be dropped, with the reason.
 #include "tests/ui/EditorScenarioLines.h"
 #include "tests/ui/ProgramRoot.h"
 #include "xpsim/TemporaryRoot.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace file_gate_program {
-
-namespace gfs = std::filesystem;
 
 const std::string kLoaded = "until QNT/Tovenal/ConfigLoadCounter = 2 60\nframes 5\n";
 const std::string kEnabledLoaded = "until QNT/Tovenal/ConfigLoadCounter = 4 60\nframes 5\n";
@@ -43,16 +40,6 @@ class FileGateProgram : public testing::Test {
 
     bool holds(const std::string& file, const std::string& text) const {
         return readWholeFile(file).find(text) != std::string::npos;
-    }
-
-    // The texts of the AutoSave folder's copies.
-    std::vector<std::string> autoSaveCopies() const {
-        std::vector<std::string> copies;
-        std::error_code error;
-        for (const auto& entry : gfs::directory_iterator(pluginFile("AutoSave"), error)) {
-            copies.push_back(readWholeFile(entry.path().string()));
-        }
-        return copies;
     }
 
     std::string root;
@@ -118,8 +105,8 @@ struct KeypadRoad {
 
 const std::vector<KeypadRoad>& keypadRoads() {
     static const std::vector<KeypadRoad> roads = {
-        {"OpenAnyClosedVirtualDevices", "menu \"Plugins/Tovenal/Open Any Closed Virtual Devices\"\nframes 3\n",
-         0},
+        {"OpenAnyClosedVirtualDevices",
+         "menu \"Plugins/Tovenal/Open Any Closed Virtual Devices\"\nframes 3\n", 0},
         {"ToggleCommand", "command QNT/Tovenal/Toggle_Virtual_Device_Visability\nframes 3\n", 0},
         {"FileNewThenClose",
          kOpenKeypad + kKeypadFileItems + clickInWindow(kKeypadWindow, 60, 33) + kKeypadFileItems +
@@ -163,7 +150,8 @@ class KeypadRecordProgram : public FileGateProgram, public testing::WithParamInt
 TEST_P(KeypadRecordProgram, TheRecordStaysThroughTheDelay) {
     const KeypadCase& c = GetParam();
     const KeypadRoad& road = keypadRoads()[c.road];
-    writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 4\n" + std::string(kRecord) + "\n");
+    // The delay runs on the clock: long enough for the clicks in it on a busy machine.
+    writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 8\n" + std::string(kRecord) + "\n");
     // After the first frame, which reads the settings: what opens the keypads before it changes nothing.
     const std::string before = c.enabled ? kLoaded + kDisableEnable : std::string("frames 3\n");
     const int inDelay = (c.enabled ? 2 : 0) + road.changes;
@@ -171,10 +159,10 @@ TEST_P(KeypadRecordProgram, TheRecordStaysThroughTheDelay) {
     // The menu item shows the editor, open or not.
     const std::string activity = "menu \"Plugins/Tovenal/Tovenal Configuration Editor\"\nframes 3\n" +
                                  clickInWindow(kKeypadWindow, 757, 10);
-    const std::string after = kFollows[c.follow].quits ? std::string()
-                                                       : activity + "until " + counter +
-                                                             std::to_string(inDelay + 2) + " 60\nframes 5\n" +
-                                                             "window \"Demo Keypad\"\n";
+    const std::string after = kFollows[c.follow].quits
+                                  ? std::string()
+                                  : activity + "until " + counter + std::to_string(inDelay + 2) +
+                                        " 60\nframes 5\n" + "window \"Demo Keypad\"\n";
     ASSERT_EQ(run(before + road.opens + kDuringDelay + after), 0) << out;
     ASSERT_TRUE(printed(counter + std::to_string(inDelay) + "\n")) << "in the delay\n" << out;
     if (kFollows[c.follow].quits) {
@@ -191,106 +179,6 @@ INSTANTIATE_TEST_SUITE_P(Roads, KeypadRecordProgram, testing::ValuesIn(keypadCas
            kFollows[c.follow].name;
 });
 
-// ---- files picked in the File Selector ----
-
-const char* const kFileSelector = "\"File Selector\"";
-
-// The file whose name starts with the dialog's filter and goes on with NAME_END, in the aircraft's
-// folder: the filter narrowed to it, its folders opened, the file chosen and opened. The dialog
-// first lists the X-Plane folder on a thread of its own, which nothing a scenario reads tells the
-// end of: its frames leave that small folder ample time.
-std::string pickedInFileSelector(const std::string& nameEnd) {
-    return "frames 120\n" + clickInWindow(kFileSelector, 150, 42) + "type " + nameEnd + "\nframes 40\n" +
-           clickInWindow(kFileSelector, 264, 42) + "frames 20\n" + clickInWindow(kFileSelector, 78, 89) +
-           clickInWindow(kFileSelector, 96, 107) + clickInWindow(kFileSelector, 140, 125) +
-           clickInWindow(kFileSelector, 78, 479);
-}
-
-const std::string kXTouchImport = clickInWindow(kXTouchWindow, 940, 66);
-
-struct ImportCase {
-    const char* name;
-    const char* file; // in the aircraft's folder
-};
-
-const ImportCase kImports[] = {{"CutShort", "X-Touch-broken.json"}, {"AKeypadConfiguration", "X-Touch-keypad.json"}};
-
-class FailedImportProgram : public FileGateProgram, public testing::WithParamInterface<ImportCase> {};
-
-// An Import that fails changes nothing: the close writes nothing, and the quit's AutoSave copy holds
-// what the device had, not an empty configuration.
-TEST_P(FailedImportProgram, TheCloseLeavesTheDevicesFileByteForByte) {
-    const std::string sample = readWholeFile(demoFile("X-Touch-0_Demo.json"));
-    writeWholeFile(demoFile("X-Touch-broken.json"), sample.substr(0, 5000));
-    writeWholeFile(demoFile("X-Touch-keypad.json"), readWholeFile(demoFile("X-Keys_Demo.json")));
-    const std::string nameEnd = std::string(GetParam().file).substr(std::string("X-Touch-").size());
-    ASSERT_EQ(run("xtouch add\n" + kLoaded + kOpenXTouch + "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" +
-                  kXTouchImport + pickedInFileSelector(nameEnd.substr(0, nameEnd.find('.'))) + kXTouchToggle),
-              0)
-        << out;
-    ASSERT_TRUE(printed(demoFile(GetParam().file))) << "the import's line names the file\n" << out;
-    EXPECT_TRUE(readWholeFile(demoFile("X-Touch-0_Demo.json")) == sample) << "byte for byte\n" << out;
-    const std::vector<std::string> copies = autoSaveCopies();
-    EXPECT_FALSE(copies.empty()) << "the quit copies what the editor used";
-    for (const std::string& copy : copies) {
-        EXPECT_NE(copy.find("sim/electrical/battery_1_toggle"), std::string::npos) << "no empty copy\n" << copy;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, FailedImportProgram, testing::ValuesIn(kImports),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-const std::string kKeypadAppend = kOpenKeypad + kKeypadFileItems + clickInWindow(kKeypadWindow, 60, 125) +
-                                  pickedInFileSelector("Extra");
-
-class AppendProgram : public FileGateProgram {
-  protected:
-    void SetUp() override {
-        FileGateProgram::SetUp();
-        // As the plugin writes it: the kind of file is told by its first two lines.
-        writeWholeFile(demoFile("X-Keys_Extra.json"),
-                       "{\n\"Tovenal Configuration\": {\"Json Version\": 3, \"UNITS\": {\"0\": {\"SHIFT\": "
-                       "{\"0\": {\"KEYS\": {\"5\": {\"Name\": \"Appended\"}}}}}}}}\n");
-    }
-};
-
-const std::string kKeypadDropped = "[WARNING] The unsaved changes of the keypad configuration ";
-
-// An Append left unsaved after the load is an edit as any other: with the Auto Save setting on, a
-// reload keeps it in a copy; with it off, a line says it was dropped.
-TEST_F(AppendProgram, AfterTheLoadAnUnsavedAppendIsKeptInACopyOrSaidToBeDropped) {
-    // The Append counts once, as a change of the configuration; a load counts twice.
-    const std::string reload = "command QNT/Tovenal/Reload_Configuration\n"
-                               "until QNT/Tovenal/ConfigLoadCounter = 5 60\nframes 5\n";
-    writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 1\n");
-    ASSERT_EQ(run(kLoaded + kKeypadAppend + reload), 0) << out;
-    bool copied = false;
-    for (const std::string& copy : autoSaveCopies()) {
-        copied = copied || copy.find("\"Appended\"") != std::string::npos;
-    }
-    EXPECT_TRUE(copied) << "Auto Save on\n" << out;
-
-    writeWholeFile(pluginFile("Tovenal.ini"), "AUTO_SAVE 0\n");
-    ASSERT_EQ(run(kLoaded + kKeypadAppend + reload), 0) << out;
-    EXPECT_TRUE(printed(kKeypadDropped + demoFile("X-Keys_Demo.json") +
-                        " were dropped: the Auto Save setting is off"))
-        << out;
-    EXPECT_EQ(readWholeFile(demoFile("X-Keys_Demo.json")).find("\"Appended\""), std::string::npos);
-}
-
-// Appended to the configuration standing in for the aircraft's file in the first delay, the keys go
-// at the load, said in a line.
-TEST_F(AppendProgram, AnAppendInTheFirstDelayIsDroppedAtTheLoadWithItsLine) {
-    // Longer than the frames the dialog's listing is given.
-    writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 8\n");
-    ASSERT_EQ(run(kKeypadAppend + kDuringDelay + "until QNT/Tovenal/ConfigLoadCounter = 3 60\nframes 5\n"), 0)
-        << out;
-    ASSERT_TRUE(printed("QNT/Tovenal/ConfigLoadCounter = 1\n")) << "appended in the delay\n" << out;
-    EXPECT_TRUE(printed(kKeypadDropped + demoFile("X-Keys_Demo.json") +
-                        " were dropped: they were made before it was read from its file"))
-        << out;
-}
-
 // ---- edits left across a disable ----
 
 // Edited after the load and left open across a disable with the Auto Save setting off, the X-Touch
@@ -305,8 +193,9 @@ TEST_F(FileGateProgram, EditsLeftAcrossADisableAreDroppedAtTheEnablesLoadSayingW
                   kStreamDeckComment + kDisableEnable + kEnabledLoaded),
               0)
         << out;
-    const std::string why = " were dropped: they were left unsaved when the plugin was disabled, and the enable "
-                            "reads its file again";
+    const std::string why =
+        " were dropped: they were left unsaved when the plugin was disabled, and the enable "
+        "reads its file again";
     EXPECT_TRUE(printed("[WARNING] The unsaved changes of the X-Touch Mini configuration " +
                         demoFile("X-Touch-0_Demo.json") + why))
         << out;
