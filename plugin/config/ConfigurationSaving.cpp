@@ -314,7 +314,8 @@ void awaitFirstLoad(KeyPadConfiguration& configuration) {
 }
 
 void dropEditsIfUnread(KeyPadConfiguration& configuration) {
-    if (configuration.unread.dropsEdits(kKeypadConfiguration, displayedFileName(configuration),
+    // The comparison costs a text of the whole configuration: asked only when its answer counts.
+    if (configuration.unread.isSet() && configuration.unread.dropsEdits(kKeypadConfiguration, displayedFileName(configuration),
                                         hasUnsavedChanges(configuration))) {
         countAsUnedited(configuration);
     }

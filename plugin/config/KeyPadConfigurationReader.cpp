@@ -329,7 +329,8 @@ std::string readKeyPadConfiguration(KeyPadConfiguration& configuration, nlohmann
     return DocumentReader(configuration, mode, path, true).read(document);
 }
 
-bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::string& appendPath) {
+bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::string& appendPath,
+                             bool alreadyReset) {
     const bool editorShown = isConfigurationEditorShown();
     const std::string path = appendPath.empty() ? configuration.filePath : appendPath;
     const KeypadReadMode mode = readModeFor(configuration, appendPath);
@@ -354,7 +355,8 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     runConfigurationService(configurationServices().closeVirtualDevices);
     forgetFormulaDatarefUsage(&configuration);
     if (mode == KeypadReadMode::Normal) {
-        configuration.reset();
+        if (!alreadyReset)
+            configuration.reset();
         configuration.document.renew();
         configuration.unread.clear(); // its own file, read from here on
     }

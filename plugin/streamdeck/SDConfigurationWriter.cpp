@@ -278,7 +278,7 @@ void SDConfiguration::awaitFirstLoad() {
 }
 
 void SDConfiguration::dropEditsIfUnread() {
-    if (unread.dropsEdits(kStreamDeckKind, displayedFileName(), hasUnsavedChanges())) {
+    if (unread.isSet() && unread.dropsEdits(kStreamDeckKind, displayedFileName(), hasUnsavedChanges())) {
         lastSavedText = comparisonText();
     }
 }

@@ -268,7 +268,7 @@ void XTouchDevice::awaitFirstLoad() {
 }
 
 void XTouchDevice::dropEditsIfUnread() {
-    if (unread.dropsEdits(kXTouchKind, copyName(), hasUnsavedChanges())) {
+    if (unread.isSet() && unread.dropsEdits(kXTouchKind, copyName(), hasUnsavedChanges())) {
         lastSavedText = configuration->toText();
     }
 }
