@@ -381,7 +381,9 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
                    withoutEmptyLines(errors).c_str());
         showLoadErrors();
     }
-    retakeKeyPadSnapshot(configuration, size + size / 8);
+    // An include file's caller puts back the snapshot from before the include files.
+    if (mode != KeypadReadMode::Include)
+        retakeKeyPadSnapshot(configuration, size + size / 8);
     if (mode == KeypadReadMode::Normal && loadSteps().loadIncludes)
         loadSteps().loadIncludes(configuration);
     configuration.recountDefinedKeys();
