@@ -1,5 +1,6 @@
 #include "common/Base64.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -62,26 +63,32 @@ std::string checkCharacters(const std::string& text, size_t padding) {
 } // namespace
 
 std::string base64Encode(const std::string& bytes) {
-    // Written in place: key images run to megabytes.
-    std::string text((bytes.size() + 2) / 3 * 4, '=');
+    // Key images run to megabytes: the text is written once, block by block through a small buffer,
+    // into memory reserved for it, rather than filled first and then overwritten.
+    constexpr size_t kGroupsPerBlock = 1024;
+    char block[kGroupsPerBlock * 4];
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    char* out = &text[0];
     const size_t whole = bytes.size() / 3 * 3;
-    for (size_t i = 0; i < whole; i += 3, out += 4) {
-        const uint32_t group = uint32_t{in[i]} << 16 | uint32_t{in[i + 1]} << 8 | in[i + 2];
-        out[0] = kAlphabet[group >> 18];
-        out[1] = kAlphabet[(group >> 12) & 0x3f];
-        out[2] = kAlphabet[(group >> 6) & 0x3f];
-        out[3] = kAlphabet[group & 0x3f];
+    for (size_t i = 0; i < whole;) {
+        char* out = block;
+        const size_t blockEnd = std::min(whole, i + kGroupsPerBlock * 3);
+        for (; i < blockEnd; i += 3, out += 4) {
+            const uint32_t group = uint32_t{in[i]} << 16 | uint32_t{in[i + 1]} << 8 | in[i + 2];
+            out[0] = kAlphabet[group >> 18];
+            out[1] = kAlphabet[(group >> 12) & 0x3f];
+            out[2] = kAlphabet[(group >> 6) & 0x3f];
+            out[3] = kAlphabet[group & 0x3f];
+        }
+        text.append(block, static_cast<size_t>(out - block));
     }
     const size_t rest = bytes.size() - whole;
     if (rest > 0) {
         const uint32_t group = uint32_t{in[whole]} << 16 | (rest > 1 ? uint32_t{in[whole + 1]} << 8 : 0);
-        out[0] = kAlphabet[group >> 18];
-        out[1] = kAlphabet[(group >> 12) & 0x3f];
-        if (rest > 1) {
-            out[2] = kAlphabet[(group >> 6) & 0x3f];
-        }
+        const char last[4] = {kAlphabet[group >> 18], kAlphabet[(group >> 12) & 0x3f],
+                              rest > 1 ? kAlphabet[(group >> 6) & 0x3f] : '=', '='};
+        text.append(last, 4);
     }
     return text;
 }

@@ -123,7 +123,8 @@ bool appendDefaultConfiguration(KeyPadConfiguration& configuration, const std::s
     return loaded;
 }
 
-LoadOutcome loadConfigurationFiles(KeyPadConfiguration& configuration, const std::string& legacyPath) {
+LoadOutcome loadConfigurationFiles(KeyPadConfiguration& configuration, const std::string& legacyPath,
+                                   bool alreadyReset) {
     LoadOutcome outcome;
     const std::string defaultPath = getPluginDirectory() + "X-Keys.json";
     // Without an aircraft there is no file of its own, and none to convert and write.
@@ -136,7 +137,7 @@ LoadOutcome loadConfigurationFiles(KeyPadConfiguration& configuration, const std
     }
     // A folder or a pipe in its place is the aircraft's file that did not load, not a missing one.
     if (pathTaken(configuration.filePath)) {
-        outcome.failed = !loadKeyPadConfiguration(configuration);
+        outcome.failed = !loadKeyPadConfiguration(configuration, std::string(), alreadyReset);
         return outcome;
     }
     noteNoFileAt(configuration.filePath);
@@ -321,7 +322,7 @@ int loadAircraftConfiguration(const std::string& legacyPath, bool resetConfigura
     // From here it holds what the aircraft's files hold; a converted one is saved during the load.
     configuration.unread.clear();
     configuration.document.renew();
-    const LoadOutcome outcome = loadConfigurationFiles(configuration, legacyPath);
+    const LoadOutcome outcome = loadConfigurationFiles(configuration, legacyPath, resetConfiguration);
     runConfigurationService(configurationServices().refreshVirtualDeviceUnits);
     incrementConfigLoadCounter();
     return outcome.failed ? -1 : outcome.legacyKeyCount;

@@ -31,16 +31,20 @@ namespace {
 // The longest file name the file systems take, in bytes.
 constexpr std::size_t kLongestAutoSaveName = 255;
 
-// The text to save, and the comparison text of the same document (without its date).
+// The text to save, and the comparison text of the same document (without its date) when the
+// write retakes the snapshot.
 struct SavedTexts {
     std::string file;
     std::string comparison;
 };
 
-SavedTexts buildSavedTexts(KeyPadConfiguration& configuration) {
+SavedTexts buildSavedTexts(KeyPadConfiguration& configuration, bool withComparison) {
     nlohmann::json document = writeKeyPadConfiguration(configuration, false);
     SavedTexts texts;
     texts.file = configurationDocumentText(document, false);
+    if (!withComparison) {
+        return texts;
+    }
     document["Tovenal Configuration"].erase("Last Saved Date");
     texts.comparison = configurationDocumentText(document, true, texts.file.size());
     return texts;
@@ -63,7 +67,7 @@ std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std
     }
     SavedTexts texts;
     try {
-        texts = buildSavedTexts(configuration);
+        texts = buildSavedTexts(configuration, retakeSnapshot);
     } catch (const std::exception&) {
         error = "[ERROR] Unexpected error Saving  Tovenal Configuration: " + path;
     }
@@ -325,7 +329,9 @@ void awaitFirstLoad(KeyPadConfiguration& configuration) {
 }
 
 void dropEditsIfUnread(KeyPadConfiguration& configuration) {
-    if (configuration.unread.dropsEdits(kKeypadConfiguration, displayedFileName(configuration),
+    // The comparison costs a text of the whole configuration: asked only when its answer counts.
+    if (configuration.unread.isSet() &&
+        configuration.unread.dropsEdits(kKeypadConfiguration, displayedFileName(configuration),
                                         hasUnsavedChanges(configuration))) {
         countAsUnedited(configuration);
     }

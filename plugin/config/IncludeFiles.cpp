@@ -29,12 +29,12 @@ class IncludeModeScope {
     KeyPadConfiguration& configuration;
 };
 
-// What include files add is a change against the file: every read retakes the snapshot, so the
-// one from before the include files is put back.
+// What include files add is a change against the file: the snapshot from before the include files
+// is put back after them. Moved, not copied: it runs to megabytes, and nothing reads it meanwhile.
 class SnapshotScope {
   public:
     explicit SnapshotScope(KeyPadConfiguration& configuration)
-        : configuration(configuration), snapshot(configuration.snapshot) {}
+        : configuration(configuration), snapshot(std::move(configuration.snapshot)) {}
     ~SnapshotScope() { configuration.snapshot = std::move(snapshot); }
     SnapshotScope(const SnapshotScope&) = delete;
     SnapshotScope& operator=(const SnapshotScope&) = delete;
@@ -89,6 +89,9 @@ void reportRefusedName(const std::string& name) {
 }
 
 void readIncludeFiles(KeyPadConfiguration& configuration) {
+    if (configuration.includeFiles.empty()) {
+        return;
+    }
     const SnapshotScope snapshot(configuration);
     const IncludeModeScope includeMode(configuration);
     const std::vector<std::string> names = configuration.includeFiles;

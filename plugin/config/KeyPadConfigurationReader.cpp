@@ -333,7 +333,8 @@ std::string readKeyPadConfiguration(KeyPadConfiguration& configuration, nlohmann
     return DocumentReader(configuration, mode, path, true).read(document);
 }
 
-bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::string& appendPath) {
+bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::string& appendPath,
+                             bool alreadyReset) {
     const bool editorShown = isConfigurationEditorShown();
     const std::string path = appendPath.empty() ? configuration.filePath : appendPath;
     const KeypadReadMode mode = readModeFor(configuration, appendPath);
@@ -358,7 +359,8 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     runConfigurationService(configurationServices().closeVirtualDevices);
     forgetFormulaDatarefUsage(&configuration);
     if (mode == KeypadReadMode::Normal) {
-        configuration.reset();
+        if (!alreadyReset)
+            configuration.reset();
         configuration.document.renew();
         configuration.unread.clear(); // its own file, read from here on
     }
@@ -383,8 +385,9 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
                    withoutEmptyLines(errors).c_str());
         showLoadErrors();
     }
-    // What an Append adds is an edit of the configuration, saved, kept or dropped as any other.
-    if (mode != KeypadReadMode::Append)
+    // What an Append adds is an edit of the configuration, saved, kept or dropped as any other; an
+    // include file's caller puts back the snapshot from before the include files.
+    if (mode != KeypadReadMode::Append && mode != KeypadReadMode::Include)
         retakeKeyPadSnapshot(configuration, size + size / 8);
     if (mode == KeypadReadMode::Normal && loadSteps().loadIncludes)
         loadSteps().loadIncludes(configuration);

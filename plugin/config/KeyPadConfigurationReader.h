@@ -40,6 +40,7 @@ std::string readKeyPadConfiguration(KeyPadConfiguration& configuration, nlohmann
 
 // Reads the configuration's own file (empty append path) or appends a file (included while the
 // configuration's include mode is on). Problems are logged and shown in the log window; false
-// when the file is missing or malformed or any problem was found. What was read stays.
+// when the file is missing or malformed or any problem was found. What was read stays. Its own
+// file is read into a reset configuration: alreadyReset when the caller reset it just before.
 bool loadKeyPadConfiguration(KeyPadConfiguration& configuration,
-                             const std::string& appendPath = std::string());
+                             const std::string& appendPath = std::string(), bool alreadyReset = false);

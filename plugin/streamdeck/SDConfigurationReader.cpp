@@ -442,7 +442,7 @@ bool SDConfiguration::load(const std::string& path) {
     }
     noteFileLoaded(usedPath);
     rebuildNameMaps();
-    lastSavedText = buildComparisonText(errors.empty());
+    lastSavedText = comparisonText();
     if (!errors.empty()) {
         logMessage("[ERROR] Reading Stream Deck Configuration: %s\n%s", usedPath.c_str(),
                    withoutEmptyLines(errors).c_str());

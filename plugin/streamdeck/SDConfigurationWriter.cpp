@@ -279,7 +279,7 @@ void SDConfiguration::awaitFirstLoad() {
 }
 
 void SDConfiguration::dropEditsIfUnread() {
-    if (unread.dropsEdits(kStreamDeckConfiguration, displayedFileName(), hasUnsavedChanges())) {
+    if (unread.isSet() && unread.dropsEdits(kStreamDeckConfiguration, displayedFileName(), hasUnsavedChanges())) {
         lastSavedText = comparisonText();
     }
 }

@@ -239,25 +239,32 @@ bool fontBytesRasterisable(const std::string& bytes, float largestPixels) {
     return drawn;
 }
 
-ImFont* addFontBytes(const std::string& bytes, float sizePixels) {
+ImFont* addFontBytes(ImFontAtlas& atlas, const std::string& bytes, float sizePixels) {
     // The atlas owns its copy of the font data and frees it with ImGui's allocator.
     void* data = ImGui::MemAlloc(bytes.size());
     std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));
-    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), sizePixels);
+    return atlas.AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), sizePixels);
 }
 
-ImFont* addFontFile(const std::string& path, float sizePixels) {
-    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+ImFont* addFontBytes(const std::string& bytes, float sizePixels) {
+    return addFontBytes(*ImGui::GetIO().Fonts, bytes, sizePixels);
+}
+
+ImFont* addFontFile(ImFontAtlas& atlas, const std::string& path, float sizePixels) {
     std::string bytes;
     if (!readWholeFile(path, bytes)) {
         logMessage("[WARNING] Cannot read the font %s; using the default font", path.c_str());
-        return atlas->AddFontDefault();
+        return atlas.AddFontDefault();
     }
     if (!fontBytesRasterisable(bytes, sizePixels)) {
         logMessage("[WARNING] The font %s cannot be rasterised; using the default font", path.c_str());
-        return atlas->AddFontDefault();
+        return atlas.AddFontDefault();
     }
-    return addFontBytes(bytes, sizePixels);
+    return addFontBytes(atlas, bytes, sizePixels);
+}
+
+ImFont* addFontFile(const std::string& path, float sizePixels) {
+    return addFontFile(*ImGui::GetIO().Fonts, path, sizePixels);
 }
 
 void buildFontAtlas(ImFontAtlas& atlas, const std::string& windowTitle) {

@@ -11,12 +11,14 @@
 // pixels than a few times a real font's is refused.
 bool fontBytesRasterisable(const std::string& bytes, float largestPixels);
 
-// Adds bytes already found rasterisable to the current context's atlas at the given pixel size.
+// Adds bytes already found rasterisable to the atlas (the current context's) at the given pixel size.
+ImFont* addFontBytes(ImFontAtlas& atlas, const std::string& bytes, float sizePixels);
 ImFont* addFontBytes(const std::string& bytes, float sizePixels);
 
 // Adds a TrueType or OpenType font file to the current context's font atlas at the given pixel
 // size. A file that cannot be read or rasterised gives a "[WARNING] " line and ImGui's default font
-// instead.
+// instead. Into the atlas given, or the current context's.
+ImFont* addFontFile(ImFontAtlas& atlas, const std::string& path, float sizePixels);
 ImFont* addFontFile(const std::string& path, float sizePixels);
 
 // Builds the atlas with FreeType. Should that fail, every font keeps its ImFont (widgets hold them)

@@ -4,6 +4,7 @@
 #include "plugin/base/Logging.h"
 #include "plugin/ui/FontFiles.h"
 #include "plugin/ui/ImGuiContextScope.h"
+#include "plugin/ui/SharedFontAtlas.h"
 
 #include "XPLMGraphics.h"
 
@@ -147,6 +148,8 @@ void ImgWindow::DestroyAllWindows() {
     for (auto newest = serials.rbegin(); newest != serials.rend(); ++newest) {
         delete LiveWindow(*newest);
     }
+    // Their textures go while X-Plane's GL context is still there.
+    forgetSharedFontAtlases();
 }
 
 void ImgWindow::DropActiveField() {
@@ -177,7 +180,8 @@ void ImgWindow::FindDataRefs() const {
 }
 
 void ImgWindow::InitContext() {
-    context = ImGui::CreateContext();
+    sharedFonts = SharedFonts();
+    context = ImGui::CreateContext(sharedFonts ? &sharedFonts->atlas : nullptr);
     ImGui::SetCurrentContext(context);
     FindDataRefs();
     ImGuiIO& io = ImGui::GetIO();
@@ -470,6 +474,11 @@ void ImgWindow::UpdateKeyboardFocus() {
 
 void ImgWindow::BuildFontTexture() {
     ImGuiIO& io = ImGui::GetIO();
+    io.ConfigMacOSXBehaviors = false;
+    if (sharedFonts) {
+        sharedFonts->prepareTexture(title);
+        return;
+    }
     ImFontAtlas* atlas = io.Fonts;
     buildFontAtlas(*atlas, title);
     unsigned char* pixels = nullptr;
@@ -487,5 +496,4 @@ void ImgWindow::BuildFontTexture() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     }
     atlas->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
-    io.ConfigMacOSXBehaviors = false;
 }

@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
+
+class SharedFontAtlas;
 
 // One key event from X-Plane, kept until a frame applies it.
 struct ImgKeyEvent {
@@ -60,6 +63,11 @@ class ImgWindow {
   protected:
     // Sets up a new context, in practice its fonts.
     virtual void ConfigureContext() = 0;
+    // The atlas of a window that shares its fonts with every window of the same fonts, asked for
+    // once, before ConfigureContext; null (the default) gives the context an atlas of its own for
+    // ConfigureContext to fill.
+    virtual std::shared_ptr<SharedFontAtlas> SharedFonts() { return nullptr; }
+    const SharedFontAtlas* SharedFontsInUse() const { return sharedFonts.get(); }
     // The window's widgets for one frame, between Begin and End.
     virtual void BuildContents() = 0;
     virtual bool AllowShow() { return true; }
@@ -114,7 +122,8 @@ class ImgWindow {
     std::string title;
     XPLMWindowID windowId = nullptr;
     ImGuiContext* context = nullptr;
-    int fontTexture = 0;
+    std::shared_ptr<SharedFontAtlas> sharedFonts; // outlives the context, which points to it
+    int fontTexture = 0;                          // of an atlas of its own
     int top = 0;
     int bottom = 0;
     int left = 0;

@@ -30,16 +30,14 @@ TEST_F(StreamDeckFileTest, AFullDocumentSavesAndLoadsBackToTheSameText) {
     EXPECT_EQ(loaded.findKey("P_key 0"), -1);
     EXPECT_EQ(loaded.findKey("key 511"), 511);
     EXPECT_EQ(loaded.multiEncoders[2].encoders.size(), 3u);
-    const std::string keyFingerprint = loaded.keys[3].fingerprint;
-    const std::string dialFingerprint = loaded.multiEncoders[2].fingerprint;
-    const std::string commandFingerprint = loaded.expressiveCommands.back().fingerprint;
-    EXPECT_EQ(keyFingerprint.size(), 32u);
+    EXPECT_TRUE(loaded.keys[3].fingerprint.empty()) << "made only where definitions are compared";
+    EXPECT_TRUE(loaded.multiEncoders[2].fingerprint.empty());
+    EXPECT_TRUE(loaded.expressiveCommands.back().fingerprint.empty());
     loaded.updateFingerprints();
-    EXPECT_EQ(loaded.keys[3].fingerprint, keyFingerprint)
-        << "the load's fingerprints are the definitions' own";
-    EXPECT_EQ(loaded.multiEncoders[2].fingerprint, dialFingerprint);
-    EXPECT_EQ(loaded.expressiveCommands.back().fingerprint, commandFingerprint);
-    EXPECT_NE(loaded.keys[4].fingerprint, keyFingerprint);
+    EXPECT_EQ(loaded.keys[3].fingerprint.size(), 32u);
+    EXPECT_EQ(loaded.multiEncoders[2].fingerprint.size(), 32u);
+    EXPECT_EQ(loaded.expressiveCommands.back().fingerprint.size(), 32u);
+    EXPECT_NE(loaded.keys[4].fingerprint, loaded.keys[3].fingerprint);
     EXPECT_EQ(loaded.keys[3].backgrounds.items[0].imageReference.Name, "dot.png");
 
     loaded.keys[100].comments = "edited";

@@ -226,6 +226,7 @@ TEST_F(SDEditorWindowTest, SelectedAppendReadsTheFileIntoItsOwnDocumentOnly) {
     EXPECT_TRUE(editor.appendSource.hasContent());
     EXPECT_EQ(sdDocument().toJsonText(true), before);
     EXPECT_FALSE(sdDocument().keys[0].fingerprint.empty()) << "the document's fingerprints are fresh";
+    EXPECT_EQ(editor.appendSource.keys[0].fingerprint.size(), 32u) << "and the source's";
 }
 
 TEST_F(SDEditorWindowTest, ClosingWarnsOnceOnlyWhenTheTextDiffersFromTheLastSave) {

@@ -259,8 +259,12 @@ KeyPadKey& VirtualDeviceWidget::shownKey(int key) const {
     return u.key(u.currentShift, key);
 }
 
+std::shared_ptr<SharedFontAtlas> VirtualDeviceWidget::SharedFonts() {
+    return virtualKeyFontAtlas(fontScale);
+}
+
 void VirtualDeviceWidget::ConfigureContext() {
-    fonts = loadVirtualKeyFonts(fontScale);
+    fonts = virtualKeyFontsIn(*SharedFontsInUse());
 }
 
 VirtualDeviceWidget* openVirtualDevice(int number) {

@@ -76,6 +76,7 @@ class VirtualDeviceWidget : public QntImWindow {
     KeyRgb getFontColor(int key);
 
   protected:
+    std::shared_ptr<SharedFontAtlas> SharedFonts() override;
     void ConfigureContext() override;
     void BuildContents() override;
     bool NeedsRebuild() override;

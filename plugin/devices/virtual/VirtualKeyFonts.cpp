@@ -6,6 +6,7 @@
 #include "plugin/ui/QntImWindow.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -47,44 +48,81 @@ std::string usableBytes(const std::string& path, float largestPixels, std::vecto
 
 class FontLoader {
   public:
-    FontLoader(VirtualKeyFonts& fonts, float largestPixels) : fonts(fonts), largestPixels(largestPixels) {}
+    FontLoader(SharedFontAtlas& shared, float largestPixels) : shared(shared), largestPixels(largestPixels) {}
 
-    ImFont* load(const std::string& path, float size) {
+    void load(const std::string& path, float size) {
         // Each file is read, checked (and logged) once, not again for each size.
         auto found = bytesByPath.find(path);
         if (found == bytesByPath.end()) {
-            found = bytesByPath.emplace(path, usableBytes(path, largestPixels, fonts.unusableFiles)).first;
+            found = bytesByPath.emplace(path, usableBytes(path, largestPixels, shared.problems)).first;
         }
         if (!found->second.empty()) {
-            return addFontBytes(found->second, size);
+            shared.fonts.push_back(addFontBytes(shared.atlas, found->second, size));
+            return;
         }
         if (fallback == nullptr) {
-            fallback = ImGui::GetIO().Fonts->AddFontDefault();
+            fallback = shared.atlas.AddFontDefault();
         }
-        return fallback;
+        shared.fonts.push_back(fallback);
     }
 
   private:
-    VirtualKeyFonts& fonts;
+    SharedFontAtlas& shared;
     float largestPixels; // a file is checked once, at the largest size any of its fonts takes
     std::map<std::string, std::string> bytesByPath;
     ImFont* fallback = nullptr;
 };
 
-} // namespace
+std::string windowFontPath() {
+    return QntImWindow::SystemFontPath("Roboto-Regular.ttf");
+}
 
-VirtualKeyFonts loadVirtualKeyFonts(float fontScale) {
-    VirtualKeyFonts fonts;
-    FontLoader loader(fonts, std::max(kUnitButtonPixels, kSizes[kSizeSteps - 1] * fontScale));
-    fonts.window = loader.load(QntImWindow::SystemFontPath("Roboto-Regular.ttf"), kWindowPixels);
-    size_t index = 0;
+std::string unitButtonFontPath() {
+    return QntImWindow::SystemFontPath("Roboto-Bold.ttf");
+}
+
+// Every file the table reads, and the scale: what tells one table from another.
+FontSet keyFontSet(float fontScale) {
+    FontSet set;
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%.9g", static_cast<double>(fontScale));
+    set.name = std::string("virtual keys at scale ") + scale;
+    set.files.push_back(windowFontPath());
+    for (const FontFamily& family : kFamilies) {
+        set.files.push_back(familyPath(family));
+    }
+    set.files.push_back(unitButtonFontPath());
+    return set;
+}
+
+void fillKeyFonts(SharedFontAtlas& shared, float fontScale) {
+    FontLoader loader(shared, std::max(kUnitButtonPixels, kSizes[kSizeSteps - 1] * fontScale));
+    loader.load(windowFontPath(), kWindowPixels);
     for (const FontFamily& family : kFamilies) {
         const std::string path = familyPath(family);
         for (float size : kSizes) {
-            fonts.keys[index++] = loader.load(path, size * fontScale);
+            loader.load(path, size * fontScale);
         }
     }
-    fonts.unitButtons = loader.load(QntImWindow::SystemFontPath("Roboto-Bold.ttf"), kUnitButtonPixels);
+    loader.load(unitButtonFontPath(), kUnitButtonPixels);
+}
+
+} // namespace
+
+std::shared_ptr<SharedFontAtlas> virtualKeyFontAtlas(float fontScale) {
+    return sharedFontAtlas(keyFontSet(fontScale),
+                           [fontScale](SharedFontAtlas& shared) { fillKeyFonts(shared, fontScale); });
+}
+
+VirtualKeyFonts virtualKeyFontsIn(const SharedFontAtlas& shared) {
+    VirtualKeyFonts fonts;
+    if (shared.fonts.size() != static_cast<std::size_t>(kVirtualKeyFontCount) + 2) {
+        return fonts;
+    }
+    fonts.window = shared.fonts.front();
+    std::copy(shared.fonts.begin() + 1, shared.fonts.end() - 1, fonts.keys.begin());
+    fonts.unitButtons = shared.fonts.back();
+    fonts.unusableFiles = shared.problems;
     return fonts;
 }
 

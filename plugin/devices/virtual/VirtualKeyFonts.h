@@ -1,7 +1,10 @@
 #pragma once
+#include "plugin/ui/SharedFontAtlas.h"
+
 #include <imgui.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +20,12 @@ struct VirtualKeyFonts {
     std::vector<std::string> unusableFiles; // what is wrong with each, for the warning
 };
 
-// Into the current context's atlas, the window's own font (Roboto Regular 14) first.
-VirtualKeyFonts loadVirtualKeyFonts(float fontScale);
+// The atlas of the key fonts at this scale, the window's own font (Roboto Regular 14) first, shared
+// by every keypad window of the same scale: the files are read, checked and rasterised again only
+// when one of them changed.
+std::shared_ptr<SharedFontAtlas> virtualKeyFontAtlas(float fontScale);
+// The table of the fonts in such an atlas.
+VirtualKeyFonts virtualKeyFontsIn(const SharedFontAtlas& shared);
 
 // One "[WARNING] " line per unusable font file, the first time it is found so; the list empties. Called
 // from a frame rather than while a configuration loads, so the warnings do not read as load errors.

@@ -283,7 +283,7 @@ void XTouchDevice::awaitFirstLoad() {
 }
 
 void XTouchDevice::dropEditsIfUnread() {
-    if (unread.dropsEdits(kXTouchConfiguration, copyName(), hasUnsavedChanges())) {
+    if (unread.isSet() && unread.dropsEdits(kXTouchConfiguration, copyName(), hasUnsavedChanges())) {
         lastSavedText = configuration->toText();
     }
 }

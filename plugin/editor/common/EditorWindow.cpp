@@ -4,6 +4,7 @@
 #include "plugin/base/PluginSettings.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/ui/FontFiles.h"
+#include "plugin/ui/SharedFontAtlas.h"
 
 #include <imgui.h>
 
@@ -25,10 +26,22 @@ void EditorWindow::releaseDocument() {
     DropActiveField();
 }
 
+std::shared_ptr<SharedFontAtlas> EditorWindow::SharedFonts() {
+    FontSet set;
+    set.name = "editors at 14 pixels";
+    set.files = {SystemFontPath("Roboto-Regular.ttf"), PluginFontPath("icon.ttf"),
+                 SystemFontPath("DejaVuSansMono.ttf")};
+    return sharedFontAtlas(set, [files = set.files](SharedFontAtlas& shared) {
+        for (const std::string& file : files) {
+            shared.fonts.push_back(addFontFile(shared.atlas, file, kEditorFontPixels));
+        }
+    });
+}
+
 void EditorWindow::ConfigureContext() {
-    addFontFile(SystemFontPath("Roboto-Regular.ttf"), kEditorFontPixels);
-    iconFont = addFontFile(PluginFontPath("icon.ttf"), kEditorFontPixels);
-    fixedFont = addFontFile(SystemFontPath("DejaVuSansMono.ttf"), kEditorFontPixels);
+    const std::vector<ImFont*>& fonts = SharedFontsInUse()->fonts;
+    iconFont = fonts[1];
+    fixedFont = fonts[2];
     if (hasMenuBar) {
         windowFlags |= ImGuiWindowFlags_MenuBar;
     }

@@ -20,7 +20,9 @@ class EditorWindow : public QntImWindow, public KeyPadUtilities {
     EditorWindow(int left, int top, int right, int bottom, XPLMWindowDecoration decoration,
                  const std::string& title, bool menuBar);
 
-    // Roboto as the default font, the icon font and DejaVu Sans Mono, all at 14 pixels.
+    // Roboto as the default font, the icon font and DejaVu Sans Mono, all at 14 pixels, in one atlas
+    // the editors share.
+    std::shared_ptr<SharedFontAtlas> SharedFonts() override;
     void ConfigureContext() override;
 
     // The formula or data-source page drawn as the whole window; false when none is open.

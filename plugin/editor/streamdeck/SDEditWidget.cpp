@@ -257,6 +257,8 @@ bool SDEditWidget::loadAppendSource(const std::string& path) {
     DropActiveField();
     appendSource.reset();
     const bool loaded = appendSource.load(path);
+    // Fingerprints are made only here, where the two are compared.
+    appendSource.updateFingerprints();
     document().updateFingerprints();
     return loaded;
 }
