@@ -125,7 +125,8 @@ void XTouchManager::saveChanged() {
 
 void XTouchManager::saveEdited() {
     for (const std::unique_ptr<XTouchDevice>& device : devices) {
-        if (device->hasUnsavedChanges() || !pathTaken(device->getConfigurationPath("json", false))) {
+        const std::string file = device->getConfigurationPath("json", false);
+        if (device->hasUnsavedChanges() || !pathTaken(file) || fileDidNotLoad(file)) {
             device->save(false);
         }
     }

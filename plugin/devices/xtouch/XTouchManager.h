@@ -64,8 +64,9 @@ class XTouchManager : public ManagerBase {
     void saveAll(bool asDefault);
     // Saves the devices whose configuration changed since it was read or saved: the editor's close.
     void saveChanged();
-    // The editor's Save: the changed ones, and those whose aircraft file is not there yet; the
-    // file of another device stays as it is.
+    // The editor's Save: the devices whose configuration is not what their aircraft file holds
+    // (changed, no file there yet, or a file that did not load, which a box asks before replacing);
+    // the file of another device stays as it is.
     void saveEdited();
     void autoSaveAll();
     // At the start: every device's configuration waits for the first load; and at a load, what was
