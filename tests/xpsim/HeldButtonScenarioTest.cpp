@@ -26,9 +26,10 @@ const std::string kDialLongPress = "sim/autopilot/altitude_hold";
 const std::string kDeckEventsRun =
     "sd press heading\nuntil command sim/autopilot/heading once\nsd release heading\n";
 
-// Long enough that a press let go at once is a short one however busy the machine.
-const std::string kLongPressDelay = "LONG_PRESS_DELAY 4000\n";
-const std::string kPastTheDelay = "seconds 5\n";
+// Long enough that a press let go at once is a short one however busy the machine: a run with a
+// deck keeps the wall clock.
+const std::string kLongPressDelay = "LONG_PRESS_DELAY 8000\n";
+const std::string kPastTheDelay = "seconds 9\n";
 
 const std::string kFirstLoad = "until QNT/Tovenal/ConfigLoadCounter = 2 60\nxtouch until 0 \"mode MC\"\n";
 
@@ -141,17 +142,30 @@ TEST_F(HeldButtonScenario, ALongPressButtonLetGoInTheOtherLayerRunsItsShortPress
     EXPECT_EQ(lineAt(result.out, "command " + kLongPress + " begin"), std::string::npos) << result.out;
 }
 
-// Held across the keypad editor's File > New past the long-press delay, then let go: neither the
-// long press nor the short one runs, and the dial stays on its first encoder.
-TEST_F(HeldButtonScenario, ALongPressButtonAndATwoEncoderDialHeldAcrossFileNewRunNothingAfterIt) {
-    const ProgramRun result =
-        run("sd appear deck1 autopilot dial 0 0 Autopilot\nsd appear deck1 heading key 1 0 Heading\n"
-            "sd connect deck1\n"
-            "until-log \"Connected to Stream Deck\"\n" +
-            kFirstLoad + kOpenEditor + "xtouch press 0 9\nsd dial autopilot down\n" + kDeckEventsRun +
-            kFileNew + "get QNT/Tovenal/ConfigLoadCounter\n" + kPastTheDelay +
-            "xtouch release 0 9\nsd dial autopilot up\nsd turn autopilot 1\n" + until(kFirstTurn, "once") +
-            "xtouch press 0 8\n" + until(kHeldCommand, "begin"));
+struct LetGoCase {
+    const char* name;
+    // After File > New: the release of both, and the wait past the long-press delay, in some order.
+    std::string releaseAndWait;
+};
+
+const std::string kBothReleased = "xtouch release 0 9\nsd dial autopilot up\n";
+const LetGoCase kLetGoCases[] = {
+    {"ReleasedPastTheDelay", kPastTheDelay + kBothReleased},
+    {"ReleasedBeforeTheDelay", kBothReleased + kPastTheDelay},
+};
+
+class HeldAcrossFileNewScenario : public HeldButtonScenario, public testing::WithParamInterface<LetGoCase> {};
+
+// Held across the keypad editor's File > New, then let go before or after the long-press delay:
+// neither the long press nor the short one runs, and the dial stays on its first encoder.
+TEST_P(HeldAcrossFileNewScenario, ALongPressButtonAndATwoEncoderDialRunNothingAfterIt) {
+    const ProgramRun result = run(
+        "sd appear deck1 autopilot dial 0 0 Autopilot\nsd appear deck1 heading key 1 0 Heading\n"
+        "sd connect deck1\n"
+        "until-log \"Connected to Stream Deck\"\n" +
+        kFirstLoad + kOpenEditor + "xtouch press 0 9\nsd dial autopilot down\n" + kDeckEventsRun + kFileNew +
+        "get QNT/Tovenal/ConfigLoadCounter\n" + GetParam().releaseAndWait + "sd turn autopilot 1\n" +
+        until(kFirstTurn, "once") + "xtouch press 0 8\n" + until(kHeldCommand, "begin"));
     ASSERT_EQ(result.status, 0) << result.err << result.out;
 
     const size_t fileNew = result.out.find("\nQNT/Tovenal/ConfigLoadCounter = ");
@@ -165,6 +179,9 @@ TEST_F(HeldButtonScenario, ALongPressButtonAndATwoEncoderDialHeldAcrossFileNewRu
     }
     EXPECT_EQ(result.out.find("[ERROR]"), std::string::npos) << result.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Releases, HeldAcrossFileNewScenario, testing::ValuesIn(kLetGoCases),
+                         [](const testing::TestParamInfo<LetGoCase>& info) { return info.param.name; });
 
 } // namespace buttons
 } // namespace
