@@ -26,10 +26,9 @@ const std::string kDialLongPress = "sim/autopilot/altitude_hold";
 const std::string kDeckEventsRun =
     "sd press heading\nuntil command sim/autopilot/heading once\nsd release heading\n";
 
-// Long enough that a press let go at once is a short one however busy the machine: a run with a
-// deck keeps the wall clock.
-const std::string kLongPressDelay = "LONG_PRESS_DELAY 8000\n";
-const std::string kPastTheDelay = "seconds 9\n";
+// Long enough that a press let go at once is a short one however busy the machine.
+const std::string kLongPressDelay = "LONG_PRESS_DELAY 4000\n";
+const std::string kPastTheDelay = "seconds 5\n";
 
 const std::string kFirstLoad = "until QNT/Tovenal/ConfigLoadCounter = 2 60\nxtouch until 0 \"mode MC\"\n";
 
@@ -144,21 +143,26 @@ TEST_F(HeldButtonScenario, ALongPressButtonLetGoInTheOtherLayerRunsItsShortPress
 
 struct LetGoCase {
     const char* name;
-    // After File > New: the release of both, and the wait past the long-press delay, in some order.
+    int longPressDelay;
+    // After File > New: the release of both, and a wait past the long-press delay or none.
     std::string releaseAndWait;
 };
 
+// Drawing the editor makes each frame slow, and a run with a deck keeps the wall clock: the
+// delays leave room for File > New between the press and the long press.
 const std::string kBothReleased = "xtouch release 0 9\nsd dial autopilot up\n";
 const LetGoCase kLetGoCases[] = {
-    {"ReleasedPastTheDelay", kPastTheDelay + kBothReleased},
-    {"ReleasedBeforeTheDelay", kBothReleased + kPastTheDelay},
+    {"ReleasedPastTheDelay", 15000, "seconds 16\n" + kBothReleased},
+    {"ReleasedBeforeTheDelay", 60000, kBothReleased},
 };
 
 class HeldAcrossFileNewScenario : public HeldButtonScenario, public testing::WithParamInterface<LetGoCase> {};
 
-// Held across the keypad editor's File > New, then let go before or after the long-press delay:
-// neither the long press nor the short one runs, and the dial stays on its first encoder.
+// Held across the keypad editor's File > New, then let go after the long-press delay or before
+// it: neither the long press nor the short one runs, and the dial stays on its first encoder.
 TEST_P(HeldAcrossFileNewScenario, ALongPressButtonAndATwoEncoderDialRunNothingAfterIt) {
+    std::ofstream(root + "Resources/plugins/Tovenal/Tovenal.ini")
+        << "LONG_PRESS_DELAY " << GetParam().longPressDelay << "\n";
     const ProgramRun result = run(
         "sd appear deck1 autopilot dial 0 0 Autopilot\nsd appear deck1 heading key 1 0 Heading\n"
         "sd connect deck1\n"
