@@ -58,3 +58,9 @@ void SDMultiEncoder::releasePresses() {
         encoder.releasePresses();
     }
 }
+
+void SDMultiEncoder::endPress() {
+    releasePresses();
+    pressTime = 0;
+    longPressFired = false;
+}

@@ -68,6 +68,9 @@ struct SDMultiEncoder {
     bool hasContent() const;
     void updateFingerprint();
     void releasePresses();
+    // The dial's held press ends: its encoders' presses leave the active-press list and its
+    // long-press timer stops. Its release then runs nothing.
+    void endPress();
 
     // The dial's events; several encoders switch by short presses and fire on long ones.
     void dialDown();
@@ -96,7 +99,7 @@ struct SDMultiEncoder {
     std::vector<SDEncoder> encoders;
     int resetTime = 0; // seconds; 0 or less: never back to the primary encoder
     unsigned currentEncoder = 0;
-    int64_t pressTime = 0;
+    int64_t pressTime = 0; // the held press began then; 0 none held
     int64_t lastActivity = 0;
     bool longPressFired = false;
     bool usePrimaryEncoderLogic = true;

@@ -173,6 +173,9 @@ void SDMultiEncoder::dialDown() {
 }
 
 void SDMultiEncoder::dialUp() {
+    if (pressTime == 0) {
+        return; // a change of state ended the press
+    }
     const int64_t now = getElapsedMilliSeconds();
     if (encoders.size() == 1) {
         encoders.front().releaseDialPress();

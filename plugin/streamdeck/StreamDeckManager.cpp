@@ -193,9 +193,7 @@ void StreamDeckManager::releaseContextPress(const StreamDeckContext& context) {
             key->pressRecord.release();
         }
     } else if (SDMultiEncoder* multiEncoder = configuration.multiEncoderNamed(context.keyName)) {
-        multiEncoder->releasePresses();
-        multiEncoder->pressTime = 0;
-        multiEncoder->longPressFired = false;
+        multiEncoder->endPress();
     }
 }
 
@@ -230,6 +228,10 @@ void StreamDeckManager::runOneCommandRequest() {
 }
 
 void StreamDeckManager::endBegunCommands() {
+    // A dial held across it fires no long press later, and its release runs nothing.
+    for (SDMultiEncoder& multiEncoder : configuration.multiEncoders) {
+        multiEncoder.endPress();
+    }
     // Begins and their ends are queued together, so only the head can be an end whose begin ran.
     if (!commandRequests.empty() && !commandRequests.front().once && commandRequests.front().phase == 2) {
         XPLMCommandEnd(commandRequests.front().command);

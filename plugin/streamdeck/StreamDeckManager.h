@@ -42,7 +42,8 @@ class StreamDeckManager : public ManagerBase {
     // While no configuration may run input: the received messages are taken, but key, dial and
     // touch events are dropped, not kept for later.
     void dropQueuedInput();
-    // The dials' begun command gets its end and their queued steps are dropped.
+    // The dials' begun command gets its end and their queued steps are dropped; every dial's held
+    // press ends, its long-press timer with it, and its release runs nothing.
     void endBegunCommands();
     // Appends the text to the outgoing queue; returns false.
     bool queueText(const std::string& text);

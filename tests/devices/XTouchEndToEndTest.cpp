@@ -157,6 +157,18 @@ TEST_F(XTouchEndToEndTest, MomentarySwapHoldsTheSecondEncoderAndShortToggleSwitc
     EXPECT_EQ(mode(), 2.0) << "a long press does not toggle";
 }
 
+// Let go in layer B, where the same physical button is button 27: the push that began in layer A
+// ends there.
+TEST_F(XTouchEndToEndTest, AMomentarySwapLetGoInTheOtherLayerReturnsToItsFirstEncoder) {
+    const auto mode = [this] { return host->getDataRef("QNT/Tovenal/XTouch_Encoder_Mode", 3); };
+    configuration().dualEncoders[3].ButtonMode = XTouchDualEncoder::kMomentarySwap;
+    press(3);
+    EXPECT_EQ(mode(), 2.0);
+    switchLayer(1);
+    release(3);
+    EXPECT_EQ(mode(), 1.0);
+}
+
 TEST_F(XTouchEndToEndTest, TheFaderScalesBetweenMinAndMaxInEachLayer) {
     slide(127);
     EXPECT_DOUBLE_EQ(host->getDataRef("sim/cockpit2/controls/flap_ratio"), 1.0);

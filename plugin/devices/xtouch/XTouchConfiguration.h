@@ -75,7 +75,6 @@ struct XTouchButton {
     LogicTest logicTest;
     LogicTest flashingLogicTest;
     bool LongPressMode = false;
-    int64_t pressTime = 0; // run time; 0 no press being timed
     NumericDataref numericDataref;
     bool UseDataref = false;
     std::string OnSpeech;

@@ -1,5 +1,6 @@
 #pragma once
 #include "XPLMUtilities.h"
+#include "plugin/devices/xtouch/XTouchButtonPress.h"
 #include "plugin/devices/xtouch/XTouchDevice.h"
 #include "plugin/model/ManagerBase.h"
 
@@ -52,8 +53,10 @@ class XTouchManager : public ManagerBase {
     void update();
     void processCommandRequest();
     void evaluateLeds(bool speak);
-    // Plugin disable and a reload asked for: every command still begun gets its end now and the
-    // queue is dropped; a button held across it does nothing at its release.
+    // Plugin disable, a reload asked for, an editor replacing a configuration: every held button's
+    // press ends (its long-press timer stops, a momentary swap returns to its first function),
+    // every command still begun gets its end now and the queue is dropped; a button held across
+    // it does nothing at its release.
     void endBegunCommands();
     // While no configuration may run input: the devices' queued messages are dropped, all but
     // the layer changes, which the devices made whatever the plugin does.
@@ -84,31 +87,33 @@ class XTouchManager : public ManagerBase {
     bool openedWithSupportDisabled = false;
 
   private:
-    // What a plain button's press began, so that its release ends exactly that.
-    using HeldKey = std::pair<int, int>; // device position, button
-    struct HeldCommand {
-        XPLMCommandRef command = nullptr;
-        std::string systemCommand;
-    };
+    // A held button: the device's position and the button's raw control, the same at the press
+    // and the release whatever the layer.
+    using ButtonKey = std::pair<int, int>;
 
     void updateDevice(int position, XTouchDevice& device, int64_t now);
-    void fireHeldLongPresses(XTouchConfiguration& configuration, int64_t now);
+    void fireHeldLongPresses(int64_t now);
+    void returnIdleDualEncoders(XTouchConfiguration& configuration, int64_t now);
     void handleMessage(int position, XTouchDevice& device, XTouchRawMessage message, int64_t now);
     void turnEncoder(XTouchConfiguration& configuration, uint32_t encoder, XTouchRawMessage message,
                      int64_t now);
     void moveSlider(XTouchConfiguration& configuration, uint32_t slider, XTouchRawMessage message);
     void changeLayer(XTouchDevice& device, uint32_t layer);
-    void operateButton(int position, XTouchConfiguration& configuration, uint32_t button, bool press,
-                       int64_t now);
-    void operateSwapButton(XTouchConfiguration& configuration, uint32_t button, bool press, int64_t now);
-    void operatePlainButton(int position, XTouchButton& button, uint32_t index, bool press);
+    void pressButton(const ButtonKey& key, XTouchConfiguration& configuration, uint32_t index, int64_t now);
+    bool pressSwapButton(XTouchConfiguration& configuration, uint32_t index, XTouchButtonPress& press);
+    void beginCommands(const std::vector<XTouchCommand>& commands, XTouchButtonPress& press);
+    void releaseButton(const ButtonKey& key, int64_t now);
+    // Ends what the press began: at its release (released) or, the release still to come, at a
+    // change of state or a new press of the same control, where no timed command runs.
+    void endButtonPress(int position, const XTouchButtonPress& press, bool released, int64_t now);
+    XTouchDualEncoder* dualEncoderOfPress(int position, const XTouchButtonPress& press);
     void queuePressAndRelease(const std::vector<XTouchCommand>& commands, int64_t now);
     void runRequest(const XTouchCommandRequest& request);
     void evaluateDeviceLeds(XTouchDevice& device, bool speak);
     void startLedThread();
     void ledThreadBody();
 
-    std::map<HeldKey, std::vector<HeldCommand>> heldButtons_;
+    std::map<ButtonKey, XTouchButtonPress> heldButtons_;
     std::vector<XPLMCommandRef> begunCommands_;
     std::thread ledThread_;
 };

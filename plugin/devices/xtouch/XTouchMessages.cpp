@@ -11,6 +11,8 @@ constexpr uint8_t kStandardNoteOn = 0x9A;
 constexpr uint8_t kMcControl = 0xB0;
 constexpr uint8_t kStandardControl = 0xBA;
 constexpr uint8_t kMcFader = 0xE8;
+constexpr int kButtonsPerLayer = 24;
+constexpr int kMcButtonControls = 0x100;
 
 bool isKeptStatus(uint8_t status) {
     return status == kStandardNoteOff || status == kMcNoteOn || status == kStandardNoteOn ||
@@ -128,6 +130,14 @@ int encoderDelta(XTouchRawMessage message) {
 bool isXTouchPress(XTouchRawMessage message) {
     const uint8_t status = xtouchMessageByte(message, 0);
     return status == kStandardNoteOn || (status == kMcNoteOn && xtouchMessageByte(message, 2) == 127);
+}
+
+int xtouchButtonControl(XTouchRawMessage message) {
+    const uint8_t note = xtouchMessageByte(message, 1);
+    if (xtouchMessageByte(message, 0) == kMcNoteOn) {
+        return kMcButtonControls + mcNotePosition(note);
+    }
+    return note % kButtonsPerLayer; // layer B's notes follow layer A's
 }
 
 std::vector<uint8_t> xtouchSystemExclusive(uint8_t command, uint8_t value) {

@@ -41,6 +41,9 @@ int decodeXTouchMessage(XTouchRawMessage message, uint32_t& control, int layer);
 // Signed detents, positive clockwise; 0 for a message that is not an encoder turn.
 int encoderDelta(XTouchRawMessage message);
 bool isXTouchPress(XTouchRawMessage message);
+// A button message's raw control: the physical button, and whether it came in MC mode. The press
+// and the release of one button have the same, in whichever layer each came.
+int xtouchButtonControl(XTouchRawMessage message);
 
 // F0 40 41 42 command value, seven zero bytes, F7.
 std::vector<uint8_t> xtouchSystemExclusive(uint8_t command, uint8_t value);

@@ -34,8 +34,12 @@ XTouchCommandRequest endRequest(XPLMCommandRef command, int64_t notBefore) {
     return {command, "", false, false, notBefore};
 }
 
-bool longPressHeldPastDelay(const XTouchButton& button, int64_t now) {
-    return button.pressTime > 0 && now - button.pressTime > GlobalSettings().longPressDelay;
+bool heldPastDelay(const XTouchButtonPress& press, int64_t now) {
+    return press.timing && now - press.pressTime > GlobalSettings().longPressDelay;
+}
+
+XTouchCommandRequest systemRequest(const std::string& name, bool begin) {
+    return {nullptr, name, begin, false, 0};
 }
 
 void toggleEncoder(XTouchDualEncoder& dual) {
@@ -84,6 +88,7 @@ const std::string& speechOfState(const XTouchButton& button, int state) {
 
 void XTouchManager::update() {
     const int64_t now = getElapsedMilliSeconds();
+    fireHeldLongPresses(now);
     for (size_t position = 0; position < devices.size(); ++position) {
         updateDevice(static_cast<int>(position), *devices[position], now);
     }
@@ -93,7 +98,7 @@ void XTouchManager::update() {
 
 void XTouchManager::updateDevice(int position, XTouchDevice& device, int64_t now) {
     if (device.configuration) {
-        fireHeldLongPresses(*device.configuration, now);
+        returnIdleDualEncoders(*device.configuration, now);
     }
     XTouchRawMessage message = 0;
     while (device.inputQueue.pop(message)) {
@@ -113,22 +118,17 @@ void XTouchManager::dropQueuedInput() {
     }
 }
 
-void XTouchManager::fireHeldLongPresses(XTouchConfiguration& configuration, int64_t now) {
-    for (XTouchButton& button : configuration.buttons) {
-        if (button.LongPressMode && longPressHeldPastDelay(button, now)) {
-            queuePressAndRelease(button.longPressCommands, now);
-            button.pressTime = 0;
+void XTouchManager::fireHeldLongPresses(int64_t now) {
+    for (auto& [key, press] : heldButtons_) {
+        if (heldPastDelay(press, now)) {
+            press.timing = false;
+            queuePressAndRelease(press.longPressCommands, now);
         }
     }
-    for (int j = 0; j < XTouchConfiguration::kDualEncoders; ++j) {
-        XTouchDualEncoder& dual = configuration.dualEncoders[static_cast<size_t>(j)];
-        XTouchButton& push =
-            configuration.buttons[static_cast<size_t>(XTouchConfiguration::encoderButtonIndex(j))];
-        if (dual.ButtonMode == XTouchDualEncoder::kShortToggleLongCommand &&
-            longPressHeldPastDelay(push, now)) {
-            queuePressAndRelease(push.longPressCommands, now);
-            push.pressTime = 0;
-        }
+}
+
+void XTouchManager::returnIdleDualEncoders(XTouchConfiguration& configuration, int64_t now) {
+    for (XTouchDualEncoder& dual : configuration.dualEncoders) {
         if (dual.DualMode && dual.ResetTime > 0 && now - dual.lastTurnTime > int64_t{dual.ResetTime} * 1000) {
             dual.activeEncoder = 0;
         }
@@ -155,8 +155,10 @@ void XTouchManager::handleMessage(int position, XTouchDevice& device, XTouchRawM
         changeLayer(device, control);
         break;
     case kXTouchInputButton:
-        if (configuration != nullptr) {
-            operateButton(position, *configuration, control, isXTouchPress(message), now);
+        if (!isXTouchPress(message)) {
+            releaseButton({position, xtouchButtonControl(message)}, now);
+        } else if (configuration != nullptr) {
+            pressButton({position, xtouchButtonControl(message)}, *configuration, control, now);
         }
         break;
     default:
@@ -219,90 +221,127 @@ void XTouchManager::changeLayer(XTouchDevice& device, uint32_t layer) {
     device.sendLeds(true);
 }
 
-void XTouchManager::operateButton(int position, XTouchConfiguration& configuration, uint32_t index,
-                                  bool press, int64_t now) {
-    // A release ends what its press began, whatever the configuration says now.
-    const auto held = heldButtons_.find({position, static_cast<int>(index)});
-    if (!press && held != heldButtons_.end()) {
-        for (const HeldCommand& begun : held->second) {
-            commandQueue.push_back(begun.command != nullptr
-                                       ? endRequest(begun.command, 0)
-                                       : XTouchCommandRequest{nullptr, begun.systemCommand, false, false, 0});
-        }
+void XTouchManager::pressButton(const ButtonKey& key, XTouchConfiguration& configuration, uint32_t index,
+                                int64_t now) {
+    // A press whose release never came ends before this one begins.
+    const auto held = heldButtons_.find(key);
+    if (held != heldButtons_.end()) {
+        const XTouchButtonPress unreleased = std::move(held->second);
         heldButtons_.erase(held);
-        return;
+        endButtonPress(key.first, unreleased, false, now);
     }
     XTouchButton& button = configuration.buttons[index];
+    XTouchButtonPress press;
+    press.document = configuration.document.get();
+    press.pressTime = now;
     if (configuration.isEncoderSwapButton(static_cast<int>(index))) {
-        operateSwapButton(configuration, index, press, now);
+        if (!pressSwapButton(configuration, index, press)) {
+            return;
+        }
     } else if (button.UseDataref) {
-        if (press && xtouchServices().applyNumericInput) {
+        if (xtouchServices().applyNumericInput) {
             xtouchServices().applyNumericInput(button.numericDataref, readNumericBuffer());
             if (!readNumericBuffer().empty()) {
                 clearNumericBufferAndWindow();
             }
         }
+        return;
     } else if (button.LongPressMode) {
-        if (press) {
-            button.pressTime = now;
-        } else if (button.pressTime > 0) {
-            queuePressAndRelease(longPressHeldPastDelay(button, now) ? button.longPressCommands
-                                                                     : button.shortPressCommands,
-                                 now);
-            button.pressTime = 0;
-        }
+        press.kind = XTouchButtonPress::kLongPress;
+        press.shortPressCommands = button.shortPressCommands;
+        press.longPressCommands = button.longPressCommands;
+        press.timing = true;
     } else {
-        operatePlainButton(position, button, index, press);
+        beginCommands(button.shortPressCommands, press);
     }
+    heldButtons_[key] = std::move(press);
 }
 
-void XTouchManager::operateSwapButton(XTouchConfiguration& configuration, uint32_t index, bool press,
-                                      int64_t now) {
-    XTouchDualEncoder& dual =
-        configuration
-            .dualEncoders[static_cast<size_t>(XTouchConfiguration::encoderOfButton(static_cast<int>(index)))];
-    XTouchButton& button = configuration.buttons[index];
-    switch (dual.ButtonMode) {
-    case XTouchDualEncoder::kMomentarySwap:
-        dual.activeEncoder = press ? 1 : 0;
-        break;
-    case XTouchDualEncoder::kShortToggleLongCommand:
-        if (press) {
-            button.pressTime = now;
-        } else if (button.pressTime > 0) {
-            if (longPressHeldPastDelay(button, now)) {
-                queuePressAndRelease(button.longPressCommands, now);
-            } else {
-                toggleEncoder(dual);
-            }
-            button.pressTime = 0;
-        }
-        break;
-    default:
-        if (press) {
-            toggleEncoder(dual);
-        }
-        break;
-    }
-}
-
-void XTouchManager::operatePlainButton(int position, XTouchButton& button, uint32_t index, bool press) {
-    if (!press) {
-        return; // nothing was begun by this button
-    }
-    std::vector<HeldCommand> begun;
-    for (const XTouchCommand& entry : button.shortPressCommands) {
+void XTouchManager::beginCommands(const std::vector<XTouchCommand>& commands, XTouchButtonPress& press) {
+    for (const XTouchCommand& entry : commands) {
         if (entry.command != nullptr) {
             commandQueue.push_back(beginRequest(entry.command));
-            begun.push_back({entry.command, ""});
+            press.begun.push_back(entry);
         } else if (entry.SystemCommand) {
-            commandQueue.push_back({nullptr, entry.CommandName.str(), true, false, 0});
-            begun.push_back({nullptr, entry.CommandName.str()});
+            commandQueue.push_back(systemRequest(entry.CommandName.str(), true));
+            press.begun.push_back(entry);
         }
     }
-    if (!begun.empty()) {
-        heldButtons_[{position, static_cast<int>(index)}] = std::move(begun);
+}
+
+// True when the press has something to end at its release.
+bool XTouchManager::pressSwapButton(XTouchConfiguration& configuration, uint32_t index,
+                                    XTouchButtonPress& press) {
+    press.encoder = XTouchConfiguration::encoderOfButton(static_cast<int>(index));
+    XTouchDualEncoder& dual = configuration.dualEncoders[static_cast<size_t>(press.encoder)];
+    switch (dual.ButtonMode) {
+    case XTouchDualEncoder::kMomentarySwap:
+        dual.activeEncoder = 1;
+        press.kind = XTouchButtonPress::kMomentarySwap;
+        return true;
+    case XTouchDualEncoder::kShortToggleLongCommand:
+        press.kind = XTouchButtonPress::kShortToggleLong;
+        press.longPressCommands = configuration.buttons[index].longPressCommands;
+        press.timing = true;
+        return true;
+    default:
+        toggleEncoder(dual);
+        return false;
     }
+}
+
+void XTouchManager::releaseButton(const ButtonKey& key, int64_t now) {
+    const auto held = heldButtons_.find(key);
+    if (held == heldButtons_.end()) {
+        return; // a change of state ended the press, or it came before the configuration
+    }
+    const XTouchButtonPress press = std::move(held->second);
+    heldButtons_.erase(held);
+    endButtonPress(key.first, press, true, now);
+}
+
+void XTouchManager::endButtonPress(int position, const XTouchButtonPress& press, bool released, int64_t now) {
+    switch (press.kind) {
+    case XTouchButtonPress::kPlain:
+        for (const XTouchCommand& entry : press.begun) {
+            commandQueue.push_back(entry.command != nullptr ? endRequest(entry.command, 0)
+                                                            : systemRequest(entry.CommandName.str(), false));
+        }
+        break;
+    case XTouchButtonPress::kLongPress:
+        if (released && press.timing) {
+            queuePressAndRelease(
+                heldPastDelay(press, now) ? press.longPressCommands : press.shortPressCommands, now);
+        }
+        break;
+    case XTouchButtonPress::kMomentarySwap:
+        if (XTouchDualEncoder* dual = dualEncoderOfPress(position, press)) {
+            dual->activeEncoder = 0;
+        }
+        break;
+    case XTouchButtonPress::kShortToggleLong:
+        if (released && press.timing) {
+            if (heldPastDelay(press, now)) {
+                queuePressAndRelease(press.longPressCommands, now);
+            } else if (XTouchDualEncoder* dual = dualEncoderOfPress(position, press)) {
+                toggleEncoder(*dual);
+            }
+        }
+        break;
+    }
+}
+
+// The dual encoder the press switched, while its device still holds the configuration the press
+// ran in: a reload or an import has encoders of its own.
+XTouchDualEncoder* XTouchManager::dualEncoderOfPress(int position, const XTouchButtonPress& press) {
+    if (position < 0 || static_cast<size_t>(position) >= devices.size()) {
+        return nullptr;
+    }
+    XTouchConfiguration* configuration = devices[static_cast<size_t>(position)]->configuration.get();
+    if (configuration == nullptr || configuration->document.get() != press.document) {
+        return nullptr;
+    }
+    return &configuration->dualEncoders[static_cast<size_t>(press.encoder)];
 }
 
 void XTouchManager::queuePressAndRelease(const std::vector<XTouchCommand>& commands, int64_t now) {

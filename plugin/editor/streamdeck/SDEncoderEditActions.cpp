@@ -78,22 +78,16 @@ void addPrefixToMultiEncoder(SDConfiguration& document, int index) {
     document.rebuildNameMaps();
 }
 
-void endDialPresses(SDMultiEncoder& multiEncoder) {
-    multiEncoder.releasePresses();
-    multiEncoder.pressTime = 0;
-    multiEncoder.longPressFired = false;
-}
-
 void copyMultiEncoder(const SDMultiEncoder& source, SDMultiEncoder& clipboard) {
     clipboard = source;
-    endDialPresses(clipboard);
+    clipboard.endPress();
 }
 
 void pasteMultiEncoder(SDConfiguration& document, int index, const SDMultiEncoder& clipboard) {
     SDMultiEncoder& target = multiEncoderAt(document, index);
-    endDialPresses(target);
+    target.endPress();
     target = clipboard;
-    endDialPresses(target);
+    target.endPress();
     if (target.currentEncoder >= target.encoders.size()) {
         target.currentEncoder = 0;
     }
@@ -104,7 +98,7 @@ void pasteMultiEncoder(SDConfiguration& document, int index, const SDMultiEncode
 void clearMultiEncoder(SDConfiguration& document, int index) {
     const int own = clampedMultiEncoderIndex(index);
     SDMultiEncoder& multiEncoder = multiEncoderAt(document, own);
-    endDialPresses(multiEncoder);
+    multiEncoder.endPress();
     multiEncoder.reset(own);
     document.rebuildNameMaps();
 }
@@ -113,14 +107,14 @@ void clearMultiEncoder(SDConfiguration& document, int index) {
 
 void addEncoderToDial(SDMultiEncoder& multiEncoder) {
     // The vector may move every encoder: their presses end first, and the dial's press with them.
-    endDialPresses(multiEncoder);
+    multiEncoder.endPress();
     multiEncoder.addEncoder();
 }
 
 bool removeFlaggedEncoder(SDMultiEncoder& multiEncoder) {
     for (std::size_t position = 1; position < multiEncoder.encoders.size(); ++position) {
         if (multiEncoder.encoders[position].deleteFlag) {
-            endDialPresses(multiEncoder);
+            multiEncoder.endPress();
             multiEncoder.encoders.erase(multiEncoder.encoders.begin() +
                                         static_cast<std::ptrdiff_t>(position));
             multiEncoder.currentEncoder = 0;

@@ -31,8 +31,6 @@ bool keepMultiEncoderPrefix(SDConfiguration& document, int index);
 int duplicateMultiEncoderIndex(const SDConfiguration& document, int index);
 void addPrefixToMultiEncoder(SDConfiguration& document, int index);
 
-// The dial's presses end and its held dial press is forgotten.
-void endDialPresses(SDMultiEncoder& multiEncoder);
 // The clipboard holds every encoder, and no press.
 void copyMultiEncoder(const SDMultiEncoder& source, SDMultiEncoder& clipboard);
 // The copy over the selected one, named "<copied name> Copy".

@@ -1,0 +1,191 @@
+// X-Touch Mini buttons and Stream Deck dials held while what they were pressed in changes: the
+// X-Touch Mini's layer switched, the keypad editor's File > New. A release ends what its own
+// press began, once; a press that a change of state ended runs nothing later, neither its long
+// press nor anything at its release.
+#include "HeldCommandFiles.h"
+#include "ProgramRun.h"
+#include "xpsim/TemporaryRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+// Beside the other scenarios of one unity build.
+namespace buttons {
+
+// Button 8 holds its command; button 9 is in Long Press Mode.
+const std::string kHeldCommand = held::kXTouchHeld;
+const std::string kShortPress = "sim/flight_controls/landing_gear_toggle";
+const std::string kLongPress = "sim/lights/strobe_lights_toggle";
+// The dial's encoders turn these; a long dial press runs kDialLongPress.
+const std::string kFirstTurn = "sim/autopilot/heading_up";
+const std::string kDialLongPress = "sim/autopilot/altitude_hold";
+// The deck's AP Heading key runs this once: the deck's events before it have all run.
+const std::string kDeckEventsRun =
+    "sd press heading\nuntil command sim/autopilot/heading once\nsd release heading\n";
+
+// Long enough that a press let go at once is a short one however busy the machine.
+const std::string kLongPressDelay = "LONG_PRESS_DELAY 4000\n";
+const std::string kPastTheDelay = "seconds 5\n";
+
+const std::string kFirstLoad = "until QNT/Tovenal/ConfigLoadCounter = 2 60\nxtouch until 0 \"mode MC\"\n";
+
+std::string until(const std::string& command, const char* phase) {
+    return "until command " + command + " " + phase + "\n";
+}
+
+// The position of the first output line equal to LINE, or npos.
+size_t lineAt(const std::string& out, const std::string& line) {
+    const size_t at = out.find("\n" + line + "\n");
+    return at == std::string::npos ? at : at + 1;
+}
+
+int linesAfter(const std::string& out, size_t from, const std::string& line) {
+    int count = 0;
+    for (size_t at = out.find("\n" + line + "\n", from == 0 ? 0 : from - 1); at != std::string::npos;
+         at = out.find("\n" + line + "\n", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+std::string editorClick(int x, int y) {
+    const std::string at =
+        "mouse-window \"Tovenal Configuration Editor\" " + std::to_string(x) + " " + std::to_string(y);
+    return at + " down\nframes 1\n" + at + " up\nframes 2\n";
+}
+
+const std::string kOpenEditor = "command QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n";
+const std::string kFileNew = editorClick(20, 10) + editorClick(22, 35);
+
+void setUpButtons(const std::string& file) {
+    nlohmann::json document = held::readJson(file);
+    nlohmann::json& buttons = document["X-TOUCH-MINI CONFIGURATION"]["BUTTONS"];
+    buttons["BUTTON 8"]["SHORT_PRESS_COMMANDS"] =
+        nlohmann::json{{"0", {{"Command Name", kHeldCommand}, {"System Command", false}}}};
+    nlohmann::json& timed = buttons["BUTTON 9"];
+    timed["Long Press Mode"] = true;
+    timed["SHORT_PRESS_COMMANDS"] =
+        nlohmann::json{{"0", {{"Command Name", kShortPress}, {"System Command", false}}}};
+    timed["LONG_PRESS_COMMANDS"] =
+        nlohmann::json{{"0", {{"Command Name", kLongPress}, {"System Command", false}}}};
+    held::writeJson(file, document);
+}
+
+// The sample's Autopilot dial: two encoders, a long press runs a command, no return to the first.
+void setUpDial(const std::string& file) {
+    nlohmann::json document = held::readJson(file);
+    document["Keys"]["1"]["Key"]["Name"] = "Heading";
+    nlohmann::json& dial = document["MultiEncoders"]["0"]["Encoder"];
+    dial["Reset Time"] = 0;
+    nlohmann::json press = document["Keys"]["0"]["Key"]["Conditional Commands"];
+    press["0"]["Command Set"]["Commands"] =
+        nlohmann::json{{"0", {{"Mode", "Single"}, {"Name", kDialLongPress}}}};
+    for (const char* encoder : {"0", "1"}) {
+        dial["SingleEncoders"][encoder]["Dial Press Commands"] = press;
+    }
+    held::writeJson(file, document);
+}
+
+class HeldButtonScenario : public testing::Test {
+  protected:
+    void SetUp() override {
+        root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
+        std::ofstream(root + "Resources/plugins/Tovenal/Tovenal.ini") << kLongPressDelay;
+        setUpButtons(root + "Aircraft/Demo/X-Touch-0_Demo.json");
+        setUpDial(root + "Aircraft/Demo/Tovenal-SD_Demo.json");
+        setenv("TOVENAL_SD_HEARTBEAT_MS", "200", 1);
+        setenv("TOVENAL_SD_SILENCE_MS", "1000", 1);
+        setenv("TOVENAL_SD_KEEPALIVE_MS", "200", 1);
+    }
+
+    void TearDown() override { xpsim::removeFolder(root); }
+
+    ProgramRun run(const std::string& scenario) const {
+        return runProgram("--root " + root + " --plugin " + TOVENAL_XPL +
+                              " --aircraft Aircraft/Demo/Demo.acf",
+                          "xtouch add\n" + scenario);
+    }
+
+    std::string root;
+};
+
+// Pressed in layer A, let go in layer B, where the same physical button is button 32.
+TEST_F(HeldButtonScenario, AButtonHeldAcrossALayerSwitchEndsItsCommandAtItsRelease) {
+    const ProgramRun result = run(kFirstLoad + "xtouch press 0 8\n" + until(kHeldCommand, "begin") +
+                                  "xtouch layer 0 B\nxtouch until 0 \"layer B\"\nxtouch release 0 8\n" +
+                                  until(kHeldCommand, "end"));
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    const size_t released = lineAt(result.out, "xtouch 0 button 8 released");
+    ASSERT_NE(released, std::string::npos) << result.out;
+    EXPECT_GT(lineAt(result.out, "command " + kHeldCommand + " end"), released) << result.out;
+    EXPECT_EQ(linesAfter(result.out, 0, "command " + kHeldCommand + " end"), 1) << result.out;
+}
+
+// Let go at once in the other layer: the short press runs at the release; past the delay the
+// long press does not run, and button 8's press after it comes through.
+TEST_F(HeldButtonScenario, ALongPressButtonLetGoInTheOtherLayerRunsItsShortPressThenAndNothingLater) {
+    const ProgramRun result = run(
+        kFirstLoad + "xtouch press 0 9\nxtouch layer 0 B\nxtouch until 0 \"layer B\"\nxtouch release 0 9\n" +
+        until(kShortPress, "end") + kPastTheDelay + "xtouch layer 0 A\nxtouch until 0 \"layer A\"\n" +
+        "xtouch press 0 8\n" + until(kHeldCommand, "begin"));
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    const size_t released = lineAt(result.out, "xtouch 0 button 9 released");
+    ASSERT_NE(released, std::string::npos) << result.out;
+    EXPECT_GT(lineAt(result.out, "command " + kShortPress + " begin"), released) << result.out;
+    EXPECT_EQ(linesAfter(result.out, 0, "command " + kShortPress + " begin"), 1) << result.out;
+    EXPECT_EQ(lineAt(result.out, "command " + kLongPress + " begin"), std::string::npos) << result.out;
+}
+
+struct LetGoCase {
+    const char* name;
+    int longPressDelay;
+    // After File > New: the release of both, and a wait past the long-press delay or none.
+    std::string releaseAndWait;
+};
+
+// Drawing the editor makes each frame slow, and a run with a deck keeps the wall clock: the
+// delays leave room for File > New between the press and the long press.
+const std::string kBothReleased = "xtouch release 0 9\nsd dial autopilot up\n";
+const LetGoCase kLetGoCases[] = {
+    {"ReleasedPastTheDelay", 15000, "seconds 16\n" + kBothReleased},
+    {"ReleasedBeforeTheDelay", 60000, kBothReleased},
+};
+
+class HeldAcrossFileNewScenario : public HeldButtonScenario, public testing::WithParamInterface<LetGoCase> {};
+
+// Held across the keypad editor's File > New, then let go after the long-press delay or before
+// it: neither the long press nor the short one runs, and the dial stays on its first encoder.
+TEST_P(HeldAcrossFileNewScenario, ALongPressButtonAndATwoEncoderDialRunNothingAfterIt) {
+    std::ofstream(root + "Resources/plugins/Tovenal/Tovenal.ini")
+        << "LONG_PRESS_DELAY " << GetParam().longPressDelay << "\n";
+    const ProgramRun result = run(
+        "sd appear deck1 autopilot dial 0 0 Autopilot\nsd appear deck1 heading key 1 0 Heading\n"
+        "sd connect deck1\n"
+        "until-log \"Connected to Stream Deck\"\n" +
+        kFirstLoad + kOpenEditor + "xtouch press 0 9\nsd dial autopilot down\n" + kDeckEventsRun + kFileNew +
+        "get QNT/Tovenal/ConfigLoadCounter\n" + GetParam().releaseAndWait + "sd turn autopilot 1\n" +
+        until(kFirstTurn, "once") + "xtouch press 0 8\n" + until(kHeldCommand, "begin"));
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    const size_t fileNew = result.out.find("\nQNT/Tovenal/ConfigLoadCounter = ");
+    ASSERT_NE(fileNew, std::string::npos) << result.out;
+    for (const std::string& command : {kLongPress, kShortPress, kDialLongPress}) {
+        EXPECT_EQ(linesAfter(result.out, fileNew, "command " + command + " begin") +
+                      linesAfter(result.out, fileNew, "command " + command + " once"),
+                  0)
+            << command << "\n"
+            << result.out;
+    }
+    EXPECT_EQ(result.out.find("[ERROR]"), std::string::npos) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, HeldAcrossFileNewScenario, testing::ValuesIn(kLetGoCases),
+                         [](const testing::TestParamInfo<LetGoCase>& info) { return info.param.name; });
+
+} // namespace buttons
+} // namespace
