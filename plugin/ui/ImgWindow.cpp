@@ -479,21 +479,5 @@ void ImgWindow::BuildFontTexture() {
         sharedFonts->prepareTexture(title);
         return;
     }
-    ImFontAtlas* atlas = io.Fonts;
-    buildFontAtlas(*atlas, title);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
-    int texture = 0;
-    XPLMGenerateTextureNumbers(&texture, 1);
-    fontTexture = texture;
-    XPLMBindTexture2d(texture, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    if (pixels != nullptr) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    }
-    atlas->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
+    fontTexture = rasteriseFontTexture(*io.Fonts, title);
 }

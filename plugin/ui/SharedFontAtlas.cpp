@@ -60,11 +60,16 @@ void SharedFontAtlas::prepareTexture(const std::string& windowTitle) {
         return;
     }
     rasterised = true;
+    texture = rasteriseFontTexture(atlas, windowTitle);
+}
+
+int rasteriseFontTexture(ImFontAtlas& atlas, const std::string& windowTitle) {
     buildFontAtlas(atlas, windowTitle);
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
     atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    int texture = 0;
     XPLMGenerateTextureNumbers(&texture, 1);
     XPLMBindTexture2d(texture, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -74,6 +79,7 @@ void SharedFontAtlas::prepareTexture(const std::string& windowTitle) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     }
     atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
+    return texture;
 }
 
 std::shared_ptr<SharedFontAtlas> sharedFontAtlas(const FontSet& set, const FontSetFiller& fill) {

@@ -27,6 +27,10 @@ class SharedFontAtlas {
     int texture = 0;
 };
 
+// Builds the atlas (buildFontAtlas) and uploads its pixels into a new texture, whose number it
+// returns.
+int rasteriseFontTexture(ImFontAtlas& atlas, const std::string& windowTitle);
+
 // A set of fonts: the files it reads, and a name that tells the sizes and whatever else the
 // filler makes of them. Two windows asking for the same set share one atlas.
 struct FontSet {

@@ -45,14 +45,7 @@ class ComServerTest : public ::testing::Test {
         Logger::stop();
     }
 
-    int logged(const std::string& text) const {
-        const std::string log = readWholeFile("log.txt");
-        int count = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
+    int logged(const std::string& text) const { return timesInFile("log.txt", text); }
 
     TempFolder folder;
     WorkingFolder inside{folder.path()};

@@ -73,14 +73,7 @@ class XPlaneManagerTest : public ::testing::Test {
     bool logHas(const std::string& text) const {
         return readWholeFile("log.txt").find(text) != std::string::npos;
     }
-    int logCount(const std::string& text) const {
-        const std::string log = readWholeFile("log.txt");
-        int count = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
+    int logCount(const std::string& text) const { return timesInFile("log.txt", text); }
     // Waits until the log holds the text that many times.
     bool waitForLog(const std::string& text, int times = 1) const {
         return waitUntil([&] { return logCount(text) >= times; });

@@ -45,6 +45,15 @@ std::string readWholeFile(const std::string& path) {
     return text.str();
 }
 
+int timesInFile(const std::string& path, const std::string& text) {
+    const std::string whole = readWholeFile(path);
+    int count = 0;
+    for (size_t at = whole.find(text); at != std::string::npos; at = whole.find(text, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 void writeTextFile(const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary);
     file << text;

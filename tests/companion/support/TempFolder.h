@@ -32,4 +32,6 @@ class WorkingFolder {
 std::string copyProgramInto(const std::string& program, const std::filesystem::path& folder);
 
 std::string readWholeFile(const std::string& path);
+// How many times TEXT stands in the file at PATH (0 when there is no file).
+int timesInFile(const std::string& path, const std::string& text);
 void writeTextFile(const std::string& path, const std::string& text);
