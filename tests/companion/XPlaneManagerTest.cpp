@@ -313,8 +313,10 @@ TEST_F(XPlaneManagerTest, AWelcomeBeforeOurHelloChangesNothing) {
     plugin->KeyDownForAction(a, "k1", json::object(), "dev1");
     plugin->KeyUpForAction(a, "k1", json::object(), "dev1");
     ASSERT_TRUE(intruder.waitForText(textIs(LinkText::Hello), 60s));
+    const int welcomesBefore = logCount("Got Welcome Message");
     intruder.send(LinkText::Welcome);
-    ASSERT_TRUE(waitUntil([] { return XPlaneManager::isConnected(); }));
+    // Logged once the handshake's whole state is queued: the marker goes out after it.
+    ASSERT_TRUE(waitForLog("Got Welcome Message", welcomesBefore + 1));
     plugin->TouchTabForAction(a, "end", json::object(), "dev1");
     std::vector<std::string> kinds;
     for (auto text = intruder.waitForText(isJson(), 60s); text; text = intruder.waitForText(isJson(), 60s)) {
