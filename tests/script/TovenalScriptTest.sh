@@ -10,6 +10,8 @@ mkdir -p "$work/repo" "$work/bin"
 cp "$script" "$work/repo/tovenal"
 chmod +x "$work/repo/tovenal"
 export CALLS="$work/calls" STANDIN_STATE="$work/state"
+# A CI run's own stage log must not get the stand-in runs' stages.
+unset TOVENAL_STAGE_LOG
 : >"$CALLS"
 
 # dpkg-query -W -f=FORMAT PACKAGE...: every package is installed but those in STANDIN_MISSING.
