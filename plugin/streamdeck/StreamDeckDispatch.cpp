@@ -150,8 +150,11 @@ void StreamDeckManager::onAddContext(const json& message, int32_t kind) {
     const auto known = contexts.find(context);
     if (known != contexts.end()) {
         // Announced again (a handshake after a stall): its name may have changed meanwhile, with
-        // the "Update Key Name" that said so lost on the way.
-        bindContext(known->second, keyName);
+        // the "Update Key Name" that said so lost on the way. Under the same name it keeps what it
+        // shows, so the handshake's repeat of every context redraws no dial's layout.
+        if (keyName != known->second.keyName) {
+            bindContext(known->second, keyName);
+        }
         known->second.lastTitle.clear();
         known->second.lastImageId = -1;
         return;
