@@ -6,6 +6,7 @@
 // frames the load takes ("frame_cpu_ms", the machine is shared) and its ratio to nlohmann's bare
 // parse of the same files, measured in turn in the same iteration ("x_parse").
 #include "XPLMPlugin.h"
+#include "bench/TovenalEntryPoints.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/editor/EditorOpeners.h"
@@ -118,16 +119,6 @@ void copyFonts(const std::string& root) {
                           fs::copy_options::overwrite_existing);
         }
     }
-}
-
-xpsim::PluginEntryPoints tovenalEntryPoints() {
-    xpsim::PluginEntryPoints entry;
-    entry.start = XPluginStart;
-    entry.stop = XPluginStop;
-    entry.enable = XPluginEnable;
-    entry.disable = XPluginDisable;
-    entry.receiveMessage = XPluginReceiveMessage;
-    return entry;
 }
 
 // The simulated X-Plane with the sample aircraft, its copy, the large aircraft and its copy, and

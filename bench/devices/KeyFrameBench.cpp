@@ -5,6 +5,7 @@
 // publishes the formula results. Beside it: reading the same datarefs alone, and a full refresh.
 #include "XPLMDataAccess.h"
 #include "XPLMPlugin.h"
+#include "bench/TovenalEntryPoints.h"
 #include "platform/piehid/SimulatedKeypads.h"
 #include "plugin/core/FormulaPublication.h"
 #include "plugin/core/KeyDispatch.h"
@@ -123,13 +124,7 @@ void setUp() {
     xpsim::HostOptions options;
     options.framesPerSecond = 1000.0;
     b.host = std::make_unique<xpsim::Host>(options);
-    xpsim::PluginEntryPoints entry;
-    entry.start = XPluginStart;
-    entry.stop = XPluginStop;
-    entry.enable = XPluginEnable;
-    entry.disable = XPluginDisable;
-    entry.receiveMessage = XPluginReceiveMessage;
-    b.host->addPlugin(entry, "Resources/plugins/Tovenal/lin_x64/Tovenal.xpl");
+    b.host->addPlugin(tovenalEntryPoints(), "Resources/plugins/Tovenal/lin_x64/Tovenal.xpl");
     b.host->runFrames(2);
     KeyPadConfiguration& configuration = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
     for (int unit = 0; unit < kKeyPadUnitCount; ++unit) {

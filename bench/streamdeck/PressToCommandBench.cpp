@@ -6,6 +6,7 @@
 // Also what texts megabytes long cost: the companion's time per oversized Stream Deck event, and
 // the plugin's longest frame when the link hands it oversized contexts.
 #include "XPLMPlugin.h"
+#include "bench/TovenalEntryPoints.h"
 #include "XPLMUtilities.h"
 #include "platform/sdapp/CompanionLaunch.h"
 #include "platform/sdapp/FakeStreamDeckApp.h"
@@ -117,13 +118,7 @@ struct PluginRoad {
         xpsim::HostOptions options;
         options.realTimeClock = true;
         host = std::make_unique<xpsim::Host>(options);
-        xpsim::PluginEntryPoints entry;
-        entry.start = XPluginStart;
-        entry.stop = XPluginStop;
-        entry.enable = XPluginEnable;
-        entry.disable = XPluginDisable;
-        entry.receiveMessage = XPluginReceiveMessage;
-        host->addPlugin(entry, "Resources/plugins/Tovenal/lin_x64/Tovenal.xpl");
+        host->addPlugin(tovenalEntryPoints(), "Resources/plugins/Tovenal/lin_x64/Tovenal.xpl");
         host->runFrames(3);
         StreamDeckManager* manager = StreamDeckManager::getInstance();
         SDKeyDefinition& key = manager->getConfiguration().keys[0];

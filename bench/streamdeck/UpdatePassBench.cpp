@@ -5,6 +5,7 @@
 // dumping the same messages with nlohmann alone (the pass with every title and image changed).
 #include "XPLMDataAccess.h"
 #include "XPLMPlugin.h"
+#include "bench/TovenalEntryPoints.h"
 #include "common/LinkProtocol.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
@@ -156,13 +157,7 @@ void setUp() {
     }
     b.host = std::make_unique<xpsim::Host>();
     defineDatarefs();
-    xpsim::PluginEntryPoints entry;
-    entry.start = XPluginStart;
-    entry.stop = XPluginStop;
-    entry.enable = XPluginEnable;
-    entry.disable = XPluginDisable;
-    entry.receiveMessage = XPluginReceiveMessage;
-    b.host->addPlugin(entry, "Resources/plugins/Tovenal/lin_x64/Tovenal.xpl");
+    b.host->addPlugin(tovenalEntryPoints(), "Resources/plugins/Tovenal/lin_x64/Tovenal.xpl");
     b.host->runFrames(3);
     b.manager = StreamDeckManager::getInstance();
     b.manager->getLink().stop();
