@@ -24,3 +24,10 @@ void dropQueuedDeviceInput() {
         StreamDeckManager::getInstance()->dropQueuedInput();
     }
 }
+
+void dropInputSentWhileDisabled() {
+    if (StreamDeckManager::exists()) {
+        StreamDeckManager::getInstance()->readWhatHasArrived();
+    }
+    dropQueuedDeviceInput();
+}

@@ -11,3 +11,7 @@ void letGoOfHeldInput();
 // While no configuration may run input: the key events, MIDI messages and Stream Deck events the
 // devices queued are dropped, not kept for later.
 void dropQueuedDeviceInput();
+
+// At the enable: what the devices sent while the plugin was disabled is dropped, also what the
+// Stream Deck companion sent that its link has not read yet.
+void dropInputSentWhileDisabled();

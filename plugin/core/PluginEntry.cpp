@@ -103,8 +103,7 @@ void receiveMessage(int message, void* param) {
 }
 
 void enablePlugin() {
-    // What the devices sent while the plugin was disabled is not run now.
-    dropQueuedDeviceInput();
+    dropInputSentWhileDisabled();
     registerPluginCommands();
     // Disable destroyed the configuration manager; its successor needs the image folder and the
     // include list that the first frame prepared for it, and the aircraft's configurations, which

@@ -14,6 +14,8 @@ namespace {
 constexpr int kConnectTimeoutMs = 10;
 constexpr int kRetryPauseMs = 10;
 constexpr int kLongestWaitMs = 250; // bounds every wait, should a wake-up ever be missed
+// Bounds the reads of one readWhatHasArrived against a companion that never stops sending.
+constexpr int kMostReadsPerRequest = 64;
 } // namespace
 
 StreamDeckLink::StreamDeckLink() : startTime(std::chrono::steady_clock::now()) {}
@@ -67,6 +69,8 @@ void StreamDeckLink::run() {
             if (socketConnected.exchange(false)) {
                 closedConnection = connectionCount.load();
             }
+            // Nothing more arrives on a failed connection.
+            answerReadRequests(lastReadRequest());
             wake.wait(kRetryPauseMs);
         }
     }
@@ -76,6 +80,7 @@ void StreamDeckLink::run() {
 void StreamDeckLink::serve(TcpClient& client, LinkDeframer& deframer, int64_t& lastKeepAlive) {
     while (!stopRequested) {
         if (!client.isOpen()) {
+            answerReadRequests(lastReadRequest());
             if (client.open(kConnectTimeoutMs)) {
                 ++connectionCount;
                 socketConnected = true;
@@ -92,6 +97,11 @@ void StreamDeckLink::serve(TcpClient& client, LinkDeframer& deframer, int64_t& l
         }
         bool received = false;
         receive(client, deframer, received);
+        // A request made after this look waits for the next turn, whose reads come after it.
+        if (const uint64_t request = lastReadRequest()) {
+            readEverythingArrived(client, deframer);
+            answerReadRequests(request);
+        }
         sendQueuedFrames(client, deframer);
         sendHeartbeatWhenDue(client);
         if (!received) {
@@ -112,6 +122,41 @@ void StreamDeckLink::receive(TcpClient& client, LinkDeframer& deframer, bool& re
         logMessage("[WARNING] Dropped %zu frame(s) longer than %zu bytes from the Stream Deck companion",
                    dropped, kLinkMaxFrameBytes);
     }
+}
+
+bool StreamDeckLink::readWhatHasArrived(std::chrono::milliseconds limit) {
+    if (!thread) {
+        return true;
+    }
+    std::unique_lock<std::mutex> lock(readMutex);
+    const uint64_t request = ++readsAsked;
+    wake.notify();
+    return readAnswered.wait_for(lock, limit, [&] { return readsDone >= request; });
+}
+
+// The newest request not yet answered; 0 none.
+uint64_t StreamDeckLink::lastReadRequest() {
+    const std::lock_guard<std::mutex> lock(readMutex);
+    return readsDone == readsAsked ? 0 : readsAsked;
+}
+
+void StreamDeckLink::readEverythingArrived(TcpClient& client, LinkDeframer& deframer) {
+    bool received = true;
+    for (int reads = 0; received && reads < kMostReadsPerRequest; ++reads) {
+        receive(client, deframer, received);
+    }
+}
+
+// The requests up to upTo are answered: what they asked for has been read or can no longer come.
+void StreamDeckLink::answerReadRequests(uint64_t upTo) {
+    {
+        const std::lock_guard<std::mutex> lock(readMutex);
+        if (upTo <= readsDone) {
+            return;
+        }
+        readsDone = upTo;
+    }
+    readAnswered.notify_all();
 }
 
 void StreamDeckLink::sendQueuedFrames(TcpClient& client, LinkDeframer& deframer) {

@@ -6,8 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -39,6 +41,10 @@ class StreamDeckLink {
     std::string queueFramed(const std::string& text);
     // The network thread's body; returns once stopRequested is seen.
     void run();
+    // From the main thread: has the network thread read everything the companion had sent by the
+    // call, which may still wait in the socket, into receivedTexts. True once it has; false when the
+    // thread did not answer within the limit. With no thread running, nothing waits: true.
+    bool readWhatHasArrived(std::chrono::milliseconds limit);
     // From the main thread, at the start of every X-Plane frame (getElapsedMilliSeconds).
     void noteFrame(int64_t now) { lastFrame = now; }
 
@@ -61,6 +67,9 @@ class StreamDeckLink {
   private:
     void serve(TcpClient& client, LinkDeframer& deframer, int64_t& lastKeepAlive);
     void receive(TcpClient& client, LinkDeframer& deframer, bool& received);
+    uint64_t lastReadRequest();
+    void readEverythingArrived(TcpClient& client, LinkDeframer& deframer);
+    void answerReadRequests(uint64_t upTo);
     void sendQueuedFrames(TcpClient& client, LinkDeframer& deframer);
     void sendHeartbeatWhenDue(TcpClient& client);
     int64_t elapsedMilliseconds() const;
@@ -69,4 +78,9 @@ class StreamDeckLink {
     WakeSignal wake;
     std::atomic<int64_t> lastFrame{INT64_MIN};
     int64_t lastHeartbeat = 0; // the network thread's own
+    // readWhatHasArrived's requests, counted by the main thread and answered by the network thread.
+    std::mutex readMutex;
+    std::condition_variable readAnswered;
+    uint64_t readsAsked = 0;
+    uint64_t readsDone = 0;
 };

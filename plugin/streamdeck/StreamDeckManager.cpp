@@ -115,6 +115,16 @@ void StreamDeckManager::dropQueuedInput() {
     flushOutgoing();
 }
 
+void StreamDeckManager::readWhatHasArrived() {
+    // Bounds the wait of X-Plane's thread should the link's thread be held up (a companion that
+    // does not read what it is sent).
+    constexpr std::chrono::milliseconds kLongestWait{500};
+    if (!link.readWhatHasArrived(kLongestWait)) {
+        logMessage("[WARNING] The Stream Deck link did not answer in time: a key pressed while Tovenal "
+                   "was disabled may still act");
+    }
+}
+
 // The texts that came before a close are handled before the close.
 void StreamDeckManager::receiveTexts() {
     const uint32_t closed = link.closedConnection.load();

@@ -42,6 +42,9 @@ class StreamDeckManager : public ManagerBase {
     // While no configuration may run input: the received messages are taken, but key, dial and
     // touch events are dropped, not kept for later.
     void dropQueuedInput();
+    // Before an enable's drop: the link reads what the companion sent while the plugin was
+    // disabled and still waits in its socket, so that the drop takes it too.
+    void readWhatHasArrived();
     // The dials' begun command gets its end and their queued steps are dropped; every dial's held
     // press ends, its long-press timer with it, and its release runs nothing.
     void endBegunCommands();

@@ -213,3 +213,25 @@ TEST_F(StreamDeckLinkTest, StopAndStartLeaveNothingOfTheOldThread) {
     // "old" would come first, in place of "new".
     EXPECT_EQ(companion.receive(frameLinkText("new").size()), frameLinkText("new"));
 }
+
+// What the companion sent is read on request, also before the thread would have come to it: each
+// round's frame is there as soon as the request returns. Also with no companion, nothing waits.
+TEST_F(StreamDeckLinkTest, ReadsWhatHasArrivedWhenAsked) {
+    EXPECT_TRUE(link.readWhatHasArrived(0ms)) << "no thread runs";
+    link.start();
+    EXPECT_TRUE(link.readWhatHasArrived(60s)) << "no companion listens";
+
+    Companion companion(link.port);
+    ASSERT_TRUE(companion.accept());
+    for (int round = 0; round < 200; ++round) {
+        const std::string text = "{\"Round\":" + std::to_string(round) + "}";
+        companion.send(frameLinkText(text));
+        ASSERT_TRUE(link.readWhatHasArrived(60s));
+        std::string got;
+        ASSERT_TRUE(link.receivedTexts.tryPop(got)) << "round " << round;
+        EXPECT_EQ(got, text);
+    }
+
+    companion.drop();
+    EXPECT_TRUE(link.readWhatHasArrived(60s)) << "the connection has ended";
+}
