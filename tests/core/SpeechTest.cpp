@@ -147,7 +147,7 @@ struct ConditionCase {
     bool negate;
 };
 
-TEST(LegacyConditionTest, ConditionTextsParse) {
+TEST(LegacyConditionParseTest, ConditionTextsParse) {
     const ConditionCase cases[] = {
         {"[=1]", 1, 1, false},
         {"[!>=10]", 3, 10, true},
