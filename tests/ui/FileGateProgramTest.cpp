@@ -267,12 +267,14 @@ TEST_F(AppendProgram, AfterTheLoadAnUnsavedAppendIsKeptInACopyOrSaidToBeDropped)
     const std::string reload = "command QNT/Tovenal/Reload_Configuration\n"
                                "until QNT/Tovenal/ConfigLoadCounter = 5 60\nframes 5\n";
     writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 1\n");
-    ASSERT_EQ(run(kLoaded + kKeypadAppend + reload), 0) << out;
+    ASSERT_EQ(run(kLoaded + kKeypadAppend + reload + "window \"Warning\"\n"), 0) << out;
     bool copied = false;
     for (const std::string& copy : autoSaveCopies()) {
         copied = copied || copy.find("\"Appended\"") != std::string::npos;
     }
     EXPECT_TRUE(copied) << "Auto Save on\n" << out;
+    // A reload copies whatever the keypad holds; only unsaved changes bring the box that says so.
+    EXPECT_TRUE(printed("window \"Warning\"") && !printed("window \"Warning\" none")) << out;
 
     writeWholeFile(pluginFile("Tovenal.ini"), "AUTO_SAVE 0\n");
     ASSERT_EQ(run(kLoaded + kKeypadAppend + reload), 0) << out;
