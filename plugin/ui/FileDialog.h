@@ -11,9 +11,8 @@
 // open or save mode; a worker thread reads the tree below the root while "Loading Files" shows the
 // count; the first frame that shows the list logs how many files were found, the one sign outside
 // the window that the listing ended; then the user picks a file (open) or a folder and a file name
-// (save). The dialog never
-// hides or deletes itself: it raises ok or closed, and its owner takes selectedPath and deletes it
-// with deleteWindow.
+// (save). The dialog never hides or deletes itself: it raises ok or closed, and its owner takes
+// selectedPath and deletes it with deleteWindow.
 class FileDialog : public QntImWindow {
   public:
     static constexpr size_t kPathSize = 2000;
