@@ -1,6 +1,7 @@
 #include "plugin/ui/FileDialog.h"
 
 #include "plugin/base/CallbackGuard.h"
+#include "plugin/base/Logging.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/ui/FontFiles.h"
 #include "plugin/ui/ImGuiContextScope.h"
@@ -95,6 +96,7 @@ void FileDialog::startScan() {
         scanThread.join();
     }
     scanRunning = true;
+    listingLogged = false;
     progress.filesFound = 0;
     progress.cancel = false;
     // The worker alone touches the tree until it clears scanRunning.
@@ -153,6 +155,7 @@ void FileDialog::BuildContents() {
         ImGui::OpenPopup(kLoadingPopup);
         return;
     }
+    logListingOnce();
     ImGui::PushItemWidth(kRootPathWidth);
     ImGui::InputText("Root Path##FileRootPath", rootBuffer, sizeof rootBuffer);
     ImGui::PopItemWidth();
@@ -191,6 +194,16 @@ bool FileDialog::drawLoadingPopup() {
     }
     ImGui::EndPopup();
     return true;
+}
+
+// Logged by the frame that lays the list out, so a click that comes after the line finds it in place.
+void FileDialog::logListingOnce() {
+    if (listingLogged) {
+        return;
+    }
+    listingLogged = true;
+    logMessage("File Selector: %s files listed under %s", formatThousands(progress.filesFound).c_str(),
+               rootText.c_str());
 }
 
 void FileDialog::drawFilter() {

@@ -9,9 +9,10 @@
 
 // The plugin's file chooser, "File Selector": opened on a root folder with a file-name filter, in
 // open or save mode; a worker thread reads the tree below the root while "Loading Files" shows the
-// count; then the user picks a file (open) or a folder and a file name (save). The dialog never
-// hides or deletes itself: it raises ok or closed, and its owner takes selectedPath and deletes it
-// with deleteWindow.
+// count; the first frame that shows the list logs how many files were found, the one sign outside
+// the window that the listing ended; then the user picks a file (open) or a folder and a file name
+// (save). The dialog never hides or deletes itself: it raises ok or closed, and its owner takes
+// selectedPath and deletes it with deleteWindow.
 class FileDialog : public QntImWindow {
   public:
     static constexpr size_t kPathSize = 2000;
@@ -56,6 +57,7 @@ class FileDialog : public QntImWindow {
     void startScan();
     void stopScan();
     bool drawLoadingPopup();
+    void logListingOnce();
     void drawRootPath();
     void drawFilter();
     void drawTree(DirectoryNode& node, bool isRoot);
@@ -67,6 +69,7 @@ class FileDialog : public QntImWindow {
     ScanProgress progress;
     std::unique_ptr<DirectoryNode> root;
     std::atomic<bool> scanRunning{false};
+    bool listingLogged = false;
     bool saveMode = false;
     std::string selectedFileName;
     std::string selectedFolderPath;

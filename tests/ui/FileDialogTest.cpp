@@ -296,6 +296,44 @@ TEST_F(FileDialogTest, CancellingTheScanShowsWhatWasReadAtOnce) {
     EXPECT_FALSE(dialog->isClosed());
 }
 
+// Outside the window only the log tells that the listing ended: one line, from the frame that
+// first lays the list out, so a click after the line finds the list in place.
+TEST_F(FileDialogTest, TheFrameThatFirstShowsTheListLogsHowManyFilesItHolds) {
+    const auto listedLines = [this] {
+        int lines = 0;
+        for (const std::string& line : host->logLines()) {
+            lines += line.find("files listed under " + tree.path()) != std::string::npos;
+        }
+        return lines;
+    };
+    ScanHold hold(dialog->scanProgress(), tree.path() + "a/");
+    dialog->open(tree.path(), "", false);
+    host->runFrame();
+    ASSERT_TRUE(waitFor([&] { return hold.holding.load(); }));
+    host->runFrames(3);
+    EXPECT_EQ(listedLines(), 0) << "logged while the worker still lists";
+    dialog->cancelScan();
+    ASSERT_TRUE(waitFor([&] { return !dialog->isScanRunning(); }));
+    WindowDriver driver(*host, dialog->WindowId());
+    ImGui::SetCurrentContext(dialog->Context());
+    const std::string list = driver.childWindowName("File Selector", "FileListChild");
+    for (int frame = 0; frame < 10 && listedLines() == 0; ++frame) {
+        host->runFrame();
+    }
+    ASSERT_EQ(listedLines(), 1) << host->logText();
+    ImGui::SetCurrentContext(dialog->Context());
+    const ImGuiWindow* listWindow = ImGui::FindWindowByName(list.c_str());
+    EXPECT_TRUE(listWindow != nullptr && listWindow->Active) << "the line's frame laid the list out";
+    EXPECT_TRUE(host->logText().find("File Selector: " + std::to_string(dialog->filesFound()) +
+                                     " files listed under " + tree.path() + "\n") != std::string::npos)
+        << host->logText();
+    host->runFrames(3);
+    EXPECT_EQ(listedLines(), 1) << "once a listing";
+    dialog->open(tree.path(), "", false);
+    runUntilScanned();
+    EXPECT_EQ(listedLines(), 2) << "again for a new listing";
+}
+
 TEST_F(FileDialogTest, LosingTheFocusDuringTheScanNeverShowsTheTreeBeforeItIsRead) {
     for (int folder = 0; folder < 100; ++folder) {
         for (int file = 0; file < 200; ++file) {

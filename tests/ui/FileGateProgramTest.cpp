@@ -1,16 +1,19 @@
 // Files the pilot changes while X-Plane runs, tried in xpsim on the sample aircraft: nothing the
-// pilot did not ask for writes over them, whichever road writes; and edits left across a disable
-// are said to be dropped, with the reason.
+// pilot did not ask for writes over them, whichever road writes; and what the editors hold is
+// saved, kept in a copy or said to be dropped.
 #include "tests/ui/EditorScenarioLines.h"
 #include "tests/ui/ProgramRoot.h"
 #include "xpsim/TemporaryRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace file_gate_program {
+
+namespace gfs = std::filesystem;
 
 const std::string kLoaded = "until QNT/Tovenal/ConfigLoadCounter = 2 60\nframes 5\n";
 const std::string kEnabledLoaded = "until QNT/Tovenal/ConfigLoadCounter = 4 60\nframes 5\n";
@@ -40,6 +43,16 @@ class FileGateProgram : public testing::Test {
 
     bool holds(const std::string& file, const std::string& text) const {
         return readWholeFile(file).find(text) != std::string::npos;
+    }
+
+    // The texts of the AutoSave folder's copies.
+    std::vector<std::string> autoSaveCopies() const {
+        std::vector<std::string> copies;
+        std::error_code error;
+        for (const auto& entry : gfs::directory_iterator(pluginFile("AutoSave"), error)) {
+            copies.push_back(readWholeFile(entry.path().string()));
+        }
+        return copies;
     }
 
     std::string root;
@@ -178,6 +191,112 @@ INSTANTIATE_TEST_SUITE_P(Roads, KeypadRecordProgram, testing::ValuesIn(keypadCas
     return std::string(c.enabled ? "EnableDelay" : "FirstDelay") + keypadRoads()[c.road].name +
            kFollows[c.follow].name;
 });
+
+// ---- files picked in the File Selector ----
+
+const char* const kFileSelector = "\"File Selector\"";
+
+// The file whose name starts with the dialog's filter and goes on with NAME_END, in the aircraft's
+// folder: the filter narrowed to it, its folders opened, the file chosen and opened. The dialog
+// lists the X-Plane folder on a thread of its own and logs the list once it shows it; one dialog a
+// run, so the first such line is its own.
+std::string pickedInFileSelector(const std::string& nameEnd) {
+    return "until-log \"files listed under\"\n" + clickInWindow(kFileSelector, 150, 42) +
+           typedAndShown(nameEnd) + clickInWindow(kFileSelector, 264, 42) +
+           clickInWindow(kFileSelector, 78, 89) + clickInWindow(kFileSelector, 96, 107) +
+           clickInWindow(kFileSelector, 140, 125) + clickInWindow(kFileSelector, 78, 479);
+}
+
+const std::string kXTouchImport = clickInWindow(kXTouchWindow, 940, 66);
+
+struct ImportCase {
+    const char* name;
+    const char* file; // in the aircraft's folder
+};
+
+const ImportCase kImports[] = {{"CutShort", "X-Touch-broken.json"},
+                               {"AKeypadConfiguration", "X-Touch-keypad.json"}};
+
+class FailedImportProgram : public FileGateProgram, public testing::WithParamInterface<ImportCase> {};
+
+// An Import that fails changes nothing: the close writes nothing, and the quit's AutoSave copy holds
+// what the device had, not an empty configuration.
+TEST_P(FailedImportProgram, TheCloseLeavesTheDevicesFileByteForByte) {
+    const std::string sample = readWholeFile(demoFile("X-Touch-0_Demo.json"));
+    writeWholeFile(demoFile("X-Touch-broken.json"), sample.substr(0, 5000));
+    writeWholeFile(demoFile("X-Touch-keypad.json"), readWholeFile(demoFile("X-Keys_Demo.json")));
+    const std::string nameEnd = std::string(GetParam().file).substr(std::string("X-Touch-").size());
+    ASSERT_EQ(run("xtouch add\n" + kLoaded + kOpenXTouch +
+                  "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" + kXTouchImport +
+                  pickedInFileSelector(nameEnd.substr(0, nameEnd.find('.'))) + kXTouchToggle),
+              0)
+        << out;
+    ASSERT_TRUE(printed(demoFile(GetParam().file))) << "the import's line names the file\n" << out;
+    EXPECT_TRUE(readWholeFile(demoFile("X-Touch-0_Demo.json")) == sample) << "byte for byte\n" << out;
+    const std::vector<std::string> copies = autoSaveCopies();
+    EXPECT_FALSE(copies.empty()) << "the quit copies what the editor used";
+    for (const std::string& copy : copies) {
+        EXPECT_NE(copy.find("sim/electrical/battery_1_toggle"), std::string::npos) << "no empty copy\n"
+                                                                                   << copy;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FailedImportProgram, testing::ValuesIn(kImports),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const std::string kKeypadAppend =
+    kOpenKeypad + kKeypadFileItems + clickInWindow(kKeypadWindow, 60, 125) + pickedInFileSelector("Extra");
+
+class AppendProgram : public FileGateProgram {
+  protected:
+    void SetUp() override {
+        FileGateProgram::SetUp();
+        // As the plugin writes it: the kind of file is told by its first two lines.
+        writeWholeFile(demoFile("X-Keys_Extra.json"),
+                       "{\n\"Tovenal Configuration\": {\"Json Version\": 3, \"UNITS\": {\"0\": {\"SHIFT\": "
+                       "{\"0\": {\"KEYS\": {\"5\": {\"Name\": \"Appended\"}}}}}}}}\n");
+    }
+};
+
+const std::string kKeypadDropped = "[WARNING] The unsaved changes of the keypad configuration ";
+
+// An Append left unsaved after the load is an edit as any other: with the Auto Save setting on, a
+// reload keeps it in a copy; with it off, a line says it was dropped.
+TEST_F(AppendProgram, AfterTheLoadAnUnsavedAppendIsKeptInACopyOrSaidToBeDropped) {
+    // The Append counts once, as a change of the configuration; a load counts twice.
+    const std::string reload = "command QNT/Tovenal/Reload_Configuration\n"
+                               "until QNT/Tovenal/ConfigLoadCounter = 5 60\nframes 5\n";
+    writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 1\n");
+    ASSERT_EQ(run(kLoaded + kKeypadAppend + reload + "window \"Warning\"\n"), 0) << out;
+    bool copied = false;
+    for (const std::string& copy : autoSaveCopies()) {
+        copied = copied || copy.find("\"Appended\"") != std::string::npos;
+    }
+    EXPECT_TRUE(copied) << "Auto Save on\n" << out;
+    // A reload copies whatever the keypad holds; only unsaved changes bring the box that says so.
+    EXPECT_TRUE(printed("window \"Warning\"") && !printed("window \"Warning\" none")) << out;
+
+    writeWholeFile(pluginFile("Tovenal.ini"), "AUTO_SAVE 0\n");
+    ASSERT_EQ(run(kLoaded + kKeypadAppend + reload), 0) << out;
+    EXPECT_TRUE(printed(kKeypadDropped + demoFile("X-Keys_Demo.json") +
+                        " were dropped: the Auto Save setting is off"))
+        << out;
+    EXPECT_EQ(readWholeFile(demoFile("X-Keys_Demo.json")).find("\"Appended\""), std::string::npos);
+}
+
+// Appended to the configuration standing in for the aircraft's file in the first delay, the keys go
+// at the load, said in a line.
+TEST_F(AppendProgram, AnAppendInTheFirstDelayIsDroppedAtTheLoadWithItsLine) {
+    // The delay runs on the clock, a frame's worth a frame, and the listing on the wall clock: a
+    // delay of thousands of frames outlasts the listing on a busy machine.
+    writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 120\n");
+    ASSERT_EQ(run(kKeypadAppend + kDuringDelay + "until QNT/Tovenal/ConfigLoadCounter = 3 60\nframes 5\n"), 0)
+        << out;
+    ASSERT_TRUE(printed("QNT/Tovenal/ConfigLoadCounter = 1\n")) << "appended in the delay\n" << out;
+    EXPECT_TRUE(printed(kKeypadDropped + demoFile("X-Keys_Demo.json") +
+                        " were dropped: they were made before it was read from its file"))
+        << out;
+}
 
 // ---- edits left across a disable ----
 
