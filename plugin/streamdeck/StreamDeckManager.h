@@ -42,8 +42,9 @@ class StreamDeckManager : public ManagerBase {
     // While no configuration may run input: the received messages are taken, but key, dial and
     // touch events are dropped, not kept for later.
     void dropQueuedInput();
-    // The dials' begun command gets its end and their queued steps are dropped; every dial's held
-    // press ends, its long-press timer with it, and its release runs nothing.
+    // The dials' begun command gets its end and their queued steps are dropped; every press made
+    // on the deck or in the editor ends once, a held dial's long-press timer with it, and its
+    // release runs nothing.
     void endBegunCommands();
     // Appends the text to the outgoing queue; returns false.
     bool queueText(const std::string& text);

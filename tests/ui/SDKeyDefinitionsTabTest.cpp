@@ -425,7 +425,9 @@ TEST_F(SDKeyDefinitionsTabTest, TheTestKeyPressesOnTheClickHoldsAndReleasesWhenL
     host->advanceClock(3000); // a long hold: the command stays begun
     sdKeyTabFrames(5);
     EXPECT_EQ(sdKeyTabJournal("end"), 0);
-    EXPECT_TRUE(isPendingPressListed(&sdDocument().keys[kSDKeyTabIndex].pressRecord.press));
+    const SDPress* record = sdDocument().presses.find(editorKeyTestPlace());
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(isPendingPressListed(&record->key));
     mouseAt(editor, button, xplm_MouseUp);
     sdKeyTabFrames(3);
     EXPECT_EQ(sdKeyTabJournal("end"), 1);

@@ -96,4 +96,5 @@ enum class TouchTapStep { kNothing, kShortTouch, kLongTouch };
 // The Touch Tap test: a release within kLongTouchMs is a short touch; held longer it is a long
 // touch at once, without waiting for the release.
 TouchTapStep stepTouchTapTest(bool& down, int64_t& start, bool clicked, bool held, int64_t now);
-void runTouchTapStep(SDMultiEncoder& multiEncoder, TouchTapStep step);
+// A touch ends as a tap recorded at the editor's dial test place.
+void runTouchTapStep(SDConfiguration& document, SDMultiEncoder& multiEncoder, TouchTapStep step);
