@@ -4,6 +4,7 @@
 #include "plugin/base/Logging.h"
 #include "plugin/base/NeverDestroyed.h"
 #include "plugin/base/PluginSettings.h"
+#include "plugin/model/ExpressiveCommand.h"
 
 #include <algorithm>
 #include <exception>
@@ -41,7 +42,7 @@ void runDueRelease(PendingPress& press) {
     CommandSet* begun = press.begunSet;
     press.begunSet = nullptr;
     if (begun != nullptr) {
-        begun->execute(kPhaseRelease);
+        begun->execute(kPhaseRelease, &press.dualTriggerReleases);
     }
 }
 
@@ -50,7 +51,7 @@ void runDueRelease(PendingPress& press) {
 // press left the list meanwhile.
 bool runPressPhase(PendingPress& press, CommandSet& set) {
     press.begunSet = &set;
-    set.execute(kPhasePress);
+    set.execute(kPhasePress, &press.dualTriggerReleases);
     return isListed(&press);
 }
 

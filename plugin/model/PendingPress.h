@@ -26,6 +26,7 @@ struct PendingPress {
     bool longPress = false;
     // The set of item whose press phase ran and whose release phase is still due.
     CommandSet* begunSet = nullptr;
+    DualTriggerReleases dualTriggerReleases;
 };
 
 // The producer's press: when the item is not null, copies it and stores the press time (now) in

@@ -269,6 +269,32 @@ TEST_F(CommandExecutionTest, ExpressiveCommandsRunOnPressAndDualTriggerOnRelease
     EXPECT_EQ(host.getDataRef("test/float"), 0) << "no Dual Trigger: nothing on release";
 }
 
+// A press's Dual Trigger release half runs from the copy made at its press: the command renamed
+// and rewritten while the key is held changes nothing of it, and the list's command is run no
+// further.
+TEST_F(CommandExecutionTest, APressRunsItsDualTriggerReleaseHalfFromItsOwnCopy) {
+    std::vector<ExpressiveCommand>& commands =
+        KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().expressiveCommands;
+    commands.resize(1);
+    commands[0].Name = "dual";
+    commands[0].DualTrigger = true;
+    commands[0].setExpression("qnt_key_down + 1");
+    commands[0].resultDataref.bindByName("test/int");
+    ConditionalCommandItem item;
+    item.commandSet.commands.emplace_back(nullptr, "dual", kModeExpressive);
+    PendingPress record;
+    press(item, record);
+    frame();
+    ASSERT_EQ(host.getDataRef("test/int"), 2);
+    commands[0].Name = "renamed";
+    commands[0].setExpression("qnt_key_down + 5");
+    release(record);
+    frame();
+    frame();
+    EXPECT_EQ(host.getDataRef("test/int"), 1) << "the release half of the command as it was pressed";
+    EXPECT_FALSE(commands[0].keyDownLatch) << "nothing is left for a let-go to release again";
+}
+
 TEST_F(CommandExecutionTest, AMissingExpressiveCommandOpensAnErrorBoxOnEveryPress) {
     std::vector<MessageBoxRequest> boxes;
     setMessageBoxOpener([&](const MessageBoxRequest& request) { boxes.push_back(request); });
