@@ -7,8 +7,8 @@
 #include <vector>
 
 // The "Encoder Definitions" tab's edits, without drawing. Every edit that renames, replaces or
-// removes a definition rebuilds the name maps; every edit that overwrites or removes an encoder
-// first ends the dial's presses, so nothing overwritten stays listed or held. Main thread only.
+// removes a definition rebuilds the name maps; a held dial's press goes on from its own record to
+// its release. Main thread only.
 
 constexpr int kLastMultiEncoderIndex = SDConfiguration::kMultiEncoderCount - 1;
 // A touch held longer than this is a long touch.
@@ -31,7 +31,7 @@ bool keepMultiEncoderPrefix(SDConfiguration& document, int index);
 int duplicateMultiEncoderIndex(const SDConfiguration& document, int index);
 void addPrefixToMultiEncoder(SDConfiguration& document, int index);
 
-// The clipboard holds every encoder, and no press.
+// The clipboard holds every encoder.
 void copyMultiEncoder(const SDMultiEncoder& source, SDMultiEncoder& clipboard);
 // The copy over the selected one, named "<copied name> Copy".
 void pasteMultiEncoder(SDConfiguration& document, int index, const SDMultiEncoder& clipboard);
