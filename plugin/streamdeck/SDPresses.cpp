@@ -149,8 +149,8 @@ void SDPresses::endAll() {
 void SDPresses::dropIdle() {
     for (auto record = records.begin(); record != records.end();) {
         const SDPress& press = *record->second;
-        const bool idle = press.dial == nullptr && !isPendingPressListed(&press.key) &&
-                          !isPendingPressListed(&press.touch);
+        const bool idle =
+            press.dial == nullptr && !isPendingPressListed(&press.key) && !isPendingPressListed(&press.touch);
         record = idle ? records.erase(record) : std::next(record);
     }
 }

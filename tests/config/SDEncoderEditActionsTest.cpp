@@ -193,7 +193,8 @@ TEST_F(SDEncoderEditActionsTest, EditsOverAHeldDialLeaveItsPressToItsRelease) {
         {"paste dial", [&](SDMultiEncoder&) { pasteMultiEncoder(*document, 3, clipboard); }},
         {"clear dial", [&](SDMultiEncoder&) { clearMultiEncoder(*document, 3); }},
         {"add encoder", [&](SDMultiEncoder& held) { addEncoderToDial(held); }},
-        {"paste encoder", [&](SDMultiEncoder& held) { pasteSingleEncoder(held.encoders[0], encoderClipboard); }},
+        {"paste encoder",
+         [&](SDMultiEncoder& held) { pasteSingleEncoder(held.encoders[0], encoderClipboard); }},
         {"clear encoder", [&](SDMultiEncoder& held) { clearSingleEncoder(held.encoders[0]); }},
         {"remove encoder",
          [&](SDMultiEncoder& held) {

@@ -761,10 +761,10 @@ TEST_P(StreamDeckSharedNameScenario, EachControlsPressEndsOnlyWhatItBegan) {
     };
     const std::string begun = "until command sim/engines/engage_starters begin 20\n";
     const std::string ended = "until command sim/engines/engage_starters end 20\n";
-    const std::string out = run(kSdDeck + appear("first", 0) + appear("second", 1) + kSdAllSent +
-                                line(c.down, "first") + begun + line(c.down, "second") + begun +
-                                line(c.up, "first") + ended + "get sim/cockpit/electrical/beacon_lights_on\n" +
-                                line(c.up, "second") + ended + "frames 3\n");
+    const std::string out =
+        run(kSdDeck + appear("first", 0) + appear("second", 1) + kSdAllSent + line(c.down, "first") + begun +
+            line(c.down, "second") + begun + line(c.up, "first") + ended +
+            "get sim/cockpit/electrical/beacon_lights_on\n" + line(c.up, "second") + ended + "frames 3\n");
     ASSERT_EQ(status, 0) << out;
     const std::string begin = "sim/engines/engage_starters begin";
     const std::string end = "sim/engines/engage_starters end";
