@@ -61,11 +61,34 @@ void runRepeatPhase(KeyCommand& command) {
     }
 }
 
-void runReleasePhase(KeyCommand& command) {
+// The press half, with the release half recorded as a copy. True when the command ran something.
+bool runRecordedExpressive(const KeyCommand& command, DualTriggerReleases& releases) {
+    ExpressiveCommand* expressive = lookUpExpressiveCommand(command.name);
+    if (expressive == nullptr) {
+        showMessageBox("ERROR", "Unable to find expressive command: %s", command.name.c_str());
+        return false;
+    }
+    expressive->evaluateHalf(true);
+    if (expressive->DualTrigger) {
+        releases.push_back(std::make_unique<ExpressiveCommand>(*expressive));
+    }
+    return true;
+}
+
+void runReleasePhase(KeyCommand& command, bool expressiveRecorded) {
     if (command.mode == kModeContinuous) {
         command.release();
-    } else if (command.mode == kModeExpressive) {
+    } else if (command.mode == kModeExpressive && !expressiveRecorded) {
         runExpressive(command, false);
+    }
+}
+
+// Taken out first: a release half that reloads may release the press again.
+void runRecordedReleases(DualTriggerReleases& releases) {
+    DualTriggerReleases due;
+    due.swap(releases);
+    for (const std::unique_ptr<ExpressiveCommand>& command : due) {
+        command->evaluateHalf(false);
     }
 }
 
@@ -118,16 +141,21 @@ void KeyCommand::release() {
     active = false;
 }
 
-void CommandSet::execute(int phase) {
+void CommandSet::execute(int phase, DualTriggerReleases* releases) {
     bool ran = false;
     for (KeyCommand& command : commands) {
-        if (phase == kPhasePress) {
+        if (phase == kPhasePress && releases != nullptr && command.mode == kModeExpressive) {
+            ran = runRecordedExpressive(command, *releases) || ran;
+        } else if (phase == kPhasePress) {
             ran = runPressPhase(command) || ran;
         } else if (phase == kPhaseRepeat) {
             runRepeatPhase(command);
         } else if (phase == kPhaseRelease) {
-            runReleasePhase(command);
+            runReleasePhase(command, releases != nullptr);
         }
+    }
+    if (phase == kPhaseRelease && releases != nullptr) {
+        runRecordedReleases(*releases);
     }
     if (phase == kPhasePress && ran && !staticSpeech.empty() && GlobalSettings().enableCommandSpeech) {
         speakLater(staticSpeech);

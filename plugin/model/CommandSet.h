@@ -4,8 +4,11 @@
 #include "XPLMUtilities.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class ExpressiveCommand;
 
 enum KeyCommandMode {
     kModeSingle = 0,
@@ -43,12 +46,19 @@ struct KeyCommand {
     bool active = false;
 };
 
+// The Dual Trigger expressive commands whose press half a press ran, each a copy of its own: the
+// release half runs from the copy, whatever became of the lists meanwhile, and another press of
+// the same command has its own.
+using DualTriggerReleases = std::vector<std::unique_ptr<ExpressiveCommand>>;
+
 // The ordered commands a press runs, with what is spoken after them.
 class CommandSet {
   public:
     // Runs every command for the phase (press, repeat, release) by its mode; after a press that
     // ran something the Static Speech becomes the pending speech when command speech is on.
-    void execute(int phase);
+    // With releases, a press records its Dual Trigger commands there and a release runs (and
+    // empties) them instead of looking its expressive commands up again.
+    void execute(int phase, DualTriggerReleases* releases = nullptr);
     // Ends every begun Continuous command and clears the active flags.
     void releaseActiveCommands();
     // Commands gone (begun ones ended first), Speech Set cleared, Static Speech empty.

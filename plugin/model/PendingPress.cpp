@@ -4,6 +4,7 @@
 #include "plugin/base/Logging.h"
 #include "plugin/base/NeverDestroyed.h"
 #include "plugin/base/PluginSettings.h"
+#include "plugin/model/ExpressiveCommand.h"
 
 #include <algorithm>
 #include <exception>
@@ -41,7 +42,7 @@ void runDueRelease(PendingPress& press) {
     CommandSet* begun = press.begunSet;
     press.begunSet = nullptr;
     if (begun != nullptr) {
-        begun->execute(kPhaseRelease);
+        begun->execute(kPhaseRelease, &press.dualTriggerReleases);
     }
 }
 
@@ -50,7 +51,7 @@ void runDueRelease(PendingPress& press) {
 // press left the list meanwhile.
 bool runPressPhase(PendingPress& press, CommandSet& set) {
     press.begunSet = &set;
-    set.execute(kPhasePress);
+    set.execute(kPhasePress, &press.dualTriggerReleases);
     return isListed(&press);
 }
 
@@ -132,29 +133,7 @@ void takeOff(PendingPress& press) {
     unlist(&press);
 }
 
-bool belongsTo(const CommandSet* set, const ConditionalCommandItem* item) {
-    return set != nullptr && (set == &item->commandSet || set == &item->longPressCommandSet);
-}
-
 } // namespace
-
-PendingPress::PendingPress(const PendingPress& other)
-    : state(other.state), item(other.item), pressTime(other.pressTime), lastTime(other.lastTime),
-      longPress(other.longPress) {}
-
-PendingPress& PendingPress::operator=(const PendingPress& other) {
-    if (this != &other) {
-        if (isListed(this)) {
-            takeOff(*this);
-        }
-        state = other.state;
-        item = other.item;
-        pressTime = other.pressTime;
-        lastTime = other.lastTime;
-        longPress = other.longPress;
-    }
-    return *this;
-}
 
 PendingPress::~PendingPress() {
     if (begunSet != nullptr || isListed(this)) {
@@ -162,12 +141,12 @@ PendingPress::~PendingPress() {
     }
 }
 
-void appendActivePress(ConditionalCommandItem* item, PendingPress* press) {
+void appendActivePress(const ConditionalCommandItem* item, PendingPress* press) {
     if (item == nullptr || press == nullptr) {
         return;
     }
     runDueRelease(*press);
-    press->item = item;
+    press->item = std::make_unique<ConditionalCommandItem>(*item);
     press->pressTime = getElapsedMilliSeconds();
     addPendingPress(press);
 }
@@ -207,29 +186,4 @@ std::size_t countPendingPresses() {
 
 bool isPendingPressListed(const PendingPress* press) {
     return isListed(press);
-}
-
-void finishPressesOfItem(const ConditionalCommandItem* item, bool forgetItem) {
-    const std::vector<PendingPress*> snapshot(activePresses().begin(), activePresses().end());
-    for (PendingPress* press : snapshot) {
-        if (isListed(press) && (press->item == item || belongsTo(press->begunSet, item))) {
-            takeOff(*press);
-            if (forgetItem && press->item == item) {
-                press->item = nullptr;
-            }
-        }
-    }
-}
-
-void retargetPressesOfItem(ConditionalCommandItem* from, ConditionalCommandItem* to) {
-    for (PendingPress* press : activePresses()) {
-        if (press->item == from) {
-            press->item = to;
-        }
-        if (press->begunSet == &from->commandSet) {
-            press->begunSet = &to->commandSet;
-        } else if (press->begunSet == &from->longPressCommandSet) {
-            press->begunSet = &to->longPressCommandSet;
-        }
-    }
 }

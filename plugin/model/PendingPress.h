@@ -3,32 +3,36 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
-// A Stream Deck press being processed. The record lives inside the key or encoder definition
-// that owns it; the active-press list holds its address, at most once. The frame loop advances
-// the list with processPendingPresses. A record that is overwritten or destroyed while listed
-// first gets its due release and leaves the list; copies are not listed and have nothing begun.
+// A Stream Deck press being processed. It runs from its own copy of the conditional command
+// chosen at the press, so what it began is its own: edits of the definition meanwhile, and
+// presses of other controls bound to the same definition, leave it alone. The record stays at
+// one address while listed (its owner keeps one record per place a press comes from); the
+// active-press list holds that address, at most once. The frame loop advances the list with
+// processPendingPresses. A record destroyed while listed first gets its due release.
 struct PendingPress {
     enum State { kPressed = 0, kStarted = 1, kReleased = 2, kReleasedEarly = 3 };
 
     PendingPress() = default;
-    PendingPress(const PendingPress& other);
-    PendingPress& operator=(const PendingPress& other);
+    PendingPress(const PendingPress&) = delete;
+    PendingPress& operator=(const PendingPress&) = delete;
     ~PendingPress();
 
     int state = kPressed;
-    ConditionalCommandItem* item = nullptr; // null: the press is dropped
+    std::unique_ptr<ConditionalCommandItem> item; // null: the press is dropped
     int64_t pressTime = 0;
     int64_t lastTime = 0; // when the press or repeat phase last ran
     bool longPress = false;
-    // The set whose press phase ran and whose release phase is still due.
+    // The set of item whose press phase ran and whose release phase is still due.
     CommandSet* begunSet = nullptr;
+    DualTriggerReleases dualTriggerReleases;
 };
 
-// The producer's press: when the item is not null, stores it and the press time (now) in the
-// record and lists the record once. A record whose earlier press still has a release due gets
-// that release first. The caller sets state and longPress before.
-void appendActivePress(ConditionalCommandItem* item, PendingPress* press);
+// The producer's press: when the item is not null, copies it and stores the press time (now) in
+// the record and lists the record once. A record whose earlier press still has a release due
+// gets that release first. The caller sets state and longPress before.
+void appendActivePress(const ConditionalCommandItem* item, PendingPress* press);
 // Lists the record as it is, unless it is listed already.
 void addPendingPress(PendingPress* press);
 // Once per frame: starts, repeats and releases the listed presses; at most one leaves the list.
@@ -40,9 +44,3 @@ void releasePendingPresses();
 void removePendingPress(PendingPress* press);
 std::size_t countPendingPresses();
 bool isPendingPressListed(const PendingPress* press);
-
-// For ConditionalCommandItem: the listed presses of an item that is overwritten or destroyed
-// get their due release and leave the list (forgetItem also clears their item), and those of a
-// moved item follow it.
-void finishPressesOfItem(const ConditionalCommandItem* item, bool forgetItem);
-void retargetPressesOfItem(ConditionalCommandItem* from, ConditionalCommandItem* to);

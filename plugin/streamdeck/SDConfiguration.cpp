@@ -88,15 +88,6 @@ void SDConfiguration::reset() {
     rebuildNameMaps();
 }
 
-void SDConfiguration::releasePresses() {
-    for (SDKeyDefinition& key : keys) {
-        key.pressRecord.release();
-    }
-    for (SDMultiEncoder& multiEncoder : multiEncoders) {
-        multiEncoder.releasePresses();
-    }
-}
-
 bool SDConfiguration::hasContent() const {
     for (const SDKeyDefinition& key : keys) {
         if (key.hasContent()) {

@@ -6,6 +6,7 @@
 #include "plugin/model/VistrelConfiguration.h"
 #include "plugin/streamdeck/SDEncoder.h"
 #include "plugin/streamdeck/SDKeyDefinition.h"
+#include "plugin/streamdeck/SDPresses.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,8 +20,9 @@
 std::string getAircraftStreamDeckFilePath();
 
 // The Stream Deck configuration: 512 key definitions and 64 multi-encoders that Stream Deck
-// keys and dials bind to by name, with their expressive commands, stored per aircraft. Main
-// thread only. Definitions never move: presses on the active-press list point into them.
+// keys and dials bind to by name, with their expressive commands, stored per aircraft, and the
+// presses made on them, one record per place pressed. Main thread only. Definitions never move:
+// a held dial's record points at its definition.
 class SDConfiguration {
   public:
     static constexpr int kKeyCount = 512;
@@ -31,11 +33,11 @@ class SDConfiguration {
     SDConfiguration(const SDConfiguration&) = delete;
     SDConfiguration& operator=(const SDConfiguration&) = delete;
 
-    // Every press of the document released, then every definition emptied in place; the paths,
-    // the saved text and loadedFromDefault stay.
+    // Every press made on the document ended, then every definition emptied in place; the
+    // paths, the saved text and loadedFromDefault stay.
     void reset();
-    // Ends every press of the document's definitions and takes it off the active-press list.
-    void releasePresses();
+    // Every press made on the document's definitions ends once.
+    void releasePresses() { presses.endAll(); }
     bool hasContent() const;
 
     // Maps each name to its first definition; unnamed definitions get their display names.
@@ -87,7 +89,8 @@ class SDConfiguration {
     SDKeyDefinition* keyNamed(const std::string& keyName);
     SDMultiEncoder* multiEncoderNamed(const std::string& multiEncoderName);
 
-    // Every frame: long dial presses and the return to the primary encoder, at most every 60 ms.
+    // Every frame: long dial presses, the records of presses that ended, and the return to the
+    // primary encoder, at most every 60 ms.
     void tick();
 
     // Counts the changes of names, image references and whole documents (edits outside an open
@@ -113,6 +116,7 @@ class SDConfiguration {
     std::string aircraftFilePath;
     DocumentSerial document; // renewed by every load
     UnreadMark unread;
+    SDPresses presses;
 
   private:
     uint64_t revision = 1;

@@ -23,11 +23,6 @@ bool SDEncoder::hasContent() const {
            !clockwiseCommand.name.empty() || !counterclockwiseCommand.name.empty();
 }
 
-void SDEncoder::releasePresses() {
-    pressRecord.release();
-    touchTapKey.pressRecord.release();
-}
-
 void SDMultiEncoder::reset(int index) {
     name.clear();
     prefix.clear();
@@ -38,7 +33,6 @@ void SDMultiEncoder::reset(int index) {
     currentEncoder = 0;
     comments.clear();
     tag.clear();
-    longPressFired = false;
     usePrimaryEncoderLogic = true;
 }
 
@@ -51,16 +45,4 @@ bool SDMultiEncoder::hasContent() const {
 
 void SDMultiEncoder::updateFingerprint() {
     fingerprint = md5Hex(toJson().dump());
-}
-
-void SDMultiEncoder::releasePresses() {
-    for (SDEncoder& encoder : encoders) {
-        encoder.releasePresses();
-    }
-}
-
-void SDMultiEncoder::endPress() {
-    releasePresses();
-    pressTime = 0;
-    longPressFired = false;
 }

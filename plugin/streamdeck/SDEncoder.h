@@ -5,7 +5,6 @@
 #include "plugin/model/NumericDataref.h"
 #include "plugin/streamdeck/SDConditionalLayouts.h"
 #include "plugin/streamdeck/SDKeyDefinition.h"
-#include "plugin/streamdeck/SDPressRecord.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,15 +21,14 @@ struct SDEncoder {
     bool hasContent() const;
     // Both rotation commands without command, name, in mode Continuous.
     void emptyRotationCommands();
-    // The presses of the dial and of the touch strip end and leave the active-press list.
-    void releasePresses();
 
-    // The dial-press commands: a held press (long false) or a completed tap (long true).
-    void beginDialPress(bool longPress);
-    void releaseDialPress();
+    // The dial-press commands into the record of the place pressed: a held press (long false)
+    // or a completed tap (long true).
+    void beginDialPress(PendingPress& record, bool longPress);
     // Rotation steps: commands queued on the manager, or the encoder dataref moved.
     void turn(int32_t ticks);
-    void touchTap(bool hold);
+    // A completed tap of the touch strip into the record of the place tapped.
+    void touchTap(PendingPress& record, bool hold);
 
     // The current form, or the older one when "Function Name" is not a text. Catches every error
     // and reports it.
@@ -38,7 +36,6 @@ struct SDEncoder {
     // Empties both rotation commands first while the encoder turns a dataref.
     nlohmann::json toJson();
 
-    SDPressRecord pressRecord;
     SDKeyDefinition touchTapKey;
     SDConditionalLayouts layouts;
     KeyCommand clockwiseCommand;
@@ -60,23 +57,16 @@ int32_t clampLinkTicks(int32_t ticks);
 struct SDMultiEncoder {
     explicit SDMultiEncoder(int index = 0) { reset(index); }
 
-    // One default encoder, displayName "Encoder <index>"; times and the fingerprint stay.
+    // One default encoder, displayName "Encoder <index>"; lastActivity and the fingerprint stay.
     void reset(int index);
     // The editor's add button.
     void addEncoder() { encoders.emplace_back(); }
     // Two or more encoders, a name, or a first encoder with content.
     bool hasContent() const;
     void updateFingerprint();
-    void releasePresses();
-    // The dial's held press ends: its encoders' presses leave the active-press list and its
-    // long-press timer stops. Its release then runs nothing.
-    void endPress();
 
-    // The dial's events; several encoders switch by short presses and fire on long ones.
-    void dialDown();
-    void dialUp();
+    // A turn of the encoder shown. Presses and taps are recorded per place (SDPresses.h).
     void rotate(int32_t ticks);
-    void touchTap(bool hold);
     // "Alert Context" to every dial bound to this name.
     void alertContexts();
     // Appends every connected dial context bound to this name, in device and context order.
@@ -99,8 +89,6 @@ struct SDMultiEncoder {
     std::vector<SDEncoder> encoders;
     int resetTime = 0; // seconds; 0 or less: never back to the primary encoder
     unsigned currentEncoder = 0;
-    int64_t pressTime = 0; // the held press began then; 0 none held
     int64_t lastActivity = 0;
-    bool longPressFired = false;
     bool usePrimaryEncoderLogic = true;
 };

@@ -106,15 +106,11 @@ int32_t clampLinkTicks(int32_t ticks) {
     return std::clamp(ticks, -kMaxTicks, kMaxTicks);
 }
 
-void SDEncoder::beginDialPress(bool longPress) {
+void SDEncoder::beginDialPress(PendingPress& record, bool longPress) {
     ConditionalCommandItem* item = dialPressCommands.getActiveItem(&encoderLogicDataref);
-    pressRecord.press.longPress = false;
-    pressRecord.press.state = longPress ? PendingPress::kReleasedEarly : PendingPress::kPressed;
-    appendActivePress(item, &pressRecord.press);
-}
-
-void SDEncoder::releaseDialPress() {
-    releaseStreamDeckPress(pressRecord.press);
+    record.longPress = false;
+    record.state = longPress ? PendingPress::kReleasedEarly : PendingPress::kPressed;
+    appendActivePress(item, &record);
 }
 
 void SDEncoder::turn(int32_t ticks) {
@@ -136,7 +132,7 @@ void SDEncoder::turn(int32_t ticks) {
     }
 }
 
-void SDEncoder::touchTap(bool hold) {
+void SDEncoder::touchTap(PendingPress& record, bool hold) {
     SDKeyDefinition& key = touchTapKey;
     ConditionalCommandItem* item = key.conditionalCommands.getActiveItem(&key.logicDataref);
     if (runNumericEntry(key.numericDataref, key.logicDataref,
@@ -144,9 +140,9 @@ void SDEncoder::touchTap(bool hold) {
         return;
     }
     if (item != nullptr) {
-        key.pressRecord.press.state = PendingPress::kReleasedEarly;
-        key.pressRecord.press.longPress = hold;
-        appendActivePress(item, &key.pressRecord.press);
+        record.state = PendingPress::kReleasedEarly;
+        record.longPress = hold;
+        appendActivePress(item, &record);
     }
 }
 
@@ -164,43 +160,9 @@ SDEncoder& SDMultiEncoder::logicEncoder() {
     return usePrimaryEncoderLogic ? encoders.front() : current();
 }
 
-void SDMultiEncoder::dialDown() {
-    pressTime = getElapsedMilliSeconds();
-    lastActivity = pressTime;
-    if (encoders.size() == 1) {
-        encoders.front().beginDialPress(false);
-    }
-}
-
-void SDMultiEncoder::dialUp() {
-    if (pressTime == 0) {
-        return; // a change of state ended the press
-    }
-    const int64_t now = getElapsedMilliSeconds();
-    if (encoders.size() == 1) {
-        encoders.front().releaseDialPress();
-    } else if (encoders.size() >= 2) {
-        if (now - pressTime < GlobalSettings().longPressDelay) {
-            current();
-            currentEncoder = (currentEncoder + 1) % encoders.size();
-        } else if (longPressFired) {
-            current();
-            logicEncoder().releaseDialPress();
-        }
-    }
-    longPressFired = false;
-    pressTime = 0;
-    lastActivity = now;
-}
-
 void SDMultiEncoder::rotate(int32_t ticks) {
     current().turn(ticks);
     lastActivity = getElapsedMilliSeconds();
-}
-
-void SDMultiEncoder::touchTap(bool hold) {
-    current();
-    logicEncoder().touchTap(hold);
 }
 
 void SDMultiEncoder::alertContexts() {
@@ -213,21 +175,15 @@ void SDConfiguration::tick() {
         return;
     }
     lastTick = now;
+    presses.fireLongPresses(now);
+    presses.dropIdle();
     for (SDMultiEncoder& multiEncoder : multiEncoders) {
         if (!multiEncoder.hasContent()) {
             continue;
         }
         multiEncoder.current();
-        if (multiEncoder.encoders.size() >= 2 && multiEncoder.pressTime > 0) {
-            if (multiEncoder.longPressFired) {
-                continue;
-            }
-            if (now - multiEncoder.pressTime > GlobalSettings().longPressDelay) {
-                multiEncoder.logicEncoder().beginDialPress(true);
-                multiEncoder.longPressFired = true;
-            }
-        }
-        if (!multiEncoder.longPressFired && multiEncoder.resetTime > 0 && multiEncoder.currentEncoder != 0 &&
+        if (!presses.holdsFiredLongPress(multiEncoder) && multiEncoder.resetTime > 0 &&
+            multiEncoder.currentEncoder != 0 &&
             now - multiEncoder.lastActivity > int64_t(multiEncoder.resetTime) * 1000) {
             multiEncoder.currentEncoder = 0;
             multiEncoder.alertContexts();

@@ -4,7 +4,7 @@
 #include "plugin/model/KeyPadConditionalCommandSet.h"
 #include "plugin/model/KeyPadKeyConditionalLines.h"
 #include "plugin/model/NumericDataref.h"
-#include "plugin/streamdeck/SDPressRecord.h"
+#include "plugin/model/PendingPress.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +15,7 @@
 struct SDKeyDefinition {
     explicit SDKeyDefinition(int index = 0) { reset(index); }
 
-    // Everything emptied, displayName "Key <index>"; the press and the fingerprint stay.
+    // Everything emptied, displayName "Key <index>"; the fingerprint stays.
     void reset(int index);
     // A name, a dataref name, an item in a set, or comments: the definition is stored.
     bool hasContent() const;
@@ -26,16 +26,14 @@ struct SDKeyDefinition {
     std::string fromJson(const nlohmann::json& value);
     nlohmann::json toJson();
 
-    // "Key Down": a numeric entry, or the chosen command item handed to the press machine.
-    void press();
-    // "Key Up".
-    void release();
+    // "Key Down": a numeric entry, or the chosen command item handed to the press machine in
+    // the record of the place pressed.
+    void press(PendingPress& record);
     // The active label item's lines joined by "\n"; empty without lines.
     std::string buildTitle();
     // Appends every connected key context bound to this name, in device and context order.
     void findContexts(std::vector<std::string>& contexts) const;
 
-    SDPressRecord pressRecord;
     std::string name;
     std::string prefix;
     std::string displayName;

@@ -36,19 +36,15 @@ void releaseStreamDeckPress(PendingPress& press) {
         press.state == PendingPress::kPressed ? PendingPress::kReleasedEarly : PendingPress::kReleased;
 }
 
-void SDKeyDefinition::press() {
+void SDKeyDefinition::press(PendingPress& record) {
     ConditionalCommandItem* item = conditionalCommands.getActiveItem(&logicDataref);
     if (runNumericEntry(numericDataref, logicDataref,
                         "The numeric dataref for key " + name + " is a read-only dataref")) {
         return;
     }
     if (item != nullptr) {
-        pressRecord.press.state = PendingPress::kPressed;
-        pressRecord.press.longPress = false;
-        appendActivePress(item, &pressRecord.press);
+        record.state = PendingPress::kPressed;
+        record.longPress = false;
+        appendActivePress(item, &record);
     }
-}
-
-void SDKeyDefinition::release() {
-    releaseStreamDeckPress(pressRecord.press);
 }

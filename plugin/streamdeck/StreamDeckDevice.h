@@ -1,6 +1,7 @@
 #pragma once
 #include "XPLMUtilities.h"
 #include "plugin/model/DatarefReadScope.h"
+#include "plugin/streamdeck/SDPresses.h"
 
 #include <cstdint>
 #include <map>
@@ -30,6 +31,10 @@ struct StreamDeckContext {
         shownInputs.modelRevision = 0;
     }
 
+    // Where its presses are recorded.
+    SDPressPlace pressPlace() const { return SDPressPlace{device, context}; }
+
+    std::string device;
     std::string context;
     std::string lastTitle; // empty: the next pass sends the title again
     std::string lastLayoutUuid;

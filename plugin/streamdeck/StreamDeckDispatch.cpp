@@ -160,6 +160,7 @@ void StreamDeckManager::onAddContext(const json& message, int32_t kind) {
         return;
     }
     StreamDeckContext& added = contexts[context];
+    added.device = device->first;
     added.context = context;
     added.rename(keyName);
     added.kind = kind;
@@ -174,15 +175,12 @@ void StreamDeckManager::onKeyMessage(const json& message, bool down) {
         if (found == device.contexts.end()) {
             continue;
         }
-        SDKeyDefinition* key = configuration.keyNamed(found->second.keyName);
-        if (key == nullptr) {
-            continue;
-        }
-        if (down) {
-            key->press();
+        const SDPressPlace place{id, context};
+        if (!down) {
+            configuration.presses.releaseKey(place); // whatever the context is bound to now
+        } else if (SDKeyDefinition* key = configuration.keyNamed(found->second.keyName)) {
+            configuration.presses.pressKey(place, *key);
             noteActivity(context);
-        } else {
-            key->release();
         }
     }
 }
@@ -195,14 +193,17 @@ void StreamDeckManager::onDialMessage(const json& message, const std::string& ki
             continue;
         }
         noteActivity(context);
+        const SDPressPlace place{id, context};
+        if (kind == LinkKind::DialUp) {
+            configuration.presses.releaseDial(place); // whatever the context is bound to now
+            continue;
+        }
         SDMultiEncoder* multiEncoder = configuration.multiEncoderNamed(found->second.keyName);
         if (multiEncoder == nullptr) {
             continue;
         }
         if (kind == LinkKind::DialDown) {
-            multiEncoder->dialDown();
-        } else if (kind == LinkKind::DialUp) {
-            multiEncoder->dialUp();
+            configuration.presses.pressDial(place, *multiEncoder);
         } else {
             multiEncoder->rotate(clampLinkTicks(required(linkInt32(message, LinkMember::Ticks))));
         }
@@ -219,7 +220,7 @@ void StreamDeckManager::onTouchTap(const json& message) {
         }
         noteActivity(context);
         if (SDMultiEncoder* multiEncoder = configuration.multiEncoderNamed(found->second.keyName)) {
-            multiEncoder->touchTap(hold);
+            configuration.presses.tapTouchStrip(SDPressPlace{id, context}, *multiEncoder, hold);
         }
     }
 }

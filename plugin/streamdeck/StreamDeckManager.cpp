@@ -198,13 +198,7 @@ void StreamDeckManager::forgetAllContexts() {
 }
 
 void StreamDeckManager::releaseContextPress(const StreamDeckContext& context) {
-    if (context.kind == StreamDeckContext::kKey) {
-        if (SDKeyDefinition* key = configuration.keyNamed(context.keyName)) {
-            key->pressRecord.release();
-        }
-    } else if (SDMultiEncoder* multiEncoder = configuration.multiEncoderNamed(context.keyName)) {
-        multiEncoder->endPress();
-    }
+    configuration.presses.end(context.pressPlace());
 }
 
 bool StreamDeckManager::queueCommandStep(XPLMCommandRef command, bool once) {
@@ -238,10 +232,8 @@ void StreamDeckManager::runOneCommandRequest() {
 }
 
 void StreamDeckManager::endBegunCommands() {
-    // A dial held across it fires no long press later, and its release runs nothing.
-    for (SDMultiEncoder& multiEncoder : configuration.multiEncoders) {
-        multiEncoder.endPress();
-    }
+    // A dial held across it fires no long press later, and no release runs anything.
+    configuration.releasePresses();
     // Begins and their ends are queued together, so only the head can be an end whose begin ran.
     if (!commandRequests.empty() && !commandRequests.front().once && commandRequests.front().phase == 2) {
         XPLMCommandEnd(commandRequests.front().command);

@@ -45,8 +45,9 @@ class StreamDeckManager : public ManagerBase {
     // Before an enable's drop: the link reads what the companion sent while the plugin was
     // disabled and still waits in its socket, so that the drop takes it too.
     void readWhatHasArrived();
-    // The dials' begun command gets its end and their queued steps are dropped; every dial's held
-    // press ends, its long-press timer with it, and its release runs nothing.
+    // The dials' begun command gets its end and their queued steps are dropped; every press made
+    // on the deck or in the editor ends once, a held dial's long-press timer with it, and its
+    // release runs nothing.
     void endBegunCommands();
     // Appends the text to the outgoing queue; returns false.
     bool queueText(const std::string& text);

@@ -47,13 +47,14 @@ class SDEncoderEditActionsTest : public StreamDeckFixture {
     void holdDialPress(SDMultiEncoder& multiEncoder) {
         addEncoderCommandItem(multiEncoder.encoders[0].dialPressCommands);
         host->advanceClock(1000); // a press time of 0 would mean "not pressed"
-        multiEncoder.dialDown();
+        document->presses.pressDial(kHeldDial, multiEncoder);
         processPendingPresses();
         host->runFrame();
         ASSERT_EQ(countEncoderJournal("test/command", "begin"), 1);
         ASSERT_EQ(countPendingPresses(), 1u);
-        ASSERT_GT(multiEncoder.pressTime, 0);
     }
+
+    const SDPressPlace kHeldDial{"deck", "dial"};
 
     int countEncoderJournal(const std::string& command, const std::string& kind) const {
         int count = 0;
@@ -164,78 +165,63 @@ TEST_F(SDEncoderEditActionsTest, AddPrefixGoesOnlyToANamedDialWithoutOne) {
     EXPECT_EQ(document->prefixesInUse.count("P_"), 1u);
 }
 
-TEST_F(SDEncoderEditActionsTest, ACopiedDialHoldsNoPressAndItsPasteIsNamedCopy) {
+TEST_F(SDEncoderEditActionsTest, ACopiedDialsPasteIsNamedCopyAndTheHeldDialGoesOn) {
     SDMultiEncoder clipboard;
     dial(1).name = "hdg";
     holdDialPress(dial(1));
     copyMultiEncoder(dial(1), clipboard);
-    EXPECT_EQ(clipboard.pressTime, 0);
-    EXPECT_FALSE(isPendingPressListed(&clipboard.encoders[0].pressRecord.press));
-    EXPECT_EQ(countPendingPresses(), 1u) << "copying leaves the held dial alone";
-
     pasteMultiEncoder(*document, 9, clipboard);
     EXPECT_EQ(dial(9).name, "hdg Copy");
     EXPECT_EQ(dial(9).encoders[0].dialPressCommands.itemCount(), 1);
     EXPECT_EQ(document->findMultiEncoder("hdg Copy"), 9);
-    EXPECT_EQ(dial(9).pressTime, 0) << "the paste is not pressed";
-    EXPECT_EQ(countPendingPresses(), 1u);
+    EXPECT_EQ(countPendingPresses(), 1u) << "copying and pasting leave the held dial alone";
+    EXPECT_EQ(countEncoderJournal("test/command", "end"), 0);
 }
 
-// Every edit that overwrites or removes the encoders of a held dial.
-TEST_F(SDEncoderEditActionsTest, EditsOverAHeldDialEndItsCommandAndLeaveNothingListedOrHeld) {
+// Every edit that overwrites or removes what a held dial was pressed on: the press goes on from
+// its own record, and its release ends what it began, once.
+TEST_F(SDEncoderEditActionsTest, EditsOverAHeldDialLeaveItsPressToItsRelease) {
     SDMultiEncoder clipboard;
     clipboard.name = "other";
     clipboard.addEncoder();
     SDEncoder encoderClipboard;
     encoderClipboard.functionName = "turn";
-    // Edits of the whole dial also forget its held press; edits of one encoder end only that
-    // encoder's presses, while the dial itself stays down as on the device.
     const struct {
         const char* what;
-        bool wholeDial;
         std::function<void(SDMultiEncoder&)> edit;
     } edits[] = {
-        {"paste dial", true, [&](SDMultiEncoder&) { pasteMultiEncoder(*document, 3, clipboard); }},
-        {"clear dial", true, [&](SDMultiEncoder&) { clearMultiEncoder(*document, 3); }},
-        {"add encoder", true, [&](SDMultiEncoder& held) { addEncoderToDial(held); }},
-        {"paste encoder", false,
+        {"paste dial", [&](SDMultiEncoder&) { pasteMultiEncoder(*document, 3, clipboard); }},
+        {"clear dial", [&](SDMultiEncoder&) { clearMultiEncoder(*document, 3); }},
+        {"add encoder", [&](SDMultiEncoder& held) { addEncoderToDial(held); }},
+        {"paste encoder",
          [&](SDMultiEncoder& held) { pasteSingleEncoder(held.encoders[0], encoderClipboard); }},
-        {"clear encoder", false, [&](SDMultiEncoder& held) { clearSingleEncoder(held.encoders[0]); }},
+        {"clear encoder", [&](SDMultiEncoder& held) { clearSingleEncoder(held.encoders[0]); }},
+        {"remove encoder",
+         [&](SDMultiEncoder& held) {
+             held.addEncoder();
+             held.encoders[1].deleteFlag = true;
+             removeFlaggedEncoder(held);
+         }},
     };
     for (const auto& edit : edits) {
         document->reset();
         host->clearJournal();
         holdDialPress(dial(3));
         edit.edit(dial(3));
-        EXPECT_EQ(countPendingPresses(), 0u) << edit.what;
-        EXPECT_EQ(countEncoderJournal("test/command", "end"), 1) << edit.what;
-        EXPECT_EQ(dial(3).pressTime == 0, edit.wholeDial) << edit.what;
         processPendingPresses();
         host->runFrame();
+        EXPECT_EQ(countPendingPresses(), 1u) << edit.what;
+        EXPECT_EQ(countEncoderJournal("test/command", "end"), 0) << edit.what;
+        document->presses.releaseDial(kHeldDial);
+        for (int frame = 0; frame < 3; ++frame) {
+            processPendingPresses();
+            host->runFrame();
+        }
+        EXPECT_EQ(countPendingPresses(), 0u) << edit.what;
+        EXPECT_EQ(countEncoderJournal("test/command", "end"), 1) << edit.what;
         EXPECT_EQ(countEncoderJournal("test/command", "begin"), 1) << edit.what << ": nothing fires again";
+        EXPECT_EQ(countEncoderJournal("test/long", "once"), 0) << edit.what;
     }
-}
-
-TEST_F(SDEncoderEditActionsTest, RemovingAFlaggedEncoderOfAHeldDialEndsItsPress) {
-    SDMultiEncoder& held = dial(3);
-    held.addEncoder();
-    held.addEncoder();
-    addEncoderCommandItem(held.encoders[2].touchTapKey.conditionalCommands);
-    held.encoders[2].touchTapKey.pressRecord.press.state = PendingPress::kPressed;
-    appendActivePress(&held.encoders[2].touchTapKey.conditionalCommands.items[0],
-                      &held.encoders[2].touchTapKey.pressRecord.press);
-    processPendingPresses();
-    host->runFrame();
-    host->advanceClock(1000);
-    held.dialDown();
-    ASSERT_EQ(countPendingPresses(), 1u);
-    ASSERT_GT(held.pressTime, 0);
-    held.encoders[2].deleteFlag = true;
-    EXPECT_TRUE(removeFlaggedEncoder(held));
-    EXPECT_EQ(held.encoders.size(), 2u);
-    EXPECT_EQ(countPendingPresses(), 0u);
-    EXPECT_EQ(countEncoderJournal("test/command", "end"), 1);
-    EXPECT_EQ(held.pressTime, 0) << "the dial is no longer held";
 }
 
 TEST_F(SDEncoderEditActionsTest, ClearIsAResetOfTheSelectedDialAndItsName) {
@@ -578,7 +564,7 @@ TEST_F(SDEncoderEditActionsTest, ALongTouchRunsTheLongSetAndAShortOneTheShortSet
                                                            {TouchTapStep::kLongTouch, "test/long"},
                                                            {TouchTapStep::kNothing, ""}}) {
         host->clearJournal();
-        runTouchTapStep(multiEncoder, c.first);
+        runTouchTapStep(*document, multiEncoder, c.first);
         for (int frame = 0; frame < 3; ++frame) {
             processPendingPresses();
             host->runFrame();

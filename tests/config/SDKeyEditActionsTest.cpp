@@ -161,8 +161,8 @@ TEST_F(SDKeyEditActionsTest, ClearEmptiesTheKeyWithItsIndexAndRebuildsTheMaps) {
     EXPECT_EQ(document->prefixesInUse.count("ABC"), 0u);
 }
 
-// A key whose press began a Continuous command: a paste or a clear over it ends the command and
-// leaves nothing on the active-press list; a copy of it carries no press.
+// A key whose press began a Continuous command: a paste or a clear over it leaves the press to
+// its release, which ends the command once, from the press's own record.
 class SDKeyEditPressTest : public SDKeyEditActionsTest {
   protected:
     void beginKeyPress(SDKeyDefinition& key) {
@@ -172,12 +172,14 @@ class SDKeyEditPressTest : public SDKeyEditActionsTest {
         key.conditionalCommands.items[0].commandSet.commands.emplace_back(XPLMFindCommand("test/command"),
                                                                           "test/command", kModeContinuous);
         document->rebuildNameMaps();
-        key.press();
+        document->presses.pressKey(kHeldKey, key);
         processPendingPresses();
         host->runFrame();
         ASSERT_EQ(sdKeyEditJournal("begin"), 1);
         ASSERT_EQ(countPendingPresses(), 1u);
     }
+
+    const SDPressPlace kHeldKey{"deck", "key"};
 
     int sdKeyEditJournal(const std::string& kind) const {
         int count = 0;
@@ -187,7 +189,7 @@ class SDKeyEditPressTest : public SDKeyEditActionsTest {
     }
 };
 
-TEST_F(SDKeyEditPressTest, PasteAndClearOverAPressedKeyEndItsCommandAndListNothing) {
+TEST_F(SDKeyEditPressTest, PasteAndClearOverAPressedKeyLeaveItsCommandToItsRelease) {
     const struct {
         const char* name;
         std::function<void(SDConfiguration&, SDKeyDefinition&)> action;
@@ -204,15 +206,19 @@ TEST_F(SDKeyEditPressTest, PasteAndClearOverAPressedKeyEndItsCommandAndListNothi
         beginKeyPress(document->keys[3]);
         SDKeyDefinition clipboard;
         copyKey(*document, 3, clipboard);
-        EXPECT_FALSE(isPendingPressListed(&clipboard.pressRecord.press)) << c.name;
-        EXPECT_EQ(clipboard.pressRecord.press.item, nullptr) << c.name;
         c.action(*document, clipboard);
-        EXPECT_EQ(sdKeyEditJournal("end"), 1) << c.name;
-        EXPECT_EQ(countPendingPresses(), 0u) << c.name;
         processPendingPresses();
         host->runFrame();
-        EXPECT_EQ(sdKeyEditJournal("end"), 1) << c.name << ": nothing begun is left to end twice";
+        EXPECT_EQ(sdKeyEditJournal("end"), 0) << c.name;
+        EXPECT_EQ(countPendingPresses(), 1u) << c.name;
+        document->presses.releaseKey(kHeldKey);
+        for (int frame = 0; frame < 3; ++frame) {
+            processPendingPresses();
+            host->runFrame();
+        }
+        EXPECT_EQ(sdKeyEditJournal("end"), 1) << c.name << ": the release ends it once";
         EXPECT_EQ(sdKeyEditJournal("begin"), 1) << c.name;
+        EXPECT_EQ(countPendingPresses(), 0u) << c.name;
         clearKey(*document, 3);
     }
 }

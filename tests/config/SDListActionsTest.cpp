@@ -155,9 +155,7 @@ TEST_F(SDListActionsTest, AMovedDialTakesEveryFieldAlong) {
     dragged.encoders[2].functionName = "third";
     dragged.resetTime = 7;
     dragged.currentEncoder = 2;
-    dragged.pressTime = 11;
     dragged.lastActivity = 13;
-    dragged.longPressFired = true;
     dragged.usePrimaryEncoderLogic = false;
     document->multiEncoders[2].name = "Was Two";
     document->rebuildNameMaps();
@@ -174,9 +172,7 @@ TEST_F(SDListActionsTest, AMovedDialTakesEveryFieldAlong) {
     EXPECT_EQ(moved.encoders[2].functionName, "third");
     EXPECT_EQ(moved.resetTime, 7);
     EXPECT_EQ(moved.currentEncoder, 2u);
-    EXPECT_EQ(moved.pressTime, 11);
     EXPECT_EQ(moved.lastActivity, 13);
-    EXPECT_TRUE(moved.longPressFired);
     EXPECT_FALSE(moved.usePrimaryEncoderLogic);
     EXPECT_EQ(document->multiEncoders[3].name, "Was Two");
     EXPECT_EQ(document->multiEncoders[5].displayName, "Encoder 5");
@@ -435,7 +431,7 @@ TEST_F(SDSelectedAppendTest, OddAndEqualNamesPickTheRightDefinitions) {
 }
 
 // A key whose press began a Continuous command: every list operation that overwrites, moves or
-// empties it ends the command and leaves nothing on the active-press list.
+// empties it leaves the press to its release, which ends the command once.
 class SDListPressTest : public SDSelectedAppendTest {
   protected:
     void beginSDListPress(SDKeyDefinition& key) {
@@ -444,12 +440,14 @@ class SDListPressTest : public SDSelectedAppendTest {
         ConditionalCommandItem& item = key.conditionalCommands.items[0];
         item.commandSet.commands.emplace_back(XPLMFindCommand("test/command"), "test/command",
                                               kModeContinuous);
-        appendActivePress(&item, &key.pressRecord.press);
+        document->presses.pressKey(kHeldKey, key);
         processPendingPresses();
         host->runFrame();
         ASSERT_EQ(sdListJournalCount("begin"), 1);
         ASSERT_EQ(countPendingPresses(), 1u);
     }
+
+    const SDPressPlace kHeldKey{"deck", "key"};
 
     int sdListJournalCount(const std::string& kind) const {
         int count = 0;
@@ -465,7 +463,7 @@ struct SDListPressCase {
     std::function<void(SDConfiguration& document, SDConfiguration& source)> operation;
 };
 
-TEST_F(SDListPressTest, MovedClearedAndReplacedDefinitionsKeepNoPress) {
+TEST_F(SDListPressTest, MovedClearedAndReplacedDefinitionsLeaveTheirPressToItsRelease) {
     const std::vector<SDListPressCase> cases{
         {"the dragged key", [](SDConfiguration& d) -> SDKeyDefinition& { return d.keys[5]; },
          [](SDConfiguration& d, SDConfiguration&) { moveKey(d, 5, 2); }},
@@ -499,12 +497,19 @@ TEST_F(SDListPressTest, MovedClearedAndReplacedDefinitionsKeepNoPress) {
         beginSDListPress(c.pressed(*document));
 
         c.operation(*document, *source);
-
-        EXPECT_EQ(countPendingPresses(), 0u) << c.what;
-        EXPECT_EQ(sdListJournalCount("end"), 1) << c.what << ": the held command ends once";
         processPendingPresses();
         host->runFrame();
-        EXPECT_EQ(sdListJournalCount("end"), 1) << c.what;
+        EXPECT_EQ(countPendingPresses(), 1u) << c.what;
+        EXPECT_EQ(sdListJournalCount("end"), 0) << c.what;
+
+        document->presses.releaseKey(kHeldKey);
+        for (int frame = 0; frame < 3; ++frame) {
+            processPendingPresses();
+            host->runFrame();
+        }
+        EXPECT_EQ(countPendingPresses(), 0u) << c.what;
+        EXPECT_EQ(sdListJournalCount("end"), 1) << c.what << ": the held command ends once";
+        EXPECT_EQ(sdListJournalCount("begin"), 1) << c.what;
     }
 }
 

@@ -3,6 +3,8 @@
 #include "common/Md5.h"
 #include "tests/config/StreamDeckFixture.h"
 
+#include <functional>
+
 namespace {
 
 using StreamDeckModelTest = StreamDeckFixture;
@@ -139,8 +141,9 @@ TEST_F(StreamDeckModelTest, LayoutListOperations) {
     EXPECT_EQ(item.uuid.find_first_not_of("0123456789abcdef"), std::string::npos);
 }
 
-// A key whose press began a Continuous command; every way of replacing the document's
-// definitions must end that command and leave no listed press behind.
+// A key whose press began a Continuous command; every way of replacing the whole document ends
+// that command and leaves no listed press behind, while edits of the definitions leave it to
+// its release.
 class StreamDeckPressTest : public StreamDeckModelTest {
   protected:
     void beginContinuousPress(SDKeyDefinition& key) {
@@ -149,12 +152,22 @@ class StreamDeckPressTest : public StreamDeckModelTest {
         ConditionalCommandItem& item = key.conditionalCommands.items[0];
         item.commandSet.commands.emplace_back(XPLMFindCommand("test/command"), "test/command",
                                               kModeContinuous);
-        appendActivePress(&item, &key.pressRecord.press);
+        document->presses.pressKey(kHeldKey, key);
         processPendingPresses();
         host->runFrame();
         ASSERT_EQ(countJournal("begin"), 1);
         ASSERT_EQ(countPendingPresses(), 1u);
     }
+
+    void release() {
+        document->presses.releaseKey(kHeldKey);
+        for (int frame = 0; frame < 3; ++frame) {
+            processPendingPresses();
+            host->runFrame();
+        }
+    }
+
+    const SDPressPlace kHeldKey{"deck", "key"};
 
     int countJournal(const std::string& kind) const {
         int count = 0;
@@ -173,28 +186,38 @@ TEST_F(StreamDeckPressTest, ResetEndsABegunCommandAndKeepsTheDefinitionsInPlace)
     EXPECT_EQ(&document->keys[0], first);
 }
 
-TEST_F(StreamDeckPressTest, ACopiedDefinitionCarriesNoPress) {
-    beginContinuousPress(document->keys[0]);
-    SDConfiguration other;
-    other.keys[7] = document->keys[0];
-    EXPECT_FALSE(isPendingPressListed(&other.keys[7].pressRecord.press));
-    EXPECT_EQ(other.keys[7].pressRecord.press.item, nullptr);
-    EXPECT_EQ(other.keys[7].conditionalCommands.itemCount(), 1);
-    document->keys[0] = other.keys[7]; // overwriting the pressed key ends its press
-    EXPECT_EQ(countJournal("end"), 1);
-    EXPECT_EQ(countPendingPresses(), 0u);
-}
-
-TEST_F(StreamDeckPressTest, RemovingAnEncoderLeavesNoDanglingPress) {
-    SDMultiEncoder& dial = document->multiEncoders[0];
-    dial.addEncoder();
-    dial.addEncoder();
-    beginContinuousPress(dial.encoders[2].touchTapKey);
-    dial.addEncoder(); // the vector grows and moves every encoder
-    dial.encoders.erase(dial.encoders.begin());
-    EXPECT_EQ(countPendingPresses(), 0u);
-    EXPECT_EQ(countJournal("end"), 1);
-    processPendingPresses();
+TEST_F(StreamDeckPressTest, OverwrittenAndMovedDefinitionsLeaveThePressToItsRelease) {
+    const struct {
+        const char* what;
+        std::function<SDKeyDefinition&(SDConfiguration&)> pressed;
+        std::function<void(SDConfiguration&)> change;
+    } cases[] = {
+        {"an overwritten key", [](SDConfiguration& d) -> SDKeyDefinition& { return d.keys[0]; },
+         [](SDConfiguration& d) { d.keys[0] = SDKeyDefinition(7); }},
+        {"the touch strip of encoders that moved and went",
+         [](SDConfiguration& d) -> SDKeyDefinition& {
+             d.multiEncoders[0].addEncoder();
+             d.multiEncoders[0].addEncoder();
+             return d.multiEncoders[0].encoders[2].touchTapKey;
+         },
+         [](SDConfiguration& d) {
+             d.multiEncoders[0].addEncoder(); // the vector grows and moves every encoder
+             d.multiEncoders[0].encoders.clear();
+         }},
+    };
+    for (const auto& c : cases) {
+        host->clearJournal();
+        document->reset();
+        beginContinuousPress(c.pressed(*document));
+        c.change(*document);
+        processPendingPresses();
+        host->runFrame();
+        EXPECT_EQ(countJournal("end"), 0) << c.what;
+        release();
+        EXPECT_EQ(countJournal("end"), 1) << c.what;
+        EXPECT_EQ(countJournal("begin"), 1) << c.what;
+        EXPECT_EQ(countPendingPresses(), 0u) << c.what;
+    }
 }
 
 TEST_F(StreamDeckPressTest, LoadingEndsThePressesOfTheDocument) {

@@ -237,7 +237,7 @@ class LoadDelayTest : public SettingsFileFixture {
 TEST_F(LoadDelayTest, HoldsDispatchPressesAndPendingSpeechWhileSpeechQueueAndBlinkRun) {
     XPLMCommandRef single = XPLMCreateCommand("sim/test/single", "test");
     item.commandSet.commands.push_back(KeyCommand{single, "sim/test/single", kModeSingle, false});
-    press.item = &item;
+    press.item = std::make_unique<ConditionalCommandItem>(item);
 
     markConfiguration();
     host->runFrame();

@@ -101,7 +101,7 @@ TEST_F(HeldCommandTest, DisableEndsHeldKeysAndStartedPresses) {
     defineKey(0, 5, hold, "sim/test/hold", kModeContinuous);
     keyEvent(5, 0, 1);
     item.commandSet.commands.push_back(KeyCommand{repeat, "sim/test/repeat", kModeContinuous, false});
-    press.item = &item;
+    press.item = std::make_unique<ConditionalCommandItem>(item);
     press.pressTime = host->elapsedMilliseconds();
     addPendingPress(&press);
     host->runFrame();
@@ -115,7 +115,7 @@ TEST_F(HeldCommandTest, DisableEndsHeldKeysAndStartedPresses) {
 
 TEST_F(HeldCommandTest, AReloadFinishesStartedPressesAndEmptiesTheList) {
     item.commandSet.commands.push_back(KeyCommand{hold, "sim/test/hold", kModeContinuous, false});
-    press.item = &item;
+    press.item = std::make_unique<ConditionalCommandItem>(item);
     press.pressTime = host->elapsedMilliseconds();
     addPendingPress(&press);
     addPendingPress(&press);
@@ -136,7 +136,7 @@ TEST_F(HeldCommandTest, ALongPressRunsItsOwnSetAfterTheDelayAndReleasesOnTheNext
     item.longPressCommandSet.commands.push_back(
         KeyCommand{repeat, "sim/test/repeat", kModeContinuous, false});
     item.hasLongPress = true;
-    press.item = &item;
+    press.item = std::make_unique<ConditionalCommandItem>(item);
     press.pressTime = host->elapsedMilliseconds();
     addPendingPress(&press);
     host->runFrames(250);
@@ -153,7 +153,7 @@ TEST_F(HeldCommandTest, ALongPressRunsItsOwnSetAfterTheDelayAndReleasesOnTheNext
 
 TEST_F(HeldCommandTest, ARepeatPressFiresAtThePressAndEveryHalfSecond) {
     item.commandSet.commands.push_back(KeyCommand{repeat, "sim/test/repeat", kModeRepeat, false});
-    press.item = &item;
+    press.item = std::make_unique<ConditionalCommandItem>(item);
     press.pressTime = host->elapsedMilliseconds();
     addPendingPress(&press);
     host->runFrames(1200);
@@ -167,7 +167,7 @@ TEST_F(HeldCommandTest, ATapRunsThePressPhaseAfterTheReleaseAndTheReleasePhaseAf
     item.commandSet.commands.push_back(KeyCommand{hold, "sim/test/hold", kModeContinuous, false});
     item.longPressCommandSet.commands.push_back(KeyCommand{repeat, "sim/test/repeat", kModeSingle, false});
     item.hasLongPress = true;
-    press.item = &item;
+    press.item = std::make_unique<ConditionalCommandItem>(item);
     press.pressTime = host->elapsedMilliseconds();
     addPendingPress(&press);
     host->runFrames(100);

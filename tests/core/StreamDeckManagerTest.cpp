@@ -550,6 +550,70 @@ TEST_F(StreamDeckManagerTest, AHeldDialPressEndsWhenItsContextGoesAway) {
     }
 }
 
+// Two keys bound to one name are two presses: whatever takes one of them away ends its press
+// alone, the other's release ends its own, and the first one's late release ends nothing more.
+TEST_F(StreamDeckManagerTest, OneOfTwoKeysOnANameGoingAwayEndsOnlyItsOwnPress) {
+    manager->getConfiguration().keys[3].conditionalCommands.items.back().commandSet.commands.back() =
+        KeyCommand(continuous, "sd/test/continuous", kModeContinuous);
+    const struct {
+        const char* name;
+        std::string gone;
+    } cases[] = {
+        {"released", sdContextEvent("Key Up", "k1")},
+        {"hidden", R"({"Message":"Hide Context","Device ID":"D1","Context":"k1"})"},
+        {"renamed", R"({"Message":"Update Key Name","Device ID":"D1","Context":"k1","KeyName":"other"})"},
+        {"announced again under another name", sdAddContext("k1", "Keypad", "other")},
+    };
+    const std::string begin = "sd/test/continuous begin";
+    const std::string end = "sd/test/continuous end";
+    for (const auto& c : cases) {
+        connect();
+        receive({sdAddContext("k2", "Keypad", "gear")});
+        const size_t start = host->journal().size();
+        receive({sdContextEvent("Key Down", "k1")});
+        host->runFrames(2);
+        receive({sdContextEvent("Key Down", "k2")});
+        host->runFrames(2);
+        receive({c.gone});
+        host->runFrames(3);
+        EXPECT_EQ(journalSince(start), (std::vector<std::string>{begin, begin, end})) << c.name;
+        receive({sdContextEvent("Key Up", "k2")});
+        host->runFrames(3);
+        receive({sdContextEvent("Key Up", "k1")});
+        host->runFrames(3);
+        EXPECT_EQ(journalSince(start), (std::vector<std::string>{begin, begin, end, end})) << c.name;
+        receive({R"({"Message":"Hide Context","Device ID":"D1","Context":"k1"})",
+                 R"({"Message":"Hide Context","Device ID":"D1","Context":"k2"})"});
+    }
+}
+
+// Two dials bound to one name of several encoders: a short press on one switches the encoder and
+// leaves the other's long press to fire after the delay, once.
+TEST_F(StreamDeckManagerTest, AShortPressOnOneDialLeavesTheOtherDialsLongPress) {
+    bindDial("hdg", 2);
+    SDMultiEncoder& dial = manager->getConfiguration().multiEncoders[2];
+    for (SDEncoder& encoder : dial.encoders) {
+        encoder.dialPressCommands.items.emplace_back();
+        encoder.dialPressCommands.items.back().commandSet.commands.emplace_back(single, "sd/test/single",
+                                                                                kModeSingle);
+    }
+    host->advanceClock(1000); // a press time of 0 means no press
+    connect();
+    receive({sdAddContext("d2", "Encoder", "hdg")});
+    const size_t start = host->journal().size();
+    receive({sdContextEvent("Dial Down", "d1"), sdContextEvent("Dial Down", "d2"),
+             sdContextEvent("Dial Up", "d2")});
+    EXPECT_EQ(dial.currentEncoder, 1u) << "the short press switched";
+    for (int i = 0; i < 10; ++i) {
+        host->advanceClock(50);
+        host->runFrame();
+    }
+    receive({sdContextEvent("Dial Up", "d1")});
+    host->runFrames(3);
+    EXPECT_EQ(journalSince(start), (std::vector<std::string>{"sd/test/single once"}));
+    EXPECT_EQ(dial.currentEncoder, 1u) << "the long press does not switch";
+}
+
 // Faulty messages of every kind end only themselves once the deck is connected: no command, no
 // renamed or lost context, no message box.
 TEST_F(StreamDeckManagerTest, FaultyEventsOfEveryKindChangeNothing) {

@@ -269,6 +269,32 @@ TEST_F(CommandExecutionTest, ExpressiveCommandsRunOnPressAndDualTriggerOnRelease
     EXPECT_EQ(host.getDataRef("test/float"), 0) << "no Dual Trigger: nothing on release";
 }
 
+// A press's Dual Trigger release half runs from the copy made at its press: the command renamed
+// and rewritten while the key is held changes nothing of it, and the list's command is run no
+// further.
+TEST_F(CommandExecutionTest, APressRunsItsDualTriggerReleaseHalfFromItsOwnCopy) {
+    std::vector<ExpressiveCommand>& commands =
+        KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().expressiveCommands;
+    commands.resize(1);
+    commands[0].Name = "dual";
+    commands[0].DualTrigger = true;
+    commands[0].setExpression("qnt_key_down + 1");
+    commands[0].resultDataref.bindByName("test/int");
+    ConditionalCommandItem item;
+    item.commandSet.commands.emplace_back(nullptr, "dual", kModeExpressive);
+    PendingPress record;
+    press(item, record);
+    frame();
+    ASSERT_EQ(host.getDataRef("test/int"), 2);
+    commands[0].Name = "renamed";
+    commands[0].setExpression("qnt_key_down + 5");
+    release(record);
+    frame();
+    frame();
+    EXPECT_EQ(host.getDataRef("test/int"), 1) << "the release half of the command as it was pressed";
+    EXPECT_FALSE(commands[0].keyDownLatch) << "nothing is left for a let-go to release again";
+}
+
 TEST_F(CommandExecutionTest, AMissingExpressiveCommandOpensAnErrorBoxOnEveryPress) {
     std::vector<MessageBoxRequest> boxes;
     setMessageBoxOpener([&](const MessageBoxRequest& request) { boxes.push_back(request); });
@@ -321,20 +347,52 @@ TEST_F(CommandExecutionTest, TheDefaultProgramStartUsesNoShell) {
     EXPECT_EQ(rmdir(folder), 0);
 }
 
-// Presses point at records that live elsewhere: whatever happens to those records, a begun
-// command gets its end and the list keeps no dangling entry.
-TEST_F(CommandExecutionTest, DestroyingAPressedItemEndsItsCommandsAndDropsThePress) {
+// A press runs from its own copy of its item: the item overwritten, moved, removed or destroyed
+// while held changes nothing of it, and its release ends what it began, once.
+TEST_F(CommandExecutionTest, APressRunsFromItsOwnCopyOfTheItem) {
     PendingPress record;
     {
-        ConditionalCommandItem item;
-        item.commandSet.commands.push_back(command("test/hold", kModeContinuous));
-        press(item, record);
+        KeyPadConditionalCommandSet set;
+        set.items.resize(2);
+        set.items[0].commandSet.commands.push_back(command("test/hold", kModeContinuous));
+        set.items[1].commandSet.commands.push_back(command("test/other", kModeContinuous));
+        press(set.items[0], record);
+        frame();
+        set.items[0] = set.items[1];
+        for (int i = 0; i < 20; ++i) {
+            set.addPending = true;
+            set.addPendingItem();
+        }
+        set.swapItems(0, 1);
+        set.removeItem(0);
         frame();
     }
+    frame();
+    EXPECT_EQ(journalText(), "test/hold begin; ");
+    release(record);
+    frame();
     EXPECT_EQ(journalText(), "test/hold begin; test/hold end; ");
     EXPECT_EQ(countPendingPresses(), 0u);
-    EXPECT_EQ(record.item, nullptr);
+}
+
+// Two controls bound to one definition press one item: each press begins and ends its own.
+TEST_F(CommandExecutionTest, TwoPressesOfOneItemEachEndTheirOwn) {
+    ConditionalCommandItem item;
+    item.commandSet.commands.push_back(command("test/hold", kModeContinuous));
+    PendingPress first, second;
+    press(item, first);
     frame();
+    press(item, second);
+    frame();
+    EXPECT_EQ(journalText(), "test/hold begin; test/hold begin; ");
+    release(first);
+    frame();
+    EXPECT_EQ(journalText(), "test/hold begin; test/hold begin; test/hold end; ");
+    release(second);
+    frame();
+    frame();
+    EXPECT_EQ(journalText(), "test/hold begin; test/hold begin; test/hold end; test/hold end; ");
+    EXPECT_EQ(countPendingPresses(), 0u);
 }
 
 TEST_F(CommandExecutionTest, DestroyingAListedPressEndsItsCommands) {
@@ -344,51 +402,8 @@ TEST_F(CommandExecutionTest, DestroyingAListedPressEndsItsCommands) {
         PendingPress record;
         press(item, record);
         frame();
-        PendingPress copy = record;
-        EXPECT_FALSE(isPendingPressListed(&copy)) << "a copy is not listed";
     }
     EXPECT_EQ(journalText(), "test/hold begin; test/hold end; ");
-    EXPECT_EQ(countPendingPresses(), 0u);
-}
-
-TEST_F(CommandExecutionTest, OverwritingAPressedItemReleasesItFirst) {
-    ConditionalCommandItem item, replacement;
-    PendingPress record;
-    item.commandSet.commands.push_back(command("test/hold", kModeContinuous));
-    replacement.commandSet.commands.push_back(command("test/other", kModeContinuous));
-    press(item, record);
-    frame();
-    item = replacement;
-    EXPECT_EQ(journalText(), "test/hold begin; test/hold end; ");
-    EXPECT_EQ(countPendingPresses(), 0u);
-    release(record);
-    frame();
-    EXPECT_EQ(count("test/other", "end"), 0) << "nothing of the new content was begun";
-}
-
-TEST_F(CommandExecutionTest, PressesFollowTheirItemWhenTheListGrowsOrIsReordered) {
-    KeyPadConditionalCommandSet set;
-    set.items.resize(2);
-    set.items[0].commandSet.commands.push_back(command("test/first", kModeContinuous));
-    set.items[1].commandSet.commands.push_back(command("test/second", kModeContinuous));
-    PendingPress record;
-    press(set.items[0], record);
-    frame();
-    for (int i = 0; i < 20; ++i) {
-        set.addPending = true;
-        set.addPendingItem();
-    }
-    set.swapItems(0, 1);
-    EXPECT_EQ(record.item, &set.items[1]);
-    EXPECT_EQ(journalText(), "test/first begin; ");
-    release(record);
-    frame();
-    EXPECT_EQ(journalText(), "test/first begin; test/first end; ");
-
-    press(set.items[0], record);
-    frame();
-    set.removeItem(0);
-    EXPECT_EQ(count("test/second", "end"), 1) << "removing the pressed item releases it";
     EXPECT_EQ(countPendingPresses(), 0u);
 }
 

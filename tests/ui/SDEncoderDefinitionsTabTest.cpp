@@ -276,6 +276,21 @@ TEST_F(SDEncoderDefinitionsTabTest, TheRotateButtonsTurnTheCurrentEncoderOneTick
     }
 }
 
+// The record of the editor's dial tests; null when none was made or it was dropped.
+const SDPress* dialTestRecord() {
+    return StreamDeckManager::getInstance()->getConfiguration().presses.find(editorDialTestPlace());
+}
+
+bool dialTestHeld(const SDMultiEncoder& dial) {
+    const SDPress* record = dialTestRecord();
+    return record != nullptr && record->dial == &dial && record->dialPressTime > 0;
+}
+
+bool touchTestListed() {
+    const SDPress* record = dialTestRecord();
+    return record != nullptr && isPendingPressListed(&record->touch);
+}
+
 TEST_F(SDEncoderDefinitionsTabTest, TheDialButtonIsDownWhileHeldAndUpWhenReleasedOrLeft) {
     SDMultiEncoder& dial = sdDial(0);
     addPressItem(dial.encoders[0].dialPressCommands);
@@ -287,19 +302,19 @@ TEST_F(SDEncoderDefinitionsTabTest, TheDialButtonIsDownWhileHeldAndUpWhenRelease
         pressTestButton("Dial\nButton\nTest", x, y);
         host->runFrames(2);
         EXPECT_TRUE(editor.testButtonDown);
-        EXPECT_GT(dial.pressTime, 0);
-        EXPECT_TRUE(isPendingPressListed(&dial.encoders[0].pressRecord.press));
-        EXPECT_EQ(dial.encoders[0].pressRecord.press.state, PendingPress::kPressed)
-            << "held, not yet released";
+        EXPECT_TRUE(dialTestHeld(dial));
+        ASSERT_NE(dialTestRecord(), nullptr);
+        EXPECT_TRUE(isPendingPressListed(&dialTestRecord()->key));
+        EXPECT_EQ(dialTestRecord()->key.state, PendingPress::kPressed) << "held, not yet released";
         if (leave) {
             mouse(x + 300.0f, y + 200.0f, xplm_MouseDrag);
         } else {
             mouse(x, y, xplm_MouseUp);
         }
         EXPECT_FALSE(editor.testButtonDown) << "leave " << leave;
-        EXPECT_EQ(dial.pressTime, 0) << "leave " << leave;
-        EXPECT_EQ(dial.encoders[0].pressRecord.press.state, PendingPress::kReleasedEarly)
-            << "leave " << leave;
+        EXPECT_FALSE(dialTestHeld(dial)) << "leave " << leave;
+        ASSERT_NE(dialTestRecord(), nullptr);
+        EXPECT_EQ(dialTestRecord()->key.state, PendingPress::kReleasedEarly) << "leave " << leave;
         if (leave) {
             mouse(x + 300.0f, y + 200.0f, xplm_MouseUp);
         }
@@ -312,7 +327,6 @@ TEST_F(SDEncoderDefinitionsTabTest, ATouchReleasedSoonIsShortAndOneHeldPastHalfA
     addPressItem(dial.encoders[0].touchTapKey.conditionalCommands);
     SDEditWidget& editor = openOnEncoders();
     showTab("Test Encoder");
-    PendingPress& touch = dial.encoders[0].touchTapKey.pressRecord.press;
 
     float x = 0.0f;
     float y = 0.0f;
@@ -320,22 +334,22 @@ TEST_F(SDEncoderDefinitionsTabTest, ATouchReleasedSoonIsShortAndOneHeldPastHalfA
     EXPECT_TRUE(editor.touchTestDown);
     host->advanceClock(300);
     host->runFrame();
-    EXPECT_FALSE(isPendingPressListed(&touch)) << "nothing is sent before the touch ends";
+    EXPECT_FALSE(touchTestListed()) << "nothing is sent before the touch ends";
     mouse(x, y, xplm_MouseUp);
     EXPECT_FALSE(editor.touchTestDown);
-    ASSERT_TRUE(isPendingPressListed(&touch));
-    EXPECT_FALSE(touch.longPress);
+    ASSERT_TRUE(touchTestListed());
+    EXPECT_FALSE(dialTestRecord()->touch.longPress);
     releasePendingPresses();
 
     mouse(x, y, xplm_MouseDown);
     host->advanceClock(600);
     host->runFrame();
     EXPECT_FALSE(editor.touchTestDown) << "a long touch ends without waiting for the release";
-    ASSERT_TRUE(isPendingPressListed(&touch));
-    EXPECT_TRUE(touch.longPress);
+    ASSERT_TRUE(touchTestListed());
+    EXPECT_TRUE(dialTestRecord()->touch.longPress);
     releasePendingPresses();
     mouse(x, y, xplm_MouseUp);
-    EXPECT_FALSE(isPendingPressListed(&touch)) << "the release sends nothing more";
+    EXPECT_FALSE(touchTestListed()) << "the release sends nothing more";
 }
 
 // Whatever ends a held Dial Button test otherwise: the dial is let go as a device would.
@@ -359,15 +373,16 @@ TEST_F(SDEncoderDefinitionsTabTest, AHeldDialTestEndsWhenTheSelectionTheTabOrThe
         float y = 0.0f;
         pressTestButton("Dial\nButton\nTest", x, y);
         ASSERT_TRUE(editor.testButtonDown) << c.what;
-        ASSERT_GT(dial.pressTime, 0) << c.what;
+        ASSERT_TRUE(dialTestHeld(dial)) << c.what;
         c.end();
         host->runFrames(2);
         EXPECT_FALSE(editor.testButtonDown) << c.what;
-        EXPECT_EQ(dial.pressTime, 0) << c.what;
-        EXPECT_NE(dial.encoders[0].pressRecord.press.state, PendingPress::kPressed) << c.what;
+        EXPECT_FALSE(dialTestHeld(dial)) << c.what;
+        EXPECT_TRUE(dialTestRecord() == nullptr || dialTestRecord()->key.state != PendingPress::kPressed)
+            << c.what;
         mouse(x, y, xplm_MouseUp);
         releasePendingPresses();
-        EXPECT_EQ(dial.pressTime, 0) << c.what << ": the late mouse release presses nothing";
+        EXPECT_FALSE(dialTestHeld(dial)) << c.what << ": the late mouse release presses nothing";
         EXPECT_EQ(countPendingPresses(), 0u) << c.what;
     }
 }

@@ -425,7 +425,9 @@ TEST_F(SDKeyDefinitionsTabTest, TheTestKeyPressesOnTheClickHoldsAndReleasesWhenL
     host->advanceClock(3000); // a long hold: the command stays begun
     sdKeyTabFrames(5);
     EXPECT_EQ(sdKeyTabJournal("end"), 0);
-    EXPECT_TRUE(isPendingPressListed(&sdDocument().keys[kSDKeyTabIndex].pressRecord.press));
+    const SDPress* record = sdDocument().presses.find(editorKeyTestPlace());
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(isPendingPressListed(&record->key));
     mouseAt(editor, button, xplm_MouseUp);
     sdKeyTabFrames(3);
     EXPECT_EQ(sdKeyTabJournal("end"), 1);
@@ -468,17 +470,17 @@ TEST_F(SDKeyDefinitionsTabTest, TheTestPressEndsWheneverTheTestEndsOtherwise) {
     }
 }
 
-// The paste ends the press at once; letting go afterwards neither ends it again nor presses.
-TEST_F(SDKeyDefinitionsTabTest, APasteOverTheKeyUnderTestEndsItsPressOnce) {
+// The paste leaves the press to the Test Key's release, which ends it once and presses nothing.
+TEST_F(SDKeyDefinitionsTabTest, APasteOverTheKeyUnderTestLeavesItsPressToTheRelease) {
     SDKeyDefinition& key = heldCommandKey(kSDKeyTabIndex);
     SDEditWidget& editor = openOnKey(kSDKeyTabIndex, "Test Key");
     const ImVec2 button = holdTestKey(editor);
     SDKeyDefinition copied;
     copied.name = "Other";
     pasteKey(sdDocument(), kSDKeyTabIndex, copied);
-    EXPECT_EQ(sdKeyTabJournal("end"), 1);
-    EXPECT_EQ(countPendingPresses(), 0u);
     sdKeyTabFrames(2);
+    EXPECT_EQ(sdKeyTabJournal("end"), 0);
+    EXPECT_EQ(countPendingPresses(), 1u);
     mouseAt(editor, button, xplm_MouseUp);
     sdKeyTabFrames(3);
     EXPECT_EQ(sdKeyTabJournal("end"), 1);

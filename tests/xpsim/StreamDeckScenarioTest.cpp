@@ -725,6 +725,62 @@ TEST_F(StreamDeckScenario, ACompanionBackQuicklyEndsAHeldCommandWithItsNewConnec
         << out;
 }
 
+// Two keys (or two dials) on the deck bound to one name whose command is held: each press is its
+// own, as two keypad keys on one command are. The command begins for each press, and each release
+// ends what its own press began: never the other's, never twice, none left begun.
+struct SdSharedNameCase {
+    const char* name;
+    const char* down; // %s: the context
+    const char* up;
+    const char* appear; // %s: the context, %d: its column
+};
+
+const SdSharedNameCase kSdSharedNameCases[] = {
+    {"keys", "sd press %s", "sd release %s", "sd appear deck1 %s key %d 2 HOLD\n"},
+    {"dials", "sd dial %s down", "sd dial %s up", "sd appear deck1 %s dial %d 1 HOLDDIAL\n"},
+};
+
+class StreamDeckSharedNameScenario : public StreamDeckScenario,
+                                     public testing::WithParamInterface<SdSharedNameCase> {};
+
+TEST_P(StreamDeckSharedNameScenario, EachControlsPressEndsOnlyWhatItBegan) {
+    const SdSharedNameCase& c = GetParam();
+    json dial = encoder(sdCommand(kSdSingle, ""));
+    dial["Dial Press Commands"] =
+        sdConditionalCommands({sdCommand(kSdContinuous, "sim/engines/engage_starters")});
+    addDial("HOLDDIAL", {dial}, 0);
+    writeDocument();
+    const auto line = [](const char* pattern, const std::string& context) {
+        std::string text = pattern;
+        return text.replace(text.find("%s"), 2, context) + "\n";
+    };
+    const auto appear = [&](const std::string& context, int column) {
+        std::string text = c.appear;
+        text.replace(text.find("%s"), 2, context);
+        return text.replace(text.find("%d"), 2, std::to_string(column));
+    };
+    const std::string begun = "until command sim/engines/engage_starters begin 20\n";
+    const std::string ended = "until command sim/engines/engage_starters end 20\n";
+    const std::string out =
+        run(kSdDeck + appear("first", 0) + appear("second", 1) + kSdAllSent + line(c.down, "first") + begun +
+            line(c.down, "second") + begun + line(c.up, "first") + ended +
+            "get sim/cockpit/electrical/beacon_lights_on\n" + line(c.up, "second") + ended + "frames 3\n");
+    ASSERT_EQ(status, 0) << out;
+    const std::string begin = "sim/engines/engage_starters begin";
+    const std::string end = "sim/engines/engage_starters end";
+    EXPECT_EQ(sdCommands(out), (std::vector<std::string>{begin, begin, end, end})) << out;
+    const size_t between = out.find("sim/cockpit/electrical/beacon_lights_on = ");
+    ASSERT_NE(between, std::string::npos) << out;
+    EXPECT_EQ(sdOccurrences(out.substr(0, between), "command " + end), 1u)
+        << "the first release ends its own press alone\n"
+        << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, StreamDeckSharedNameScenario, testing::ValuesIn(kSdSharedNameCases),
+                         [](const testing::TestParamInfo<SdSharedNameCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace
 
 namespace {

@@ -594,7 +594,7 @@ void SDEditWidget::runDialButtonTest(SDMultiEncoder& multiEncoder, int dial, boo
     if (step == DialTestStep::kDialDown) {
         dialTestDial = dial;
         testButtonDown = true;
-        multiEncoder.dialDown();
+        document().presses.pressDial(editorDialTestPlace(), multiEncoder);
     } else if (step == DialTestStep::kDialUp) {
         endEncoderTests();
     }
@@ -604,7 +604,7 @@ void SDEditWidget::runTouchTapTest(SDMultiEncoder& multiEncoder, int dial, bool 
     const TouchTapStep step =
         stepTouchTapTest(touchTestDown, touchTestStart, clicked, held, getElapsedMilliSeconds());
     touchTestDial = touchTestDown ? dial : -1;
-    runTouchTapStep(multiEncoder, step);
+    runTouchTapStep(document(), multiEncoder, step);
 }
 
 void SDEditWidget::drawEncoderPreviews(SDMultiEncoder& multiEncoder) {
@@ -638,10 +638,9 @@ void SDEditWidget::endEncoderTestsOfOtherDials(int selectedDial) {
 
 void SDEditWidget::endEncoderTests() {
     if (dialTestDial >= 0) {
-        const int dial = clampedMultiEncoderIndex(dialTestDial);
         dialTestDial = -1;
         testButtonDown = false;
-        document().multiEncoders[static_cast<std::size_t>(dial)].dialUp();
+        document().presses.releaseDial(editorDialTestPlace());
     }
     // A touch sends nothing before it ends: an interrupted one is dropped.
     touchTestDown = false;

@@ -80,14 +80,11 @@ void addPrefixToMultiEncoder(SDConfiguration& document, int index) {
 
 void copyMultiEncoder(const SDMultiEncoder& source, SDMultiEncoder& clipboard) {
     clipboard = source;
-    clipboard.endPress();
 }
 
 void pasteMultiEncoder(SDConfiguration& document, int index, const SDMultiEncoder& clipboard) {
     SDMultiEncoder& target = multiEncoderAt(document, index);
-    target.endPress();
     target = clipboard;
-    target.endPress();
     if (target.currentEncoder >= target.encoders.size()) {
         target.currentEncoder = 0;
     }
@@ -98,7 +95,6 @@ void pasteMultiEncoder(SDConfiguration& document, int index, const SDMultiEncode
 void clearMultiEncoder(SDConfiguration& document, int index) {
     const int own = clampedMultiEncoderIndex(index);
     SDMultiEncoder& multiEncoder = multiEncoderAt(document, own);
-    multiEncoder.endPress();
     multiEncoder.reset(own);
     document.rebuildNameMaps();
 }
@@ -106,15 +102,12 @@ void clearMultiEncoder(SDConfiguration& document, int index) {
 // ---- the dial-wide settings ----
 
 void addEncoderToDial(SDMultiEncoder& multiEncoder) {
-    // The vector may move every encoder: their presses end first, and the dial's press with them.
-    multiEncoder.endPress();
     multiEncoder.addEncoder();
 }
 
 bool removeFlaggedEncoder(SDMultiEncoder& multiEncoder) {
     for (std::size_t position = 1; position < multiEncoder.encoders.size(); ++position) {
         if (multiEncoder.encoders[position].deleteFlag) {
-            multiEncoder.endPress();
             multiEncoder.encoders.erase(multiEncoder.encoders.begin() +
                                         static_cast<std::ptrdiff_t>(position));
             multiEncoder.currentEncoder = 0;
@@ -136,7 +129,6 @@ void setUsePrimaryEncoderLogic(SDMultiEncoder& multiEncoder, bool on) {
     }
     for (std::size_t position = 1; position < multiEncoder.encoders.size(); ++position) {
         SDKeyDefinition& touchTapKey = multiEncoder.encoders[position].touchTapKey;
-        touchTapKey.pressRecord.release();
         touchTapKey.logicDataref.reset();
         touchTapKey.conditionalCommands.clear();
         touchTapKey.conditionalLines.reset();
@@ -172,19 +164,16 @@ std::string encoderTabCaption(std::size_t position) {
 
 void copySingleEncoder(const SDEncoder& source, SDEncoder& clipboard) {
     clipboard = source;
-    clipboard.releasePresses();
     clipboard.deleteFlag = false;
 }
 
 void pasteSingleEncoder(SDEncoder& target, const SDEncoder& clipboard) {
-    target.releasePresses();
     target = clipboard;
     target.deleteFlag = false;
     target.functionName = pastedName(clipboard.functionName);
 }
 
 void clearSingleEncoder(SDEncoder& encoder) {
-    encoder.releasePresses();
     encoder.reset();
 }
 
@@ -309,8 +298,8 @@ TouchTapStep stepTouchTapTest(bool& down, int64_t& start, bool clicked, bool hel
     return longTouch ? TouchTapStep::kLongTouch : TouchTapStep::kShortTouch;
 }
 
-void runTouchTapStep(SDMultiEncoder& multiEncoder, TouchTapStep step) {
+void runTouchTapStep(SDConfiguration& document, SDMultiEncoder& multiEncoder, TouchTapStep step) {
     if (step != TouchTapStep::kNothing) {
-        multiEncoder.touchTap(step == TouchTapStep::kLongTouch);
+        document.presses.tapTouchStrip(editorDialTestPlace(), multiEncoder, step == TouchTapStep::kLongTouch);
     }
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 // The "Encoder Definitions" tab's edits, without drawing. Every edit that renames, replaces or
-// removes a definition rebuilds the name maps; every edit that overwrites or removes an encoder
-// first ends the dial's presses, so nothing overwritten stays listed or held. Main thread only.
+// removes a definition rebuilds the name maps; a held dial's press goes on from its own record to
+// its release. Main thread only.
 
 constexpr int kLastMultiEncoderIndex = SDConfiguration::kMultiEncoderCount - 1;
 // A touch held longer than this is a long touch.
@@ -31,7 +31,7 @@ bool keepMultiEncoderPrefix(SDConfiguration& document, int index);
 int duplicateMultiEncoderIndex(const SDConfiguration& document, int index);
 void addPrefixToMultiEncoder(SDConfiguration& document, int index);
 
-// The clipboard holds every encoder, and no press.
+// The clipboard holds every encoder.
 void copyMultiEncoder(const SDMultiEncoder& source, SDMultiEncoder& clipboard);
 // The copy over the selected one, named "<copied name> Copy".
 void pasteMultiEncoder(SDConfiguration& document, int index, const SDMultiEncoder& clipboard);
@@ -96,4 +96,5 @@ enum class TouchTapStep { kNothing, kShortTouch, kLongTouch };
 // The Touch Tap test: a release within kLongTouchMs is a short touch; held longer it is a long
 // touch at once, without waiting for the release.
 TouchTapStep stepTouchTapTest(bool& down, int64_t& start, bool clicked, bool held, int64_t now);
-void runTouchTapStep(SDMultiEncoder& multiEncoder, TouchTapStep step);
+// A touch ends as a tap recorded at the editor's dial test place.
+void runTouchTapStep(SDConfiguration& document, SDMultiEncoder& multiEncoder, TouchTapStep step);

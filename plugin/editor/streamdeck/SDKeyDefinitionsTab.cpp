@@ -7,7 +7,6 @@
 #include "plugin/editor/common/LimitedInput.h"
 #include "plugin/editor/streamdeck/SDEditWidget.h"
 #include "plugin/editor/streamdeck/SDKeyEditActions.h"
-#include "plugin/model/PendingPress.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 
 #include <imgui.h>
@@ -323,7 +322,7 @@ void SDEditWidget::drawConditionalCommandItem(ConditionalCommandItem& item, Expr
     if (offersCommandPaste(scratchConditionalCommand)) {
         ImGui::SameLine();
         if (ImGui::Button("Paste##PasteConditionalCommand")) {
-            item = scratchConditionalCommand; // the item's own presses end first
+            item = scratchConditionalCommand;
         }
     }
     drawLogicTestEditor(item.test, logicDataref, false);
@@ -446,7 +445,7 @@ void SDEditWidget::drawKeyTest(SDKeyDefinition& key) {
     if (!testButtonDown && ImGui::IsItemActivated()) {
         testButtonDown = true;
         testedKey = &key;
-        key.press();
+        document().presses.pressKey(editorKeyTestPlace(), key);
     } else if (testButtonDown && !held) {
         endKeyTest();
     }
@@ -481,9 +480,7 @@ void SDEditWidget::endKeyTest() {
     if (testedKey == nullptr) {
         return;
     }
-    if (isPendingPressListed(&testedKey->pressRecord.press)) {
-        testedKey->release();
-    }
+    document().presses.releaseKey(editorKeyTestPlace());
     testedKey = nullptr;
     testButtonDown = false;
 }

@@ -77,7 +77,6 @@ bool pasteKey(SDConfiguration& document, int index, const SDKeyDefinition& clipb
         return false;
     }
     SDKeyDefinition& key = keyAt(document, index);
-    key.pressRecord.release();
     key = clipboard;
     key.name = pastedName(clipboard.name);
     key.displayName = "Key " + std::to_string(clampKeyIndex(index));

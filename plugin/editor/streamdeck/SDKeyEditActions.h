@@ -24,11 +24,11 @@ bool offersKeyPrefix(const SDConfiguration& document, int index);
 // "Add Prefix"; false (nothing changed) when it is not offered.
 bool addKeyPrefix(SDConfiguration& document, int index);
 
-// "Copy Key": the clipboard gets the key without its press.
+// "Copy Key": the clipboard gets the key.
 void copyKey(SDConfiguration& document, int index, SDKeyDefinition& clipboard);
 bool offersKeyPaste(const SDKeyDefinition& clipboard);
 // "Paste Key": the clipboard over the key, named "<name> Copy". False (nothing changed) when the
-// clipboard has no content. A press of the overwritten key ends and leaves the active list.
+// clipboard has no content. A press of the overwritten key goes on to its release.
 bool pasteKey(SDConfiguration& document, int index, const SDKeyDefinition& clipboard);
 
 // Every Stream Deck key item offers "Enable Long Press".

@@ -10,14 +10,6 @@
 
 namespace {
 
-void releaseDefinitionPresses(SDKeyDefinition& key) {
-    key.pressRecord.release();
-}
-
-void releaseDefinitionPresses(SDMultiEncoder& multiEncoder) {
-    multiEncoder.releasePresses();
-}
-
 template <typename Definition>
 bool sdListPassesFilter(const Definition& definition, const SDListFilter& filter) {
     if (!(definition.hasContent() ? filter.showDefined : filter.showUndefined)) {
@@ -56,15 +48,10 @@ std::vector<int> sdListShownRows(const std::vector<Definition>& definitions, con
     return rows;
 }
 
-// Presses of every definition that changes place end first, so no press points at a definition
-// that is now another one.
 template <typename Definition> bool sdListMove(std::vector<Definition>& definitions, int source, int target) {
     const int count = static_cast<int>(definitions.size());
     if (source < 0 || target < 0 || source >= count || target >= count || source == target) {
         return false;
-    }
-    for (int i = std::min(source, target); i <= std::max(source, target); ++i) {
-        releaseDefinitionPresses(definitions[static_cast<std::size_t>(i)]);
     }
     const Definition moved = definitions[static_cast<std::size_t>(source)];
     const int step = source > target ? -1 : 1;
@@ -128,12 +115,10 @@ int sdAppendFromSource(SDConfiguration& document, std::vector<Definition>& targe
     }
     Definition& target = targets[static_cast<std::size_t>(slot)];
     Definition& copied = sources[static_cast<std::size_t>(sourceIndex)];
-    releaseDefinitionPresses(target);
     target = copied;
     if (asNew) {
         target.name = "New " + target.name;
     }
-    releaseDefinitionPresses(copied);
     copied.reset(0);
     document.rebuildNameMaps();
     return slot;
@@ -147,9 +132,7 @@ bool sdReplaceFromSource(SDConfiguration& document, std::vector<Definition>& tar
     }
     Definition& target = targets[static_cast<std::size_t>(targetIndex)];
     Definition& copied = sources[static_cast<std::size_t>(sourceIndex)];
-    releaseDefinitionPresses(target);
     target = copied;
-    releaseDefinitionPresses(copied);
     copied.reset(0);
     document.rebuildNameMaps();
     return true;
@@ -223,7 +206,6 @@ void clearKey(SDConfiguration& document, int index) {
         return;
     }
     SDKeyDefinition& key = document.keys[static_cast<std::size_t>(index)];
-    key.pressRecord.release();
     key.reset(index);
     document.rebuildNameMaps();
 }

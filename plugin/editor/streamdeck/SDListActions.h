@@ -7,8 +7,8 @@
 class StreamDeckManager;
 
 // What the "Definition List" tab and the Selected Append view do to the Stream Deck document,
-// apart from drawing. Every operation that changes a definition releases the presses of the
-// definitions it touches and rebuilds the name maps. Main thread only.
+// apart from drawing. Every operation that changes a definition rebuilds the name maps; a press
+// of a definition it touches goes on from its own record to its release. Main thread only.
 
 // The SD_DEF_LIST_SORT_BY setting's values.
 enum SDListSortBy { kSDSortByIndex = 0, kSDSortByFunctionName = 1, kSDSortByTag = 2 };
@@ -36,7 +36,7 @@ bool moveMultiEncoder(SDConfiguration& document, int source, int target);
 void goToKey(StreamDeckManager& manager, int index);
 void goToMultiEncoder(StreamDeckManager& manager, int index);
 
-// "Clear": the key emptied in place, its press ended (a dial's: SDEncoderEditActions.h).
+// "Clear": the key emptied in place (a dial's: SDEncoderEditActions.h).
 void clearKey(SDConfiguration& document, int index);
 
 // The index the name maps give to this definition's Name when that is another definition's;
