@@ -1,0 +1,1 @@
+// Compiled only for the precompiled headers the fuzz harnesses share.
