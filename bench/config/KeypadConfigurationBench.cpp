@@ -1,5 +1,6 @@
 // Loading a large keypad configuration (8 units x 2 layers x 256 keys, each with LED tests,
 // colours, a label and a command) against nlohmann's bare parse of the same text.
+#include "bench/BenchDataRefs.h"
 #include "bench/config/LoadOverParse.h"
 #include "plugin/base/Logging.h"
 #include "plugin/config/KeyPadConfigurationReader.h"
@@ -22,13 +23,8 @@ namespace {
 // The simulated X-Plane and the large configuration's file, made once.
 struct LargeConfiguration {
     LargeConfiguration() {
-        xpsim::DataRefDefinition definition;
-        definition.name = "test/floats";
-        definition.types = xplmType_FloatArray;
-        definition.size = 8;
-        definition.writable = true;
-        xpsim::sim().datarefs.defineSimulators(definition);
-        xpsim::sim().commands.create("test/command", "A command of the benchmark", 0);
+        defineLargeKeypadDataRefs();
+        createBenchCommand();
         KeyPadConfiguration& configuration =
             KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
         fillLargeConfiguration(configuration);

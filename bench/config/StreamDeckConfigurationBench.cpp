@@ -1,5 +1,6 @@
 // Loading a full Stream Deck configuration (512 keys, 64 dials of up to three encoders) against
 // nlohmann's bare parse of the same text, and the memory an empty configuration takes.
+#include "bench/BenchDataRefs.h"
 #include "bench/config/LoadOverParse.h"
 #include "plugin/base/Logging.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
@@ -23,14 +24,8 @@ namespace {
 // The simulated X-Plane and the full configuration's file, made once.
 struct FullStreamDeckFile {
     FullStreamDeckFile() {
-        for (const char* name : {"test/int", "test/float"}) {
-            xpsim::DataRefDefinition definition;
-            definition.name = name;
-            definition.types = xplmType_Float | xplmType_Int;
-            definition.writable = true;
-            xpsim::sim().datarefs.defineSimulators(definition);
-        }
-        xpsim::sim().commands.create("test/command", "A command of the benchmark", 0);
+        defineFullStreamDeckDataRefs();
+        createBenchCommand();
         KeyPadConfigurationManager::getInstance();
         document = std::make_unique<SDConfiguration>();
         fillFullStreamDeckConfiguration(*document, "");

@@ -6,13 +6,14 @@
 // frames the load takes ("frame_cpu_ms", the machine is shared) and its ratio to nlohmann's bare
 // parse of the same files, measured in turn in the same iteration ("x_parse").
 #include "XPLMPlugin.h"
-#include "bench/TovenalEntryPoints.h"
+#include "bench/BenchDataRefs.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/core/FrameLoop.h"
 #include "plugin/editor/EditorOpeners.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/streamdeck/SDConfiguration.h"
 #include "plugin/ui/ImgWindow.h"
+#include "tests/TovenalEntryPoints.h"
 #include "tests/config/FullConfiguration.h"
 #include "tests/config/FullStreamDeckConfiguration.h"
 #include "xpsim/Host.h"
@@ -80,20 +81,9 @@ Aircraft aircraftIn(const std::string& root, const std::string& name) {
 }
 
 void defineTestDataRefs() {
-    xpsim::DataRefDefinition floats;
-    floats.name = "test/floats";
-    floats.types = xplmType_FloatArray;
-    floats.size = 8;
-    floats.writable = true;
-    xpsim::sim().datarefs.defineSimulators(floats);
-    for (const char* name : {"test/int", "test/float"}) {
-        xpsim::DataRefDefinition definition;
-        definition.name = name;
-        definition.types = xplmType_Float | xplmType_Int;
-        definition.writable = true;
-        xpsim::sim().datarefs.defineSimulators(definition);
-    }
-    xpsim::sim().commands.create("test/command", "A command of the benchmark", 0);
+    defineLargeKeypadDataRefs();
+    defineFullStreamDeckDataRefs();
+    createBenchCommand();
 }
 
 // The keypad benchmark's large file and the Stream Deck benchmark's full one, as aircraft "Large".

@@ -5,12 +5,12 @@
 // publishes the formula results. Beside it: reading the same datarefs alone, and a full refresh.
 #include "XPLMDataAccess.h"
 #include "XPLMPlugin.h"
-#include "bench/TovenalEntryPoints.h"
 #include "platform/piehid/SimulatedKeypads.h"
 #include "plugin/core/FormulaPublication.h"
 #include "plugin/core/KeyDispatch.h"
 #include "plugin/devices/XKeysDevice.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
+#include "tests/TovenalEntryPoints.h"
 #include "xpsim/Host.h"
 
 #include <benchmark/benchmark.h>

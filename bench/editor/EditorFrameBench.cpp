@@ -4,6 +4,7 @@
 // unit's 256 keys. Beside them the bare frame of the same window: Begin, one line, End. Goal: the
 // Keys tab within 100x the bare frame, the replace lists within 500x.
 #include "EditorBenchHost.h"
+#include "bench/BenchDataRefs.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "tests/config/FullConfiguration.h"
@@ -58,18 +59,13 @@ void addFormulaResults(KeyPadConfiguration& configuration) {
 
 struct EditorFrameBench {
     EditorFrameBench() {
-        xpsim::DataRefDefinition floats;
-        floats.name = "test/floats";
-        floats.types = xplmType_FloatArray;
-        floats.size = 8;
-        floats.writable = true;
-        xpsim::sim().datarefs.defineSimulators(floats);
+        defineLargeKeypadDataRefs();
         xpsim::DataRefDefinition results;
         results.name = "QNT/Tovenal/FormulaFloat";
         results.types = xplmType_FloatArray;
         results.size = 100;
         xpsim::sim().datarefs.defineSimulators(results);
-        xpsim::sim().commands.create("test/command", "A command of the benchmark", 0);
+        createBenchCommand();
         KeyPadConfiguration& configuration =
             KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
         fillLargeConfiguration(configuration);

@@ -6,12 +6,12 @@
 // Also what texts megabytes long cost: the companion's time per oversized Stream Deck event, and
 // the plugin's longest frame when the link hands it oversized contexts.
 #include "XPLMPlugin.h"
-#include "bench/TovenalEntryPoints.h"
 #include "XPLMUtilities.h"
 #include "platform/sdapp/CompanionLaunch.h"
 #include "platform/sdapp/FakeStreamDeckApp.h"
 #include "plugin/model/PendingPress.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
+#include "tests/TovenalEntryPoints.h"
 #include "xpsim/Host.h"
 
 #include "RawLinkPeer.h"

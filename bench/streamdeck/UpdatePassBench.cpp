@@ -5,10 +5,10 @@
 // dumping the same messages with nlohmann alone (the pass with every title and image changed).
 #include "XPLMDataAccess.h"
 #include "XPLMPlugin.h"
-#include "bench/TovenalEntryPoints.h"
 #include "common/LinkProtocol.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
+#include "tests/TovenalEntryPoints.h"
 #include "xpsim/Host.h"
 #include "xpsim/Simulator.h"
 #include "xpsim/SimulatorFiles.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include "XPLMPlugin.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
+#include "tests/TovenalEntryPoints.h"
 #include "xpsim/Host.h"
 
 #include <gtest/gtest.h>
@@ -24,23 +25,13 @@ class PluginFixture : public ::testing::Test {
         std::filesystem::create_directories(host->root() + "Resources/plugins/Tovenal/lin_x64");
         std::filesystem::create_directories(aircraftFolder());
         prepare();
-        pluginId = host->addPlugin(entryPoints(), kPluginPath);
+        pluginId = host->addPlugin(tovenalEntryPoints(), kPluginPath);
     }
 
     void TearDown() override { host.reset(); }
 
     // Runs before the plugin starts: files the plugin should find.
     virtual void prepare() {}
-
-    static xpsim::PluginEntryPoints entryPoints() {
-        xpsim::PluginEntryPoints entry;
-        entry.start = XPluginStart;
-        entry.stop = XPluginStop;
-        entry.enable = XPluginEnable;
-        entry.disable = XPluginDisable;
-        entry.receiveMessage = XPluginReceiveMessage;
-        return entry;
-    }
 
     std::string pluginFolder() const { return host->root() + "Resources/plugins/Tovenal/"; }
     std::string aircraftFolder() const { return host->root() + "Aircraft/Demo/"; }

@@ -6,6 +6,7 @@
 #include "plugin/core/PluginEntry.h"
 #include "plugin/core/VirtualDevices.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
+#include "tests/TovenalEntryPoints.h"
 #include "xpsim/Host.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ class KeypadPluginFixture : public ::testing::Test {
         host = std::make_unique<xpsim::Host>(options);
         std::filesystem::create_directories(host->root() + "Resources/plugins/Tovenal/lin_x64");
         prepare();
-        pluginId = host->addPlugin(entryPoints(), kPluginPath);
+        pluginId = host->addPlugin(tovenalEntryPoints(), kPluginPath);
         setMessageBoxOpener([this](const MessageBoxRequest& request) {
             messageBoxes.push_back(request.title + ": " + request.text);
         });
@@ -54,16 +55,6 @@ class KeypadPluginFixture : public ::testing::Test {
     virtual void plugKeypads() { keypads().add("XK-80"); }
     // Before the plugin starts: files it should find.
     virtual void prepare() {}
-
-    static xpsim::PluginEntryPoints entryPoints() {
-        xpsim::PluginEntryPoints entry;
-        entry.start = XPluginStart;
-        entry.stop = XPluginStop;
-        entry.enable = XPluginEnable;
-        entry.disable = XPluginDisable;
-        entry.receiveMessage = XPluginReceiveMessage;
-        return entry;
-    }
 
     static piehid::SimulatedKeypads& keypads() { return piehid::SimulatedKeypads::instance(); }
 

@@ -51,14 +51,8 @@ int linesAfter(const std::string& out, size_t from, const std::string& line) {
     return count;
 }
 
-std::string editorClick(int x, int y) {
-    const std::string at =
-        "mouse-window \"Tovenal Configuration Editor\" " + std::to_string(x) + " " + std::to_string(y);
-    return at + " down\nframes 1\n" + at + " up\nframes 2\n";
-}
-
-const std::string kOpenEditor = "command QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n";
-const std::string kFileNew = editorClick(20, 10) + editorClick(22, 35);
+using held::kFileNew;
+using held::kOpenEditor;
 
 void setUpButtons(const std::string& file) {
     nlohmann::json document = held::readJson(file);

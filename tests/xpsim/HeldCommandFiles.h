@@ -103,4 +103,16 @@ inline std::vector<std::vector<std::string>> cutAt(const std::string& out, const
     return pieces;
 }
 
+// A click in the keypad editor, which a scenario opens with kOpenEditor.
+inline std::string editorClick(int x, int y) {
+    const std::string at =
+        "mouse-window \"Tovenal Configuration Editor\" " + std::to_string(x) + " " + std::to_string(y);
+    return at + " down\nframes 1\n" + at + " up\nframes 2\n";
+}
+
+inline const std::string kOpenEditor = "command QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n";
+// File, then an item of the main configuration's File menu.
+inline const std::string kFileNew = editorClick(20, 10) + editorClick(22, 35);
+inline const std::string kFileClear = editorClick(20, 10) + editorClick(22, 143);
+
 } // namespace held

@@ -119,16 +119,9 @@ const std::string kKeypadSetAside = "set " + held::kXKeysMomentary + " 55\n";
 const std::string kReadAgain = "command QNT/Tovenal/Reload_Configuration\nuntil-new-log Tovenal_Demo.csv\n";
 const std::string kAfterQueuedKeys = "xkeys press 0 0\nuntil command sim/electrical/battery_1_toggle once\n";
 
-std::string editorClick(int x, int y) {
-    const std::string at =
-        "mouse-window \"Tovenal Configuration Editor\" " + std::to_string(x) + " " + std::to_string(y);
-    return at + " down\nframes 1\n" + at + " up\nframes 2\n";
-}
-
-const std::string kOpenEditor = "command QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\n";
-// File, then an item of the main configuration's File menu.
-const std::string kFileNew = editorClick(20, 10) + editorClick(22, 35);
-const std::string kFileClear = editorClick(20, 10) + editorClick(22, 143);
+using held::kFileClear;
+using held::kFileNew;
+using held::kOpenEditor;
 
 class DualTriggerScenario : public testing::Test {
   protected:
