@@ -62,6 +62,16 @@ void resetKeypadConfiguration() {
     KeyPadConfigurationManager::getInstance()->getMainConfiguration().reset();
 }
 
+// The keypad configurations and their pictures, which the disable gives back. A window X-Plane
+// still draws after the disable (an on-screen keypad's last frame, the Settings window's Save) may
+// make a manager again: the stop, once every window is gone, gives back whatever is there then.
+void releaseKeypadConfigurations() {
+    if (KeyPadConfigurationManager::exists()) {
+        releaseImageStore(*KeyPadConfigurationManager::getInstance()); // its textures go with it
+    }
+    KeyPadConfigurationManager::destroyInstance();
+}
+
 int startPlugin(char* name, char* signature, char* description) {
     recordMainThread();
     openLog();
@@ -128,10 +138,7 @@ void disablePlugin() {
     unregisterPluginCommands();
     KeyPadKeyEditWidget::destroyInstance();
     SDEditWidget::destroyInstance();
-    if (KeyPadConfigurationManager::exists()) {
-        releaseImageStore(*KeyPadConfigurationManager::getInstance()); // its textures go with it
-    }
-    KeyPadConfigurationManager::destroyInstance();
+    releaseKeypadConfigurations();
     destroyMessageBoxQueue();
 }
 
@@ -146,10 +153,11 @@ void stopPlugin() {
     closeXKeysDevices();
     CommandDatarefCatalog::destroyInstance();
     StreamDeckManager::destroyInstance();
-    stopImageDecoding(); // no thread of ours outlives the library
     // Windows still open (message boxes, the log window, the numeric window) go with the plugin.
     destroyNumericWindow();
     ImgWindow::DestroyAllWindows();
+    releaseKeypadConfigurations();
+    stopImageDecoding();      // no thread of ours outlives the library
     destroyMessageBoxQueue(); // a box asked for after Disable
     closeLog();               // the threads that log have ended
 }

@@ -116,7 +116,7 @@ ImgWindow::ImgWindow(int leftEdge, int topEdge, int rightEdge, int bottomEdge,
 
 ImgWindow::~ImgWindow() {
     liveWindows().erase(serial);
-    ImGuiContext* previous = ImGui::GetCurrentContext();
+    const ImGuiContextScope keepCallersContext;
     if (context != nullptr) {
         ImGui::SetCurrentContext(context);
         if (fontTexture != 0) {
@@ -124,10 +124,10 @@ ImgWindow::~ImgWindow() {
             glDeleteTextures(1, &texture);
         }
         ImGui::DestroyContext(context);
+        ImGuiContextScope::forgetContext(context);
     }
     XPLMDestroyWindow(windowId);
     keyQueue.clear();
-    ImGui::SetCurrentContext(previous == context ? nullptr : previous);
 }
 
 size_t ImgWindow::LiveWindowCount() {

@@ -2,6 +2,7 @@
 
 #include "plugin/base/CallbackGuard.h"
 #include "plugin/base/Utilities.h"
+#include "plugin/ui/ImGuiContextScope.h"
 #include "plugin/ui/MonitorLayout.h"
 
 #include <imgui_internal.h>
@@ -171,11 +172,6 @@ void QntImWindow::NewWindowRect(int width, int height, int& left, int& top, int&
 }
 
 void deleteWindow(QntImWindow* window) {
-    if (window == nullptr) {
-        return;
-    }
-    ImGuiContext* caller = ImGui::GetCurrentContext();
-    const bool callerIsDeleted = caller == window->Context();
+    const ImGuiContextScope keepCallersContext;
     delete window;
-    ImGui::SetCurrentContext(callerIsDeleted ? nullptr : caller);
 }

@@ -49,7 +49,8 @@ class QntImWindow : public ImgWindow {
     bool deleteRequested = false;
 };
 
-// Deletes a window from inside another window's code; the caller's ImGui context stays current.
+// Deletes a window from inside another window's code; the caller's ImGui context stays current
+// unless it went with the window (its own, or a window it deleted in turn): then none is.
 void deleteWindow(QntImWindow* window);
 
 // A wrapped tooltip on a dark grey background; nothing while a modal popup hides the item.

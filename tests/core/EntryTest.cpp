@@ -145,6 +145,18 @@ TEST_F(EntryTest, DisableDestroysTheConfigurationManager) {
         << "the new manager lists the include folder again";
 }
 
+// A window X-Plane still draws or clicks after the disable may ask for the manager again (the
+// on-screen keypad's last frame, the Settings window's Save): the stop gives that one back too.
+TEST_F(EntryTest, TheStopDestroysAManagerMadeAgainAfterTheDisable) {
+    host->runFrames(2);
+    host->disablePlugin(pluginId);
+    ASSERT_FALSE(KeyPadConfigurationManager::exists());
+    KeyPadConfigurationManager::getInstance();
+    host->unloadPlugin(pluginId);
+    EXPECT_TRUE(logHasLine("Tovenal: Tovenal is stopping"));
+    EXPECT_FALSE(KeyPadConfigurationManager::exists());
+}
+
 struct MessageCase {
     int message;
     intptr_t param;

@@ -110,9 +110,10 @@ class AircraftChangeProgram : public testing::Test {
         writeWholeFile(otherFile("X-Keys_Other.json"), readWholeFile(demoFile("X-Keys_Demo.json")));
         writeWholeFile(otherFile("X-Touch-0_Other.json"), readWholeFile(demoFile("X-Touch-0_Demo.json")));
         writeWholeFile(otherFile("Vistrel_Other.csv"),
-                  std::string("Category,Name,View ID\nTheirs,") + kOtherCamera + ",1\n");
+                       std::string("Category,Name,View ID\nTheirs,") + kOtherCamera + ",1\n");
         writeWholeFile(otherFile("Tovenal_Vistrel_Other.csv"), "their own export\n");
-        writeWholeFile(otherFile("X-Keys_Other.ini"), "TEXT_COLOR_RGB 0 255 0\nBACKGROUND_COLOR_RGB 255 255 0\n");
+        writeWholeFile(otherFile("X-Keys_Other.ini"),
+                       "TEXT_COLOR_RGB 0 255 0\nBACKGROUND_COLOR_RGB 255 255 0\n");
     }
 
     void TearDown() override { xpsim::removeFolder(root); }
@@ -122,8 +123,8 @@ class AircraftChangeProgram : public testing::Test {
 
     void setDemoSettings(int loadDelay) const {
         writeWholeFile(demoFile("X-Keys_Demo.ini"),
-                  "LOAD_DELAY " + std::to_string(loadDelay) +
-                      "\nTEXT_COLOR_RGB 255 0 0\nBACKGROUND_COLOR_RGB 0 0 255\n");
+                       "LOAD_DELAY " + std::to_string(loadDelay) +
+                           "\nTEXT_COLOR_RGB 255 0 0\nBACKGROUND_COLOR_RGB 0 0 255\n");
     }
 
     // The new aircraft's files but its settings, which the plugin writes once it reads them.
@@ -206,6 +207,28 @@ TEST_F(AircraftChangeProgram, TheSettingsWindowFollowsTheReloadAndSavesTheNewAir
     const std::string demo = readWholeFile(demoFile("X-Keys_Demo.ini"));
     EXPECT_NE(demo.find("TEXT_COLOR_RGB 255 0 0\n"), std::string::npos) << demo;
     EXPECT_NE(demo.find("BACKGROUND_COLOR_RGB 0 0 255\n"), std::string::npos) << demo;
+}
+
+// Each aircraft's settings file holds its own LED brightness: once the new aircraft's
+// configurations are read, its brightness is in force, and what the pilot sets then goes into its
+// file, never into the first aircraft's.
+TEST_F(AircraftChangeProgram, TheReloadReadsTheNewAircraftsSettingsAndWritesThemOnlyThere) {
+    writeWholeFile(demoFile("X-Keys_Demo.ini"), "LED_BRIGHTNESS 77\n");
+    writeWholeFile(otherFile("X-Keys_Other.ini"), "LED_BRIGHTNESS 33\n");
+    const std::string brightness = "get QNT/Tovenal/LedBrightness\n";
+    ASSERT_EQ(run(kFirstLoad + brightness + kToOther + kReloaded + brightness +
+                  "set QNT/Tovenal/LedBrightness 44\n"),
+              0)
+        << out;
+    const size_t first = out.find("QNT/Tovenal/LedBrightness = 77\n");
+    const size_t then = out.find("QNT/Tovenal/LedBrightness = 33\n");
+    EXPECT_TRUE(first != std::string::npos && then != std::string::npos && first < then)
+        << "the first aircraft's, then the new one's\n"
+        << out;
+    const std::string demo = readWholeFile(demoFile("X-Keys_Demo.ini"));
+    EXPECT_NE(demo.find("LED_BRIGHTNESS 77\n"), std::string::npos) << demo;
+    const std::string other = readWholeFile(otherFile("X-Keys_Other.ini"));
+    EXPECT_NE(other.find("LED_BRIGHTNESS 44\n"), std::string::npos) << "written at the quit\n" << other;
 }
 
 // Disabled with edits nobody saved and Auto Save on: each edited configuration gets its copy, and

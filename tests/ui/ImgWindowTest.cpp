@@ -2,6 +2,7 @@
 #include "UiFixture.h"
 #include "WindowDriver.h"
 
+#include "plugin/ui/ImGuiContextScope.h"
 #include "plugin/ui/OwnedWindow.h"
 
 #include "XPLMGraphics.h"
@@ -255,6 +256,44 @@ TEST_F(ImgWindowTest, DeletingAWindowKeepsTheCallersContext) {
     deleteWindow(other);
     EXPECT_EQ(ImGui::GetCurrentContext(), probe->Context());
     deleteWindow(probe);
+    EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+}
+
+// A window that deletes the window it holds when it goes, as an editor its file dialog.
+class HoldingWindow : public ProbeWindow {
+  public:
+    OwnedWindow<ProbeWindow> held;
+};
+
+// ImGui writes into the current context at every allocation: a context that went with its window
+// is never made current again, by the scopes that kept it (the reload closing the file dialog
+// that drew last) nor by deleteWindow (an editor deleted while its dialog's context is current).
+TEST_F(ImgWindowTest, NoScopeMakesADeletedWindowsContextCurrentAgain) {
+    auto* dialog = new ProbeWindow();
+    ImGui::SetCurrentContext(dialog->Context());
+    {
+        const ImGuiContextScope reload;
+        {
+            const ImGuiContextScope closing;
+            deleteWindow(dialog);
+        }
+        EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << "the inner scope";
+    }
+    EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << "the outer scope";
+    ImGui::SetCurrentContext(probe->Context());
+    {
+        const ImGuiContextScope kept;
+        deleteWindow(new ProbeWindow());
+    }
+    EXPECT_EQ(ImGui::GetCurrentContext(), probe->Context()) << "a live window's context comes back";
+}
+
+TEST_F(ImgWindowTest, DeletingAWindowThatDeletesTheCallersWindowLeavesNoContext) {
+    auto* editor = new HoldingWindow();
+    editor->held.reset(new ProbeWindow());
+    ImGui::SetCurrentContext(editor->held.get()->Context());
+    deleteWindow(editor);
+    EXPECT_EQ(ProbeWindow::alive, 1) << "the editor and its dialog went";
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
 }
 

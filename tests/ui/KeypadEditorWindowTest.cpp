@@ -96,6 +96,24 @@ TEST_F(KeypadEditorWindowTest, ClearWhileTheCommentsAreTypedInLeavesThemEmpty) {
     EXPECT_EQ(KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().configurationComments, "");
 }
 
+// An aircraft change's reload closes the File > Open dialog a frame after the dialog drew, its
+// context still current: what the reload does next with ImGui must not go into the freed context.
+TEST_F(KeypadEditorWindowTest, TheReloadClosingTheOpenDialogLeavesNoFreedContextCurrent) {
+    KeyPadKeyEditWidget* editor = openEditor();
+    WindowDriver driver(*host, editor->WindowId());
+    driver.click(15.0f, 10.0f); // File
+    host->runFrames(3);
+    driver.click(60.0f, 51.0f); // Open
+    host->runFrames(3);
+    const XPLMWindowID dialog = windowTitled("File Selector");
+    ASSERT_NE(dialog, nullptr);
+    ImGuiContext* dialogContext = WindowDriver(*host, dialog).imgWindow()->Context();
+    ASSERT_EQ(ImGui::GetCurrentContext(), dialogContext) << "the dialog drew last";
+    closeEditorFileDialogs();
+    EXPECT_EQ(windowTitled("File Selector"), nullptr);
+    EXPECT_NE(ImGui::GetCurrentContext(), dialogContext);
+}
+
 TEST_F(KeypadEditorWindowTest, ClosingWithAnEditWarnsOnceKeepsTheEditAndDeletesTheWindow) {
     KeyPadKeyEditWidget* editor = openEditor();
     KeyPadConfigurationManager::getInstance()->getCurrentConfiguration().unit(0).key(0, 4).Name = "edited";
