@@ -5,8 +5,8 @@
 // configuration is an empty stand-in for the aircraft's file until the load that reads it, which
 // may wait a load delay. Until then nothing is written from it, over a file or as a copy, and edits
 // made to it go at that load, each said in a line. Each kind of configuration (keypad, Stream Deck,
-// X-Touch Mini) holds one mark and asks it before every write: the one case the file gate
-// (FileGate.h), which knows only the files, cannot answer. Main thread.
+// X-Touch Mini) holds one mark, which the one write function (config/PilotFileWrite.h) asks first:
+// the one case the file gate (FileGate.h), which knows only the files, cannot answer. Main thread.
 class UnreadMark {
   public:
     // From here on it stands in for its file, until clear(). holdsEdits: it holds edits left
