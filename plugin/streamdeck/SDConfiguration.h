@@ -110,6 +110,7 @@ class SDConfiguration {
     std::map<std::string, int> prefixesInUse;
     std::string filePath;
     std::string lastSavedText; // the comparison text of the last load or save
+    std::string copiedText;    // the comparison text of its last AutoSave copy
     int selectedKey = 0;
     int selectedMultiEncoder = 0;
     bool loadedFromDefault = false;

@@ -271,6 +271,9 @@ bool SDConfiguration::writeAutoSaveCopy() {
         named, writeOf(std::string(), "the AutoSave copy of " + displayedFileName()),
         [this] { return configurationDocumentText(toJson(false), false, lastSavedText.size() * 2); }, &copy);
     reportStreamDeckWrite(result, copy);
+    if (result.written()) {
+        copiedText = comparisonText();
+    }
     return result.written();
 }
 
@@ -288,8 +291,12 @@ void SDConfiguration::awaitFirstLoad() {
 }
 
 void SDConfiguration::dropEditsIfUnread() {
-    if (unread.isSet() &&
-        unread.dropsEdits(kStreamDeckConfiguration, displayedFileName(), hasUnsavedChanges())) {
-        lastSavedText = comparisonText();
+    if (!unread.isSet()) {
+        return;
+    }
+    const std::string text = comparisonText();
+    if (unread.dropsEdits(kStreamDeckConfiguration, displayedFileName(), text != lastSavedText,
+                          text == copiedText)) {
+        lastSavedText = text;
     }
 }

@@ -190,11 +190,14 @@ bool XTouchDevice::writeAutoSaveCopy() {
 }
 
 FileWriteResult XTouchDevice::writeCopy(std::string* copy) {
-    return ::writeAutoSaveCopy(
+    const FileWriteResult result = ::writeAutoSaveCopy(
         copyName(), writeOf(std::string(), "the AutoSave copy of " + copyName()),
         [this] { return fileText(); }, copy);
+    if (result.written()) {
+        copiedText = configuration->toText();
+    }
+    return result;
 }
-
 PilotFileWrite XTouchDevice::writeOf(const std::string& path, const std::string& named) const {
     PilotFileWrite write;
     write.path = path;
@@ -294,7 +297,8 @@ void XTouchDevice::awaitFirstLoad() {
 }
 
 void XTouchDevice::dropEditsIfUnread() {
-    if (unread.isSet() && unread.dropsEdits(kXTouchConfiguration, copyName(), hasUnsavedChanges())) {
+    if (unread.isSet() && unread.dropsEdits(kXTouchConfiguration, copyName(), hasUnsavedChanges(),
+                                            configuration->toText() == copiedText)) {
         lastSavedText = configuration->toText();
     }
 }

@@ -88,6 +88,7 @@ class XTouchDevice {
     std::atomic<int> layer{0};
     std::atomic<bool> mcMode{false};
     std::string lastSavedText;
+    std::string copiedText; // what its last AutoSave copy holds
     std::string currentFilePath;
     UnreadMark unread;
     std::atomic<int> writeErrorCount{0};
