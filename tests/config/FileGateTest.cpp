@@ -8,6 +8,7 @@
 #include "plugin/config/ConfiguredAircraft.h"
 #include "plugin/config/PilotFileWrite.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
+#include "plugin/streamdeck/SDConfiguration.h"
 #include "tests/config/FileOperationsFixture.h"
 
 #include <chrono>
@@ -191,6 +192,55 @@ TEST_F(FileGateTest, TheXTouchEditorsCloseKeepsItsChangesInACopyInsteadOfWriting
     device.configuration->buttons[1].name = "Saved by the pilot";
     manager.saveAll(false);
     EXPECT_NE(readFile(file).find("Saved by the pilot"), std::string::npos) << "the editor's Save writes";
+}
+
+// With no AutoSave folder to be had, the close's line says the changes could not be kept; they
+// stay in the editor, unsaved.
+TEST_F(FileGateTest, TheXTouchEditorsCloseSaysWhenItsCopyCouldNotBeWritten) {
+    host->setAircraft("Aircraft/Demo/Demo.acf");
+    takeAircraftFromXPlane();
+    const std::string file =
+        writeFile("X-Touch-0_Demo.json",
+                  nlohmann::json{{"X-TOUCH-MINI CONFIGURATION", XTouchConfiguration().toJson()}}.dump(4));
+    writePluginFile("AutoSave", "a file where the folder would be");
+    XTouchManager manager;
+    manager.devices.push_back(std::make_unique<XTouchDevice>(0));
+    XTouchDevice& device = *manager.devices[0];
+    device.configuration = std::make_unique<XTouchConfiguration>();
+    ASSERT_TRUE(device.loadForAircraft());
+    device.configuration->buttons[1].name = "Edited in the editor";
+    std::ofstream(file, std::ios::app) << "\n";
+    host->clearLog();
+    manager.saveChanged();
+    EXPECT_EQ(linesWith(refusal(file) + "the changes could not be kept in an AutoSave copy either"), 1)
+        << host->logText();
+    EXPECT_EQ(linesWith("kept in an AutoSave copy:"), 0);
+    EXPECT_TRUE(device.hasUnsavedChanges());
+}
+
+// A dated copy keeps a configuration's edits but is no save of its file, whatever its kind.
+TEST_F(FileGateTest, AnAutoSaveCopyLeavesEveryKindOfConfigurationUnsaved) {
+    host->setAircraft("Aircraft/Demo/Demo.acf");
+    takeAircraftFromXPlane();
+    configuration().setPath(path("X-Keys_Demo.json"));
+    ASSERT_TRUE(loadKeyPadConfiguration(configuration()));
+    configuration().configurationComments = "Copied";
+    EXPECT_TRUE(autoSaveConfiguration(configuration()).empty());
+    EXPECT_TRUE(hasUnsavedChanges(configuration())) << "keypad";
+
+    SDConfiguration streamDeck;
+    streamDeck.keys.resize(1);
+    streamDeck.keys[0].name = "Copied";
+    ASSERT_TRUE(streamDeck.save(std::string(), true));
+    EXPECT_TRUE(streamDeck.hasUnsavedChanges()) << "Stream Deck";
+
+    XTouchDevice device(0);
+    device.configuration = std::make_unique<XTouchConfiguration>();
+    device.lastSavedText = device.configuration->toText();
+    device.configuration->buttons[1].name = "Copied";
+    ASSERT_TRUE(device.writeAutoSaveCopy());
+    EXPECT_TRUE(device.hasUnsavedChanges()) << "X-Touch Mini";
+    EXPECT_EQ(autoSaveCopies().size(), 3u);
 }
 
 // The keypad configuration: AutoSave copies its edits beside a hand-edited file and leaves the
