@@ -59,8 +59,6 @@ std::string writeOutcome(const FileWriteResult& result, const std::string& path)
     case FileWriteEnd::Refused:
         return result.line;
     case FileWriteEnd::NoText:
-        logText("[ERROR] Unexpected error Saving  Tovenal Configuration: " + path);
-        return "[ERROR] Unexpected error Saving  Tovenal Configuration: " + path;
     case FileWriteEnd::Failed:
         break;
     }
@@ -68,7 +66,9 @@ std::string writeOutcome(const FileWriteResult& result, const std::string& path)
         return result.line; // no AutoSave folder
     }
     const std::string error =
-        "[ERROR] Unable to write Tovenal Configuration: " + path + causeNote(result.cause);
+        result.end == FileWriteEnd::NoText
+            ? "[ERROR] Unexpected error Saving  Tovenal Configuration: " + path
+            : "[ERROR] Unable to write Tovenal Configuration: " + path + causeNote(result.cause);
     logText(error);
     return error;
 }
