@@ -1,17 +1,17 @@
 #include "plugin/base/FileGate.h"
 
-#include "plugin/base/Logging.h"
 #include "plugin/base/TextFileReader.h"
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 
 namespace {
 
 struct FileNote {
     FileStamp stamp;
-    uint64_t digest = kEmptyDigest;
+    uint64_t digest = 0;
     // A file changed within its file system's clock tick may change again unseen by its stamp:
     // only its bytes tell then.
     bool stampTells = false;
@@ -20,6 +20,7 @@ struct FileNote {
 struct FileNotes {
     std::map<std::string, FileNote> seen;
     std::map<std::string, FileStamp> refused; // the state each refusal was said for
+    std::set<std::string> didNotLoad;
 };
 
 FileNotes& notes() {
@@ -28,19 +29,14 @@ FileNotes& notes() {
 }
 
 // "a//b/./c.ini" and "a/b/c.ini" name one file.
-std::string noteKey(const std::string& path) {
+std::string fileKey(const std::string& path) {
     return std::filesystem::path(path).lexically_normal().string();
 }
 
 void keepNote(const std::string& path, const FileStamp& stamp, uint64_t digest) {
-    const std::string key = noteKey(path);
+    const std::string key = fileKey(path);
     notes().seen[key] = FileNote{stamp, digest, isSettled(stamp, realTimeNanoseconds())};
     notes().refused.erase(key);
-}
-
-bool nothingAt(const std::string& path) {
-    std::error_code error;
-    return !std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 // The digest of the file's bytes now; false when it cannot be read whole.
@@ -62,7 +58,7 @@ bool isAsLastSeen(const std::string& key, const FileStamp& now) {
     if (now == note.stamp && note.stampTells) {
         return true;
     }
-    uint64_t digest = kEmptyDigest;
+    uint64_t digest = 0;
     if (!digestOf(key, digest) || digest != note.digest) {
         return false;
     }
@@ -86,23 +82,44 @@ void noteFileWritten(const std::string& path, const std::string& text) {
     }
 }
 
-bool passesFileGate(const std::string& path, WriteAsker asker, const std::string& then) {
-    if (asker == WriteAsker::Pilot || path.empty() || nothingAt(path)) {
+bool passesFileGate(const std::string& path, WriteAsker asker, bool& refusalIsNews) {
+    refusalIsNews = false;
+    if (asker == WriteAsker::Pilot || !pathTaken(path)) {
         return true;
     }
-    const std::string key = noteKey(path);
+    const std::string key = fileKey(path);
     FileStamp now;
     readFileStamp(path, now);
     if (isAsLastSeen(key, now)) {
         return true;
     }
     const auto said = notes().refused.find(key);
-    if (said == notes().refused.end() || said->second != now) {
-        notes().refused[key] = now;
-        logText("[WARNING] Not written: " + path + " was changed on disk after Tovenal last read it; " +
-                then);
-    }
+    refusalIsNews = said == notes().refused.end() || said->second != now;
+    notes().refused[key] = now;
     return false;
+}
+
+void noteFileDidNotLoad(const std::string& path) {
+    if (!path.empty()) {
+        notes().didNotLoad.insert(fileKey(path));
+    }
+}
+
+void noteFileLoaded(const std::string& path) {
+    notes().didNotLoad.erase(fileKey(path));
+}
+
+void noteNoFileAt(const std::string& path) {
+    notes().didNotLoad.erase(fileKey(path));
+}
+
+bool fileDidNotLoad(const std::string& path) {
+    return !path.empty() && notes().didNotLoad.count(fileKey(path)) > 0 && pathTaken(path);
+}
+
+bool pathTaken(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 void forgetFileNotes() {

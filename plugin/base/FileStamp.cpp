@@ -37,7 +37,7 @@ bool isSettled(const FileStamp& stamp, int64_t nowNanoseconds) {
 }
 
 int64_t realTimeNanoseconds() {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return nanoseconds(now);
 }
@@ -50,11 +50,4 @@ bool readFileStamp(const std::string& path, FileStamp& stamp) {
 bool readFileStamp(int fd, FileStamp& stamp) {
     struct stat info {};
     return stampOf(::fstat(fd, &info), info, stamp);
-}
-
-uint64_t continueDigest(uint64_t digest, const char* bytes, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-        digest = (digest ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
-    }
-    return digest;
 }

@@ -25,10 +25,3 @@ int64_t realTimeNanoseconds();
 bool readFileStamp(const std::string& path, FileStamp& stamp);
 // The same for a file already open.
 bool readFileStamp(int fd, FileStamp& stamp);
-
-// A digest of a file's bytes, built piece by piece from kEmptyDigest: equal texts have equal digests.
-constexpr uint64_t kEmptyDigest = 14695981039346656037ull;
-uint64_t continueDigest(uint64_t digest, const char* bytes, std::size_t size);
-inline uint64_t textDigest(const std::string& text) {
-    return continueDigest(kEmptyDigest, text.data(), text.size());
-}

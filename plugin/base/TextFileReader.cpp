@@ -25,7 +25,7 @@ std::string_view TextFileReader::nextPiece() {
             return std::string_view();
         }
         total += static_cast<std::size_t>(n);
-        bytesDigest = continueDigest(bytesDigest, buffer, static_cast<std::size_t>(n));
+        bytesDigest.add(buffer, static_cast<std::size_t>(n));
         if (total > kLargestTextFile) {
             fail();
             return std::string_view();

@@ -1,4 +1,5 @@
 #pragma once
+#include "plugin/base/BytesDigest.h"
 #include "plugin/base/FileStamp.h"
 
 #include <cstddef>
@@ -26,7 +27,7 @@ class TextFileReader {
     bool failed() const { return readFailed; }
     std::size_t bytesRead() const { return total; }
     // Of the bytes read so far (see FileStamp.h).
-    uint64_t digest() const { return bytesDigest; }
+    uint64_t digest() const { return bytesDigest.value(); }
     // The open file's stamp; false when it is not open.
     bool readStamp(FileStamp& stamp) const { return isOpen() && readFileStamp(fd, stamp); }
 
@@ -38,7 +39,7 @@ class TextFileReader {
     std::string path;
     int fd;
     std::size_t total = 0;
-    uint64_t bytesDigest = kEmptyDigest;
+    BytesDigest bytesDigest;
     bool readFailed = false;
     char buffer[kBufferBytes];
 };

@@ -295,6 +295,15 @@ void autoSaveOrTellEditedConfigurations(ConfigurationDrop drop) {
     }
 }
 
+// The X-Touch Mini editor stays open and usable while the plugin is disabled: what was typed in it
+// then is kept in a copy, as at the disable, before the enable's load reads its file again.
+void copyXTouchEditsMadeWhileDisabled() {
+    if (GlobalSettings().autoSave && xtouchEditorUsed) {
+        runHook(editedConfigurationHooks().autoSaveXTouchDevices);
+        xtouchEditorUsed = false;
+    }
+}
+
 } // namespace
 
 std::string getAircraftConfigurationPath(int kind) {
@@ -333,6 +342,10 @@ void setEditedConfigurationHooks(EditedConfigurationHooks hooks) {
 }
 
 void autoSaveEditedConfigurations(ConfigurationDrop drop) {
+    if (drop == ConfigurationDrop::PluginEnable) {
+        copyXTouchEditsMadeWhileDisabled();
+        return;
+    }
     dropEditsOfUnreadConfigurations(drop);
     autoSaveOrTellEditedConfigurations(drop);
 }

@@ -55,6 +55,8 @@ enum class ConfigurationDrop {
                     // lines, not boxes; with it on, the keypad and X-Touch Mini copies still get theirs
     PluginDisable,  // every open keypad configuration
     PluginStop,     // the X-Touch Mini and Stream Deck configurations, and any keypad one left
+    PluginEnable,   // none: the X-Touch Mini editor, open across the disable, is copied as at the
+                    // disable, and its edits go at the enable's load (see UnreadMark.h)
 };
 
 // Warns about unsaved Stream Deck edits before they go to another aircraft or the disable and,

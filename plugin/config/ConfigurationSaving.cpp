@@ -1,6 +1,5 @@
 #include "plugin/config/ConfigurationSaving.h"
 
-#include "plugin/base/FileGate.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/base/TextFile.h"
@@ -9,6 +8,7 @@
 #include "plugin/config/ConfigurationServices.h"
 #include "plugin/config/IncludeFiles.h"
 #include "plugin/config/KeyPadConfigurationWriter.h"
+#include "plugin/config/PilotFileWrite.h"
 #include "plugin/config/SettingsFiles.h"
 #include "plugin/config/UnloadedFiles.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
@@ -50,50 +50,53 @@ SavedTexts buildSavedTexts(KeyPadConfiguration& configuration, bool withComparis
     return texts;
 }
 
-// Saves the user asks for go where the user says; the plugin's own writes stay in X-Plane's folder.
-enum class WriteOrigin { User, Plugin };
-
-bool writeConfigurationText(const std::string& path, const std::string& text, WriteOrigin origin,
-                            std::string& cause) {
-    return origin == WriteOrigin::User ? writeTextFileWhole(path, text, &cause)
-                                       : writeOwnTextFileWhole(path, text, getXPlaneDirectory(), &cause);
+// The line a write that did not happen leaves ("" when written), logged.
+std::string writeOutcome(const FileWriteResult& result, const std::string& path) {
+    switch (result.end) {
+    case FileWriteEnd::Written:
+        return std::string();
+    case FileWriteEnd::Unread:
+    case FileWriteEnd::Refused:
+        return result.line;
+    case FileWriteEnd::NoText:
+    case FileWriteEnd::Failed:
+        break;
+    }
+    if (!result.line.empty()) {
+        return result.line; // no AutoSave folder
+    }
+    const std::string error =
+        result.end == FileWriteEnd::NoText
+            ? "[ERROR] Unexpected error Saving  Tovenal Configuration: " + path
+            : "[ERROR] Unable to write Tovenal Configuration: " + path + causeNote(result.cause);
+    logText(error);
+    return error;
 }
 
+PilotFileWrite keypadWrite(KeyPadConfiguration& configuration, const std::string& path, WriteAsker asker) {
+    PilotFileWrite write;
+    write.path = path;
+    write.asker = asker;
+    write.unread = &configuration.unread;
+    write.what = kKeypadConfiguration;
+    write.instead = [] { return std::string("the next load reads it"); };
+    return write;
+}
+
+// The configuration's own file: what it holds from here on counts as saved.
 std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std::string& path,
-                                   bool retakeSnapshot, WriteOrigin origin) {
-    std::string error = configuration.unread.refuseWrite(kKeypadConfiguration, path);
-    if (!error.empty()) {
-        return error;
-    }
+                                   WriteAsker asker) {
     SavedTexts texts;
-    try {
-        texts = buildSavedTexts(configuration, retakeSnapshot);
-    } catch (const std::exception&) {
-        error = "[ERROR] Unexpected error Saving  Tovenal Configuration: " + path;
-    }
-    if (error.empty() &&
-        !passesFileGate(path, origin == WriteOrigin::User ? WriteAsker::Pilot : WriteAsker::Plugin,
-                        "the next load reads it")) {
-        return "[WARNING] Not written: " + path + " was changed on disk after Tovenal last read it";
-    }
-    std::string cause;
-    if (error.empty() &&
-        (!keepTextOfUnloadedFile(path, &cause) || !writeConfigurationText(path, texts.file, origin, cause))) {
-        error = "[ERROR] Unable to write Tovenal Configuration: " + path + causeNote(cause);
-    }
-    if (error.empty()) {
-        noteFileWritten(path, texts.file);
-    }
-    if (!error.empty()) {
-        logText(error);
-    } else if (retakeSnapshot) {
+    const FileWriteResult result =
+        writePilotFile(keypadWrite(configuration, path, asker), [&configuration, &texts] {
+            texts = buildSavedTexts(configuration, true);
+            return texts.file;
+        });
+    if (result.written()) {
         configuration.snapshot = std::move(texts.comparison);
     }
-    if (error.empty()) {
-        noteFileLoaded(path);
-    }
     listIncludeFiles(*KeyPadConfigurationManager::getInstance());
-    return error;
+    return writeOutcome(result, path);
 }
 
 // Eight hexadecimal digits of the 32-bit FNV-1a hash: the same path gives the same digits.
@@ -126,24 +129,23 @@ bool hasKeysWithContent(KeyPadConfiguration& configuration) {
     return false;
 }
 
-// "" when nothing needed writing or the copy was written; written tells which.
-std::string writeAutoSaveCopy(KeyPadConfiguration& configuration, bool& written) {
+// "" when nothing needed writing or the copy was written; written tells which. A copy leaves what
+// counts as saved as it was.
+std::string writeKeypadCopy(KeyPadConfiguration& configuration, bool& written) {
     written = false;
     if (!hasKeysWithContent(configuration)) {
         return std::string();
     }
-    std::string error;
-    const std::string folder = createdAutoSaveFolder(error);
-    if (folder.empty()) {
-        return error;
-    }
     // A configuration made with File > New has no path of its own to be named after.
     const std::string named = configuration.openedPath.empty() ? displayedFileName(configuration) + ".json"
                                                                : configuration.openedPath;
-    const std::string path = newAutoSavePath(folder, named);
-    error = writeConfigurationFile(configuration, path, false, WriteOrigin::Plugin);
-    written = error.empty();
-    return error;
+    PilotFileWrite write = keypadWrite(configuration, std::string(), WriteAsker::Plugin);
+    write.named = "the AutoSave copy of " + displayedFileName(configuration);
+    std::string copy;
+    const FileWriteResult result = writeAutoSaveCopy(
+        named, write, [&configuration] { return buildSavedTexts(configuration, false).file; }, &copy);
+    written = result.written();
+    return writeOutcome(result, copy);
 }
 
 // Save As from the aircraft's configuration leaves it as it is and goes on with a copy, which has
@@ -164,7 +166,8 @@ void saveCurrentConfigurationNow(const std::string& path) {
             continueWithCopyOfMainConfiguration(manager, path);
         }
         manager.getCurrentConfiguration().setPath(path);
-        WriteSettings(currentConfigurationSettingsPath(), WriteAsker::Pilot);
+        // The pilot asked for the configuration; its settings files are the plugin's own writes.
+        WriteSettings(currentConfigurationSettingsPath());
     }
     const std::string error = saveConfiguration(manager.getCurrentConfiguration());
     if (!error.empty()) {
@@ -205,7 +208,7 @@ std::string saveConfiguration(KeyPadConfiguration& configuration) {
     if (configuration.filePath.empty()) {
         return "File path is empty";
     }
-    return writeConfigurationFile(configuration, configuration.filePath, true, WriteOrigin::User);
+    return writeConfigurationFile(configuration, configuration.filePath, WriteAsker::Pilot);
 }
 
 std::string saveConvertedConfiguration(KeyPadConfiguration& configuration) {
@@ -222,7 +225,7 @@ std::string saveConvertedConfiguration(KeyPadConfiguration& configuration) {
         return refusal;
     }
     // A write that fails logs why.
-    return writeConfigurationFile(configuration, configuration.filePath, true, WriteOrigin::Plugin);
+    return writeConfigurationFile(configuration, configuration.filePath, WriteAsker::Plugin);
 }
 
 bool saveCurrentConfiguration(const std::string& path) {
@@ -285,13 +288,13 @@ std::string newAutoSavePath(const std::string& folder, const std::string& opened
 
 std::string autoSaveConfiguration(KeyPadConfiguration& configuration) {
     bool written = false;
-    return writeAutoSaveCopy(configuration, written);
+    return writeKeypadCopy(configuration, written);
 }
 
 std::string autoSaveIfChanged(KeyPadConfiguration& configuration) {
     const bool changed = hasUnsavedChanges(configuration);
     bool written = false;
-    const std::string error = writeAutoSaveCopy(configuration, written);
+    const std::string error = writeKeypadCopy(configuration, written);
     if (changed && written) {
         queueMessageBox("Warning", "The file " + displayedFileName(configuration) +
                                        "\n\nhad unsaved data. The changes were saved to a dated file in the "

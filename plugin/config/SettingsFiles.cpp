@@ -8,6 +8,7 @@
 #include "plugin/base/SettingRanges.h"
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
+#include "plugin/config/PilotFileWrite.h"
 #include "plugin/config/UnloadedFiles.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 
@@ -474,8 +475,6 @@ enum class SettingsFileWrite {
          // folder, named once a load, or one changed on disk since it was read (see FileGate.h)
 };
 
-const char* const kSettingsRefusal = "its settings are read from it at the next load";
-
 // A file that already holds the text is left alone: rewriting it with fsync on every include read
 // froze the simulator.
 SettingsFileWrite writeSettingsFile(const std::string& path, const std::string& text, WriteAsker asker,
@@ -491,17 +490,18 @@ SettingsFileWrite writeSettingsFile(const std::string& path, const std::string& 
         }
         return SettingsFileWrite::Kept;
     }
-    if (!passesFileGate(path, asker, kSettingsRefusal)) {
-        return SettingsFileWrite::Kept;
-    }
-    std::string existing;
-    const bool written = (pathTaken(path) && readTextFile(path, existing) && existing == text) ||
-                         writeTextFileWhole(path, text, &cause);
-    if (written) {
+    PilotFileWrite write;
+    write.path = path;
+    write.asker = asker;
+    write.instead = [] { return std::string("its settings are read from it at the next load"); };
+    write.leaveSameText = true;
+    const FileWriteResult result = writePilotFile(write, [&text] { return text; });
+    if (result.written()) {
         unwrittenSettingsFiles().erase(path);
-        noteFileWritten(path, text);
+        return SettingsFileWrite::Written;
     }
-    return written ? SettingsFileWrite::Written : SettingsFileWrite::Failed;
+    cause = result.cause;
+    return result.end == FileWriteEnd::Refused ? SettingsFileWrite::Kept : SettingsFileWrite::Failed;
 }
 
 std::string line(const char* key, int value) {

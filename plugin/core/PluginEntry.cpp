@@ -120,6 +120,7 @@ void enablePlugin() {
     // the first frame asked for.
     if (hasRunFirstFrame()) {
         prepareConfigurationFiles();
+        autoSaveEditedConfigurations(ConfigurationDrop::PluginEnable);
         awaitFirstLoadOfEveryConfiguration();
         startReloadStateMachine();
     }

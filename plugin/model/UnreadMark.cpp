@@ -13,15 +13,15 @@ std::string UnreadMark::refuseWrite(const std::string& what, const std::string& 
     return line;
 }
 
-bool UnreadMark::dropsEdits(const std::string& what, const std::string& file, bool edited) const {
+bool UnreadMark::dropsEdits(const std::string& what, const std::string& file, bool edited,
+                            bool keptInCopy) const {
     if (!unread || !edited) {
         return false;
     }
-    logDroppedEdits(
-        what, file,
-        editsLeftAtDisable
-            ? "they were left unsaved when the plugin was disabled, and the enable reads its file again"
-            : "they were made before it was read from its file");
+    const std::string why = editsLeftAtDisable
+                                ? "they were not saved before the enable, which reads its file again"
+                                : "they were made before it was read from its file";
+    logDroppedEdits(what, file, keptInCopy ? why + "; an AutoSave copy keeps them" : why);
     return true;
 }
 

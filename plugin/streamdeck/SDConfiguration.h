@@ -1,5 +1,6 @@
 #pragma once
 #include "plugin/base/DocumentSerial.h"
+#include "plugin/config/PilotFileWrite.h"
 #include "plugin/model/ExpressiveCommand.h"
 #include "plugin/model/ImageReference.h"
 #include "plugin/model/UnreadMark.h"
@@ -109,6 +110,7 @@ class SDConfiguration {
     std::map<std::string, int> prefixesInUse;
     std::string filePath;
     std::string lastSavedText; // the comparison text of the last load or save
+    std::string copiedText;    // the comparison text of its last AutoSave copy
     int selectedKey = 0;
     int selectedMultiEncoder = 0;
     bool loadedFromDefault = false;
@@ -125,9 +127,11 @@ class SDConfiguration {
     void keepUnreadFile(const std::string& path);
     // Every member of the file but the definitions.
     nlohmann::json rootMembersToJson(bool omitDate);
-    // ownWrite: a write the plugin makes on its own (an AutoSave copy), kept inside X-Plane's folder.
-    bool writeFile(const std::string& target, bool ownWrite = false);
+    // The file the pilot asked for: what it holds from here on counts as saved.
+    bool writeFile(const std::string& target);
+    // A dated copy, which leaves what counts as saved as it was.
     bool writeAutoSaveCopy();
+    PilotFileWrite writeOf(const std::string& target, const std::string& named) const;
     void appendKey(const SDKeyDefinition& key, std::string& results);
     void appendMultiEncoder(const SDMultiEncoder& multiEncoder, std::string& results);
 };

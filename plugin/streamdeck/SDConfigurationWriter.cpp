@@ -1,7 +1,6 @@
 // Writing the Stream Deck configuration file: the record objects, the document and its saves.
 #include "common/Base64.h"
 #include "common/Md5.h"
-#include "plugin/base/FileGate.h"
 #include "plugin/base/Logging.h"
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
@@ -14,12 +13,10 @@
 #include "plugin/config/KeyPadConfigurationWriter.h"
 #include "plugin/config/LabelJson.h"
 #include "plugin/config/LogicTestJson.h"
-#include "plugin/config/UnloadedFiles.h"
 #include "plugin/config/VistrelJson.h"
 #include "plugin/model/JsonLists.h"
 #include "plugin/streamdeck/SDConfiguration.h"
 
-#include <exception>
 #include <system_error>
 
 namespace {
@@ -197,15 +194,13 @@ std::string SDConfiguration::buildComparisonText(bool refreshFingerprints) {
 
 bool SDConfiguration::save(const std::string& path, bool autoSave) {
     const std::string target = path.empty() ? getAircraftStreamDeckFilePath() : path;
-    if (!unread
-             .refuseWrite(kStreamDeckConfiguration, autoSave
-                                                        ? "the AutoSave copy of " + displayedFileName()
-                                                        : (target.empty() ? displayedFileName() : target))
-             .empty()) {
-        return false;
-    }
     if (autoSave) {
         return writeAutoSaveCopy();
+    }
+    // Refused before a Save would take the aircraft's file as its own.
+    if (!unread.refuseWrite(kStreamDeckConfiguration, target.empty() ? displayedFileName() : target)
+             .empty()) {
+        return false;
     }
     if (target.empty()) {
         // No aircraft is loaded: there is no file to save to, which is no fault.
@@ -225,44 +220,61 @@ bool SDConfiguration::saveAsDefault() {
     return save(getPluginDirectory() + "Tovenal-SD.json", false);
 }
 
-bool SDConfiguration::writeFile(const std::string& target, bool ownWrite) {
-    std::string fileText;
-    std::string savedComparisonText;
-    try {
-        const nlohmann::json document = toJson(false);
-        fileText = configurationDocumentText(document, false, lastSavedText.size() * 2);
-        savedComparisonText = buildComparisonText(false);
-    } catch (const std::exception&) {
+PilotFileWrite SDConfiguration::writeOf(const std::string& target, const std::string& named) const {
+    PilotFileWrite write;
+    write.path = target;
+    write.asker = WriteAsker::Pilot;
+    write.unread = &unread;
+    write.what = kStreamDeckConfiguration;
+    write.named = named;
+    return write;
+}
+
+namespace {
+
+// An "[ERROR] " line for a write that failed; the other ends were said by the write.
+void reportStreamDeckWrite(const FileWriteResult& result, const std::string& target) {
+    if (result.end == FileWriteEnd::NoText) {
         logText("[ERROR] Unexpected error Saving  Tovenal Stream Deck Configuration: " + target);
-        return false;
+    } else if (result.end == FileWriteEnd::Failed && result.line.empty()) {
+        logText("[ERROR] Unable to write Tovenal Stream Deck Configuration: " + target +
+                causeNote(result.cause));
     }
-    std::string cause;
-    const bool written = keepTextOfUnloadedFile(target, &cause) &&
-                         (ownWrite ? writeOwnTextFileWhole(target, fileText, getXPlaneDirectory(), &cause)
-                                   : writeTextFileWhole(target, fileText, &cause));
-    if (!written) {
-        logText("[ERROR] Unable to write Tovenal Stream Deck Configuration: " + target + causeNote(cause));
-        return false;
+}
+
+} // namespace
+
+bool SDConfiguration::writeFile(const std::string& target) {
+    std::string savedComparisonText;
+    const FileWriteResult result =
+        writePilotFile(writeOf(target, std::string()), [this, &savedComparisonText] {
+            std::string text = configurationDocumentText(toJson(false), false, lastSavedText.size() * 2);
+            savedComparisonText = buildComparisonText(false);
+            return text;
+        });
+    reportStreamDeckWrite(result, target);
+    if (result.written()) {
+        lastSavedText = std::move(savedComparisonText);
     }
-    lastSavedText = std::move(savedComparisonText);
-    noteFileWritten(target, fileText);
-    noteFileLoaded(target);
-    return true;
+    return result.written();
 }
 
 bool SDConfiguration::writeAutoSaveCopy() {
-    if (!hasContent()) {
-        return false;
-    }
-    std::string error;
-    const std::string folder = createdAutoSaveFolder(error);
-    if (folder.empty()) {
+    if (!unread.isSet() && !hasContent()) {
         return false;
     }
     // Read while no aircraft was loaded, it has no aircraft file to be named after.
     const std::string named =
         aircraftFilePath.empty() ? noAircraftFileName("Tovenal-SD.json") : aircraftFilePath;
-    return writeFile(newAutoSavePath(folder, named), true);
+    std::string copy;
+    const FileWriteResult result = ::writeAutoSaveCopy(
+        named, writeOf(std::string(), "the AutoSave copy of " + displayedFileName()),
+        [this] { return configurationDocumentText(toJson(false), false, lastSavedText.size() * 2); }, &copy);
+    reportStreamDeckWrite(result, copy);
+    if (result.written()) {
+        copiedText = comparisonText();
+    }
+    return result.written();
 }
 
 std::string SDConfiguration::displayedFileName() const {
@@ -279,7 +291,12 @@ void SDConfiguration::awaitFirstLoad() {
 }
 
 void SDConfiguration::dropEditsIfUnread() {
-    if (unread.isSet() && unread.dropsEdits(kStreamDeckConfiguration, displayedFileName(), hasUnsavedChanges())) {
-        lastSavedText = comparisonText();
+    if (!unread.isSet()) {
+        return;
+    }
+    const std::string text = comparisonText();
+    if (unread.dropsEdits(kStreamDeckConfiguration, displayedFileName(), text != lastSavedText,
+                          text == copiedText)) {
+        lastSavedText = text;
     }
 }

@@ -6,11 +6,15 @@
 #include "plugin/base/FileGate.h"
 #include "plugin/base/FileStamp.h"
 #include "plugin/config/ConfiguredAircraft.h"
+#include "plugin/config/PilotFileWrite.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
+#include "plugin/streamdeck/SDConfiguration.h"
 #include "tests/config/FileOperationsFixture.h"
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -79,33 +83,55 @@ const GateCase kGateCases[] = {
     {"Removed", [](const std::string& file) { fs::remove(file); }, true},
 };
 
-class FileGateCaseTest : public FileGateTest, public testing::WithParamInterface<GateCase> {};
+// Each change, to a file just written and to one last written hours ago: only an old file's stamp
+// is settled enough for the gate to trust it without reading the bytes.
+class FileGateCaseTest : public FileGateTest, public testing::WithParamInterface<std::tuple<GateCase, bool>> {
+  protected:
+    static FileWriteResult writeUnasked(const std::string& file, WriteAsker asker = WriteAsker::Plugin) {
+        PilotFileWrite write;
+        write.path = file;
+        write.asker = asker;
+        write.instead = [] { return std::string("kept"); };
+        return writePilotFile(write, [] { return std::string("LED_BRIGHTNESS 10\n"); });
+    }
+};
 
 TEST_P(FileGateCaseTest, OnlyTheFileAsLastReadIsWrittenOverUnasked) {
+    const GateCase& gate = std::get<0>(GetParam());
     const std::string file = writeFile("gate.ini", "LED_BRIGHTNESS 50\n");
+    if (std::get<1>(GetParam())) {
+        fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(3));
+    }
     FileStamp stamp;
     ASSERT_TRUE(readFileStamp(file, stamp));
     noteFileRead(file, stamp, textDigest(readFile(file)));
-    GetParam().change(file);
+    gate.change(file);
+    const std::string before = fs::exists(file) ? readFile(file) : std::string();
     host->clearLog();
-    EXPECT_EQ(passesFileGate(file, WriteAsker::Plugin, "kept"), GetParam().passes);
-    EXPECT_EQ(linesWith(refusal(file) + "kept"), GetParam().passes ? 0 : 1);
-    EXPECT_TRUE(passesFileGate(file, WriteAsker::Pilot, "kept")) << "what the pilot asks for goes";
-    EXPECT_FALSE(passesFileGate(file, WriteAsker::Plugin, "kept") != GetParam().passes);
+    EXPECT_EQ(writeUnasked(file).written(), gate.passes);
+    EXPECT_EQ(readFile(file) == before, !gate.passes);
+    EXPECT_EQ(linesWith(refusal(file) + "kept"), gate.passes ? 0 : 1);
+    EXPECT_EQ(writeUnasked(file).written(), gate.passes) << "refused while the file stays as it is";
     EXPECT_LE(linesWith(refusal(file)), 1) << "said once while the file stays as it is";
+    EXPECT_TRUE(writeUnasked(file, WriteAsker::Pilot).written()) << "what the pilot asks for goes";
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, FileGateCaseTest, testing::ValuesIn(kGateCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, FileGateCaseTest,
+                         testing::Combine(testing::ValuesIn(kGateCases), testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_HoursOld" : "_JustWritten");
+                         });
 
 TEST_F(FileGateTest, AFileNeverReadIsNotWrittenOverButOneWrittenSinceIs) {
     const std::string file = writeFile("never-read.ini", "LED_BRIGHTNESS 50\n");
-    EXPECT_FALSE(passesFileGate(file, WriteAsker::Plugin, "kept"));
+    bool news = false;
+    EXPECT_FALSE(passesFileGate(file, WriteAsker::Plugin, news));
     ASSERT_TRUE(writeTextFileWhole(file, "LED_BRIGHTNESS 60\n"));
     noteFileWritten(file, "LED_BRIGHTNESS 60\n");
-    EXPECT_TRUE(passesFileGate(file, WriteAsker::Plugin, "kept"));
+    EXPECT_TRUE(passesFileGate(file, WriteAsker::Plugin, news));
     std::ofstream(file) << "LED_BRIGHTNESS 70\n";
-    EXPECT_FALSE(passesFileGate(file, WriteAsker::Plugin, "kept")) << "changed after the plugin's write";
+    EXPECT_FALSE(passesFileGate(file, WriteAsker::Plugin, news)) << "changed after the plugin's write";
 }
 
 // Both settings files edited by hand after their read: a settings write leaves both as the pilot
@@ -154,14 +180,67 @@ TEST_F(FileGateTest, TheXTouchEditorsCloseKeepsItsChangesInACopyInsteadOfWriting
     host->clearLog();
     manager.saveChanged();
     EXPECT_EQ(readFile(file), handEdit);
-    EXPECT_EQ(linesWith(refusal(file) + "the changes are kept in an AutoSave copy"), 1);
+    EXPECT_EQ(linesWith(refusal(file) + "the changes are kept in an AutoSave copy: " + pluginFolder() +
+                        "AutoSave/"),
+              1);
     const std::vector<std::string> copies = autoSaveCopies();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_NE(copies[0].find("Edited in the editor"), std::string::npos);
-    EXPECT_FALSE(device.hasUnsavedChanges()) << "kept in the copy";
+    EXPECT_TRUE(device.hasUnsavedChanges()) << "a copy is no save of the file";
+    manager.saveEdited();
+    EXPECT_NE(readFile(file).find("Edited in the editor"), std::string::npos) << "the editor's Save writes";
     device.configuration->buttons[1].name = "Saved by the pilot";
     manager.saveAll(false);
     EXPECT_NE(readFile(file).find("Saved by the pilot"), std::string::npos) << "the editor's Save writes";
+}
+
+// With no AutoSave folder to be had, the close's line says the changes could not be kept; they
+// stay in the editor, unsaved.
+TEST_F(FileGateTest, TheXTouchEditorsCloseSaysWhenItsCopyCouldNotBeWritten) {
+    host->setAircraft("Aircraft/Demo/Demo.acf");
+    takeAircraftFromXPlane();
+    const std::string file =
+        writeFile("X-Touch-0_Demo.json",
+                  nlohmann::json{{"X-TOUCH-MINI CONFIGURATION", XTouchConfiguration().toJson()}}.dump(4));
+    writePluginFile("AutoSave", "a file where the folder would be");
+    XTouchManager manager;
+    manager.devices.push_back(std::make_unique<XTouchDevice>(0));
+    XTouchDevice& device = *manager.devices[0];
+    device.configuration = std::make_unique<XTouchConfiguration>();
+    ASSERT_TRUE(device.loadForAircraft());
+    device.configuration->buttons[1].name = "Edited in the editor";
+    std::ofstream(file, std::ios::app) << "\n";
+    host->clearLog();
+    manager.saveChanged();
+    EXPECT_EQ(linesWith(refusal(file) + "the changes could not be kept in an AutoSave copy either"), 1)
+        << host->logText();
+    EXPECT_EQ(linesWith("kept in an AutoSave copy:"), 0);
+    EXPECT_TRUE(device.hasUnsavedChanges());
+}
+
+// A dated copy keeps a configuration's edits but is no save of its file, whatever its kind.
+TEST_F(FileGateTest, AnAutoSaveCopyLeavesEveryKindOfConfigurationUnsaved) {
+    host->setAircraft("Aircraft/Demo/Demo.acf");
+    takeAircraftFromXPlane();
+    configuration().setPath(path("X-Keys_Demo.json"));
+    ASSERT_TRUE(loadKeyPadConfiguration(configuration()));
+    configuration().configurationComments = "Copied";
+    EXPECT_TRUE(autoSaveConfiguration(configuration()).empty());
+    EXPECT_TRUE(hasUnsavedChanges(configuration())) << "keypad";
+
+    SDConfiguration streamDeck;
+    streamDeck.keys.resize(1);
+    streamDeck.keys[0].name = "Copied";
+    ASSERT_TRUE(streamDeck.save(std::string(), true));
+    EXPECT_TRUE(streamDeck.hasUnsavedChanges()) << "Stream Deck";
+
+    XTouchDevice device(0);
+    device.configuration = std::make_unique<XTouchConfiguration>();
+    device.lastSavedText = device.configuration->toText();
+    device.configuration->buttons[1].name = "Copied";
+    ASSERT_TRUE(device.writeAutoSaveCopy());
+    EXPECT_TRUE(device.hasUnsavedChanges()) << "X-Touch Mini";
+    EXPECT_EQ(autoSaveCopies().size(), 3u);
 }
 
 // The keypad configuration: AutoSave copies its edits beside a hand-edited file and leaves the

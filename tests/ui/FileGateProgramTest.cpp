@@ -313,8 +313,7 @@ TEST_F(FileGateProgram, EditsLeftAcrossADisableAreDroppedAtTheEnablesLoadSayingW
               0)
         << out;
     const std::string why =
-        " were dropped: they were left unsaved when the plugin was disabled, and the enable "
-        "reads its file again";
+        " were dropped: they were not saved before the enable, which reads its file again";
     EXPECT_TRUE(printed("[WARNING] The unsaved changes of the X-Touch Mini configuration " +
                         demoFile("X-Touch-0_Demo.json") + why))
         << out;
@@ -324,6 +323,104 @@ TEST_F(FileGateProgram, EditsLeftAcrossADisableAreDroppedAtTheEnablesLoadSayingW
     EXPECT_FALSE(printed("they were made before it was read from its file")) << out;
     EXPECT_EQ(readWholeFile(demoFile("X-Touch-0_Demo.json")), xtouchBefore);
     EXPECT_EQ(readWholeFile(demoFile("Tovenal-SD_Demo.json")), streamDeckBefore);
+}
+
+// ---- the pilot's Save and what goes with it ----
+
+const std::string kXTouchSave = clickInWindow(kXTouchWindow, 992, 66);
+
+int timesPrinted(const std::string& out, const std::string& text) {
+    int count = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The X-Touch Mini editor's close over a hand-edited file keeps its changes in a copy, which is no
+// save: the Save the pilot clicks afterwards writes what the editor shows.
+TEST_F(FileGateProgram, TheXTouchSaveAfterARefusedCloseWritesTheEditorsConfiguration) {
+    const std::string file = demoFile("X-Touch-0_Demo.json");
+    writeWholeFile(demoFile("xtouch.edited"), readWholeFile(file) + "\n");
+    ASSERT_EQ(run("xtouch add\n" + kLoaded + kOpenXTouch + kXTouchButtonNamed +
+                  "move Aircraft/Demo/xtouch.edited Aircraft/Demo/X-Touch-0_Demo.json\n" + kXTouchToggle +
+                  kOpenXTouch + "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" + kXTouchSave),
+              0)
+        << out;
+    EXPECT_TRUE(
+        printed("[WARNING] Not written: " + file +
+                " was changed on disk after Tovenal last read it; the changes are kept in an AutoSave "
+                "copy: " +
+                pluginFile("AutoSave/")))
+        << out;
+    EXPECT_TRUE(holds(file, "Mine")) << "the pilot's Save\n" << out;
+}
+
+struct SaveAsDefaultCase {
+    const char* name;
+    std::string before; // what the keypad editor holds when the pilot saves
+    int itemY;          // of File > Save As Default Configuration
+};
+
+// Without a file of its own, File > Save is not in the keypad editor's File menu.
+const std::string kKeypadNew = kKeypadFileItems + clickInWindow(kKeypadWindow, 60, 33);
+
+const std::vector<SaveAsDefaultCase>& saveAsDefaultCases() {
+    static const std::vector<SaveAsDefaultCase> cases = {
+        {"AFileNewConfiguration", kKeypadNew, 89},
+        {"ASavedConfigurationOtherThanTheAircrafts",
+         kKeypadNew + kKeypadFileItems + clickInWindow(kKeypadWindow, 60, 89), 107},
+    };
+    return cases;
+}
+
+class SaveAsDefaultProgram : public FileGateProgram, public testing::WithParamInterface<size_t> {};
+
+// The pilot asked for the keypad configuration: the settings files the same Save writes beside it
+// are the plugin's own, and a hand-edited Tovenal.ini stays, named in one line.
+TEST_P(SaveAsDefaultProgram, KeepsAHandEditedGlobalSettingsFileWithOneLine) {
+    const SaveAsDefaultCase& c = saveAsDefaultCases()[GetParam()];
+    const std::string global = pluginFile("Tovenal.ini");
+    const std::string handEdit = "AUTO_SAVE 1\nLONG_PRESS_DELAY 777\n";
+    writeWholeFile(pluginFile("global.edited"), handEdit);
+    ASSERT_EQ(run(kLoaded + kOpenKeypad + c.before + "move " + kSettingsFolder + "global.edited " +
+                  kSettingsFolder + "Tovenal.ini\n" + kKeypadFileItems +
+                  clickInWindow(kKeypadWindow, 60, c.itemY)),
+              0)
+        << out;
+    EXPECT_TRUE(gfs::exists(pluginFile("X-Keys.json"))) << "the configuration the pilot asked for\n" << out;
+    EXPECT_EQ(readWholeFile(global), handEdit);
+    EXPECT_EQ(timesPrinted(out, "[WARNING] Not written: " + global +
+                                    " was changed on disk after Tovenal last read it; its settings are read "
+                                    "from it at the next load"),
+              1)
+        << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(From, SaveAsDefaultProgram, testing::Range(size_t{0}, saveAsDefaultCases().size()),
+                         [](const auto& info) { return std::string(saveAsDefaultCases()[info.param].name); });
+
+// The X-Touch Mini editor stays open and usable while the plugin is disabled: a name typed there,
+// with the Auto Save setting on, is in a dated copy after the enable, and its line says why the
+// editor lost it.
+TEST_F(FileGateProgram, AnXTouchNameTypedWhileDisabledIsInACopyAfterTheEnable) {
+    writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 1\n");
+    ASSERT_EQ(run("xtouch add\n" + kLoaded + kOpenXTouch +
+                  "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" +
+                  "disable-plugin Tovenal\nframes 3\n" + clickInWindow(kXTouchWindow, 420, 98) +
+                  typedAndShown("Mine") + "enable-plugin Tovenal\n" + kEnabledLoaded),
+              0)
+        << out;
+    bool copied = false;
+    for (const std::string& copy : autoSaveCopies()) {
+        copied = copied || copy.find("Mine") != std::string::npos;
+    }
+    EXPECT_TRUE(copied) << out;
+    EXPECT_TRUE(printed(
+        "[WARNING] The unsaved changes of the X-Touch Mini configuration " + demoFile("X-Touch-0_Demo.json") +
+        " were dropped: they were not saved before the enable, which reads its file again; an "
+        "AutoSave copy keeps them"))
+        << out;
 }
 
 } // namespace file_gate_program

@@ -37,13 +37,6 @@ void warnWhenNewer(const nlohmann::json& content, const std::string& path) {
     }
 }
 
-// "" when there is no AutoSave folder to write into (logged).
-std::string autoSaveTarget(const std::string& currentFilePath) {
-    std::string error;
-    const std::string folder = createdAutoSaveFolder(error);
-    return folder.empty() ? std::string() : newAutoSavePath(folder, currentFilePath);
-}
-
 // The device of the running manager whose configuration is that document, or null.
 XTouchDevice* deviceHolding(std::uint64_t document) {
     if (XTouchManager* manager = getXTouchManager()) {
@@ -64,7 +57,7 @@ void writeAskedConfiguration(std::uint64_t document, bool asDefault, const std::
         reportAskedDocumentGone(target);
         return;
     }
-    device->writeConfiguration(false, asDefault);
+    device->writeConfiguration(asDefault);
 }
 
 int deviceCount() {
@@ -153,17 +146,16 @@ bool XTouchDevice::load(const std::string& path, bool* imported) {
     }
 }
 
-bool XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault, WriteAsker asker) {
+bool XTouchDevice::writeConfiguration(bool asDefault, WriteAsker asker) {
     if (!configuration) {
         return false;
     }
     const std::string path = getConfigurationPath("json", asDefault);
-    const std::string refused = autoSaveCopy ? "the AutoSave copy of " + copyName() : path;
-    if (!unread.refuseWrite(kXTouchConfiguration, refused.empty() ? copyName() : refused).empty()) {
-        return false;
-    }
-    if (!autoSaveCopy && path.empty()) {
+    if (path.empty()) {
         // No aircraft is loaded: there is no file to save to, which is no fault.
+        if (!unread.refuseWrite(kXTouchConfiguration, copyName()).empty()) {
+            return false;
+        }
         if (hasUnsavedChanges()) {
             logText("[WARNING] Not saved: no aircraft is loaded, so the X-Touch Mini configuration has no "
                     "aircraft file to be saved to; when one loads, its changes go to an AutoSave copy if "
@@ -171,40 +163,62 @@ bool XTouchDevice::writeConfiguration(bool autoSaveCopy, bool asDefault, WriteAs
         }
         return false;
     }
-    if (!autoSaveCopy && !passesFileGate(path, asker, "the changes are kept in an AutoSave copy")) {
-        return writeConfiguration(true, false);
-    }
-    std::string target = path;
-    if (autoSaveCopy) {
-        target = autoSaveTarget(copyName());
-        if (target.empty()) {
-            return false;
-        }
-    } else {
+    PilotFileWrite write = writeOf(path, std::string());
+    write.asker = asker;
+    write.instead = [this] {
+        std::string copy;
+        const FileWriteResult kept = writeCopy(&copy);
+        return keptInCopyNote(kept, copy);
+    };
+    const FileWriteResult result = writePilotFile(write, [this] { return fileText(); });
+    reportWrite(result, path);
+    if (result.written()) {
         currentFilePath = path;
+        lastSavedText = configuration->toText();
     }
-    std::string cause;
-    try {
-        nlohmann::json root;
-        root[kRootMember] = configuration->toJson();
-        root[kRootMember][kVersionMember] = VersionInfo().toJson();
-        // A write at unload is the plugin's own: it stays inside X-Plane's folder.
-        const std::string text = root.dump(4) + "\n";
-        const bool written = keepTextOfUnloadedFile(target, &cause) &&
-                             (autoSaveCopy ? writeOwnTextFileWhole(target, text, getXPlaneDirectory(), &cause)
-                                           : writeTextFileWhole(target, text, &cause));
-        if (written) {
-            lastSavedText = configuration->toText();
-            noteFileWritten(target, text);
-            noteFileLoaded(target);
-            return true;
-        }
-    } catch (const std::exception&) {
-        cause.clear(); // the text could not be built: nothing to add
+    return result.written();
+}
+
+bool XTouchDevice::writeAutoSaveCopy() {
+    if (!configuration) {
+        return false;
     }
-    logMessage("[ERROR] Unexpected error Saving  X-Touch Mini Configuration: %s%s", target.c_str(),
-               causeNote(cause).c_str());
-    return false;
+    std::string copy;
+    const FileWriteResult result = writeCopy(&copy);
+    reportWrite(result, copy);
+    return result.written();
+}
+
+FileWriteResult XTouchDevice::writeCopy(std::string* copy) {
+    const FileWriteResult result = ::writeAutoSaveCopy(
+        copyName(), writeOf(std::string(), "the AutoSave copy of " + copyName()),
+        [this] { return fileText(); }, copy);
+    if (result.written()) {
+        copiedText = configuration->toText();
+    }
+    return result;
+}
+PilotFileWrite XTouchDevice::writeOf(const std::string& path, const std::string& named) const {
+    PilotFileWrite write;
+    write.path = path;
+    write.unread = &unread;
+    write.what = kXTouchConfiguration;
+    write.named = named;
+    return write;
+}
+
+std::string XTouchDevice::fileText() {
+    nlohmann::json root;
+    root[kRootMember] = configuration->toJson();
+    root[kRootMember][kVersionMember] = VersionInfo().toJson();
+    return root.dump(4) + "\n";
+}
+
+void XTouchDevice::reportWrite(const FileWriteResult& result, const std::string& target) {
+    if (result.end == FileWriteEnd::NoText || (result.end == FileWriteEnd::Failed && result.line.empty())) {
+        logMessage("[ERROR] Unexpected error Saving  X-Touch Mini Configuration: %s%s", target.c_str(),
+                   causeNote(result.cause).c_str());
+    }
 }
 
 void XTouchDevice::save(bool asDefault, WriteAsker asker) {
@@ -218,7 +232,7 @@ void XTouchDevice::save(bool asDefault, WriteAsker asker) {
             target, [document, asDefault, target] { writeAskedConfiguration(document, asDefault, target); });
         return;
     }
-    writeConfiguration(false, asDefault, asker);
+    writeConfiguration(asDefault, asker);
 }
 
 bool XTouchDevice::wouldOverwriteUnreadFile(bool asDefault) const {
@@ -266,7 +280,7 @@ void XTouchDevice::autoSaveOnUnload() {
     const bool changed = hasUnsavedChanges();
     const std::string name = copyName();
     // The box promises the copy: asked for only once it was written.
-    if (writeConfiguration(true, false)) {
+    if (writeAutoSaveCopy()) {
         if (changed && services.editorExists && services.editorExists()) {
             queueMessageBox("Warning", "The previous X-Touch configuration: " + name +
                                            "\n\nhad unsaved changes. These changes were saved to a dated "
@@ -283,7 +297,8 @@ void XTouchDevice::awaitFirstLoad() {
 }
 
 void XTouchDevice::dropEditsIfUnread() {
-    if (unread.isSet() && unread.dropsEdits(kXTouchConfiguration, copyName(), hasUnsavedChanges())) {
+    if (unread.isSet() && unread.dropsEdits(kXTouchConfiguration, copyName(), hasUnsavedChanges(),
+                                            configuration->toText() == copiedText)) {
         lastSavedText = configuration->toText();
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 #include "platform/midi/Midi.h"
+#include "plugin/base/FileGate.h"
+#include "plugin/config/PilotFileWrite.h"
 #include "plugin/devices/xtouch/XTouchConfiguration.h"
 #include "plugin/devices/xtouch/XTouchInputQueue.h"
-#include "plugin/base/FileGate.h"
 #include "plugin/model/UnreadMark.h"
 
 #include <array>
@@ -50,9 +51,12 @@ class XTouchDevice {
     bool loadForAircraft();
     // imported, when given: the file's configuration was read whole.
     bool load(const std::string& path, bool* imported = nullptr);
-    // True when the file or copy was written. A write over its file that the pilot did not ask
-    // for, refused by the gate (see FileGate.h), keeps the changes in an AutoSave copy instead.
-    bool writeConfiguration(bool autoSaveCopy, bool asDefault, WriteAsker asker = WriteAsker::Pilot);
+    // True when its file was written: what it holds from here on counts as saved. A write over its
+    // file that the pilot did not ask for, refused by the gate (see FileGate.h), keeps the changes
+    // in an AutoSave copy instead.
+    bool writeConfiguration(bool asDefault, WriteAsker asker = WriteAsker::Pilot);
+    // True when a dated copy was written; what counts as saved stays as it was.
+    bool writeAutoSaveCopy();
     // Asks first when it would replace a file that did not load in this run.
     void save(bool asDefault, WriteAsker asker = WriteAsker::Pilot);
     bool wouldOverwriteUnreadFile(bool asDefault) const;
@@ -84,6 +88,7 @@ class XTouchDevice {
     std::atomic<int> layer{0};
     std::atomic<bool> mcMode{false};
     std::string lastSavedText;
+    std::string copiedText; // what its last AutoSave copy holds
     std::string currentFilePath;
     UnreadMark unread;
     std::atomic<int> writeErrorCount{0};
@@ -99,6 +104,12 @@ class XTouchDevice {
     // Throws midi::Error.
     void sendOrThrow(const midi::Message& message);
     void closePorts();
+    // The configuration's writes (PilotFileWrite.h): a dated copy, the write of a path, its text,
+    // and the line of a write that failed.
+    FileWriteResult writeCopy(std::string* copy);
+    PilotFileWrite writeOf(const std::string& path, const std::string& named) const;
+    std::string fileText();
+    static void reportWrite(const FileWriteResult& result, const std::string& target);
 
     std::unique_ptr<midi::Input> input_;
     std::unique_ptr<midi::Output> output_;
