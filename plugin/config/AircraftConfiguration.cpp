@@ -299,7 +299,7 @@ void autoSaveOrTellEditedConfigurations(ConfigurationDrop drop) {
 // then is kept in a copy, as at the disable, before the enable's load reads its file again.
 void copyXTouchEditsMadeWhileDisabled() {
     if (GlobalSettings().autoSave && xtouchEditorUsed) {
-        runHook(editedConfigurationHooks().autoSaveXTouchDevices);
+        runHook(editedConfigurationHooks().copyXTouchEditsNoCopyHolds);
         xtouchEditorUsed = false;
     }
 }

@@ -41,6 +41,7 @@ struct EditedConfigurationHooks {
     // The files of the X-Touch Mini configurations that differ from what was last saved.
     std::function<std::vector<std::string>()> unsavedXTouchFiles;
     std::function<void()> autoSaveXTouchDevices;
+    std::function<void()> copyXTouchEditsNoCopyHolds;
     // Edits made to a configuration not read yet (see UnreadMark.h) are dropped, each
     // said in a line: it then counts as unedited.
     std::function<void()> dropUnreadStreamDeckEdits;

@@ -190,6 +190,11 @@ void installEditedConfigurationHooks() {
             manager->autoSaveAll();
         }
     };
+    hooks.copyXTouchEditsNoCopyHolds = [] {
+        if (XTouchManager* manager = getXTouchManager()) {
+            manager->copyEditsNoCopyHolds();
+        }
+    };
     setEditedConfigurationHooks(std::move(hooks));
 }
 

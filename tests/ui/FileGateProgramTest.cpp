@@ -423,4 +423,24 @@ TEST_F(FileGateProgram, AnXTouchNameTypedWhileDisabledIsInACopyAfterTheEnable) {
         << out;
 }
 
+// Edits the disable's copy already holds, the editor left open across the disable and nothing typed
+// meanwhile, are not copied a second time at the enable.
+TEST_F(FileGateProgram, AnXTouchNameTypedBeforeTheDisableIsCopiedOnce) {
+    writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 1\n");
+    ASSERT_EQ(run("xtouch add\n" + kLoaded + kOpenXTouch +
+                  "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" +
+                  clickInWindow(kXTouchWindow, 420, 98) + typedAndShown("Mine") +
+                  "disable-plugin Tovenal\nframes 3\nenable-plugin Tovenal\n" + kEnabledLoaded),
+              0)
+        << out;
+    size_t copies = 0;
+    for (const std::string& copy : autoSaveCopies()) {
+        copies += copy.find("Mine") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(copies, 1U) << out;
+    EXPECT_TRUE(printed("were dropped: they were not saved before the enable, which reads its file again; an "
+                        "AutoSave copy keeps them"))
+        << out;
+}
+
 } // namespace file_gate_program

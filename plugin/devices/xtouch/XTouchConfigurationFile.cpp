@@ -291,6 +291,12 @@ void XTouchDevice::autoSaveOnUnload() {
     }
 }
 
+void XTouchDevice::copyEditsNoCopyHolds() {
+    if (configuration && !unread.isSet() && hasUnsavedChanges() && configuration->toText() != copiedText) {
+        writeAutoSaveCopy();
+    }
+}
+
 void XTouchDevice::awaitFirstLoad() {
     // Edits left from before a disable go at the load, said then.
     unread.set(hasUnsavedChanges());

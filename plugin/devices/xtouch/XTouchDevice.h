@@ -65,6 +65,9 @@ class XTouchDevice {
     bool importConfiguration(const std::string& path);
     void undoImport();
     void autoSaveOnUnload();
+    // A dated copy of edits that no copy holds yet (typed in the editor while the plugin was
+    // disabled); edits the disable's copy already holds are not copied twice.
+    void copyEditsNoCopyHolds();
     // Its configuration differs from what was last read or saved.
     bool hasUnsavedChanges();
     // Until the first load its configuration stands in for the aircraft's file (see

@@ -144,6 +144,12 @@ void XTouchManager::autoSaveAll() {
     }
 }
 
+void XTouchManager::copyEditsNoCopyHolds() {
+    for (const std::unique_ptr<XTouchDevice>& device : devices) {
+        device->copyEditsNoCopyHolds();
+    }
+}
+
 void XTouchManager::awaitFirstLoad() {
     for (const std::unique_ptr<XTouchDevice>& device : devices) {
         device->awaitFirstLoad();

@@ -72,6 +72,7 @@ class XTouchManager : public ManagerBase {
     // the file of another device stays as it is.
     void saveEdited();
     void autoSaveAll();
+    void copyEditsNoCopyHolds();
     // At the start: every device's configuration waits for the first load; and at a load, what was
     // edited in them before is dropped (see XTouchDevice).
     void awaitFirstLoad();
