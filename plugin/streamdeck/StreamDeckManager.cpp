@@ -94,6 +94,7 @@ void StreamDeckManager::stopLink() {
 void StreamDeckManager::poll() {
     fullRefresh = false;
     receiveTexts();
+    reportDroppedSteps(false);
     const int64_t now = getElapsedMilliSeconds();
     detectSilence(now);
     runOneCommandRequest();
@@ -204,7 +205,7 @@ void StreamDeckManager::releaseContextPress(const StreamDeckContext& context) {
 bool StreamDeckManager::queueCommandStep(XPLMCommandRef command, bool once) {
     const size_t needed = once ? 1 : 2;
     if (commandRequests.size() + needed > kMaxCommandRequests) {
-        logMessage("[WARNING] Stream Deck command queue is full, a step was dropped");
+        ++droppedSteps;
         return false;
     }
     if (once) {
@@ -214,6 +215,18 @@ bool StreamDeckManager::queueCommandStep(XPLMCommandRef command, bool once) {
         commandRequests.push_back({command, 2, false});
     }
     return true;
+}
+
+// One line per burst: thousands of turns taken at once after an X-Plane stall must not flood the
+// log. The burst ends with the first poll that dropped no more, or when the queue is dropped.
+void StreamDeckManager::reportDroppedSteps(bool burstEnded) {
+    if (droppedSteps == 0 || (!burstEnded && droppedSteps != droppedStepsAtLastPoll)) {
+        droppedStepsAtLastPoll = droppedSteps;
+        return;
+    }
+    logMessage("[WARNING] Stream Deck command queue was full, %zu dial step(s) were dropped", droppedSteps);
+    droppedSteps = 0;
+    droppedStepsAtLastPoll = 0;
 }
 
 void StreamDeckManager::runOneCommandRequest() {
@@ -239,6 +252,7 @@ void StreamDeckManager::endBegunCommands() {
         XPLMCommandEnd(commandRequests.front().command);
     }
     commandRequests.clear();
+    reportDroppedSteps(true);
 }
 
 void StreamDeckManager::runUpdatePass(int64_t now) {

@@ -80,7 +80,7 @@ class StreamDeckManager : public ManagerBase {
     void noteActivity(const std::string& context);
 
     // One rotation step: a Single command once, any other mode begin then end. Returns false
-    // (with a warning) when the queue has no room for the whole step.
+    // when the queue has no room for the whole step; one warning counts a burst of such drops.
     bool queueCommandStep(XPLMCommandRef command, bool once);
 
     SDConfiguration& getConfiguration() { return configuration; }
@@ -107,6 +107,7 @@ class StreamDeckManager : public ManagerBase {
     void onHello();
     void detectSilence(int64_t now);
     void runOneCommandRequest();
+    void reportDroppedSteps(bool burstEnded);
     void runUpdatePass(int64_t now);
     void forgetAllContexts();
     // What one update pass decides once for every context.
@@ -159,6 +160,8 @@ class StreamDeckManager : public ManagerBase {
     SDConfiguration configuration;
     std::map<std::string, StreamDeckDevice> devices;
     std::deque<CommandRequest> commandRequests;
+    size_t droppedSteps = 0;           // in the burst under way
+    size_t droppedStepsAtLastPoll = 0; // a burst ends at a poll that dropped no more
     ImageReference defaultImage;
     int64_t lastReceive = 0;
     bool connected = false;

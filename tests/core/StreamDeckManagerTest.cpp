@@ -184,6 +184,43 @@ TEST_F(StreamDeckManagerTest, ConnectedIsLoggedOncePerConnection) {
     EXPECT_EQ(sdCountLines(host->logLines(), connected), 3) << "a new connection";
 }
 
+// Thousands of turns handled at once, after an X-Plane stall, overflow the queue: one warning
+// with the count per burst, written once a poll drops no more.
+TEST_F(StreamDeckManagerTest, StepsDroppedInABurstGetOneWarningWithTheirCount) {
+    connect();
+    const auto warnings = [this] {
+        std::vector<std::string> found;
+        for (const std::string& line : host->logLines()) {
+            if (line.find("command queue") != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    };
+    const std::string turn = R"({"Message":"Encoder Rotate","Context":"d1","Ticks":100})";
+    const size_t room = StreamDeckManager::kMaxCommandRequests / 2; // a Continuous step takes two
+    receive(std::vector<std::string>(30, turn));
+    EXPECT_EQ(warnings(), std::vector<std::string>{}) << "the burst may go on";
+    host->runFrame();
+    const std::string first = "Tovenal: [WARNING] Stream Deck command queue was full, " +
+                              std::to_string(3000 - room) + " dial step(s) were dropped";
+    EXPECT_EQ(warnings(), std::vector<std::string>{first});
+    host->runFrames(3);
+    EXPECT_EQ(warnings().size(), 1u);
+
+    const size_t roomNow = (StreamDeckManager::kMaxCommandRequests - manager->countCommandRequests()) / 2;
+    receive({turn});
+    receive({turn});
+    host->runFrame();
+    const std::string second = "Tovenal: [WARNING] Stream Deck command queue was full, " +
+                               std::to_string(200 - roomNow - 1) + " dial step(s) were dropped";
+    EXPECT_EQ(warnings(), (std::vector<std::string>{first, second})) << "a burst over two polls";
+
+    receive({turn});
+    manager->endBegunCommands();
+    EXPECT_EQ(warnings().size(), 3u) << "dropping the queue ends the burst";
+}
+
 // A companion repeating a wrong API version opens one box per connection, and the link goes on
 // answering at once.
 TEST_F(StreamDeckManagerTest, AFloodOfVersionMismatchesOpensOneBoxPerConnection) {
