@@ -102,9 +102,10 @@ class StreamDeckManager : public ManagerBase {
 
   private:
     void receiveTexts();
-    void handleReceivedText(const std::string& text);
+    void handleReceivedText(const ReceivedText& received);
     void onConnectionClosed();
-    void onHello();
+    bool isStaleConnection(uint32_t connection) const;
+    void onHello(uint32_t connection);
     void detectSilence(int64_t now);
     void runOneCommandRequest();
     void reportDroppedSteps(bool burstEnded);
@@ -157,6 +158,8 @@ class StreamDeckManager : public ManagerBase {
     void onForceRefresh();
     void onGroupMessage(const nlohmann::json& message, int groupDepth);
 
+    static constexpr uint32_t kNoConnection = UINT32_MAX;
+
     SDConfiguration configuration;
     std::map<std::string, StreamDeckDevice> devices;
     std::deque<CommandRequest> commandRequests;
@@ -167,6 +170,7 @@ class StreamDeckManager : public ManagerBase {
     bool connected = false;
     bool dropsInput = false;                     // key, dial and touch events are dropped
     uint32_t helloConnection = 0;                // the link connection the last "{Hello}" came on
+    uint32_t welcomeQueuedFor = kNoConnection;   // the connection of the "{Welcome}" not yet framed
     uint32_t apiMismatchConnection = UINT32_MAX; // the connection whose version mismatch was shown
     uint32_t oversizedConnection = UINT32_MAX;   // the connection whose oversized message was logged
     uint32_t cutTitleConnection = UINT32_MAX;    // the connection whose cut title was logged

@@ -64,7 +64,10 @@ class StreamDeckLinkScenario : public testing::Test {
         setenv("TOVENAL_SD_KEEPALIVE_MS", "200", 1);
     }
 
-    void TearDown() override { xpsim::removeFolder(root); }
+    void TearDown() override {
+        unsetenv("TOVENAL_SD_HELLO_MS");
+        xpsim::removeFolder(root);
+    }
 
     static void addPressDialAndOnceKey(const std::string& file) {
         nlohmann::json document = held::readJson(file);
@@ -219,6 +222,33 @@ TEST_F(StreamDeckLinkScenario, TheLinkStaysUpThroughALoadDelayLongerThanTheSilen
             "sd until battery title BATT\n");
     ASSERT_EQ(result.status, 0) << result.err << result.out;
     EXPECT_EQ(companionLog().find("No Heartbeat, disconnected"), std::string::npos) << companionLog();
+}
+
+// The companion restarted while the plugin is disabled drops each connection the plugin makes
+// meanwhile at its handshake limit; every one of them said "{Hello}". At the enable the plugin
+// answers the connection it has now, once: the companion counts one "{Welcome}" on it.
+TEST_F(StreamDeckLinkScenario, ARestartWhileDisabledGivesOneHandshakeAtTheEnable) {
+    setenv("TOVENAL_SD_HELLO_MS", "1000", 1);
+    const std::string dropped = "did not complete the handshake";
+    const std::string waitForADrop = "sd stall \"" + dropped + "\"\n";
+    const ProgramRun result =
+        run(kLinkDeck + "disable-plugin Tovenal\nsd restart\n" + waitForADrop + waitForADrop + waitForADrop +
+            // Shown once the plugin's titles come after the handshake: they
+            // follow every "{Welcome}" it sends at the enable.
+            "sd appear deck1 fresh key 2 0 Once\n"
+            "enable-plugin Tovenal\n"
+            "sd until fresh title ONCE\n");
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    const std::string log = companionLog();
+    const size_t lastDrop = log.rfind(dropped);
+    ASSERT_NE(lastDrop, std::string::npos) << log;
+    int welcomes = 0;
+    for (size_t at = log.find("Got Welcome Message", lastDrop); at != std::string::npos;
+         at = log.find("Got Welcome Message", at + 1)) {
+        ++welcomes;
+    }
+    EXPECT_EQ(welcomes, 1) << log;
 }
 
 } // namespace
