@@ -104,13 +104,19 @@ void StreamDeckLink::serve(TcpClient& client, LinkDeframer& deframer, int64_t& l
         }
         sendQueuedFrames(client, deframer);
         sendHeartbeatWhenDue(client);
-        if (!received) {
+        if (!received && readsOnlyWhenAsked) {
+            wake.wait(waitTimeout(lastKeepAlive)); // what waits in the socket must not spin the thread
+        } else if (!received) {
             client.waitReadable(waitTimeout(lastKeepAlive), &wake);
         }
     }
 }
 
-void StreamDeckLink::receive(TcpClient& client, LinkDeframer& deframer, bool& received) {
+void StreamDeckLink::receive(TcpClient& client, LinkDeframer& deframer, bool& received, bool asked) {
+    if (readsOnlyWhenAsked && !asked) {
+        received = false;
+        return;
+    }
     const std::string bytes = client.receive(kLinkReceiveChunk);
     received = !bytes.empty();
     std::vector<std::string> texts;
@@ -143,7 +149,7 @@ uint64_t StreamDeckLink::lastReadRequest() {
 void StreamDeckLink::readEverythingArrived(TcpClient& client, LinkDeframer& deframer) {
     bool received = true;
     for (int reads = 0; received && reads < kMostReadsPerRequest; ++reads) {
-        receive(client, deframer, received);
+        receive(client, deframer, received, true);
     }
 }
 

@@ -65,10 +65,13 @@ class StreamDeckLink {
     // The connection the main thread counts the link as up on, which gets the heartbeat; 0 none.
     std::atomic<uint32_t> heartbeatConnection{0};
     int64_t heartbeatPeriod = kLinkHeartbeatMs;
+    // For tests: the thread reads only for readWhatHasArrived, as a thread held up elsewhere would
+    // leave what arrived in the socket until then.
+    std::atomic<bool> readsOnlyWhenAsked{false};
 
   private:
     void serve(TcpClient& client, LinkDeframer& deframer, int64_t& lastKeepAlive);
-    void receive(TcpClient& client, LinkDeframer& deframer, bool& received);
+    void receive(TcpClient& client, LinkDeframer& deframer, bool& received, bool asked = false);
     uint64_t lastReadRequest();
     void readEverythingArrived(TcpClient& client, LinkDeframer& deframer);
     void answerReadRequests(uint64_t upTo);
