@@ -44,6 +44,11 @@ void StreamDeckLink::stop() {
     framedSends.clear();
 }
 
+void StreamDeckLink::allowReconnection(bool allowed) {
+    reconnects = allowed;
+    wake.notify();
+}
+
 std::string StreamDeckLink::queueFramed(const std::string& text) {
     const std::string error = hasInvalidLinkCharacters(text) ? "Message has invalid characters" : "";
     framedSends.push(frameLinkText(text));
@@ -81,7 +86,9 @@ void StreamDeckLink::serve(TcpClient& client, LinkDeframer& deframer, int64_t& l
     while (!stopRequested) {
         if (!client.isOpen()) {
             answerReadRequests(lastReadRequest());
-            if (client.open(kConnectTimeoutMs)) {
+            if (!reconnects) {
+                wake.wait(kLongestWaitMs);
+            } else if (client.open(kConnectTimeoutMs)) {
                 ++connectionCount;
                 socketConnected = true;
                 deframer.reset();

@@ -49,6 +49,9 @@ class StreamDeckLink {
     bool readWhatHasArrived(std::chrono::milliseconds limit);
     // From the main thread, at the start of every X-Plane frame (getElapsedMilliSeconds).
     void noteFrame(int64_t now) { lastFrame = now; }
+    // While not allowed, the thread keeps the connection it has but opens no other once it ends:
+    // no one answers the companion's "{Hello}" on a new one.
+    void allowReconnection(bool allowed);
 
     ReceivedTextQueue receivedTexts;
     int32_t keepAlivePeriod = kLinkKeepAliveMs;
@@ -68,6 +71,7 @@ class StreamDeckLink {
     // For tests: the thread reads only for readWhatHasArrived, as a thread held up elsewhere would
     // leave what arrived in the socket until then.
     std::atomic<bool> readsOnlyWhenAsked{false};
+    std::atomic<bool> reconnects{true};
 
   private:
     void serve(TcpClient& client, LinkDeframer& deframer, int64_t& lastKeepAlive);

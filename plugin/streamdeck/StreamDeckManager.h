@@ -45,6 +45,10 @@ class StreamDeckManager : public ManagerBase {
     // Before an enable's drop: the link reads what the companion sent while the plugin was
     // disabled and still waits in its socket, so that the drop takes it too.
     void readWhatHasArrived();
+    // While the plugin is disabled nothing answers a new connection's handshake, which the
+    // companion would drop at its limit, again and again: the link keeps the connection it has but
+    // makes no other until the enable.
+    void holdReconnections(bool held) { link.allowReconnection(!held); }
     // The dials' begun command gets its end and their queued steps are dropped; every press made
     // on the deck or in the editor ends once, a held dial's long-press timer with it, and its
     // release runs nothing.

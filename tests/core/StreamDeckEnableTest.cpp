@@ -1,5 +1,5 @@
-// The plugin enabled while what the Stream Deck companion sent during the disable still waits in
-// the link's socket, the link's thread not having come to it: the enable drops it all the same.
+// The Stream Deck link through a disable and an enable of the plugin: the companion restarted
+// meanwhile, and what it sent during the disable still waiting in the link's socket at the enable.
 #include "plugin/config/ConfigLoadCounter.h"
 #include "plugin/streamdeck/StreamDeckManager.h"
 #include "tests/core/PluginFixture.h"
@@ -113,4 +113,33 @@ TEST_F(StreamDeckEnableTest, InputStillInTheLinksSocketAtTheEnableIsDropped) {
     companion->send(keyPress("battery") + keyPress("heading"));
     ASSERT_TRUE(runFramesUntil([this] { return countJournal(kHeadingCommand, "once") == 2; }));
     EXPECT_EQ(countJournal(kBatteryCommand, "once"), 1) << "the press after the enable alone";
+}
+
+// Disabled, the plugin keeps its connection but makes no new one once the companion restarts:
+// nothing would answer the handshake, and the companion would drop it at its limit again and
+// again. At the enable it connects again, and the handshake is made. Each read request answered
+// is a turn of the link's thread without a connection, and a link that reconnects would have
+// connected in the turn before the last.
+TEST_F(StreamDeckEnableTest, TheDisabledPluginMakesNoNewConnectionUntilTheEnable) {
+    StreamDeckLink& link = connectTwoKeys();
+    ASSERT_NE(companion, nullptr);
+    host->disablePlugin(pluginId);
+    const uint32_t first = link.connectionCount;
+    companion.reset();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (link.closedConnection != first && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(link.closedConnection, first);
+    for (int turn = 0; turn < 3; ++turn) {
+        ASSERT_TRUE(link.readWhatHasArrived(std::chrono::seconds(60)));
+    }
+    EXPECT_EQ(link.connectionCount, first);
+
+    ASSERT_TRUE(host->enablePlugin(pluginId));
+    ASSERT_EQ(server.waitForClient(60000, nullptr), TcpSocket::WaitResult::Readable);
+    companion = server.acceptNewClient();
+    ASSERT_NE(companion, nullptr);
+    companion->send(frameLinkText(LinkText::Hello));
+    EXPECT_TRUE(runFramesUntil([&link, first] { return link.heartbeatConnection == first + 1; }));
 }

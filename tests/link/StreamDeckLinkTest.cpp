@@ -247,3 +247,32 @@ TEST_F(StreamDeckLinkTest, ReadsWhatHasArrivedWhenAsked) {
     companion.drop();
     EXPECT_TRUE(link.readWhatHasArrived(60s)) << "the connection has ended";
 }
+
+// Held, the link keeps the connection it has but makes no other once it ends; let go, it
+// reconnects. Each read request answered is a turn of the thread without a connection, and a
+// link that reconnects would have connected in the turn before the last.
+TEST_F(StreamDeckLinkTest, MakesNoNewConnectionWhileReconnectionIsHeld) {
+    Companion companion(link.port);
+    link.start();
+    ASSERT_TRUE(companion.accept());
+    link.allowReconnection(false);
+    companion.send(frameLinkText("{Hello}"));
+    EXPECT_EQ(waitForTexts(link, 1), std::vector<std::string>{"{Hello}"})
+        << "the connection it has serves on";
+
+    companion.drop();
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (link.closedConnection != 1 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(link.closedConnection, 1u);
+    for (int turn = 0; turn < 3; ++turn) {
+        ASSERT_TRUE(link.readWhatHasArrived(60s));
+    }
+    EXPECT_EQ(link.connectionCount, 1u);
+
+    link.allowReconnection(true);
+    ASSERT_TRUE(companion.accept());
+    companion.send(frameLinkText("{Hello}"));
+    EXPECT_EQ(waitForReceived(link, 1), (std::vector<std::pair<std::string, uint32_t>>{{"{Hello}", 2}}));
+}

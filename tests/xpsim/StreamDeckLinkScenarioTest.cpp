@@ -34,6 +34,15 @@ std::string untilCommand(const std::string& command, const char* phase) {
     return "until command " + command + " " + phase + " 30\n";
 }
 
+// How many times the text holds the part.
+int countIn(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 std::string mark() {
     return "get " + kMark + "\n";
 }
@@ -224,31 +233,23 @@ TEST_F(StreamDeckLinkScenario, TheLinkStaysUpThroughALoadDelayLongerThanTheSilen
     EXPECT_EQ(companionLog().find("No Heartbeat, disconnected"), std::string::npos) << companionLog();
 }
 
-// The companion restarted while the plugin is disabled drops each connection the plugin makes
-// meanwhile at its handshake limit; every one of them said "{Hello}". At the enable the plugin
-// answers the connection it has now, once: the companion counts one "{Welcome}" on it.
-TEST_F(StreamDeckLinkScenario, ARestartWhileDisabledGivesOneHandshakeAtTheEnable) {
+// The companion restarted while X-Plane stalls (a scenery load) drops each connection the plugin
+// makes meanwhile at its handshake limit; every one of them said "{Hello}". After the stall the
+// plugin answers the connection it has now, once: the companion counts one "{Welcome}" on it.
+TEST_F(StreamDeckLinkScenario, ACompanionRestartedDuringAStallGetsOneHandshakeAfterIt) {
     setenv("TOVENAL_SD_HELLO_MS", "1000", 1);
     const std::string dropped = "did not complete the handshake";
-    const std::string waitForADrop = "sd stall \"" + dropped + "\"\n";
-    const ProgramRun result =
-        run(kLinkDeck + "disable-plugin Tovenal\nsd restart\n" + waitForADrop + waitForADrop + waitForADrop +
-            // Shown once the plugin's titles come after the handshake: they
-            // follow every "{Welcome}" it sends at the enable.
-            "sd appear deck1 fresh key 2 0 Once\n"
-            "enable-plugin Tovenal\n"
-            "sd until fresh title ONCE\n");
+    const ProgramRun result = run(kLinkDeck + "sd restart\n" + "sd stall \"" + dropped + "\" 3\n" +
+                                  // Shown once the plugin's titles come after the handshake: they
+                                  // follow every "{Welcome}" it sends after the stall.
+                                  "sd appear deck1 fresh key 2 0 Once\n"
+                                  "sd until fresh title ONCE\n");
     ASSERT_EQ(result.status, 0) << result.err << result.out;
 
-    const std::string log = companionLog();
+    const std::string log = companionLog(); // the restarted companion's
     const size_t lastDrop = log.rfind(dropped);
     ASSERT_NE(lastDrop, std::string::npos) << log;
-    int welcomes = 0;
-    for (size_t at = log.find("Got Welcome Message", lastDrop); at != std::string::npos;
-         at = log.find("Got Welcome Message", at + 1)) {
-        ++welcomes;
-    }
-    EXPECT_EQ(welcomes, 1) << log;
+    EXPECT_EQ(countIn(log.substr(lastDrop), "Got Welcome Message"), 1) << log;
 }
 
 } // namespace
