@@ -176,14 +176,17 @@ void setUp() {
             throw std::runtime_error("the benchmark's datarefs are missing");
         }
     }
-    auto& received = b.manager->getLink().receivedTexts;
-    received.push(LinkText::Hello);
-    received.push(json{{"Message", "Add Device"}, {"Device ID", "D1"}}.dump());
+    StreamDeckLink& link = b.manager->getLink();
+    const auto received = [&link](std::string text) {
+        link.receivedTexts.push(std::move(text), link.connectionCount);
+    };
+    received(LinkText::Hello);
+    received(json{{"Message", "Add Device"}, {"Device ID", "D1"}}.dump());
     for (int i = 0; i < kKeyContexts; ++i) {
-        received.push(addContext("k" + std::to_string(i), "Keypad", "key " + std::to_string(i)));
+        received(addContext("k" + std::to_string(i), "Keypad", "key " + std::to_string(i)));
     }
     for (int i = 0; i < kDialContexts; ++i) {
-        received.push(addContext("d" + std::to_string(i), "Encoder", "dial " + std::to_string(i)));
+        received(addContext("d" + std::to_string(i), "Encoder", "dial " + std::to_string(i)));
     }
     b.host->runFrames(2);
     b.manager->updateContexts(true);

@@ -114,6 +114,9 @@ void receiveMessage(int message, void* param) {
 
 void enablePlugin() {
     dropInputSentWhileDisabled();
+    if (StreamDeckManager::exists()) {
+        StreamDeckManager::getInstance()->holdReconnections(false);
+    }
     registerPluginCommands();
     // Disable destroyed the configuration manager; its successor needs the image folder and the
     // include list that the first frame prepared for it, and the aircraft's configurations, which
@@ -129,6 +132,9 @@ void enablePlugin() {
 void disablePlugin() {
     logMessage("Tovenal is disabling");
     letGoOfHeldInput();
+    if (StreamDeckManager::exists()) {
+        StreamDeckManager::getInstance()->holdReconnections(true);
+    }
     dropRequestedReload();
     // Before the first frame no settings were read for a configuration: there is nothing to
     // write, and no settings file to write it to.

@@ -44,6 +44,11 @@ void StreamDeckLink::stop() {
     framedSends.clear();
 }
 
+void StreamDeckLink::allowReconnection(bool allowed) {
+    reconnects = allowed;
+    wake.notify();
+}
+
 std::string StreamDeckLink::queueFramed(const std::string& text) {
     const std::string error = hasInvalidLinkCharacters(text) ? "Message has invalid characters" : "";
     framedSends.push(frameLinkText(text));
@@ -81,7 +86,9 @@ void StreamDeckLink::serve(TcpClient& client, LinkDeframer& deframer, int64_t& l
     while (!stopRequested) {
         if (!client.isOpen()) {
             answerReadRequests(lastReadRequest());
-            if (client.open(kConnectTimeoutMs)) {
+            if (!reconnects) {
+                wake.wait(kLongestWaitMs);
+            } else if (client.open(kConnectTimeoutMs)) {
                 ++connectionCount;
                 socketConnected = true;
                 deframer.reset();
@@ -104,19 +111,25 @@ void StreamDeckLink::serve(TcpClient& client, LinkDeframer& deframer, int64_t& l
         }
         sendQueuedFrames(client, deframer);
         sendHeartbeatWhenDue(client);
-        if (!received) {
+        if (!received && readsOnlyWhenAsked) {
+            wake.wait(waitTimeout(lastKeepAlive)); // what waits in the socket must not spin the thread
+        } else if (!received) {
             client.waitReadable(waitTimeout(lastKeepAlive), &wake);
         }
     }
 }
 
-void StreamDeckLink::receive(TcpClient& client, LinkDeframer& deframer, bool& received) {
+void StreamDeckLink::receive(TcpClient& client, LinkDeframer& deframer, bool& received, bool asked) {
+    if (readsOnlyWhenAsked && !asked) {
+        received = false;
+        return;
+    }
     const std::string bytes = client.receive(kLinkReceiveChunk);
     received = !bytes.empty();
     std::vector<std::string> texts;
     const size_t dropped = deframer.feed(bytes.data(), bytes.size(), texts);
     for (std::string& text : texts) {
-        receivedTexts.push(std::move(text));
+        receivedTexts.push(std::move(text), connectionCount);
     }
     if (dropped != 0) {
         logMessage("[WARNING] Dropped %zu frame(s) longer than %zu bytes from the Stream Deck companion",
@@ -143,7 +156,7 @@ uint64_t StreamDeckLink::lastReadRequest() {
 void StreamDeckLink::readEverythingArrived(TcpClient& client, LinkDeframer& deframer) {
     bool received = true;
     for (int reads = 0; received && reads < kMostReadsPerRequest; ++reads) {
-        receive(client, deframer, received);
+        receive(client, deframer, received, true);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "common/LinkProtocol.h"
 #include "common/LinkQueue.h"
 #include "platform/net/WakeSignal.h"
+#include "plugin/streamdeck/ReceivedTextQueue.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,12 +19,13 @@ class TcpClient;
 
 // The plugin's end of the TCP link to SD-Tovenal, below the level of messages: one network thread
 // owns the socket, connects to "localhost" and reconnects after every failure, deframes what
-// arrives into receivedTexts, sends framedSends, the BEL keep-alive and the "{Heartbeat}". The
-// main thread frames texts with queueFramed, drains receivedTexts, says on which connection the
-// handshake is done and notes every X-Plane frame. The heartbeat goes while X-Plane runs frames,
-// whatever they wait for (a load delay), and stops when X-Plane stalls, so the companion notices.
-// The thread waits on the socket and on a wake-up given by queueFramed and stop, so queued frames
-// leave at once and an idle link costs no CPU. The port and periods may be changed before start.
+// arrives into receivedTexts, each with the number of its connection, sends framedSends, the BEL
+// keep-alive and the "{Heartbeat}". The main thread frames texts with queueFramed, drains
+// receivedTexts, says on which connection the handshake is done and notes every X-Plane frame. The
+// heartbeat goes while X-Plane runs frames, whatever they wait for (a load delay), and stops when
+// X-Plane stalls, so the companion notices. The thread waits on the socket and on a wake-up given
+// by queueFramed and stop, so queued frames leave at once and an idle link costs no CPU. The port
+// and periods may be changed before start.
 class StreamDeckLink {
   public:
     StreamDeckLink();
@@ -47,8 +49,11 @@ class StreamDeckLink {
     bool readWhatHasArrived(std::chrono::milliseconds limit);
     // From the main thread, at the start of every X-Plane frame (getElapsedMilliSeconds).
     void noteFrame(int64_t now) { lastFrame = now; }
+    // While not allowed, the thread keeps the connection it has but opens no other once it ends:
+    // no one answers the companion's "{Hello}" on a new one.
+    void allowReconnection(bool allowed);
 
-    LinkQueue receivedTexts;
+    ReceivedTextQueue receivedTexts;
     int32_t keepAlivePeriod = kLinkKeepAliveMs;
     LinkQueue framedSends;
     std::chrono::steady_clock::time_point startTime;
@@ -63,10 +68,14 @@ class StreamDeckLink {
     // The connection the main thread counts the link as up on, which gets the heartbeat; 0 none.
     std::atomic<uint32_t> heartbeatConnection{0};
     int64_t heartbeatPeriod = kLinkHeartbeatMs;
+    // For tests: the thread reads only for readWhatHasArrived, as a thread held up elsewhere would
+    // leave what arrived in the socket until then.
+    std::atomic<bool> readsOnlyWhenAsked{false};
+    std::atomic<bool> reconnects{true};
 
   private:
     void serve(TcpClient& client, LinkDeframer& deframer, int64_t& lastKeepAlive);
-    void receive(TcpClient& client, LinkDeframer& deframer, bool& received);
+    void receive(TcpClient& client, LinkDeframer& deframer, bool& received, bool asked = false);
     uint64_t lastReadRequest();
     void readEverythingArrived(TcpClient& client, LinkDeframer& deframer);
     void answerReadRequests(uint64_t upTo);

@@ -85,6 +85,7 @@ void StreamDeckManager::stopLink() {
     forgetAllContexts();
     link.stop();
     outgoingTexts.clear();
+    welcomeQueuedFor = kNoConnection;
     if (connected) {
         connected = false;
         logMessage("Stream Deck support disabled, disconnected from Stream Deck");
@@ -94,6 +95,7 @@ void StreamDeckManager::stopLink() {
 void StreamDeckManager::poll() {
     fullRefresh = false;
     receiveTexts();
+    reportDroppedSteps(false);
     const int64_t now = getElapsedMilliSeconds();
     detectSilence(now);
     runOneCommandRequest();
@@ -128,9 +130,9 @@ void StreamDeckManager::readWhatHasArrived() {
 // The texts that came before a close are handled before the close.
 void StreamDeckManager::receiveTexts() {
     const uint32_t closed = link.closedConnection.load();
-    std::string text;
-    while (link.receivedTexts.tryPop(text)) {
-        handleReceivedText(text);
+    ReceivedText received;
+    while (link.receivedTexts.tryPop(received)) {
+        handleReceivedText(received);
     }
     if (connected && closed != 0 && closed == helloConnection) {
         onConnectionClosed();
@@ -145,20 +147,29 @@ void StreamDeckManager::onConnectionClosed() {
     logMessage("The Stream Deck companion closed the connection, disconnected from Stream Deck");
 }
 
-void StreamDeckManager::handleReceivedText(const std::string& text) {
+void StreamDeckManager::handleReceivedText(const ReceivedText& received) {
     lastReceive = getElapsedMilliSeconds();
-    if (text == LinkText::Hello) {
-        onHello();
-    } else if (text != LinkText::Heartbeat) {
-        dispatchMessage(text);
+    if (received.text == LinkText::Hello) {
+        onHello(received.connection);
+    } else if (received.text != LinkText::Heartbeat) {
+        dispatchMessage(received.text);
     }
 }
 
-void StreamDeckManager::onHello() {
+// A "{Hello}" that waited here while its connection ended or was replaced (the plugin disabled,
+// X-Plane stalled) asks nothing any more: the companion greets a new connection on it, and a
+// "{Welcome}" for the old one would go out on the new one as an answer to a "{Hello}" of its own.
+bool StreamDeckManager::isStaleConnection(uint32_t connection) const {
+    return connection != link.connectionCount || (connection != 0 && connection == link.closedConnection);
+}
+
+void StreamDeckManager::onHello(uint32_t connection) {
+    if (isStaleConnection(connection)) {
+        return;
+    }
     // The "{Hello}" of a new connection: a companion that came back before the silence limit
     // cannot release what was held through the old one, and sends all its contexts again after
     // the "{Welcome}". The second "{Hello}" of one handshake changes nothing.
-    const uint32_t connection = link.connectionCount;
     const bool newConnection = connection != helloConnection;
     if (newConnection) {
         helloConnection = connection;
@@ -172,7 +183,11 @@ void StreamDeckManager::onHello() {
     fullRefresh = true;
     sentImages.clear();
     layoutCache.clear();
-    queueText(LinkText::Welcome);
+    // A "{Welcome}" not yet framed answers every "{Hello}" of its connection that came before it.
+    if (welcomeQueuedFor != connection) {
+        welcomeQueuedFor = connection;
+        queueText(LinkText::Welcome);
+    }
     DebugLog("Got Hello");
 }
 
@@ -204,7 +219,7 @@ void StreamDeckManager::releaseContextPress(const StreamDeckContext& context) {
 bool StreamDeckManager::queueCommandStep(XPLMCommandRef command, bool once) {
     const size_t needed = once ? 1 : 2;
     if (commandRequests.size() + needed > kMaxCommandRequests) {
-        logMessage("[WARNING] Stream Deck command queue is full, a step was dropped");
+        ++droppedSteps;
         return false;
     }
     if (once) {
@@ -214,6 +229,18 @@ bool StreamDeckManager::queueCommandStep(XPLMCommandRef command, bool once) {
         commandRequests.push_back({command, 2, false});
     }
     return true;
+}
+
+// One line per burst: thousands of turns taken at once after an X-Plane stall must not flood the
+// log. The burst ends with the first poll that dropped no more, or when the queue is dropped.
+void StreamDeckManager::reportDroppedSteps(bool burstEnded) {
+    if (droppedSteps == 0 || (!burstEnded && droppedSteps != droppedStepsAtLastPoll)) {
+        droppedStepsAtLastPoll = droppedSteps;
+        return;
+    }
+    logMessage("[WARNING] Stream Deck command queue was full, %zu dial step(s) were dropped", droppedSteps);
+    droppedSteps = 0;
+    droppedStepsAtLastPoll = 0;
 }
 
 void StreamDeckManager::runOneCommandRequest() {
@@ -239,6 +266,7 @@ void StreamDeckManager::endBegunCommands() {
         XPLMCommandEnd(commandRequests.front().command);
     }
     commandRequests.clear();
+    reportDroppedSteps(true);
 }
 
 void StreamDeckManager::runUpdatePass(int64_t now) {
@@ -268,6 +296,7 @@ void StreamDeckManager::flushOutgoing() {
         }
         outgoingTexts.pop_front();
     }
+    welcomeQueuedFor = kNoConnection;
     // Told after the texts, so that the heartbeat never overtakes the "{Welcome}" of its handshake.
     link.heartbeatConnection = connected ? helloConnection : 0;
 }

@@ -45,6 +45,10 @@ class StreamDeckManager : public ManagerBase {
     // Before an enable's drop: the link reads what the companion sent while the plugin was
     // disabled and still waits in its socket, so that the drop takes it too.
     void readWhatHasArrived();
+    // While the plugin is disabled nothing answers a new connection's handshake, which the
+    // companion would drop at its limit, again and again: the link keeps the connection it has but
+    // makes no other until the enable.
+    void holdReconnections(bool held) { link.allowReconnection(!held); }
     // The dials' begun command gets its end and their queued steps are dropped; every press made
     // on the deck or in the editor ends once, a held dial's long-press timer with it, and its
     // release runs nothing.
@@ -80,7 +84,7 @@ class StreamDeckManager : public ManagerBase {
     void noteActivity(const std::string& context);
 
     // One rotation step: a Single command once, any other mode begin then end. Returns false
-    // (with a warning) when the queue has no room for the whole step.
+    // when the queue has no room for the whole step; one warning counts a burst of such drops.
     bool queueCommandStep(XPLMCommandRef command, bool once);
 
     SDConfiguration& getConfiguration() { return configuration; }
@@ -102,11 +106,13 @@ class StreamDeckManager : public ManagerBase {
 
   private:
     void receiveTexts();
-    void handleReceivedText(const std::string& text);
+    void handleReceivedText(const ReceivedText& received);
     void onConnectionClosed();
-    void onHello();
+    bool isStaleConnection(uint32_t connection) const;
+    void onHello(uint32_t connection);
     void detectSilence(int64_t now);
     void runOneCommandRequest();
+    void reportDroppedSteps(bool burstEnded);
     void runUpdatePass(int64_t now);
     void forgetAllContexts();
     // What one update pass decides once for every context.
@@ -156,14 +162,19 @@ class StreamDeckManager : public ManagerBase {
     void onForceRefresh();
     void onGroupMessage(const nlohmann::json& message, int groupDepth);
 
+    static constexpr uint32_t kNoConnection = UINT32_MAX;
+
     SDConfiguration configuration;
     std::map<std::string, StreamDeckDevice> devices;
     std::deque<CommandRequest> commandRequests;
+    size_t droppedSteps = 0;           // in the burst under way
+    size_t droppedStepsAtLastPoll = 0; // a burst ends at a poll that dropped no more
     ImageReference defaultImage;
     int64_t lastReceive = 0;
     bool connected = false;
     bool dropsInput = false;                     // key, dial and touch events are dropped
     uint32_t helloConnection = 0;                // the link connection the last "{Hello}" came on
+    uint32_t welcomeQueuedFor = kNoConnection;   // the connection of the "{Welcome}" not yet framed
     uint32_t apiMismatchConnection = UINT32_MAX; // the connection whose version mismatch was shown
     uint32_t oversizedConnection = UINT32_MAX;   // the connection whose oversized message was logged
     uint32_t cutTitleConnection = UINT32_MAX;    // the connection whose cut title was logged

@@ -266,17 +266,20 @@ TEST_F(XPlaneManagerTest, AClientThatDoesNotCompleteTheHandshakeIsDropped) {
 }
 
 // A plugin back on a new connection while both ends still count the link as up beats on and
-// answers our "{Hello}": it is served on past the handshake time.
+// answers our "{Hello}": it is served on past the handshake time. The limit leaves the round trip
+// of the handshake room on slow, busy machines.
 TEST_F(XPlaneManagerTest, APluginBackOnANewConnectionThatBeatsOnIsKept) {
-    timings.helloMs = 300;
+    timings.helloMs = 2000;
     auto first = connect();
     handshake(*first);
     first.reset();
     RawLinkPeer again(manager->serverPort());
     again.send(LinkText::Heartbeat);
     ASSERT_TRUE(again.waitForText(textIs(LinkText::Hello), 60s));
+    // The companion took the connection before it said "{Hello}": its limit ends before this.
+    const auto pastTheLimit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timings.helloMs);
     again.send(LinkText::Welcome);
-    for (int i = 0; i < 10; ++i) {
+    while (std::chrono::steady_clock::now() <= pastTheLimit) {
         again.send(LinkText::Heartbeat);
         again.listen(100ms);
     }

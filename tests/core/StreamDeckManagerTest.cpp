@@ -78,7 +78,7 @@ class StreamDeckManagerTest : public PluginFixture {
 
     void receive(const std::vector<std::string>& texts) {
         for (const std::string& text : texts) {
-            manager->getLink().receivedTexts.push(text);
+            manager->getLink().receivedTexts.push(text, manager->getLink().connectionCount);
         }
         host->runFrame();
     }
@@ -182,6 +182,67 @@ TEST_F(StreamDeckManagerTest, ConnectedIsLoggedOncePerConnection) {
     ++manager->getLink().connectionCount;
     receive({LinkText::Hello, LinkText::Hello});
     EXPECT_EQ(sdCountLines(host->logLines(), connected), 3) << "a new connection";
+}
+
+// "{Hello}"s that waited (the plugin disabled while the companion came and went): those of ended
+// or replaced connections get no "{Welcome}", those of the current one get one between them. A
+// "{Hello}" after that "{Welcome}" went out (the companion greets again) is answered again.
+TEST_F(StreamDeckManagerTest, HellosThatWaitedAreAnsweredOnceOnTheirOwnConnectionOnly) {
+    StreamDeckLink& link = manager->getLink();
+    link.connectionCount = 4;
+    link.closedConnection = 3;
+    for (uint32_t connection : {1u, 2u, 3u, 4u, 4u}) {
+        link.receivedTexts.push(LinkText::Hello, connection);
+    }
+    host->runFrame();
+    EXPECT_EQ(sentTexts(), std::vector<std::string>{LinkText::Welcome});
+    EXPECT_TRUE(manager->isConnected());
+
+    receive({LinkText::Hello});
+    EXPECT_EQ(sentTexts(), std::vector<std::string>{LinkText::Welcome}) << "greeted again";
+
+    // The current connection ended before its "{Hello}" was handled.
+    link.connectionCount = 5;
+    link.closedConnection = 5;
+    receive({LinkText::Hello});
+    EXPECT_EQ(sentTexts(), std::vector<std::string>{});
+}
+
+// Thousands of turns handled at once, after an X-Plane stall, overflow the queue: one warning
+// with the count per burst, written once a poll drops no more.
+TEST_F(StreamDeckManagerTest, StepsDroppedInABurstGetOneWarningWithTheirCount) {
+    connect();
+    const auto warnings = [this] {
+        std::vector<std::string> found;
+        for (const std::string& line : host->logLines()) {
+            if (line.find("command queue") != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    };
+    const std::string turn = R"({"Message":"Encoder Rotate","Context":"d1","Ticks":100})";
+    const size_t room = StreamDeckManager::kMaxCommandRequests / 2; // a Continuous step takes two
+    receive(std::vector<std::string>(30, turn));
+    EXPECT_EQ(warnings(), std::vector<std::string>{}) << "the burst may go on";
+    host->runFrame();
+    const std::string first = "Tovenal: [WARNING] Stream Deck command queue was full, " +
+                              std::to_string(3000 - room) + " dial step(s) were dropped";
+    EXPECT_EQ(warnings(), std::vector<std::string>{first});
+    host->runFrames(3);
+    EXPECT_EQ(warnings().size(), 1u);
+
+    const size_t roomNow = (StreamDeckManager::kMaxCommandRequests - manager->countCommandRequests()) / 2;
+    receive({turn});
+    receive({turn});
+    host->runFrame();
+    const std::string second = "Tovenal: [WARNING] Stream Deck command queue was full, " +
+                               std::to_string(200 - roomNow - 1) + " dial step(s) were dropped";
+    EXPECT_EQ(warnings(), (std::vector<std::string>{first, second})) << "a burst over two polls";
+
+    receive({turn});
+    manager->endBegunCommands();
+    EXPECT_EQ(warnings().size(), 3u) << "dropping the queue ends the burst";
 }
 
 // A companion repeating a wrong API version opens one box per connection, and the link goes on
@@ -293,7 +354,8 @@ TEST_F(StreamDeckManagerTest, AnUnboundKeyDoesNothingAndSelectsNothing) {
 TEST_F(StreamDeckManagerTest, ThreeTicksOfAContinuousCommandRunOnSixConsecutiveFrames) {
     connect();
     const size_t start = host->journal().size();
-    manager->getLink().receivedTexts.push(R"({"Message":"Encoder Rotate","Context":"d1","Ticks":3})");
+    manager->getLink().receivedTexts.push(R"({"Message":"Encoder Rotate","Context":"d1","Ticks":3})",
+                                          manager->getLink().connectionCount);
     std::vector<std::string> perFrame;
     for (int frame = 0; frame < 7; ++frame) {
         const size_t before = host->journal().size();

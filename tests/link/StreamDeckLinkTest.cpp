@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -60,14 +61,23 @@ class Companion {
     std::string received_;
 };
 
-std::vector<std::string> waitForTexts(StreamDeckLink& link, size_t count) {
-    std::vector<std::string> texts;
-    std::string text;
+// Each text with the number of the connection it came on.
+std::vector<std::pair<std::string, uint32_t>> waitForReceived(StreamDeckLink& link, size_t count) {
+    std::vector<std::pair<std::string, uint32_t>> texts;
+    ReceivedText received;
     const auto end = std::chrono::steady_clock::now() + 60s;
     while (texts.size() < count && std::chrono::steady_clock::now() < end) {
-        if (link.receivedTexts.waitPop(text, 20ms)) {
-            texts.push_back(text);
+        if (link.receivedTexts.waitPop(received, 20ms)) {
+            texts.emplace_back(received.text, received.connection);
         }
+    }
+    return texts;
+}
+
+std::vector<std::string> waitForTexts(StreamDeckLink& link, size_t count) {
+    std::vector<std::string> texts;
+    for (auto& [text, connection] : waitForReceived(link, count)) {
+        texts.push_back(std::move(text));
     }
     return texts;
 }
@@ -104,19 +114,21 @@ TEST_F(StreamDeckLinkTest, KeepsQueuedFramesUntilTheCompanionListens) {
     EXPECT_TRUE(link.socketConnected);
 }
 
+// Each text carries the connection it came on.
 TEST_F(StreamDeckLinkTest, DeframesSplitFramesAndNeverJoinsAcrossReconnections) {
+    using Received = std::vector<std::pair<std::string, uint32_t>>;
     Companion companion(link.port);
     link.start();
     ASSERT_TRUE(companion.accept());
     companion.send(BEL + STX + "{Hel");
     std::this_thread::sleep_for(30ms);
     companion.send("lo}" + ETX + STX + "{Wel");
-    EXPECT_EQ(waitForTexts(link, 1), std::vector<std::string>{"{Hello}"});
+    EXPECT_EQ(waitForReceived(link, 1), (Received{{"{Hello}", 1}}));
 
     companion.drop(); // "{Wel" is lost with the connection
     ASSERT_TRUE(companion.accept());
     companion.send("come}" + ETX + STX + "{Heartbeat}" + ETX);
-    EXPECT_EQ(waitForTexts(link, 2), (std::vector<std::string>{"come}", "{Heartbeat}"}));
+    EXPECT_EQ(waitForReceived(link, 2), (Received{{"come}", 2}, {"{Heartbeat}", 2}}));
 }
 
 TEST_F(StreamDeckLinkTest, ResendsAFrameWholeAfterTheConnectionBroke) {
@@ -227,11 +239,40 @@ TEST_F(StreamDeckLinkTest, ReadsWhatHasArrivedWhenAsked) {
         const std::string text = "{\"Round\":" + std::to_string(round) + "}";
         companion.send(frameLinkText(text));
         ASSERT_TRUE(link.readWhatHasArrived(60s));
-        std::string got;
+        ReceivedText got;
         ASSERT_TRUE(link.receivedTexts.tryPop(got)) << "round " << round;
-        EXPECT_EQ(got, text);
+        EXPECT_EQ(got.text, text);
     }
 
     companion.drop();
     EXPECT_TRUE(link.readWhatHasArrived(60s)) << "the connection has ended";
+}
+
+// Held, the link keeps the connection it has but makes no other once it ends; let go, it
+// reconnects. Each read request answered is a turn of the thread without a connection, and a
+// link that reconnects would have connected in the turn before the last.
+TEST_F(StreamDeckLinkTest, MakesNoNewConnectionWhileReconnectionIsHeld) {
+    Companion companion(link.port);
+    link.start();
+    ASSERT_TRUE(companion.accept());
+    link.allowReconnection(false);
+    companion.send(frameLinkText("{Hello}"));
+    EXPECT_EQ(waitForTexts(link, 1), std::vector<std::string>{"{Hello}"})
+        << "the connection it has serves on";
+
+    companion.drop();
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (link.closedConnection != 1 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(link.closedConnection, 1u);
+    for (int turn = 0; turn < 3; ++turn) {
+        ASSERT_TRUE(link.readWhatHasArrived(60s));
+    }
+    EXPECT_EQ(link.connectionCount, 1u);
+
+    link.allowReconnection(true);
+    ASSERT_TRUE(companion.accept());
+    companion.send(frameLinkText("{Hello}"));
+    EXPECT_EQ(waitForReceived(link, 1), (std::vector<std::pair<std::string, uint32_t>>{{"{Hello}", 2}}));
 }

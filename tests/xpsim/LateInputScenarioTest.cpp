@@ -250,4 +250,27 @@ TEST_F(LateInputScenario, TheDisableEndsADialsBegunStepAndDropsTheRest) {
     EXPECT_EQ(countOf(pieces[2], "command " + held::kDialHeld + " end"), 1) << result.out;
 }
 
+// Thousands of dial steps turned while X-Plane stalls reach the plugin at once after it: the
+// queue takes what it has room for, and the log counts the rest in a line or two, not a line per
+// step. The key pressed after the turns is handled after them.
+TEST_F(LateInputScenario, ThousandsOfTurnsDuringAStallGiveAFewLogLines) {
+    setLoadDelay(0);
+    std::string turns;
+    for (int i = 0; i < 50; ++i) {
+        turns += "sd turn autopilot 100\n";
+    }
+    const ProgramRun result =
+        run(kLateDevices + kLateFirstLoad + turns + "sd press battery\n" + kLatePassedOn + "until command " +
+            held::kStreamDeckHeld + " begin\nuntil-log \"command queue was full\"\n");
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    int lines = 0;
+    for (size_t at = result.out.find("command queue"); at != std::string::npos;
+         at = result.out.find("command queue", at + 1)) {
+        ++lines;
+    }
+    EXPECT_GE(lines, 1) << result.out;
+    EXPECT_LE(lines, 3) << result.out;
+}
+
 } // namespace

@@ -34,6 +34,15 @@ std::string untilCommand(const std::string& command, const char* phase) {
     return "until command " + command + " " + phase + " 30\n";
 }
 
+// How many times the text holds the part.
+int countIn(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 std::string mark() {
     return "get " + kMark + "\n";
 }
@@ -64,7 +73,10 @@ class StreamDeckLinkScenario : public testing::Test {
         setenv("TOVENAL_SD_KEEPALIVE_MS", "200", 1);
     }
 
-    void TearDown() override { xpsim::removeFolder(root); }
+    void TearDown() override {
+        unsetenv("TOVENAL_SD_HELLO_MS");
+        xpsim::removeFolder(root);
+    }
 
     static void addPressDialAndOnceKey(const std::string& file) {
         nlohmann::json document = held::readJson(file);
@@ -219,6 +231,25 @@ TEST_F(StreamDeckLinkScenario, TheLinkStaysUpThroughALoadDelayLongerThanTheSilen
             "sd until battery title BATT\n");
     ASSERT_EQ(result.status, 0) << result.err << result.out;
     EXPECT_EQ(companionLog().find("No Heartbeat, disconnected"), std::string::npos) << companionLog();
+}
+
+// The companion restarted while X-Plane stalls (a scenery load) drops each connection the plugin
+// makes meanwhile at its handshake limit; every one of them said "{Hello}". After the stall the
+// plugin answers the connection it has now, once: the companion counts one "{Welcome}" on it.
+TEST_F(StreamDeckLinkScenario, ACompanionRestartedDuringAStallGetsOneHandshakeAfterIt) {
+    setenv("TOVENAL_SD_HELLO_MS", "1000", 1);
+    const std::string dropped = "did not complete the handshake";
+    const ProgramRun result = run(kLinkDeck + "sd restart\n" + "sd stall \"" + dropped + "\" 3\n" +
+                                  // Shown once the plugin's titles come after the handshake: they
+                                  // follow every "{Welcome}" it sends after the stall.
+                                  "sd appear deck1 fresh key 2 0 Once\n"
+                                  "sd until fresh title ONCE\n");
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    const std::string log = companionLog(); // the restarted companion's
+    const size_t lastDrop = log.rfind(dropped);
+    ASSERT_NE(lastDrop, std::string::npos) << log;
+    EXPECT_EQ(countIn(log.substr(lastDrop), "Got Welcome Message"), 1) << log;
 }
 
 } // namespace

@@ -23,9 +23,10 @@ FakePlugin::~FakePlugin() {
 
 void FakePlugin::run() {
     auto lastHeartbeat = std::chrono::steady_clock::now();
-    std::string text;
+    ReceivedText received;
     while (!stop_) {
-        if (link_.receivedTexts.waitPop(text, std::chrono::milliseconds(20))) {
+        if (link_.receivedTexts.waitPop(received, std::chrono::milliseconds(20))) {
+            const std::string& text = received.text;
             if (text == LinkText::Hello) {
                 ++hellos_;
                 link_.queueFramed(LinkText::Welcome);
