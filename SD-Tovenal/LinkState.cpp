@@ -16,6 +16,11 @@ uint32_t LinkState::upOn() const {
     return linkUp ? openConnection : 0;
 }
 
+uint32_t LinkState::connection() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return openConnection;
+}
+
 bool LinkState::up(uint32_t connection) {
     std::lock_guard<std::mutex> lock(mutex);
     // A handshake answered on a connection that has ended since: nothing could reach the plugin.

@@ -35,6 +35,8 @@ class LinkState {
     bool isUp() const;
     // The connection the link is up on; 0 while it is down.
     uint32_t upOn() const;
+    // The connection of the last handshake while it lasts, up or not; 0 none.
+    uint32_t connection() const;
     // The handshake is done on this connection; what waits goes out at the next forwardKept.
     // False (nothing changes) for no connection or one that has ended.
     bool up(uint32_t connection);
