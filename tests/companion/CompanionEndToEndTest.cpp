@@ -900,3 +900,25 @@ TEST_F(CompanionAmongLocalPrograms, ConnectionsWithoutEndKeepTheLogBounded) {
     EXPECT_NE(ownLog().find("[WARNING] log.txt passed 1048576 bytes: it was started again"),
               std::string::npos);
 }
+
+// A 60 MB title, refused once read: reading it costs the companion about twice its size.
+TEST_F(CompanionAmongLocalPrograms, AHugeFrameCostsAboutTwiceItsSize) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizers' own memory hides the companion's";
+    }
+    appearBeforeTheLink("key", "Keypad", "GEAR", 0);
+    const auto plugin = connectPlugin();
+    constexpr size_t kTitle = 60u * 1024 * 1024;
+    const std::string frame =
+        json{{"Message", "Set Title"}, {"Context", "key"}, {"Title", std::string(kTitle, 't')}}.dump();
+    const uintmax_t before = statusBytes("VmHWM");
+    plugin->send(frame);
+    const std::string refused = "[WARNING] Ignored a \"Set Title\" message from X-Plane: its Title is " +
+                                std::to_string(kTitle) + " bytes long";
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    while (ownLog().find(refused) == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the title is never read";
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_LT(statusBytes("VmHWM") - before, kTitle * 9 / 4);
+}
