@@ -253,9 +253,8 @@ void XPlaneManager::noticeEndedConnections() {
     if (!server.takeEndedClient()) {
         return;
     }
-    // No client is taken while one is linked: when that one ends, every earlier one has too.
     const uint32_t connection = link.connection();
-    if (connection != 0 && !server.isServed(connection) && link.connectionsEndedUpTo(connection)) {
+    if (connection != 0 && !server.isServed(connection) && link.connectionEnded(connection)) {
         Logger::sLogMsg("X-Plane closed the connection, disconnected");
         Tovenal::getInstance()->resetAllContexts();
     }

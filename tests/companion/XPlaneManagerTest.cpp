@@ -547,3 +547,23 @@ TEST_F(XPlaneManagerTest, InputForAnEndedConnectionNeverReachesTheNext) {
     EXPECT_EQ(json::parse(*after)["Ticks"], 7) << "nothing made for the ended connection comes first";
     EXPECT_TRUE(logHas("X-Plane closed the connection, disconnected"));
 }
+
+// A client that waited while another was linked is served again once that one ends: a fresh
+// "{Hello}", and its answer links it, though it came before the one that ended.
+TEST_F(XPlaneManagerTest, AClientThatWaitedBehindTheLinkedOneLinksOnceItEnds) {
+    timings.silenceMs = 3600 * 1000;
+    timings.helloMs = 3600 * 1000;
+    auto waiting = connect();
+    ASSERT_TRUE(waiting->waitForText(textIs(LinkText::Hello), 60s));
+    {
+        RawLinkPeer linked(manager->serverPort());
+        handshake(linked);
+        waiting->send(LinkText::Welcome);
+        waiting->listen(200ms);
+        EXPECT_FALSE(waiting->waitForText(messageKindIs("Group Message"), 0ms)) << "it waits unread";
+    }
+    ASSERT_TRUE(waiting->waitForText(textIs(LinkText::Hello), 60s)) << "greeted again";
+    waiting->send(LinkText::Welcome);
+    EXPECT_TRUE(waiting->waitForText(messageKindIs("Group Message"), 60s));
+    EXPECT_TRUE(XPlaneManager::isConnected());
+}
