@@ -865,7 +865,8 @@ TEST_F(CompanionAmongLocalPrograms, PicturesUnderEverNewNumbersKeepMemoryAndTheF
                           {"Base64", picture}});
     }
     const std::string last = "images/" + std::to_string(kPictures) + ".png";
-    ASSERT_TRUE(app.waitFor(feedbackWith("dial", json{{"icon", last}}), kWait));
+    // 128 MB to decode and write: 20 s under the thread sanitizer on two cores, more when they are busy.
+    ASSERT_TRUE(app.waitFor(feedbackWith("dial", json{{"icon", last}}), 300s));
     EXPECT_TRUE(fs::exists(pluginFile(last))) << "the picture the dial shows stays";
     const uintmax_t folder = folderBytes(pluginFile("images"));
     EXPECT_LE(folder, 25u * 1024 * 1024) << "32 MB of Base64 text is 24 MB of files";
@@ -891,7 +892,8 @@ TEST_F(CompanionAmongLocalPrograms, ConnectionsWithoutEndKeepTheLogBounded) {
     }
     RawLinkPeer last(linkPort);
     last.send("the last one");
-    const auto end = std::chrono::steady_clock::now() + kWait;
+    // 60,000 greetings to answer: slow under the thread sanitizer on two busy cores.
+    const auto end = std::chrono::steady_clock::now() + 300s;
     while (ownLog().find("Data was:\n\nthe last one") == std::string::npos) {
         ASSERT_LT(std::chrono::steady_clock::now(), end) << "the last client's frame is never handled";
         std::this_thread::sleep_for(5ms);
