@@ -65,13 +65,13 @@ void ComServer::run() {
         acceptClients();
         bool received = false;
         for (size_t i = 0; i < clients.size();) {
-            bool served = false;
+            bool stays = false;
             try {
-                served = serveOnce(clients[i], lastKeepAlive, received);
+                stays = serveOnce(clients[i], lastKeepAlive, received);
             } catch (const std::exception&) {
                 // The client went away.
             }
-            if (served) {
+            if (stays) {
                 ++i;
                 continue;
             }
