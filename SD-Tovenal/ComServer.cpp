@@ -281,7 +281,6 @@ bool ComServer::takeTurn(Client& client) {
     if (client.held) {
         client.held = false;
         client.acceptedAt = millisecondsSinceBase();
-        greetAgain(client.number);
     }
     return true;
 }

@@ -24,7 +24,7 @@
 // waiting. Beyond that many the oldest is dropped to make room for the newest. The first client
 // that completes the handshake is the one linked; while it lasts no other is taken, and the
 // others wait unread, as in the listen queue. When it ends they are served again, each with a
-// fresh handshake time and a fresh "{Hello}".
+// fresh handshake time; an answer to our "{Hello}" that waited meanwhile counts.
 // A frame to send goes to the linked client alone: out at once on the sender's thread when nothing
 // waits before it and the socket takes it without waiting; the rest waits on framesToSend for the
 // server's thread. A client that sends more frames than receivedFrames holds is dropped.

@@ -358,7 +358,9 @@ TEST_F(XPlaneManagerTest, AWelcomeFromAConnectionThatEndedChangesNothing) {
     plugin->KeyDownForAction(a, "k1", json::object(), "dev1");
     plugin->KeyUpForAction(a, "k1", json::object(), "dev1");
     next.send(LinkText::Welcome);
-    ASSERT_TRUE(waitUntil([] { return XPlaneManager::isConnected(); }));
+    // Not the link being up: it may come up for a moment on the last peer, whose Welcome can be
+    // handled before its end is seen.
+    ASSERT_TRUE(next.waitForText(messageKindIs("Group Message"), 60s)) << "linked on this connection";
     plugin->KeyDownForAction(a, "k1", json::object(), "dev1");
     plugin->KeyUpForAction(a, "k1", json::object(), "dev1");
     plugin->TouchTabForAction(a, "end", json::object(), "dev1");
@@ -548,8 +550,8 @@ TEST_F(XPlaneManagerTest, InputForAnEndedConnectionNeverReachesTheNext) {
     EXPECT_TRUE(logHas("X-Plane closed the connection, disconnected"));
 }
 
-// A client that waited while another was linked is served again once that one ends: a fresh
-// "{Hello}", and its answer links it, though it came before the one that ended.
+// A client that waited while another was linked is served again once that one ends: its answer
+// to our "{Hello}", made while it waited, links it, though it came before the one that ended.
 TEST_F(XPlaneManagerTest, AClientThatWaitedBehindTheLinkedOneLinksOnceItEnds) {
     timings.silenceMs = 3600 * 1000;
     timings.helloMs = 3600 * 1000;
@@ -562,8 +564,6 @@ TEST_F(XPlaneManagerTest, AClientThatWaitedBehindTheLinkedOneLinksOnceItEnds) {
         waiting->listen(200ms);
         EXPECT_FALSE(waiting->waitForText(messageKindIs("Group Message"), 0ms)) << "it waits unread";
     }
-    ASSERT_TRUE(waiting->waitForText(textIs(LinkText::Hello), 60s)) << "greeted again";
-    waiting->send(LinkText::Welcome);
     EXPECT_TRUE(waiting->waitForText(messageKindIs("Group Message"), 60s));
-    EXPECT_TRUE(XPlaneManager::isConnected());
+    EXPECT_TRUE(waitUntil([] { return XPlaneManager::isConnected(); }));
 }
