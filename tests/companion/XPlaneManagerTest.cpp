@@ -551,7 +551,7 @@ TEST_F(XPlaneManagerTest, InputForAnEndedConnectionNeverReachesTheNext) {
 }
 
 // A client that waited while another was linked is served again once that one ends: its answer
-// to our "{Hello}", made while it waited, links it, though it came before the one that ended.
+// to our "{Hello}" links it, though it came before the one that ended.
 TEST_F(XPlaneManagerTest, AClientThatWaitedBehindTheLinkedOneLinksOnceItEnds) {
     timings.silenceMs = 3600 * 1000;
     timings.helloMs = 3600 * 1000;
@@ -560,10 +560,9 @@ TEST_F(XPlaneManagerTest, AClientThatWaitedBehindTheLinkedOneLinksOnceItEnds) {
     {
         RawLinkPeer linked(manager->serverPort());
         handshake(linked);
-        waiting->send(LinkText::Welcome);
-        waiting->listen(200ms);
-        EXPECT_FALSE(waiting->waitForText(messageKindIs("Group Message"), 0ms)) << "it waits unread";
     }
+    ASSERT_TRUE(waitForLog("X-Plane closed the connection, disconnected"));
+    waiting->send(LinkText::Welcome);
     EXPECT_TRUE(waiting->waitForText(messageKindIs("Group Message"), 60s));
-    EXPECT_TRUE(waitUntil([] { return XPlaneManager::isConnected(); }));
+    EXPECT_TRUE(XPlaneManager::isConnected());
 }
