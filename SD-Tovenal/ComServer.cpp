@@ -2,11 +2,11 @@
 
 #include "SD-Tovenal/Logger.h"
 
-#include "common/LinkFraming.h"
 #include "common/LinkProtocol.h"
 
 #include <algorithm>
 #include <exception>
+#include <poll.h>
 #include <utility>
 #include <vector>
 
@@ -62,93 +62,203 @@ uint16_t ComServer::port() const {
 void ComServer::run() {
     int64_t lastKeepAlive = 0;
     while (!stopRequested) {
-        std::unique_ptr<TcpSocket> client = tcpServer->acceptNewClient();
-        if (!client) {
-            tcpServer->waitForClient(kLongestWaitMs, &sendWake);
-            continue;
+        acceptClients();
+        bool received = false;
+        for (size_t i = 0; i < clients.size();) {
+            bool stays = false;
+            try {
+                stays = serveOnce(clients[i], lastKeepAlive, received);
+            } catch (const std::exception&) {
+                // The client went away.
+            }
+            if (stays) {
+                ++i;
+                continue;
+            }
+            endClient(clients[i]);
+            clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        try {
-            serveClient(*client, lastKeepAlive);
-        } catch (const std::exception&) {
-            // The plugin went away; wait for the next one.
+        if (!received) {
+            waitForWork(lastKeepAlive);
         }
+    }
+    for (const Client& client : clients) {
+        endClient(client);
+    }
+    clients.clear();
+}
+
+// While a client is linked the others wait in the listen queue, as the plugin's next connection
+// would.
+void ComServer::acceptClients() {
+    while (!stopRequested && !isLinked(0)) {
+        std::unique_ptr<TcpSocket> socket = tcpServer->acceptNewClient();
+        if (!socket) {
+            return;
+        }
+        addClient(std::move(socket));
     }
 }
 
-uint32_t ComServer::servedClient() const {
+// What the client sent while it waited in the listen queue is read before the manager learns of
+// it and greets it.
+void ComServer::addClient(std::unique_ptr<TcpSocket> socket) {
+    Client client;
+    try {
+        client.early = socket->receive(kLinkReceiveChunk);
+    } catch (const std::exception&) {
+        return; // gone before it was served
+    }
+    if (clients.size() >= kMaxWaitingClients) {
+        dropOldestWaitingClient();
+    }
+    client.socket = std::move(socket);
+    client.number = ++clientCount;
+    client.acceptedAt = millisecondsSinceBase();
+    {
+        const std::lock_guard<std::mutex> lock(clientMutex);
+        served[client.number] = Served{client.socket.get(), false, false};
+    }
+    clients.push_back(std::move(client));
+    receiveWake.notify(); // the manager greets it
+}
+
+void ComServer::dropOldestWaitingClient() {
+    if (!crowdLogged) {
+        crowdLogged = true;
+        Logger::sLogMsg("[WARNING] More than %zu clients waited for the handshake at once; the oldest are "
+                        "dropped to make room",
+                        kMaxWaitingClients);
+    }
+    endClient(clients.front());
+    clients.erase(clients.begin());
+}
+
+bool ComServer::isLinked(uint32_t client) const {
     const std::lock_guard<std::mutex> lock(clientMutex);
-    return servedNumber;
+    return client == 0 ? linkedNumber != 0 : linkedNumber == client;
+}
+
+bool ComServer::isDropped(uint32_t client) const {
+    const std::lock_guard<std::mutex> lock(clientMutex);
+    const auto found = served.find(client);
+    return found == served.end() || found->second.dropped;
+}
+
+bool ComServer::isGreeted(uint32_t client) const {
+    const std::lock_guard<std::mutex> lock(clientMutex);
+    const auto found = served.find(client);
+    return found != served.end() && found->second.greeted;
+}
+
+bool ComServer::isServed(uint32_t client) const {
+    return client != 0 && !isDropped(client);
+}
+
+std::vector<uint32_t> ComServer::clientsToGreet() const {
+    const std::lock_guard<std::mutex> lock(clientMutex);
+    std::vector<uint32_t> numbers;
+    for (const auto& [number, each] : served) {
+        if (!each.greeted && !each.dropped) {
+            numbers.push_back(number);
+        }
+    }
+    return numbers;
+}
+
+void ComServer::greetAgain(uint32_t client) {
+    const std::lock_guard<std::mutex> lock(clientMutex);
+    const auto found = served.find(client);
+    if (found != served.end()) {
+        found->second.greeted = false;
+    }
 }
 
 bool ComServer::sendTo(uint32_t client, const std::string& text, std::string& error) {
     const std::lock_guard<std::mutex> lock(clientMutex);
-    if (client == 0 || client != servedNumber) {
+    if (client == 0 || client != linkedNumber) {
         return false;
     }
     error = addMsg(text);
     return true;
 }
 
-// Marked before it goes: an answer may come back before this function returns.
+// Marked before it goes: an answer may come back before this function returns. The linked
+// client's "{Hello}" keeps its place behind what waits for it; a waiting client's goes at once,
+// and one whose socket does not take these few bytes is not reading: it is dropped.
 bool ComServer::sendHello(uint32_t client) {
     const std::lock_guard<std::mutex> lock(clientMutex);
-    if (client == 0 || client != servedNumber) {
+    const auto found = served.find(client);
+    if (client == 0 || found == served.end() || found->second.dropped) {
         return false;
     }
-    greetedClient = client;
-    addMsg(LinkText::Hello);
+    found->second.greeted = true;
+    if (client == linkedNumber) {
+        addMsg(LinkText::Hello);
+        return true;
+    }
+    const std::string frame = frameLinkText(LinkText::Hello);
+    size_t sent = 0;
+    {
+        const std::lock_guard<std::mutex> sendLock(sendMutex);
+        try {
+            sent = found->second.socket->sendWithoutWaiting(frame);
+        } catch (const std::exception&) {
+            // The server thread finds the broken connection.
+        }
+    }
+    if (sent != frame.size()) {
+        found->second.dropped = true;
+        sendWake.notify();
+    }
     return true;
 }
 
-// The manager is woken to greet the new client.
-uint32_t ComServer::beginServing(TcpSocket& client) {
-    uint32_t number = 0;
+bool ComServer::handshakeCompleted(uint32_t client) {
     {
-        const std::lock_guard<std::mutex> clientLock(clientMutex);
+        const std::lock_guard<std::mutex> lock(clientMutex);
+        const auto found = served.find(client);
+        if (client == 0 || found == served.end() || found->second.dropped) {
+            return false;
+        }
+        if (linkedNumber == client) {
+            return true;
+        }
+        linkedNumber = client;
         const std::lock_guard<std::mutex> sendLock(sendMutex);
-        served = &client;
-        servedNumber = ++clientCount;
-        number = servedNumber;
+        linked = found->second.socket;
+        framesToSend.clear();
     }
-    receiveWake.notify();
-    return number;
+    sendWake.notify();
+    return true;
 }
 
 // What waits was meant for this client; only now, with it no longer served, may the manager
 // frame a fresh Hello for the next.
-void ComServer::endServing() {
+void ComServer::endClient(const Client& client) {
     {
         const std::lock_guard<std::mutex> clientLock(clientMutex);
-        const std::lock_guard<std::mutex> sendLock(sendMutex);
-        served = nullptr;
-        lastEnded = servedNumber;
-        servedNumber = 0;
-        framesToSend.clear();
+        served.erase(client.number);
+        if (linkedNumber == client.number) {
+            const std::lock_guard<std::mutex> sendLock(sendMutex);
+            linked = nullptr;
+            linkedNumber = 0;
+            framesToSend.clear();
+            crowdLogged = false;
+        }
     }
     clientEnded = true;
     receiveWake.notify();
 }
 
-class ComServer::ServedClient {
-  public:
-    ServedClient(ComServer& server, TcpSocket& client)
-        : server(server), number(server.beginServing(client)) {}
-    ~ServedClient() { server.endServing(); }
-    ServedClient(const ServedClient&) = delete;
-    ServedClient& operator=(const ServedClient&) = delete;
-
-    ComServer& server;
-    const uint32_t number;
-};
-
 void ComServer::queueFrame(std::string frame) {
     {
         // Never waits behind the server thread's send: a busy socket leaves the frame queued.
         std::unique_lock<std::mutex> lock(sendMutex, std::try_to_lock);
-        if (lock.owns_lock() && served != nullptr && framesToSend.empty()) {
+        if (lock.owns_lock() && linked != nullptr && framesToSend.empty()) {
             size_t sent = 0;
             try {
-                sent = served->sendWithoutWaiting(frame);
+                sent = linked->sendWithoutWaiting(frame);
             } catch (const std::exception&) {
                 // The server thread finds the broken connection.
             }
@@ -163,49 +273,89 @@ void ComServer::queueFrame(std::string frame) {
     ComBase::queueFrame(std::move(frame));
 }
 
-void ComServer::serveClient(TcpSocket& client, int64_t& lastKeepAlive) {
-    const int64_t acceptedAt = millisecondsSinceBase();
-    // What the client sent while it waited to be served cannot answer a "{Hello}" of ours: it is
-    // read before the manager learns of the client and greets it.
-    std::string bytes = client.receive(kLinkReceiveChunk);
-    bool afterHello = false;
-    const ServedClient served(*this, client);
-    bool oversizedLogged = false;
-    LinkDeframer deframer;
+bool ComServer::takeTurn(Client& client) {
+    if (isLinked(0) && !isLinked(client.number)) {
+        client.held = true;
+        return false;
+    }
+    if (client.held) {
+        client.held = false;
+        client.acceptedAt = millisecondsSinceBase();
+    }
+    return true;
+}
+
+bool ComServer::serveOnce(Client& client, int64_t& lastKeepAlive, bool& received) {
+    if (isDropped(client.number)) {
+        return false;
+    }
+    if (!takeTurn(client)) {
+        return true;
+    }
+    const bool linkedClient = isLinked(client.number);
+    if (!client.early.empty()) {
+        const std::string early = std::move(client.early);
+        client.early.clear();
+        if (!readFrom(client, false, early)) {
+            return false;
+        }
+    }
+    // Read before the receive: bytes it brings came after the "{Hello}" went out, or may have.
+    const bool afterHello = isGreeted(client.number);
+    const std::string bytes = client.socket->receive(kLinkReceiveChunk);
+    if (!bytes.empty()) {
+        received = true;
+        if (!readFrom(client, afterHello, bytes)) {
+            return false;
+        }
+    } else if (linkedClient && millisecondsSinceBase() - lastKeepAlive > keepAliveInterval) {
+        const std::lock_guard<std::mutex> lock(sendMutex);
+        client.socket->send(std::string(1, kLinkBel), &stopRequested);
+        lastKeepAlive = millisecondsSinceBase();
+    }
+    if (!isLinked(client.number) && millisecondsSinceBase() - client.acceptedAt > handshakeMs) {
+        Logger::sLogMsg("[WARNING] Dropped a client that did not complete the handshake within %lld ms",
+                        static_cast<long long>(handshakeMs));
+        return false;
+    }
+    if (linkedClient) {
+        sendQueuedFrames(*client.socket);
+    }
+    return true;
+}
+
+bool ComServer::readFrom(Client& client, bool afterHello, const std::string& bytes) {
     std::vector<std::string> texts;
-    while (!stopRequested) {
-        if (!bytes.empty()) {
-            const size_t dropped = deframer.feed(bytes.data(), bytes.size(), texts);
-            if (dropped != 0 && !oversizedLogged) {
-                oversizedLogged = true;
-                Logger::sLogMsg(
-                    "[WARNING] Dropped invalid frame(s) longer than %zu bytes from X-Plane; more on "
-                    "this connection are dropped without a warning",
-                    kLinkMaxFrameBytes);
-            }
-            if (!deliver(served.number, afterHello, texts)) {
-                Logger::sLogMsg("[WARNING] Dropped a client that sent more than %zu frames the companion had "
-                                "not handled yet",
-                                ReceivedFrameQueue::kMaxFrames);
-                return;
-            }
-        } else if (millisecondsSinceBase() - lastKeepAlive > keepAliveInterval) {
-            const std::lock_guard<std::mutex> lock(sendMutex);
-            client.send(std::string(1, kLinkBel), &stopRequested);
-            lastKeepAlive = millisecondsSinceBase();
+    const size_t dropped = client.deframer.feed(bytes.data(), bytes.size(), texts);
+    if (dropped != 0 && !client.oversizedLogged) {
+        client.oversizedLogged = true;
+        Logger::sLogMsg("[WARNING] Dropped invalid frame(s) longer than %zu bytes from X-Plane; more on "
+                        "this connection are dropped without a warning",
+                        kLinkMaxFrameBytes);
+    }
+    if (!deliver(client.number, afterHello, texts)) {
+        Logger::sLogMsg("[WARNING] Dropped a client that sent more than %zu frames the companion had "
+                        "not handled yet",
+                        ReceivedFrameQueue::kMaxFrames);
+        return false;
+    }
+    return true;
+}
+
+void ComServer::waitForWork(int64_t lastKeepAlive) {
+    std::vector<pollfd> entries;
+    entries.push_back({sendWake.fd(), POLLIN, 0});
+    if (!isLinked(0)) {
+        entries.push_back({tcpServer->fd(), POLLIN, 0});
+    }
+    for (const Client& client : clients) {
+        if (!client.held) {
+            entries.push_back({client.socket->fd(), POLLIN, 0});
         }
-        if (handshakeDone != served.number && millisecondsSinceBase() - acceptedAt > handshakeMs) {
-            Logger::sLogMsg("[WARNING] Dropped a client that did not complete the handshake within %lld ms",
-                            static_cast<long long>(handshakeMs));
-            return;
-        }
-        sendQueuedFrames(client);
-        if (bytes.empty()) {
-            client.waitReadable(waitTimeout(lastKeepAlive), &sendWake);
-        }
-        // Read before the receive: bytes it brings came after the "{Hello}" went out, or may have.
-        afterHello = greetedClient == served.number;
-        bytes = client.receive(kLinkReceiveChunk);
+    }
+    const int timeout = isLinked(0) ? waitTimeout(lastKeepAlive) : kLongestWaitMs;
+    if (::poll(entries.data(), entries.size(), timeout) > 0 && entries[0].revents != 0) {
+        sendWake.drain();
     }
 }
 

@@ -1,31 +1,39 @@
 #pragma once
 #include "SD-Tovenal/ComBase.h"
 
+#include "common/LinkFraming.h"
 #include "platform/net/TcpServer.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-// The companion's TCP server on 127.0.0.1: one plugin at a time. Its thread deframes what the
-// plugin sends into receivedFrames (waking the manager), each frame with the number of its
-// connection, sends framesToSend and the BEL keep-alive, and waits on the socket in between, so an
-// idle link costs no CPU. A frame the handler takes at once (returns true) on the server's thread
-// does not go to receivedFrames.
-// A frame to send goes out at once on the sender's thread when nothing waits before it and the
-// socket takes it without waiting; the rest waits on framesToSend for the server's thread.
-// A client that has not completed the handshake within the handshake time, whatever it sent, or
-// that sends more frames than receivedFrames holds, is dropped, so a local program cannot hold the
-// one slot. Clients are numbered from 1 upwards (0 is no client); what waits to be sent when one
-// ends is dropped, and a frame sent to one client never reaches the next.
+// The companion's TCP server on 127.0.0.1: one plugin at a time. Its thread deframes what clients
+// send into receivedFrames (waking the manager), each frame with the number of its connection,
+// sends framesToSend and the BEL keep-alive, and waits on the sockets in between, so an idle link
+// costs no CPU. A frame the handler takes at once (returns true) on the server's thread does not
+// go to receivedFrames.
+// Until a client completes the handshake, up to kMaxWaitingClients are served at once, each held
+// by the handshake time on its own: a program holding idle connections open cannot keep the plugin
+// waiting. Beyond that many the oldest is dropped to make room for the newest. The first client
+// that completes the handshake is the one linked; while it lasts no other is taken, and the
+// others wait unread, as in the listen queue. When it ends they are served again, each with a
+// fresh handshake time; an answer to our "{Hello}" that waited meanwhile counts.
+// A frame to send goes to the linked client alone: out at once on the sender's thread when nothing
+// waits before it and the socket takes it without waiting; the rest waits on framesToSend for the
+// server's thread. A client that sends more frames than receivedFrames holds is dropped.
+// Clients are numbered from 1 upwards (0 is no client); what waits to be sent when one ends is
+// dropped, and a frame sent to one client never reaches the next.
 class ComServer : public ComBase {
   public:
     using FrameHandler = std::function<bool(const ReceivedFrame& frame)>;
+    static constexpr size_t kMaxWaitingClients = 16;
 
     ComServer(int32_t keepAliveInterval, int64_t handshakeMs, WakeSignal& receiveWake,
               FrameHandler handleAtOnce = {});
@@ -38,35 +46,59 @@ class ComServer : public ComBase {
     // Ends the thread, closes the server and empties both queues.
     void stop();
     uint16_t port() const;
-    // Frames the text for that client alone: false (nothing queued) when it is no longer served.
-    // error as addMsg returns it.
+    // Frames the text for the linked client alone: false (nothing queued) when that client is not
+    // the linked one. error as addMsg returns it.
     bool sendTo(uint32_t client, const std::string& text, std::string& error);
     // Says "{Hello}" to that client; the frames it sends from then on carry afterHello. False when
     // it is no longer served.
     bool sendHello(uint32_t client);
-    // The client answered our "{Hello}": the handshake time no longer holds it.
-    void handshakeCompleted(uint32_t client) { handshakeDone = client; }
-    // The number of the client served now; 0 none.
-    uint32_t servedClient() const;
-    // True once after a served client ended (closed, failed or dropped): what was sent to it was
-    // lost.
+    // The client answered our "{Hello}": it is the linked one, and the handshake time no longer
+    // holds it. False when it is no longer served.
+    bool handshakeCompleted(uint32_t client);
+    // The clients served now that no "{Hello}" went to yet, oldest first.
+    std::vector<uint32_t> clientsToGreet() const;
+    // The next "{Hello}" for that client is due again (the link fell silent on it).
+    void greetAgain(uint32_t client);
+    bool isServed(uint32_t client) const;
+    // True once after a client ended (closed, failed or dropped).
     bool takeEndedClient() { return clientEnded.exchange(false); }
-    // The number of the last client that ended; 0 none.
-    uint32_t lastEndedClient() const { return lastEnded; }
 
   protected:
     void queueFrame(std::string frame) override;
 
   private:
-    // The client frames may be sent to from other threads, while it is served.
-    class ServedClient;
+    // The server thread's own record of a client.
+    struct Client {
+        std::unique_ptr<TcpSocket> socket;
+        uint32_t number = 0;
+        int64_t acceptedAt = 0;
+        std::string early; // what it sent before it was served: no answer to a "{Hello}" of ours
+        LinkDeframer deframer;
+        bool oversizedLogged = false;
+        bool held = false; // waits unread while another client is linked
+    };
+    // What other threads may see of a served client, guarded by clientMutex.
+    struct Served {
+        TcpSocket* socket = nullptr;
+        bool greeted = false;
+        bool dropped = false; // to be closed by the server thread
+    };
 
     void run();
-    // Returns when the client ends, is dropped for sending no greeting in time, or a stop is asked.
-    void serveClient(TcpSocket& client, int64_t& lastKeepAlive);
-    // Returns the client's number.
-    uint32_t beginServing(TcpSocket& client);
-    void endServing();
+    void acceptClients();
+    void addClient(std::unique_ptr<TcpSocket> socket);
+    void dropOldestWaitingClient();
+    // One round of a client's reading and writing; false when it ended or is dropped. Sets
+    // received when it brought bytes.
+    bool serveOnce(Client& client, int64_t& lastKeepAlive, bool& received);
+    bool readFrom(Client& client, bool afterHello, const std::string& bytes);
+    void endClient(const Client& client);
+    bool isLinked(uint32_t client) const;
+    // False when another client is linked: it waits unread. Serves it again once that one ended.
+    bool takeTurn(Client& client);
+    bool isDropped(uint32_t client) const;
+    bool isGreeted(uint32_t client) const;
+    void waitForWork(int64_t lastKeepAlive);
     // Queues the texts for the manager; false when receivedFrames is full.
     bool deliver(uint32_t client, bool afterHello, std::vector<std::string>& texts);
     void sendQueuedFrames(TcpSocket& client);
@@ -75,18 +107,18 @@ class ComServer : public ComBase {
     const int64_t handshakeMs;
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> clientEnded{false};
-    std::atomic<uint32_t> lastEnded{0};
-    std::atomic<uint32_t> greetedClient{0}; // the last client our "{Hello}" went to
-    std::atomic<uint32_t> handshakeDone{0}; // the last client that completed the handshake
     std::thread serverThread;
     std::unique_ptr<TcpServer> tcpServer;
     std::atomic<uint16_t> boundPort{0};
     WakeSignal& receiveWake;
     const FrameHandler handleAtOnce;
-    // Taken before sendMutex: a frame for a client is queued only while that client is served.
-    mutable std::mutex clientMutex;
-    uint32_t servedNumber = 0;   // guarded by clientMutex
+    std::vector<Client> clients; // the server thread's, oldest first
     uint32_t clientCount = 0;    // the server thread's
-    std::mutex sendMutex;        // one sender on the socket at a time, whole frames only
-    TcpSocket* served = nullptr; // guarded by sendMutex
+    bool crowdLogged = false;    // the server thread's: one line until the next handshake
+    // Taken before sendMutex: a frame for a client is queued only while that client is linked.
+    mutable std::mutex clientMutex;
+    std::map<uint32_t, Served> served; // guarded by clientMutex
+    uint32_t linkedNumber = 0;         // guarded by clientMutex
+    std::mutex sendMutex;              // one sender on a socket at a time, whole frames only
+    TcpSocket* linked = nullptr;       // guarded by sendMutex
 };

@@ -190,6 +190,22 @@ bool writeWholeFile(const std::string& folder, const std::string& name, const st
     return true;
 }
 
+bool removeOwnFile(const std::string& folder, const std::string& name, std::string& error) {
+    const Descriptor directory(openOwnFolder(folder, error));
+    if (directory.get() < 0) {
+        return false;
+    }
+    struct stat info {};
+    if (::fstatat(directory.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) {
+        return true;
+    }
+    if (::unlinkat(directory.get(), name.c_str(), 0) != 0) {
+        error = reason("cannot remove " + folder + "/" + name);
+        return false;
+    }
+    return true;
+}
+
 bool isLayoutUuid(const std::string& uuid) {
     if (uuid.size() != 32) {
         return false;

@@ -26,5 +26,9 @@ bool cleanLayoutsFolder(std::string& error);
 bool writeWholeFile(const std::string& folder, const std::string& name, const std::string& bytes,
                     std::string& error);
 
+// Removes the companion's own regular file of that name from the folder; a link or anything else
+// of that name stays. A missing file is fine.
+bool removeOwnFile(const std::string& folder, const std::string& name, std::string& error);
+
 // A layout UUID is exactly 32 lower-case hexadecimal digits; nothing else becomes a file name.
 bool isLayoutUuid(const std::string& uuid);

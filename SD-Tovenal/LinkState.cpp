@@ -16,10 +16,15 @@ uint32_t LinkState::upOn() const {
     return linkUp ? openConnection : 0;
 }
 
+uint32_t LinkState::connection() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return openConnection;
+}
+
 bool LinkState::up(uint32_t connection) {
     std::lock_guard<std::mutex> lock(mutex);
     // A handshake answered on a connection that has ended since: nothing could reach the plugin.
-    if (connection == 0 || connection <= endedUpTo) {
+    if (connection == 0 || connection == lastEnded) {
         return false;
     }
     linkUp = true;
@@ -41,10 +46,10 @@ void LinkState::down() {
     linkUp = false;
 }
 
-bool LinkState::connectionsEndedUpTo(uint32_t connection) {
+bool LinkState::connectionEnded(uint32_t connection) {
     std::lock_guard<std::mutex> lock(mutex);
-    endedUpTo = std::max(endedUpTo, connection);
-    if (openConnection == 0 || openConnection > connection) {
+    lastEnded = connection;
+    if (openConnection == 0 || openConnection != connection) {
         return false;
     }
     const bool wasUp = linkUp;

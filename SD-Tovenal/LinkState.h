@@ -35,14 +35,16 @@ class LinkState {
     bool isUp() const;
     // The connection the link is up on; 0 while it is down.
     uint32_t upOn() const;
+    // The connection of the last handshake while it lasts, up or not; 0 none.
+    uint32_t connection() const;
     // The handshake is done on this connection; what waits goes out at the next forwardKept.
-    // False (nothing changes) for no connection or one that has ended.
+    // False (nothing changes) for no connection or the last one said to have ended (the server
+    // answers for the others).
     bool up(uint32_t connection);
     // The plugin fell silent (or the link failed) and its connection may stay open.
     void down();
-    // Connections are numbered upwards: every one up to this number has ended. True when the link
-    // was up on one of them.
-    bool connectionsEndedUpTo(uint32_t connection);
+    // That connection has ended. True when the link was up on it.
+    bool connectionEnded(uint32_t connection);
 
     // These return true when the event waits for forwardKept.
     bool announce(const nlohmann::json& message);
@@ -77,7 +79,7 @@ class LinkState {
     mutable std::mutex mutex;
     bool linkUp = false;
     uint32_t openConnection = 0; // the connection of the last handshake while it lasts; 0 none
-    uint32_t endedUpTo = 0;      // every connection up to this one has ended
+    uint32_t lastEnded = 0;      // the last connection said to have ended
     std::deque<Kept> kept;
     size_t releasesKept = 0;
     bool overflowLogged = false;

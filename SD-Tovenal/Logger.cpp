@@ -67,7 +67,7 @@ struct StandardErrorLog {
     int fd = -1;
     bool ownsFd = false;
     bool socket = false;
-    bool lineCut = false;            // the last line stopped midway
+    bool lineCut = false;           // the last line stopped midway
     unsigned long long dropped = 0; // lines not taken since the last one that was
 };
 
@@ -157,6 +157,15 @@ void Logger::closeOwnLog() {
     logFP = nullptr;
 }
 
+void Logger::startOwnLogAgain(const char* stamp) {
+    if (::ftruncate(::fileno(logFP), 0) != 0) {
+        return;
+    }
+    std::rewind(logFP);
+    std::fprintf(logFP, "%s [WARNING] log.txt passed %ld bytes: it was started again\n", stamp, kMaxLogBytes);
+    std::fflush(logFP);
+}
+
 void Logger::start() {
     std::lock_guard<std::mutex> lock(logMutex());
     closeOwnLog();
@@ -210,4 +219,7 @@ void Logger::sLogMsg(const char* format, ...) {
     }
     std::fprintf(logFP, "%s %s\n", stamp, message.data());
     std::fflush(logFP);
+    if (std::ftell(logFP) > kMaxLogBytes) {
+        startOwnLogAgain(stamp);
+    }
 }

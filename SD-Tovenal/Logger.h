@@ -8,8 +8,12 @@
 // anything else, it is left as it is and the lines go to standard error. Writing there never
 // waits: a pipe or socket nobody reads drops the lines it cannot take, and once it takes lines
 // again one line says how many were dropped; a reader that has gone drops them the same way.
+// Whatever a local program makes it log, "log.txt" stays under kMaxLogBytes: a line that takes
+// it past them starts the file again, with a line that says so.
 class Logger {
   public:
+    static constexpr long kMaxLogBytes = 1024 * 1024;
+
     static void start();
     // The log on standard error alone, for a run that has no folder of its own for log.txt.
     static void startWithoutFile();
@@ -19,6 +23,8 @@ class Logger {
   private:
     // Under the log's lock: the own log file closed, none open.
     static void closeOwnLog();
+    // Under the log's lock: the own log file emptied, and the line that says why.
+    static void startOwnLogAgain(const char* stamp);
 
     static FILE* logFP;
 };

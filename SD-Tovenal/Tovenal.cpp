@@ -252,6 +252,7 @@ void Tovenal::WillDisappearForAction(const std::string&, const std::string& cont
                {LinkMember::Context, context}});
     if (device->second.contexts.erase(context) != 0) {
         actions.erase(context);
+        imageCache.hide(context);
     }
 }
 
@@ -321,36 +322,37 @@ void Tovenal::alertKey(const std::string& context) {
     }
 }
 
+// A dial shows the picture by its file: the context is marked as showing it before the picture
+// is kept, so making room never takes the file it shows.
 void Tovenal::updateImage(const std::string& context, uint32_t imageNumber, const std::string& base64) {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto action = findAction(context);
     if (!action) {
         return;
     }
-    if (!base64.empty()) {
-        std::string png;
-        const std::string error = base64Decode(base64, png);
-        if (!error.empty()) {
-            Logger::sLogMsg("[ERROR] Image %u is not valid Base64 (%s); keeping the previous image",
-                            imageNumber, error.c_str());
+    if (base64.empty()) {
+        const std::string* cached = imageCache.find(imageNumber);
+        if (cached == nullptr) {
+            Logger::sLogMsg("Image is mising base64");
             return;
         }
-        writeOwnFile("images", std::to_string(imageNumber) + ".png", png);
-    }
-    const auto cached = imageCache.find(imageNumber);
-    if (cached != imageCache.end()) {
-        if (!base64.empty() && base64 != cached->second) {
-            cached->second = base64;
-            Logger::sLogMsg("Updated Image Data");
-        }
-        action->SetImage(cached->second, imageNumber);
+        imageCache.show(context, imageNumber);
+        action->SetImage(*cached, imageNumber);
         return;
     }
-    if (base64.empty()) {
-        Logger::sLogMsg("Image is mising base64");
+    std::string png;
+    const std::string error = base64Decode(base64, png);
+    if (!error.empty()) {
+        Logger::sLogMsg("[ERROR] Image %u is not valid Base64 (%s); keeping the previous image", imageNumber,
+                        error.c_str());
         return;
     }
-    imageCache[imageNumber] = base64;
+    const std::string* cached = imageCache.find(imageNumber);
+    if (cached != nullptr && *cached != base64) {
+        Logger::sLogMsg("Updated Image Data");
+    }
+    imageCache.show(context, imageNumber);
+    imageCache.keep(imageNumber, base64, png);
     action->SetImage(base64, imageNumber);
 }
 
@@ -368,8 +370,9 @@ void Tovenal::checkLayoutOnceLocked(const std::string& path, const std::string& 
     }
     const std::string refusal = dialLayoutRefusal(text);
     if (!refusal.empty()) {
-        Logger::sLogMsg("[WARNING] The Stream Deck will refuse the dial layout %s and leave its dials blank: %s",
-                        path.c_str(), refusal.c_str());
+        Logger::sLogMsg(
+            "[WARNING] The Stream Deck will refuse the dial layout %s and leave its dials blank: %s",
+            path.c_str(), refusal.c_str());
     }
 }
 
@@ -406,6 +409,7 @@ void Tovenal::applyLayoutLocked(Action& action, const std::string& uuid, const s
 }
 
 void Tovenal::resetActionLocked(Action& action) {
+    imageCache.hide(action.GetContext());
     action.SetImage("", 0);
     action.SetTitle("");
     applyLayoutLocked(action, "", "");

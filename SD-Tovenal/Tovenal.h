@@ -1,5 +1,6 @@
 #pragma once
 #include "SD-Tovenal/Action.h"
+#include "SD-Tovenal/ImageCache.h"
 #include "SD-Tovenal/SDDevice.h"
 
 #include "platform/esd/ESDPlugin.h"
@@ -83,7 +84,7 @@ class Tovenal : public ESDPlugin {
     mutable std::mutex mutex_;
     std::map<std::string, SDDevice> devices;
     std::map<std::string, std::shared_ptr<Action>> actions;
-    std::map<uint32_t, std::string> imageCache;
+    ImageCache imageCache;
     // Layout files already checked against a host's rules: each is named once if refused.
     std::set<std::string> checkedLayouts;
 };

@@ -206,16 +206,14 @@ void XPlaneManager::handleFrame(const ReceivedFrame& frame) {
     }
 }
 
-// Only the answer to our "{Hello}" on a connection not yet known to have ended brings the link up;
-// a connection that ends after it takes the link down again when its end is noticed.
+// Only the answer to our "{Hello}" on a connection still served brings the link up; a connection
+// that ends after it takes the link down again when its end is noticed.
 void XPlaneManager::onWelcome(const ReceivedFrame& frame) {
-    if (!frame.afterHello || !link.up(frame.connection)) {
+    if (!frame.afterHello || !server.handshakeCompleted(frame.connection) || !link.up(frame.connection)) {
         return;
     }
-    server.handshakeCompleted(frame.connection);
     lastReceiveTime = getElapsedMilliSeconds();
     Tovenal::getInstance()->resendAll();
-    greetedConnection = 0;
     Logger::sLogMsg("Got Welcome Message");
 }
 
@@ -223,7 +221,6 @@ bool XPlaneManager::greet(uint32_t client) {
     if (!server.sendHello(client)) {
         return false;
     }
-    greetedConnection = client;
     lastSendTime = getElapsedMilliSeconds();
     return true;
 }
@@ -234,7 +231,7 @@ bool XPlaneManager::dispatchAtOnce(const ReceivedFrame& frame) {
         return false;
     }
     std::lock_guard<std::mutex> lock(frameMutex);
-    if (!link.isUp() || !server.receivedFrames.empty()) {
+    if (link.upOn() != frame.connection || !server.receivedFrames.empty()) {
         return false;
     }
     try {
@@ -256,7 +253,8 @@ void XPlaneManager::noticeEndedConnections() {
     if (!server.takeEndedClient()) {
         return;
     }
-    if (link.connectionsEndedUpTo(server.lastEndedClient())) {
+    const uint32_t connection = link.connection();
+    if (connection != 0 && !server.isServed(connection) && link.connectionEnded(connection)) {
         Logger::sLogMsg("X-Plane closed the connection, disconnected");
         Tovenal::getInstance()->resetAllContexts();
     }
@@ -270,12 +268,13 @@ void XPlaneManager::runIdleWork() {
         link.down();
         Logger::sLogMsg("No Heartbeat, disconnected");
         Tovenal::getInstance()->resetAllContexts();
-        greetedConnection = 0; // the handshake starts over with a fresh Hello
+        server.greetAgain(link.connection()); // the handshake starts over with a fresh Hello
     }
     if (!link.isUp()) {
-        const uint32_t client = server.servedClient();
-        if (client != 0 && client != greetedConnection && greet(client)) {
-            Logger::sLogMsg("Sent Hello");
+        for (const uint32_t client : server.clientsToGreet()) {
+            if (greet(client)) {
+                Logger::sLogMsg("Sent Hello");
+            }
         }
         return;
     }

@@ -22,7 +22,8 @@
 // Likewise a message from the plugin is dispatched on the server's thread while the link is up
 // and no older frame waits; handshake texts always go to the manager. The link comes up only when
 // a connection answers the "{Hello}" the companion sent on it with "{Welcome}", and only while
-// that connection lasts; each new client is greeted as soon as it is served.
+// that connection lasts; each new client is greeted as soon as it is served, several at once
+// until one links.
 // A port that is taken is tried again every stop pause until the server opens or a stop is asked.
 // The manager waits on a wake-up between passes, so new work is handled at once and an idle link
 // costs no CPU.
@@ -99,8 +100,6 @@ class XPlaneManager {
     // The connection of the last warning of each kind, so there is one per connection.
     std::atomic<uint32_t> oversizedWarnedOn{0};
     std::atomic<uint32_t> invalidWarnedOn{0};
-    // The manager thread's: the connection our last "{Hello}" went to, 0 since the last handshake.
-    uint32_t greetedConnection = 0;
     int64_t nextServerTry = 0;
     bool serverRetryLogged = false;
     std::thread managerThread;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 using nlohmann::json;
 
@@ -65,11 +66,90 @@ size_t linkJsonLongestString(const std::string& text) {
     return longest;
 }
 
+namespace {
+// A string value this long is read by hand: the parser would hold it three times over while it
+// reads it (its token, its token's raw text, the value).
+constexpr size_t kLongStringBytes = 64 * 1024;
+
+struct LongString {
+    size_t valueIndex = 0; // among the text's string values, in order
+    size_t open = 0;       // the opening quote
+    size_t close = 0;      // the closing quote
+};
+
+// Printable ASCII without escapes reads as itself, and the parser would take it as it is.
+bool isPlainString(const std::string& text, size_t open, size_t close) {
+    for (size_t i = open + 1; i < close; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c > 0x7e || c == '\\') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isKey(const std::string& text, size_t close) {
+    const size_t next = text.find_first_not_of(" \t\r\n", close + 1);
+    return next != std::string::npos && text[next] == ':';
+}
+
+// The long plain string values of the text, in order.
+std::vector<LongString> findLongStrings(const std::string& text) {
+    std::vector<LongString> found;
+    size_t valueIndex = 0;
+    for (size_t open = text.find('"'); open != std::string::npos;) {
+        size_t close = open;
+        do {
+            close = text.find('"', close + 1);
+        } while (close != std::string::npos && isEscaped(text, close, open + 1));
+        if (close == std::string::npos) {
+            break;
+        }
+        if (!isKey(text, close)) {
+            if (close - open - 1 > kLongStringBytes && isPlainString(text, open, close)) {
+                found.push_back(LongString{valueIndex, open, close});
+            }
+            ++valueIndex;
+        }
+        open = text.find('"', close + 1);
+    }
+    return found;
+}
+
+// The text with each long string emptied, parsed; each goes back into its place, copied once.
+json parseWithoutLongStrings(const std::string& text, const std::vector<LongString>& longStrings) {
+    std::string shortText;
+    size_t from = 0;
+    for (const LongString& each : longStrings) {
+        shortText.append(text, from, each.open + 1 - from);
+        from = each.close;
+    }
+    shortText.append(text, from, std::string::npos);
+    size_t valueIndex = 0;
+    size_t next = 0;
+    const json::parser_callback_t putBack = [&](int, json::parse_event_t event, json& parsed) {
+        if (event != json::parse_event_t::value || !parsed.is_string()) {
+            return true;
+        }
+        if (next < longStrings.size() && longStrings[next].valueIndex == valueIndex) {
+            const LongString& each = longStrings[next++];
+            parsed = text.substr(each.open + 1, each.close - each.open - 1);
+        }
+        ++valueIndex;
+        return true;
+    };
+    return json::parse(shortText, putBack, false);
+}
+} // namespace
+
 std::optional<json> parseLinkText(const std::string& text) {
     if (linkJsonDepth(text) > kLinkMaxJsonDepth) {
         return std::nullopt;
     }
-    json value = json::parse(text, nullptr, false);
+    const std::vector<LongString> longStrings =
+        text.size() > kLongStringBytes ? findLongStrings(text) : std::vector<LongString>();
+    json value =
+        longStrings.empty() ? json::parse(text, nullptr, false) : parseWithoutLongStrings(text, longStrings);
     if (value.is_discarded()) {
         return std::nullopt;
     }

@@ -19,6 +19,7 @@ class TcpServer {
     bool isOpen() const { return fd_ >= 0; }
     void close();
     uint16_t port() const { return port_; }
+    int fd() const { return fd_; }
 
     // A waiting client, or none.
     std::unique_ptr<TcpSocket> acceptNewClient();

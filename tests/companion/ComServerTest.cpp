@@ -91,7 +91,7 @@ TEST(ReceivedFrameQueue, IsBoundedByCountAndByBytes) {
 // bound and no further; it is dropped with one line, and the next client is served.
 TEST_F(ComServerTest, AClientThatFillsTheReceivedQueueIsDroppedWithOneLine) {
     RawLinkPeer flood(server.port());
-    ASSERT_TRUE(waitUntil([&] { return server.servedClient() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.isServed(1); }));
     std::string bytes = frameLinkText(LinkText::Hello);
     for (int i = 0; i < 100000; ++i) {
         bytes += "\x02x\x03";
@@ -110,14 +110,15 @@ TEST_F(ComServerTest, AClientThatFillsTheReceivedQueueIsDroppedWithOneLine) {
     EXPECT_EQ(logged("[WARNING] Dropped a client that sent more than 16384 frames"), 1);
 
     RawLinkPeer next(server.port());
-    EXPECT_TRUE(waitUntil([&] { return server.servedClient() == 2; })) << "the next client is served";
+    EXPECT_TRUE(waitUntil([&] { return server.isServed(2); })) << "the next client is served";
 }
 
 // Frames waiting for a client whose socket takes nothing more are dropped when it ends: the next
 // client's first text is its own.
 TEST_F(ComServerTest, FramesQueuedForAClientThatEndedNeverReachTheNext) {
     auto stalled = std::make_unique<RawLinkPeer>(server.port());
-    ASSERT_TRUE(waitUntil([&] { return server.servedClient() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.isServed(1); }));
+    ASSERT_TRUE(server.handshakeCompleted(1));
     const std::string text = "{\"Message\":\"Add Context\",\"KeyName\":\"" + std::string(65536, 'a') + "\"}";
     std::string error;
     ASSERT_TRUE(waitUntil([&] {
@@ -126,7 +127,8 @@ TEST_F(ComServerTest, FramesQueuedForAClientThatEndedNeverReachTheNext) {
     })) << "the stalled client's socket never fills";
     stalled.reset();
     RawLinkPeer next(server.port());
-    ASSERT_TRUE(waitUntil([&] { return server.servedClient() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return server.isServed(2); }));
+    ASSERT_TRUE(server.handshakeCompleted(2));
     EXPECT_FALSE(server.sendTo(1, text, error)) << "nothing more is taken for the ended client";
     ASSERT_TRUE(server.sendTo(2, "{\"Message\":\"Force Refresh\"}", error));
     const std::optional<std::string> first = next.nextText(kWait);

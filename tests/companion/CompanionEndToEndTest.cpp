@@ -512,8 +512,8 @@ TEST_F(CompanionEndToEnd, AMessageOverTheWebSocketLimitEndsTheCompanionWithTheRe
     EXPECT_LT(reason, log.find("Shutting Down Tovenal Stream Deck Plugin")) << log;
 }
 
-// A local program holding the companion's one link slot in silence is dropped, and the plugin is
-// answered; frames that are not JSON are logged by their start and length only.
+// A local program's silent connection does not keep the plugin waiting; frames that are not JSON
+// are logged by their start and length only.
 class CompanionWithAShortGreeting : public CompanionEndToEnd {
   protected:
     void SetUp() override { start(root.path() / "plugin", {{"TOVENAL_SD_HELLO_MS", "1000"}}); }
@@ -523,7 +523,7 @@ TEST_F(CompanionWithAShortGreeting, ASilentClientGivesWayToThePluginAndJunkIsLog
     // 20 MB of junk to deframe first: slow under the thread sanitizer on a busy machine.
     constexpr auto kJunkWait = 60s;
     RawLinkPeer silent(linkPort);
-    ASSERT_TRUE(silent.waitForText(textIs(LinkText::Hello), kJunkWait)) << "the silent client holds the slot";
+    ASSERT_TRUE(silent.waitForText(textIs(LinkText::Hello), kJunkWait)) << "the silent client is served";
     FakePlugin plugin(linkPort, 200);
     plugin.setHeartbeats(true);
     ASSERT_TRUE(plugin.waitForText(isKind("Group Message"), kJunkWait)) << "the plugin is answered";
@@ -539,8 +539,6 @@ TEST_F(CompanionWithAShortGreeting, ASilentClientGivesWayToThePluginAndJunkIsLog
         [](const json& m) { return request("setTitle", "key")(m) && m["payload"]["title"] == "after"; },
         kJunkWait));
     const std::string log = readWholeFile(pluginFile("log.txt"));
-    EXPECT_NE(log.find("[WARNING] Dropped a client that did not complete the handshake within 1000 ms"),
-              std::string::npos);
     EXPECT_NE(log.find("Invalid JSON format. Data was:\n\n" + junk.substr(0, 200) + "... (1000000 bytes)"),
               std::string::npos);
     EXPECT_LT(log.size(), 100000u) << "20 frames of 1 MB";
@@ -784,8 +782,9 @@ TEST_P(CompanionWithAStandardErrorPipe, TheCompanionServesOn) {
     EXPECT_TRUE(plugin->waitForText(isKind("Key Down"), kWait)) << "the link is served";
     closeAndWaitForExit();
     if (!GetParam().logIsAFolder) {
-        EXPECT_NE(readWholeFile(pluginFile("log.txt")).find("ESD: Invalid event from the Stream Deck application"),
-                  std::string::npos)
+        EXPECT_NE(
+            readWholeFile(pluginFile("log.txt")).find("ESD: Invalid event from the Stream Deck application"),
+            std::string::npos)
             << "the kit's lines reach the companion's log";
     }
 }
@@ -794,3 +793,134 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CompanionWithAStandardErrorPipe, testing::Values
                          [](const testing::TestParamInfo<StandardErrorCase>& info) {
                              return std::string(info.param.name);
                          });
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+uintmax_t folderBytes(const fs::path& folder) {
+    uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        bytes += entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    return bytes;
+}
+
+// Whatever another program on the machine sends to the companion's port, the plugin still links
+// at once, and the companion's memory, pictures and log stay bounded.
+class CompanionAmongLocalPrograms : public CompanionEndToEnd {
+  protected:
+    // The product's handshake time: each idle connection is held that long.
+    void SetUp() override { start(root.path() / "plugin", {{"TOVENAL_SD_HELLO_MS", "5000"}}); }
+
+    // A figure of the companion's /proc status in bytes ("VmRSS", "VmHWM").
+    uintmax_t statusBytes(const std::string& field) const {
+        const std::string status = readWholeFile("/proc/" + std::to_string(companion->pid()) + "/status");
+        const size_t at = status.find(field + ":");
+        return at == std::string::npos ? 0 : std::stoull(status.substr(at + field.size() + 1)) * 1024;
+    }
+};
+} // namespace
+
+TEST_F(CompanionAmongLocalPrograms, IdleConnectionsDoNotKeepThePluginOut) {
+    // Beyond 16 waiting at once the oldest make room.
+    for (const int idleCount : {8, 40}) {
+        std::vector<std::unique_ptr<RawLinkPeer>> idle;
+        for (int i = 0; i < idleCount; ++i) {
+            idle.push_back(std::make_unique<RawLinkPeer>(linkPort));
+        }
+        const auto begin = std::chrono::steady_clock::now();
+        FakePlugin plugin(linkPort, 200);
+        plugin.setHeartbeats(true);
+        ASSERT_TRUE(plugin.waitForText(isKind("Group Message"), kWait)) << idleCount;
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+        EXPECT_LT(waited.count(), 8000) << idleCount << " idle connections kept the plugin out (ms)";
+    }
+    EXPECT_EQ(timesInFile(pluginFile("log.txt"), "[WARNING] More than 16 clients waited for the handshake at "
+                                                 "once; the oldest are dropped to make room"),
+              1);
+}
+
+// 1 MB pictures under ever new numbers, four times the bound: the dial shows the last one.
+TEST_F(CompanionAmongLocalPrograms, PicturesUnderEverNewNumbersKeepMemoryAndTheFolderBounded) {
+    appearBeforeTheLink("dial", "Encoder", "HDG", 0);
+    const auto plugin = connectPlugin();
+    const std::string picture = base64Encode(std::string(768 * 1024, 'p'));
+    constexpr uint32_t kPictures = 128;
+    for (uint32_t id = 1; id <= kPictures; ++id) {
+        plugin->send(json{{"Message", "Update Full Image ID"},
+                          {"Context", "dial"},
+                          {"Image ID", id},
+                          {"State", 0},
+                          {"Base64", picture}});
+    }
+    const std::string last = "images/" + std::to_string(kPictures) + ".png";
+    // 128 MB to decode and write: 20 s under the thread sanitizer on two cores, more when they are busy.
+    ASSERT_TRUE(app.waitFor(feedbackWith("dial", json{{"icon", last}}), 300s));
+    EXPECT_TRUE(fs::exists(pluginFile(last))) << "the picture the dial shows stays";
+    const uintmax_t folder = folderBytes(pluginFile("images"));
+    EXPECT_LE(folder, 25u * 1024 * 1024) << "32 MB of Base64 text is 24 MB of files";
+    EXPECT_GT(folder, 16u * 1024 * 1024) << "the pictures used lately stay";
+    if (!kSanitized) {
+        EXPECT_LT(statusBytes("VmRSS"), 96u * 1024 * 1024);
+    }
+    EXPECT_EQ(timesInFile(pluginFile("log.txt"), "[WARNING] The pictures from X-Plane passed 33554432 bytes"),
+              1);
+}
+
+// Clients that say "{Hello}" again and again, send a frame that is not JSON and close: each would
+// add about 6 KB of lines, 3.6 MB in all.
+TEST_F(CompanionAmongLocalPrograms, ConnectionsWithoutEndKeepTheLogBounded) {
+    const std::string junk(300, 'j');
+    std::string greetings;
+    for (int i = 0; i < 100; ++i) {
+        greetings += frameLinkText(LinkText::Hello);
+    }
+    for (int i = 0; i < 600; ++i) {
+        RawLinkPeer client(linkPort);
+        client.sendBytes(greetings + frameLinkText(junk));
+    }
+    RawLinkPeer last(linkPort);
+    last.send("the last one");
+    // 60,000 greetings to answer: slow under the thread sanitizer on two busy cores.
+    const auto end = std::chrono::steady_clock::now() + 300s;
+    while (ownLog().find("Data was:\n\nthe last one") == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the last client's frame is never handled";
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_LE(fs::file_size(pluginFile("log.txt")), 1024u * 1024 + 4096);
+    EXPECT_NE(ownLog().find("[WARNING] log.txt passed 1048576 bytes: it was started again"),
+              std::string::npos);
+}
+
+// A 60 MB title, refused once read: reading it costs the companion about twice its size.
+TEST_F(CompanionAmongLocalPrograms, AHugeFrameCostsAboutTwiceItsSize) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizers' own memory hides the companion's";
+    }
+    appearBeforeTheLink("key", "Keypad", "GEAR", 0);
+    const auto plugin = connectPlugin();
+    constexpr size_t kTitle = 60u * 1024 * 1024;
+    const std::string frame =
+        json{{"Message", "Set Title"}, {"Context", "key"}, {"Title", std::string(kTitle, 't')}}.dump();
+    const uintmax_t before = statusBytes("VmHWM");
+    plugin->send(frame);
+    const std::string refused = "[WARNING] Ignored a \"Set Title\" message from X-Plane: its Title is " +
+                                std::to_string(kTitle) + " bytes long";
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    while (ownLog().find(refused) == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the title is never read";
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_LT(statusBytes("VmHWM") - before, kTitle * 9 / 4);
+}

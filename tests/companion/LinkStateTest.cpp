@@ -90,7 +90,7 @@ TEST_F(LinkStateTest, AReleaseFollowsItsOwnPress) {
         EXPECT_EQ(sent(), pressSent) << c.name;
         link.down();
         if (c.connectionEnds) {
-            EXPECT_FALSE(link.connectionsEndedUpTo(connection)) << c.name << ": the link was down already";
+            EXPECT_FALSE(link.connectionEnded(connection)) << c.name << ": the link was down already";
             served = connection + 1;
         }
         link.release("k1", c.control, event(c.release, "k1"));
@@ -144,7 +144,7 @@ TEST_F(LinkStateTest, AnnouncementsWaitForTheNextHandshakeInputDoesNot) {
     served = 0; // the connection ends under the senders
     link.forwardKept();
     EXPECT_TRUE(sent().empty());
-    EXPECT_TRUE(link.connectionsEndedUpTo(1));
+    EXPECT_TRUE(link.connectionEnded(1));
     EXPECT_FALSE(link.isUp());
     served = 2;
     link.up(2);
@@ -173,7 +173,7 @@ TEST_F(LinkStateTest, TheBoundsWarningIsLoggedOncePerLinkDown) {
 
     const std::pair<const char*, std::function<void(uint32_t)>> waysDown[] = {
         {"a silence", [this](uint32_t) { link.down(); }},
-        {"the end of its connection", [this](uint32_t connection) { link.connectionsEndedUpTo(connection); }},
+        {"the end of its connection", [this](uint32_t connection) { link.connectionEnded(connection); }},
     };
     int expected = 1;
     uint32_t connection = 1;
@@ -215,7 +215,7 @@ TEST_F(LinkStateTest, AReleaseKeptAtTheSilenceLimitIsNeverDroppedForRoom) {
 // press then is dropped with its release, and the next connection's handshake works as ever.
 TEST_F(LinkStateTest, AHandshakeOnAnEndedConnectionOrNoneChangesNothing) {
     ASSERT_TRUE(link.up(1));
-    EXPECT_TRUE(link.connectionsEndedUpTo(1));
+    EXPECT_TRUE(link.connectionEnded(1));
     served = 2;
     for (const uint32_t connection : {1u, 0u}) {
         EXPECT_FALSE(link.up(connection)) << connection;

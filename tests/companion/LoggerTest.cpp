@@ -84,7 +84,7 @@ TEST_F(LoggerTest, LinesFromTwoThreadsStayWhole) {
     const std::string a(5000, 'a');
     const std::string b(5000, 'b');
     auto writer = [](const std::string& text) {
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 80; ++i) {
             Logger::sLogMsg("%s", text.c_str());
         }
     };
@@ -93,7 +93,7 @@ TEST_F(LoggerTest, LinesFromTwoThreadsStayWhole) {
     first.join();
     second.join();
     const auto written = lines(readWholeFile("log.txt"));
-    ASSERT_EQ(written.size(), 400u);
+    ASSERT_EQ(written.size(), 160u);
     for (const std::string& line : written) {
         const std::string text = line.substr(line.find(' ', 11) + 1);
         EXPECT_TRUE(text == a || text == b);
@@ -199,15 +199,17 @@ TEST_F(LoggerTest, AStandardErrorPipeNobodyReadsNeverStallsTheLog) {
     const std::string later = pipe.take();
     Logger::stop();
 
-    ASSERT_EQ(taken.rfind("[WARNING] SD-Tovenal: log.txt is not a regular file", 0), 0u) << taken.substr(0, 200);
+    ASSERT_EQ(taken.rfind("[WARNING] SD-Tovenal: log.txt is not a regular file", 0), 0u)
+        << taken.substr(0, 200);
     const size_t written = lineCount(taken) - 1;
     EXPECT_GT(written, 0u);
     EXPECT_LT(written, kLines);
     const auto laterLines = lines(later);
     ASSERT_EQ(laterLines.size(), 2u) << later;
-    EXPECT_TRUE(std::regex_match(laterLines[0], std::regex(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d \[WARNING\] )"
-                                                             R"(SD-Tovenal: \d+ log lines were dropped: standard )"
-                                                             R"(error took no more)")))
+    EXPECT_TRUE(
+        std::regex_match(laterLines[0], std::regex(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d \[WARNING\] )"
+                                                   R"(SD-Tovenal: \d+ log lines were dropped: standard )"
+                                                   R"(error took no more)")))
         << laterLines[0];
     EXPECT_NE(laterLines[0].find(" " + std::to_string(kLines - written) + " log lines"), std::string::npos)
         << laterLines[0];

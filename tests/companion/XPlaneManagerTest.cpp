@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -256,12 +257,12 @@ TEST_F(XPlaneManagerTest, AClientThatDoesNotCompleteTheHandshakeIsDropped) {
         for (const std::string& text : texts) {
             client.send(text);
         }
-        RawLinkPeer plugin(manager->serverPort());
         EXPECT_TRUE(client.waitForClose(60s)) << name;
+        EXPECT_EQ(logCount(dropped), ++round) << name;
+        RawLinkPeer plugin(manager->serverPort());
         ASSERT_TRUE(plugin.waitForText(textIs(LinkText::Hello), 60s)) << name;
         plugin.send(LinkText::Welcome);
         EXPECT_TRUE(plugin.waitForText(messageKindIs("Group Message"), 60s)) << name;
-        EXPECT_EQ(logCount(dropped), ++round) << name;
     }
 }
 
@@ -297,22 +298,27 @@ TEST_F(XPlaneManagerTest, APluginBackOnANewConnectionThatBeatsOnIsKept) {
     EXPECT_FALSE(logHas("Dropped a client"));
 }
 
-// A "{Welcome}" sent before the companion's "{Hello}" reached the client (here, while another
-// client held the slot) answers nothing: the link stays down, and the client gets no device,
-// context or key press until it answers the Hello it is sent.
+// A "{Welcome}" sent before the companion's "{Hello}" reached the client (here, while it waited
+// in the listen queue behind the linked plugin) answers nothing: the link stays down, and the
+// client gets no device, context or key press until it answers the Hello it is sent.
 TEST_F(XPlaneManagerTest, AWelcomeBeforeOurHelloChangesNothing) {
     auto holder = connect();
-    ASSERT_TRUE(holder->waitForText(textIs(LinkText::Hello), 60s));
+    handshake(*holder);
     RawLinkPeer intruder(manager->serverPort());
     intruder.send(LinkText::Welcome);
     intruder.send(json{{"Message", "Set Title"}, {"Context", "k1"}, {"Title", "after the Welcome"}}.dump());
     holder.reset();
+    ASSERT_TRUE(waitUntil([] { return !XPlaneManager::isConnected(); }));
     ASSERT_TRUE(waitUntil([&] {
         const auto requests = connection->requestsFor("k1");
-        return !requests.empty() && requests.back().dump().find("after the Welcome") != std::string::npos;
+        return std::any_of(requests.begin(), requests.end(), [](const json& request) {
+            return request.dump().find("after the Welcome") != std::string::npos;
+        });
     })) << "the frames were handled";
     EXPECT_FALSE(XPlaneManager::isConnected());
     const std::string a = Tovenal::kActionIdentifier;
+    plugin->WillAppearForAction(a, "k2", json{{"controller", "Keypad"}, {"settings", {{"KeyName", "FLAPS"}}}},
+                                "dev2");
     plugin->KeyDownForAction(a, "k1", json::object(), "dev1");
     plugin->KeyUpForAction(a, "k1", json::object(), "dev1");
     ASSERT_TRUE(intruder.waitForText(textIs(LinkText::Hello), 60s));
@@ -355,7 +361,9 @@ TEST_F(XPlaneManagerTest, AWelcomeFromAConnectionThatEndedChangesNothing) {
     plugin->KeyDownForAction(a, "k1", json::object(), "dev1");
     plugin->KeyUpForAction(a, "k1", json::object(), "dev1");
     next.send(LinkText::Welcome);
-    ASSERT_TRUE(waitUntil([] { return XPlaneManager::isConnected(); }));
+    // Not the link being up: it may come up for a moment on the last peer, whose Welcome can be
+    // handled before its end is seen.
+    ASSERT_TRUE(next.waitForText(messageKindIs("Group Message"), 60s)) << "linked on this connection";
     plugin->KeyDownForAction(a, "k1", json::object(), "dev1");
     plugin->KeyUpForAction(a, "k1", json::object(), "dev1");
     plugin->TouchTabForAction(a, "end", json::object(), "dev1");
@@ -543,4 +551,21 @@ TEST_F(XPlaneManagerTest, InputForAnEndedConnectionNeverReachesTheNext) {
     ASSERT_TRUE(after);
     EXPECT_EQ(json::parse(*after)["Ticks"], 7) << "nothing made for the ended connection comes first";
     EXPECT_TRUE(logHas("X-Plane closed the connection, disconnected"));
+}
+
+// A client that waited while another was linked is served again once that one ends: its answer
+// to our "{Hello}" links it, though it came before the one that ended.
+TEST_F(XPlaneManagerTest, AClientThatWaitedBehindTheLinkedOneLinksOnceItEnds) {
+    timings.silenceMs = 3600 * 1000;
+    timings.helloMs = 3600 * 1000;
+    auto waiting = connect();
+    ASSERT_TRUE(waiting->waitForText(textIs(LinkText::Hello), 60s));
+    {
+        RawLinkPeer linked(manager->serverPort());
+        handshake(linked);
+    }
+    ASSERT_TRUE(waitForLog("X-Plane closed the connection, disconnected"));
+    waiting->send(LinkText::Welcome);
+    EXPECT_TRUE(waiting->waitForText(messageKindIs("Group Message"), 60s));
+    EXPECT_TRUE(XPlaneManager::isConnected());
 }

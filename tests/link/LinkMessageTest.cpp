@@ -48,6 +48,33 @@ TEST(LinkMessage, ParsesOnlyValidAndShallowTexts) {
     EXPECT_FALSE(parseLinkText(std::string(1000000, '[')));
 }
 
+// Long string values are read apart from the rest (so a huge frame is not held several times
+// over): the result is the parser's own, valid or not, wherever they stand.
+TEST(LinkMessage, LongStringsReadAsTheParserReadsThem) {
+    const std::string a(100000, 'a');
+    const std::string b(70000, 'b');
+    const std::string texts[] = {
+        "{\"Message\":\"Update Full Image ID\",\"Base64\":\"" + a + "\",\"Context\":\"c\"}",
+        "{\"" + a + "\" : \"" + b + "\", \"k\":\"v\"}",
+        "{\"x\":[\"s\",\"" + a + "\",{\"y\":\"" + b + "\"},\"t\"],\"z\":\"" + b + "\"}",
+        "[\"" + a + "\"]",
+        "{\"t\":\"" + a + "\\\"" + b + "\"}",     // an escape: read by the parser
+        "{\"t\":\"" + a + "\xc3\xa9" + b + "\"}", // UTF-8
+        "{\"t\":\"" + a + "\xff" + b + "\"}",     // invalid UTF-8
+        "{\"t\":\"" + a + "\t" + b + "\"}",       // a raw tab
+        "{\"t\":\"" + a + "\",}",                 // not JSON
+        "{\"t\":\"" + a,                          // unclosed
+    };
+    for (const std::string& text : texts) {
+        const json expected = json::parse(text, nullptr, false);
+        const std::optional<json> parsed = parseLinkText(text);
+        ASSERT_EQ(parsed.has_value(), !expected.is_discarded()) << text.substr(0, 60);
+        if (parsed) {
+            EXPECT_EQ(*parsed, expected) << text.substr(0, 60);
+        }
+    }
+}
+
 TEST(LinkMessage, WritesCompactWithMembersInByteOrder) {
     const json message{{"Message", "Key Down"}, {"Context", "ctx"}};
     EXPECT_EQ(linkMessageText(message), "{\"Context\":\"ctx\",\"Message\":\"Key Down\"}");

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+
+// The pictures the plugin sent in full on this link, by image number: the Base64 text, for
+// "Update Image ID", and the file "images/N.png", which dials show by its path. Whatever a local
+// program sends, the texts stay under kMaxBytes and the folder under about three quarters of that:
+// beyond, the pictures used least lately are dropped, text and file, but never one a context
+// shows; one line says so, once per link. A file stays while a context shows it.
+class ImageCache {
+  public:
+    static constexpr size_t kMaxBytes = 32u * 1024 * 1024;
+
+    explicit ImageCache(size_t maxBytes = kMaxBytes) : maxBytes(maxBytes) {}
+
+    // The text kept under the number, marked as used now; null when none is kept.
+    const std::string* find(uint32_t number);
+    // Keeps the picture under the number, its text and its file (the decoded bytes); false with a
+    // line in the log when the file could not be written (the text is kept all the same).
+    bool keep(uint32_t number, const std::string& base64, const std::string& file);
+    // Which picture the context shows now; hide when it shows none of the cache's.
+    void show(const std::string& context, uint32_t number);
+    void hide(const std::string& context);
+    // A new link: every text goes, and every file no context shows.
+    void clear();
+    size_t textBytes() const { return bytes; }
+
+  private:
+    struct Entry {
+        std::string base64;
+        std::list<uint32_t>::iterator use;
+    };
+
+    void touch(Entry& entry, uint32_t number);
+    bool isShown(uint32_t number) const;
+    void dropOldestUnshown();
+    void forget(uint32_t number);
+    // Removes the file of a number no longer kept, unless a context shows it.
+    void removeFileWhenUnused(uint32_t number);
+
+    const size_t maxBytes;
+    std::map<uint32_t, Entry> entries;
+    std::list<uint32_t> uses; // the least used lately first
+    size_t bytes = 0;
+    std::map<std::string, uint32_t> shown; // context -> number
+    std::map<uint32_t, size_t> files;      // number -> file bytes, for every file written
+    bool boundLogged = false;
+};
