@@ -80,6 +80,9 @@ class XTouchManager : public ManagerBase {
 
   private:
     void updateDevice(int position, XTouchDevice& device, int64_t now);
+    // Once a second: a device unplugged since lets go of the buttons it held, says so and is
+    // left alone until the plugin starts again.
+    void letGoOfUnpluggedDevices(int64_t now);
     void returnIdleDualEncoders(XTouchConfiguration& configuration, int64_t now);
     void handleMessage(int position, XTouchDevice& device, XTouchRawMessage message, int64_t now);
     void turnEncoder(XTouchConfiguration& configuration, uint32_t encoder, XTouchRawMessage message,
@@ -93,6 +96,7 @@ class XTouchManager : public ManagerBase {
 
     XTouchButtonPresses presses_{commandQueue, devices};
     std::vector<XPLMCommandRef> begunCommands_;
+    int64_t lastPresenceCheck_ = 0;
     std::thread ledThread_;
 };
 

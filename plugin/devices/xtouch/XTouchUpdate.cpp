@@ -1,7 +1,8 @@
 // The per-frame work of the X-Touch Minis: queued MIDI messages become command requests,
-// dataref writes and button presses (XTouchButtonPresses); one request runs per frame; LED states and ring
-// values follow the simulator. Main thread only.
+// dataref writes and button presses (XTouchButtonPresses); one request runs per frame; LED states
+// and ring values follow the simulator; an unplugged device lets go. Main thread only.
 #include "common/Clock.h"
+#include "plugin/base/Logging.h"
 #include "plugin/base/NumericCast.h"
 #include "plugin/base/PluginSettings.h"
 #include "plugin/devices/xtouch/XTouchDatarefStep.h"
@@ -19,6 +20,8 @@
 #include <limits>
 
 namespace {
+
+constexpr int64_t kPresenceCheckPeriod = 1000;
 
 // A result that is not a number or lies outside int32 gives INT32_MIN.
 int32_t ringByteSource(float result) {
@@ -65,6 +68,7 @@ void XTouchManager::update() {
     for (size_t position = 0; position < devices.size(); ++position) {
         updateDevice(static_cast<int>(position), *devices[position], now);
     }
+    letGoOfUnpluggedDevices(now);
     processCommandRequest();
     evaluateLeds(false);
 }
@@ -76,6 +80,24 @@ void XTouchManager::updateDevice(int position, XTouchDevice& device, int64_t now
     XTouchRawMessage message = 0;
     while (device.inputQueue.pop(message)) {
         handleMessage(position, device, message, now);
+    }
+}
+
+void XTouchManager::letGoOfUnpluggedDevices(int64_t now) {
+    if (now - lastPresenceCheck_ < kPresenceCheckPeriod) {
+        return;
+    }
+    lastPresenceCheck_ = now;
+    for (size_t position = 0; position < devices.size(); ++position) {
+        XTouchDevice& device = *devices[position];
+        if (device.unplugged || !device.inputGone()) {
+            continue;
+        }
+        device.unplugged = true;
+        presses_.letGoOfDevice(static_cast<int>(position), now);
+        logMessage("[WARNING] X-Touch Mini device %d can no longer be reached, it was unplugged: its held "
+                   "buttons are released, and it stays unused until the plugin starts again",
+                   device.index);
     }
 }
 
@@ -226,7 +248,7 @@ void XTouchManager::evaluateLeds(bool speak) {
     // Buttons and rings share datarefs: each is read once a frame.
     const DatarefReadScope readsOnce;
     for (const std::unique_ptr<XTouchDevice>& device : devices) {
-        if (device->configuration) {
+        if (device->configuration && !device->unplugged) {
             evaluateDeviceLeds(*device, speak);
         }
     }
