@@ -34,6 +34,9 @@ class Input {
     // True drops that kind of message.
     virtual void ignoreTypes(bool sysex, bool timing, bool activeSensing) = 0;
     virtual void closePort() = 0;
+    // True once the device of the open port is no longer there (it was unplugged): its port is
+    // no longer listed. False while no port is open.
+    virtual bool portGone() = 0;
 };
 
 class Output {

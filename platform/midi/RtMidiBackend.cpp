@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <string>
 #include <type_traits>
+#include <utility>
 
 namespace midi {
 namespace {
@@ -80,14 +82,31 @@ class RtInput : public Input {
         }
     }
     void openPort(unsigned port, const std::string& name) override {
+        std::string listed = portName(port);
         checked(client_, "RtMidi could not open the MIDI input port",
                 [&] { rt_.openPort(client_, port, name.c_str()); });
+        openedName_ = std::move(listed);
     }
     void ignoreTypes(bool sysex, bool timing, bool activeSensing) override {
         rt_.inIgnoreTypes(client_, sysex, timing, activeSensing);
     }
     void closePort() override {
         checked(client_, "RtMidi could not close the MIDI input port", [&] { rt_.closePort(client_); });
+        openedName_.clear();
+    }
+    // ALSA names a port with its client and port numbers, which a device plugged in again does not
+    // get back: the name is listed while the device stays.
+    bool portGone() override {
+        if (openedName_.empty()) {
+            return false;
+        }
+        const unsigned count = portCount();
+        for (unsigned port = 0; port < count; ++port) {
+            if (portName(port) == openedName_) {
+                return false;
+            }
+        }
+        return true;
     }
 
   private:
@@ -104,6 +123,7 @@ class RtInput : public Input {
     InputCallback callback_ = nullptr;
     void* userData_ = nullptr;
     Message message_;
+    std::string openedName_;
 };
 
 class RtOutput : public Output {
@@ -152,6 +172,7 @@ class NoInput : public Input {
     void openPort(unsigned, const std::string&) override { throw Error("no MIDI ports on this system"); }
     void ignoreTypes(bool, bool, bool) override {}
     void closePort() override {}
+    bool portGone() override { return false; }
 };
 
 class NoOutput : public Output {
@@ -192,7 +213,8 @@ const Backend kNoBackend = {"none", createNoInput, createNoOutput, nullptr};
 
 const Backend& rtMidiBackend() {
     if (!rtMidiLibrary().usable) {
-        static const Backend noLibrary = {"none", createNoInput, createNoOutput, rtMidiLibrary().notice.c_str()};
+        static const Backend noLibrary = {"none", createNoInput, createNoOutput,
+                                          rtMidiLibrary().notice.c_str()};
         return noLibrary;
     }
     return hasSequencer() ? kRtMidiBackend : kNoBackend;

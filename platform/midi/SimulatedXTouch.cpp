@@ -45,8 +45,8 @@ class SimulatedXTouchMinis::SimInput : public Input {
   public:
     explicit SimInput(SimulatedXTouchMinis& owner) : owner_(owner) {}
     ~SimInput() override { owner_.closeInput(*this); }
-    unsigned portCount() override { return static_cast<unsigned>(owner_.count()); }
-    std::string portName(unsigned port) override { return owner_.state(static_cast<int>(port)).name; }
+    unsigned portCount() override { return owner_.portCount(); }
+    std::string portName(unsigned port) override { return owner_.portName(port); }
     void setCallback(InputCallback callback, void* userData) override {
         std::lock_guard<std::mutex> lock(owner_.mutex_);
         callback_ = callback;
@@ -63,6 +63,11 @@ class SimulatedXTouchMinis::SimInput : public Input {
         ignoreSysex_ = sysex;
     }
     void closePort() override { owner_.closeInput(*this); }
+    bool portGone() override {
+        std::lock_guard<std::mutex> lock(owner_.mutex_);
+        const Device* d = owner_.device(device_);
+        return d != nullptr && d->state.unplugged;
+    }
 
     SimulatedXTouchMinis& owner_;
     InputCallback callback_ = nullptr;
@@ -75,14 +80,13 @@ class SimulatedXTouchMinis::SimOutput : public Output {
   public:
     explicit SimOutput(SimulatedXTouchMinis& owner) : owner_(owner) {}
     ~SimOutput() override { closePort(); }
-    unsigned portCount() override { return static_cast<unsigned>(owner_.count()); }
-    std::string portName(unsigned port) override { return owner_.state(static_cast<int>(port)).name; }
+    unsigned portCount() override { return owner_.portCount(); }
+    std::string portName(unsigned port) override { return owner_.portName(port); }
     void openPort(unsigned port, const std::string&) override {
         if (device_ >= 0) {
             throw Error("a port is already open");
         }
-        owner_.openOutput(port);
-        device_ = static_cast<int>(port);
+        device_ = owner_.openOutput(port);
     }
     void closePort() override {
         if (device_ >= 0) {
@@ -211,7 +215,7 @@ bool SimulatedXTouchMinis::switchLayer(int number, int layer) {
     }
     const Message message = layerMessage(number, layer);
     std::lock_guard<std::mutex> lock(mutex_);
-    if (Device* d = device(number)) {
+    if (Device* d = device(number); d != nullptr && !d->state.unplugged) {
         d->state.layer = layer;
         if (!message.empty()) {
             queue(number, message);
@@ -225,13 +229,23 @@ bool SimulatedXTouchMinis::sendRaw(int number, const Message& message) {
     return queueControl(number, message, -1);
 }
 
+bool SimulatedXTouchMinis::unplug(int number) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Device* d = device(number);
+    if (d == nullptr || d->state.unplugged) {
+        return false;
+    }
+    d->state.unplugged = true;
+    return true;
+}
+
 bool SimulatedXTouchMinis::queueControl(int number, const Message& message, int newLayer) {
     if (message.empty()) {
         return false;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     Device* d = device(number);
-    if (d == nullptr) {
+    if (d == nullptr || d->state.unplugged) {
         return false;
     }
     if (newLayer >= 0) {
@@ -306,9 +320,35 @@ const SimulatedXTouchMinis::Device* SimulatedXTouchMinis::device(int number) con
                : nullptr;
 }
 
+int SimulatedXTouchMinis::deviceOfPort(unsigned port) const {
+    unsigned seen = 0;
+    for (size_t number = 0; number < devices_.size(); ++number) {
+        if (!devices_[number].state.unplugged && seen++ == port) {
+            return static_cast<int>(number);
+        }
+    }
+    return -1;
+}
+
+unsigned SimulatedXTouchMinis::portCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<unsigned>(
+        std::count_if(devices_.begin(), devices_.end(), [](const Device& d) { return !d.state.unplugged; }));
+}
+
+std::string SimulatedXTouchMinis::portName(unsigned port) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Device* d = device(deviceOfPort(port));
+    if (d == nullptr) {
+        throw Error("MidiSim::getPortName: no port " + std::to_string(port));
+    }
+    return d->state.name;
+}
+
 void SimulatedXTouchMinis::openInput(SimInput& input, unsigned port) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Device* d = device(static_cast<int>(port));
+    const int number = deviceOfPort(port);
+    Device* d = device(number);
     if (d == nullptr) {
         throw Error("MidiInSim::openPort: no port " + std::to_string(port));
     }
@@ -320,7 +360,7 @@ void SimulatedXTouchMinis::openInput(SimInput& input, unsigned port) {
     }
     d->input = &input;
     d->state.inputOpen = true;
-    input.device_ = static_cast<int>(port);
+    input.device_ = number;
 }
 
 void SimulatedXTouchMinis::closeInput(SimInput& input) {
@@ -335,9 +375,10 @@ void SimulatedXTouchMinis::closeInput(SimInput& input) {
     input.device_ = -1;
 }
 
-void SimulatedXTouchMinis::openOutput(unsigned port) {
+int SimulatedXTouchMinis::openOutput(unsigned port) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Device* d = device(static_cast<int>(port));
+    const int number = deviceOfPort(port);
+    Device* d = device(number);
     if (d == nullptr) {
         throw Error("MidiOutSim::openPort: no port " + std::to_string(port));
     }
@@ -345,6 +386,7 @@ void SimulatedXTouchMinis::openOutput(unsigned port) {
         throw Error("MidiOutSim::openPort: " + d->state.name + " is in use");
     }
     d->state.outputOpen = true;
+    return number;
 }
 
 void SimulatedXTouchMinis::closeOutput(int number) {
@@ -357,7 +399,7 @@ void SimulatedXTouchMinis::closeOutput(int number) {
 void SimulatedXTouchMinis::receive(int number, const Message& message) {
     std::lock_guard<std::mutex> lock(mutex_);
     Device* d = device(number);
-    if (d == nullptr) {
+    if (d == nullptr || d->state.unplugged) {
         throw Error("MidiOutSim::sendMessage: the device is gone");
     }
     if (d->failSends) {

@@ -25,6 +25,7 @@ struct SimulatedXTouchState {
     std::array<int, 8> rings{};
     bool inputOpen = false;
     bool outputOpen = false;
+    bool unplugged = false;
 };
 
 // X-Touch Minis that exist only in this process: a test or the xpsim program plugs them in,
@@ -56,6 +57,10 @@ class SimulatedXTouchMinis {
     bool switchLayer(int device, int layer);
     // Any message, delivered as given.
     bool sendRaw(int device, const Message& message);
+    // Pulls its cable: the messages already on their way arrive, then it sends nothing, every send
+    // to it fails, its ports are no longer listed (the plugin's open port reports itself gone) and
+    // it takes no more controls. False for an unknown device or one already unplugged.
+    bool unplug(int device);
     // The message a control would send now (empty when there is none or it is out of range).
     Message turnMessage(int device, int knob, int delta) const;
     Message buttonMessage(int device, int button, bool pressed) const;
@@ -103,6 +108,10 @@ class SimulatedXTouchMinis {
     SimulatedXTouchMinis() = default;
     Device* device(int number);
     const Device* device(int number) const;
+    // Ports are the devices still plugged in, in plug order: the device of a port, or -1.
+    int deviceOfPort(unsigned port) const;
+    unsigned portCount() const;
+    std::string portName(unsigned port) const;
     bool queueControl(int number, const Message& message, int newLayer);
     void queue(int number, Message message);
     void deliverMessages();
@@ -111,7 +120,8 @@ class SimulatedXTouchMinis {
     void applySystemExclusive(int number, Device& device, const Message& message);
     void openInput(SimInput& input, unsigned port);
     void closeInput(SimInput& input);
-    void openOutput(unsigned port);
+    // The device opened.
+    int openOutput(unsigned port);
     void closeOutput(int device);
 
     mutable std::mutex mutex_;

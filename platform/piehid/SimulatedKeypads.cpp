@@ -173,6 +173,7 @@ void SimulatedKeypads::reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     keypads_.clear();
     deliveries_.clear();
+    holding_ = false;
     changed_.notify_all();
 }
 
@@ -219,7 +220,8 @@ bool SimulatedKeypads::clickJog(int number, bool clockwise) {
 bool SimulatedKeypads::turnShuttle(int number, int position) {
     std::lock_guard<std::mutex> lock(mutex_);
     Keypad* pad = pluggedKeypad(number);
-    if (pad == nullptr || !hasJogShuttle(pad->model) || position < -kShuttleLimit || position > kShuttleLimit) {
+    if (pad == nullptr || !hasJogShuttle(pad->model) || position < -kShuttleLimit ||
+        position > kShuttleLimit) {
         return false;
     }
     pad->state.shuttle = position;
@@ -276,6 +278,12 @@ bool SimulatedKeypads::unplug(int number) {
 void SimulatedKeypads::waitUntilDelivered() {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return deliveries_.empty() && !delivering_; });
+}
+
+void SimulatedKeypads::holdReports(bool hold) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holding_ = hold;
+    changed_.notify_all();
 }
 
 void SimulatedKeypads::answerBusy(int number, int writes) {
@@ -489,7 +497,7 @@ void SimulatedKeypads::setLed(Keypad& pad, int index, int value) {
 void SimulatedKeypads::deliverReports() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || !deliveries_.empty(); });
+        changed_.wait(lock, [this] { return stopping_ || (!deliveries_.empty() && !holding_); });
         if (stopping_) {
             return;
         }

@@ -94,8 +94,12 @@ class SimulatedKeypads {
     // once that the reads fail; from then on it takes no key changes or writes, and enumerate no
     // longer finds it. False for an unknown keypad or one already unplugged.
     bool unplug(int keypad);
-    // Returns once every report queued so far has reached its callback (or found none).
+    // Returns once every report queued so far has reached its callback (or found none); not
+    // while reports are held.
     void waitUntilDelivered();
+    // While held, reports queue up (in order) and none reaches its callback: reports a keypad sent
+    // before the plugin's callback was set arrive after it, as on a busy machine.
+    void holdReports(bool hold);
 
     // The next `writes` writes to the keypad answer busy.
     void answerBusy(int keypad, int writes);
@@ -153,6 +157,7 @@ class SimulatedKeypads {
     std::deque<Delivery> deliveries_;
     bool delivering_ = false;
     bool stopping_ = false;
+    bool holding_ = false;
     std::thread deliveryThread_;
     // Held while a callback runs, so that shutdown can wait for it.
     std::mutex callbackMutex_;

@@ -93,6 +93,8 @@ int startPlugin(char* name, char* signature, char* description) {
     resetVirtualDeviceSlots();
     resetKeypadConfiguration();
     clearSharedValues();
+    clearCustomStrings();
+    clearTeleporter();
     setGlobalShiftState(0);
     openXKeysDevices();
     createPluginMenu();

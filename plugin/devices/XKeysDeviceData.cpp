@@ -15,7 +15,6 @@ namespace {
 
 // Byte 2 of a key report: bit 0 is the program switch, bit 1 marks a report made on request.
 constexpr uint8_t kLastKeyDataCode = 3;
-constexpr uint8_t kOnRequestBit = 2;
 constexpr uint8_t kDescriptorReply = 214;
 constexpr int32_t kUnitIdByte = 1;
 constexpr int32_t kCodeByte = 2;
@@ -50,12 +49,13 @@ void takeDescriptorReply(int slot, const uint8_t* report, int32_t length) {
 // full ring cannot take (a release it keeps aside), or a press of a keypad whose unit is not known
 // yet, is dropped; the stored state takes it either way, so it is not reported again. A release
 // needs no unit: it ends the press its slot and key made. Keys whose byte the report does not
-// reach keep their state; bits that are no keys (a jog or a shuttle) are never read. The report
-// asked for at the opening, when it is the first, only tells which keys are down already: those
-// are no presses, and their releases end nothing.
+// reach keep their state; bits that are no keys (a jog or a shuttle) are never read. The first
+// report after the opening, the one asked for there or a key report the keypad sent before it
+// answered, only tells which keys are down already: those are no presses, and their releases end
+// nothing.
 void takeKeyData(int slot, const uint8_t* report, int32_t length) {
     XKeysDevice& device = xkeysSlots().devices[slot];
-    const bool statesOnly = !device.keyStatesKnown && (report[kCodeByte] & kOnRequestBit) != 0;
+    const bool statesOnly = !device.keyStatesKnown;
     device.keyStatesKnown = true;
     const XKeysModel& model = *device.model;
     const int keyBytes = std::min(kMaxKeyBytes, static_cast<int>(length - kFirstKeyByte));

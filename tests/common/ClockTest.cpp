@@ -4,25 +4,38 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// The clock's start is taken by the first call in the process; this test program makes that
-// call here and nowhere else before.
-TEST(ClockTest, FirstCallIsZeroAndTheClockNeverGoesBack) {
+// The clock's start is taken by the first call in the process: the check runs in a process of its
+// own, started afresh from the program (the "threadsafe" style), so that no test before it in this
+// process took the start.
+void firstCallIsZeroAndTheClockNeverGoesBack() {
     const bool hostClock = tovenalHostElapsedMilliSeconds != nullptr;
-    ASSERT_FALSE(hostClock) << "no host clock in this program";
-    EXPECT_EQ(getElapsedMilliSeconds(), 0);
+    bool ok = !hostClock && getElapsedMilliSeconds() == 0;
     int64_t previous = getElapsedMilliSeconds();
     for (int i = 0; i < 100000; ++i) {
         const int64_t now = getElapsedMilliSeconds();
-        ASSERT_GE(now, previous);
+        ok = ok && now >= previous;
         previous = now;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_GE(getElapsedMilliSeconds(), 20);
+    ok = ok && getElapsedMilliSeconds() >= 20;
+    std::fprintf(stderr, "%s", ok ? "" : "the first call was not 0, or the clock went back");
+    std::exit(ok ? 0 : 1);
+}
+
+TEST(ClockTest, FirstCallIsZeroAndTheClockNeverGoesBack) {
+    getElapsedMilliSeconds(); // taken here: the fresh process has a start of its own all the same
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(firstCallIsZeroAndTheClockNeverGoesBack(), testing::ExitedWithCode(0), "^$");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(ClockTest, ThreadsShareOneStart) {

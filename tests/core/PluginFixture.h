@@ -1,5 +1,6 @@
 #pragma once
 #include "XPLMPlugin.h"
+#include "plugin/base/Logging.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
 #include "tests/TovenalEntryPoints.h"
 #include "xpsim/Host.h"
@@ -28,7 +29,11 @@ class PluginFixture : public ::testing::Test {
         pluginId = host->addPlugin(tovenalEntryPoints(), kPluginPath);
     }
 
-    void TearDown() override { host.reset(); }
+    // The plugin's stop closed the log: it opens again, as it was before the plugin started.
+    void TearDown() override {
+        host.reset();
+        openLog();
+    }
 
     // Runs before the plugin starts: files the plugin should find.
     virtual void prepare() {}

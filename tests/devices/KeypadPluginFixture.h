@@ -2,6 +2,7 @@
 #include "XPLMPlugin.h"
 #include "XPLMUtilities.h"
 #include "platform/piehid/SimulatedKeypads.h"
+#include "plugin/base/Logging.h"
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/core/PluginEntry.h"
 #include "plugin/core/VirtualDevices.h"
@@ -49,6 +50,7 @@ class KeypadPluginFixture : public ::testing::Test {
         setMessageBoxOpener(nullptr);
         host.reset();
         keypads().reset();
+        openLog(); // the plugin's stop closed it
     }
 
     // Before the plugin starts: the keypads it finds. One XK-80 unless a test says otherwise.

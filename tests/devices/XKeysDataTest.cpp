@@ -66,6 +66,22 @@ TEST_F(XKeysDataTest, AKeyDownWhenTheKeypadOpensIsNoPress) {
     EXPECT_EQ(getXKeysDevice(0)->latchedFlag(0), 0);
 }
 
+// The same when a key report the keypad sent as it was opened comes before the answer to the
+// request: the first report of any kind only tells which keys are down.
+TEST_F(XKeysDataTest, AKeyDownWhenTheKeypadOpensIsNoPressAlsoWhenAKeyReportComesBeforeTheAnswer) {
+    plug("XK-80");
+    keypads().holdReports(true);
+    keypads().press(0, 0);
+    openXKeysDevices();
+    keypads().holdReports(false);
+    keypads().waitUntilDelivered();
+    EXPECT_TRUE(takeEvents().empty());
+    press(0, 1);
+    release(0, 0);
+    EXPECT_EQ(takeEvents(), (Events{{0, 1, 0, 1}, {0, 0, 0, 0}}));
+    EXPECT_EQ(getXKeysDevice(0)->latchedFlag(0), 0);
+}
+
 TEST_F(XKeysDataTest, APressAndReleaseWithinOneFrameAreTwoEventsTakenOnePerPop) {
     plug("XK-80");
     open();

@@ -1,5 +1,6 @@
 #include "platform/midi/SimulatedXTouch.h"
 #include "plugin/base/Logging.h"
+#include "plugin/base/MainThread.h"
 #include "plugin/base/MessageBoxes.h"
 #include "plugin/base/PluginSettings.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
@@ -22,6 +23,9 @@ class XTouchDeviceTest : public ::testing::Test {
     void SetUp() override {
         xtouches().reset();
         host = std::make_unique<xpsim::Host>();
+        // As the plugin's start does: a plugin stopped earlier in this process closed the log.
+        recordMainThread();
+        openLog();
         setLogName("Tovenal");
         ResetSettings();
         xtouches().add("X-TOUCH MINI");
@@ -55,7 +59,9 @@ class XTouchDeviceTest : public ::testing::Test {
         return messages;
     }
 
+    // With the lines of the MIDI thread the next frame would write.
     int countLogged(const std::string& text) const {
+        writeQueuedLogLines();
         const std::vector<std::string> lines = host->logLines();
         return static_cast<int>(std::count(lines.begin(), lines.end(), "Tovenal: " + text));
     }

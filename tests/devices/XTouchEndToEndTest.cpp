@@ -1,6 +1,8 @@
 #include "XTouchPluginFixture.h"
 
 #include "plugin/base/PluginSettings.h"
+#include "plugin/editor/keypad/KeypadEditorFiles.h"
+#include "plugin/editor/streamdeck/SDEditWidget.h"
 
 #include "XPLMDataAccess.h"
 
@@ -480,5 +482,82 @@ TEST_F(XTouchPortsTest, AnotherPortIsIgnoredAndAHeldPortLeavesTheDeviceDetached)
     EXPECT_EQ(XTouchManager::listXTouchPorts(names), 1);
     EXPECT_EQ(names, (std::vector<std::string>{"X-TOUCH MINI 2"}));
 }
+
+// An X-Touch Mini whose output another program holds stays in its standard mode: its layer button
+// switches only the device's own layer, and layer B's buttons send notes of their own.
+class XTouchStandardModeTest : public XTouchPluginFixture {
+  protected:
+    void plugXTouches() override {
+        xtouches().add("X-TOUCH MINI");
+        xtouches().refusePorts(0, false, true);
+    }
+};
+
+// Pressed in layer A (note 8), let go in layer B (note 32): the release ends what the press began.
+TEST_F(XTouchStandardModeTest, AButtonHeldAcrossALayerSwitchEndsItsCommandsAtItsRelease) {
+    ASSERT_FALSE(xtouches().state(0).mcMode);
+    press(8);
+    switchLayer(1);
+    ASSERT_EQ(xtouches().buttonMessage(0, 8, false), (midi::Message{0x8A, 32, 0}));
+    release(8);
+    host->runFrames(4);
+    EXPECT_EQ(journalOf("sim/engines/engage_starters"), (Kinds{"begin", "end"}));
+    EXPECT_EQ(journalOf("sim/flight_controls/landing_gear_toggle"), (Kinds{"begin", "end"}));
+}
+
+// A knob's Momentary Swap push held while an editor replaces, clears, closes or switches the
+// configuration in use: the let-go returns the knob to its first encoder at once, though its
+// release is still to come, and the release changes nothing after it.
+struct HeldSwapRoad {
+    const char* name;
+    void (*act)(const std::string& otherFile);
+    // Before the push: what makes the configuration one the road leaves.
+    void (*prepare)(const std::string& otherFile) = nullptr;
+};
+
+class XTouchHeldSwapLetGoTest : public XTouchPluginFixture, public testing::WithParamInterface<HeldSwapRoad> {
+  protected:
+    void TearDown() override {
+        SDEditWidget::destroyInstance();
+        XTouchPluginFixture::TearDown();
+    }
+};
+
+TEST_P(XTouchHeldSwapLetGoTest, TheLetGoReturnsTheKnobToItsFirstEncoder) {
+    const std::string other = host->root() + "Other.json";
+    std::ofstream(other) << "{\n    \"Tovenal Configuration\": {\"Json Version\": 3}\n}\n";
+    if (GetParam().prepare != nullptr) {
+        GetParam().prepare(other);
+    }
+    const auto mode = [this] { return host->getDataRef("QNT/Tovenal/XTouch_Encoder_Mode", 3); };
+    configuration().dualEncoders[3].ButtonMode = XTouchDualEncoder::kMomentarySwap;
+    press(3);
+    ASSERT_EQ(mode(), 2.0) << "the second encoder while held";
+    GetParam().act(other);
+    EXPECT_EQ(mode(), 1.0) << "the first again at the let-go";
+    release(3);
+    EXPECT_EQ(mode(), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, XTouchHeldSwapLetGoTest,
+    testing::Values(
+        HeldSwapRoad{"KeypadNew", [](const std::string&) { newEditorConfiguration(); }},
+        HeldSwapRoad{"KeypadRevert", [](const std::string&) { revertEditorConfiguration(); },
+                     [](const std::string& file) { openEditorConfigurationFile(file, false); }},
+        HeldSwapRoad{"KeypadClose", [](const std::string&) { closeEditorConfiguration(); },
+                     [](const std::string&) { newEditorConfiguration(); }},
+        HeldSwapRoad{"KeypadActiveConfiguration", [](const std::string&) { chooseEditorConfiguration(1); },
+                     [](const std::string&) {
+                         newEditorConfiguration();
+                         chooseEditorConfiguration(0);
+                     }},
+        HeldSwapRoad{"StreamDeckRevert",
+                     [](const std::string&) { SDEditWidget::getInstance()->revertDocument(); }},
+        HeldSwapRoad{"StreamDeckClear",
+                     [](const std::string&) { SDEditWidget::getInstance()->clearDocument(); }},
+        HeldSwapRoad{"StreamDeckAppend",
+                     [](const std::string& file) { SDEditWidget::getInstance()->appendDocumentFile(file); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -56,7 +56,10 @@ TEST_F(XTouchInstructionsTest, BadLinesAreRefusedBeforeAnythingRuns) {
         {"xtouch add\nxtouch slide 0 128\n", "'128' is not a fader value 0 to 127"},
         {"xtouch add\nxtouch layer 0 C\n", "'C' is not A or B"},
         {"xtouch add\nxtouch send 0 B0 1G\n", "'1G' is not a hexadecimal byte"},
-        {"xtouch wiggle 0\n", "'wiggle' is not add, turn, press, release, slide, layer, send, leds or until"},
+        {"xtouch wiggle 0\n",
+         "'wiggle' is not add, turn, press, release, slide, layer, send, unplug, leds or until"},
+        {"xtouch add\nxtouch unplug 0 1\n", "expected unplug N"},
+        {"xtouch unplug 0\n", "no X-Touch Mini '0' was added before this line"},
         {"xtouch until 0 \"leds on 8\"\n", "no X-Touch Mini '0' was added before this line"},
         {"xtouch add\nxtouch until 0\n", "expected until N PART... [SECONDS]"},
         {"xtouch add\nxtouch until 0 \"lamps on 8\"\n", "'lamps on 8' is not a part of the leds line"},
@@ -94,6 +97,41 @@ TEST_F(XTouchInstructionsTest, ControlsSendTheirStandardModeMessagesAndSayWhatTh
                                                {0x9A, 32, 0x7F},
                                                {0xBA, 10, 9},
                                                {0xB0, 0x10, 0x01}}));
+}
+
+// What it sent before the unplug arrives; then its port reports itself gone and is no longer
+// listed, sends to it fail, and a control of it stops the scenario.
+TEST_F(XTouchInstructionsTest, UnplugLetsWhatWasSentArriveThenTheDeviceIsGone) {
+    std::vector<ScenarioLine> lines;
+    std::string error;
+    ASSERT_TRUE(parse("xtouch add\nxtouch add second\nxtouch press 0 8\nxtouch unplug 0\n", lines, error))
+        << error;
+    std::vector<midi::Message> got;
+    std::unique_ptr<midi::Input> input = midi::createInput("test", 100);
+    input->setCallback(
+        [](double, const midi::Message* message, void* sink) {
+            static_cast<std::vector<midi::Message>*>(sink)->push_back(*message);
+        },
+        &got);
+    input->openPort(0, "test");
+    EXPECT_FALSE(input->portGone());
+    xpsim::Host host;
+    std::ostringstream out;
+    xpsimtool::ScenarioContext context{host, out};
+    ASSERT_TRUE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error)) << error;
+    EXPECT_EQ(out.str(), "xtouch 0 button 8 pressed\nxtouch 0 unplugged\n");
+    EXPECT_EQ(got, (std::vector<midi::Message>{{0x9A, 8, 0x7F}}));
+    EXPECT_TRUE(input->portGone());
+
+    std::unique_ptr<midi::Output> output = midi::createOutput("test");
+    ASSERT_EQ(output->portCount(), 1u);
+    EXPECT_EQ(output->portName(0), "second");
+    EXPECT_FALSE(SimulatedXTouchMinis::instance().press(0, 8));
+    EXPECT_FALSE(SimulatedXTouchMinis::instance().unplug(0)) << "already unplugged";
+
+    ASSERT_TRUE(parse("xtouch press 0 8\n", lines, error)) << error;
+    EXPECT_FALSE(xpsimtool::runScenario(lines, xpsimtool::scenarioInstructions(), context, error));
+    EXPECT_NE(error.find("X-Touch Mini 0 is unplugged"), std::string::npos) << error;
 }
 
 TEST_F(XTouchInstructionsTest, McModeControlsAndTheLedsLine) {

@@ -25,3 +25,15 @@ inline const std::string kXTouchButtonNamed = "xtouch press 0 8\nframes 2\nxtouc
                                               clickInWindow(kXTouchWindow, 420, 98) + typedAndShown("Mine");
 // Toggled off, the editor closes, which saves.
 inline const std::string kXTouchToggle = "command QNT/Tovenal/Toggle_XTouch_Editor\nframes 3\n";
+
+// The file whose name starts with the dialog's filter and goes on with NAME_END, in the aircraft's
+// folder: the filter narrowed to it, its folders opened, the file chosen and opened. The dialog
+// lists the X-Plane folder on a thread of its own and logs the list once it shows it; one dialog a
+// run, so the first such line is its own.
+inline std::string pickedInFileSelector(const std::string& nameEnd) {
+    const char* const selector = "\"File Selector\"";
+    return "until-log \"files listed under\"\n" + clickInWindow(selector, 150, 42) + typedAndShown(nameEnd) +
+           clickInWindow(selector, 264, 42) + clickInWindow(selector, 78, 89) +
+           clickInWindow(selector, 96, 107) + clickInWindow(selector, 140, 125) +
+           clickInWindow(selector, 78, 479);
+}

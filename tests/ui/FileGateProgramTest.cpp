@@ -192,21 +192,6 @@ INSTANTIATE_TEST_SUITE_P(Roads, KeypadRecordProgram, testing::ValuesIn(keypadCas
            kFollows[c.follow].name;
 });
 
-// ---- files picked in the File Selector ----
-
-const char* const kFileSelector = "\"File Selector\"";
-
-// The file whose name starts with the dialog's filter and goes on with NAME_END, in the aircraft's
-// folder: the filter narrowed to it, its folders opened, the file chosen and opened. The dialog
-// lists the X-Plane folder on a thread of its own and logs the list once it shows it; one dialog a
-// run, so the first such line is its own.
-std::string pickedInFileSelector(const std::string& nameEnd) {
-    return "until-log \"files listed under\"\n" + clickInWindow(kFileSelector, 150, 42) +
-           typedAndShown(nameEnd) + clickInWindow(kFileSelector, 264, 42) +
-           clickInWindow(kFileSelector, 78, 89) + clickInWindow(kFileSelector, 96, 107) +
-           clickInWindow(kFileSelector, 140, 125) + clickInWindow(kFileSelector, 78, 479);
-}
-
 const std::string kXTouchImport = clickInWindow(kXTouchWindow, 940, 66);
 
 struct ImportCase {

@@ -119,6 +119,28 @@ TEST_F(HeldButtonScenario, AButtonHeldAcrossALayerSwitchEndsItsCommandAtItsRelea
     EXPECT_EQ(linesAfter(result.out, 0, "command " + kHeldCommand + " end"), 1) << result.out;
 }
 
+// Unplugged with button 8 held: the plugin finds its port gone, says so and ends the command the
+// press began, once; nothing is written to the gone device.
+TEST_F(HeldButtonScenario, AnUnpluggedDeviceEndsTheCommandOfItsHeldButton) {
+    const ProgramRun result =
+        run(kFirstLoad + "xtouch press 0 8\n" + until(kHeldCommand, "begin") + "xtouch unplug 0\n" +
+            until(kHeldCommand, "end") + "reload-plugins\nuntil QNT/Tovenal/ConfigLoadCounter = 2 60\n");
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    const size_t unplugged = lineAt(result.out, "xtouch 0 unplugged");
+    ASSERT_NE(unplugged, std::string::npos) << result.out;
+    EXPECT_GT(lineAt(result.out, "command " + kHeldCommand + " end"), unplugged) << result.out;
+    EXPECT_EQ(linesAfter(result.out, 0, "command " + kHeldCommand + " end"), 1) << result.out;
+    EXPECT_NE(result.out.find("[WARNING] X-Touch Mini device 0 can no longer be reached, it was unplugged",
+                              unplugged),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("Adding MIDI device", unplugged), std::string::npos)
+        << "the plugin started again finds it gone\n"
+        << result.out;
+    EXPECT_EQ(result.out.find("[ERROR]"), std::string::npos) << result.out;
+}
+
 // Let go at once in the other layer: the short press runs at the release; past the delay the
 // long press does not run, and button 8's press after it comes through.
 TEST_F(HeldButtonScenario, ALongPressButtonLetGoInTheOtherLayerRunsItsShortPressThenAndNothingLater) {

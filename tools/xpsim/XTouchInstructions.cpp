@@ -151,13 +151,13 @@ bool checkXTouch(const Args& args, std::string& error) {
     if (what == "send") {
         return checkSend(args, error);
     }
-    if (what == "leds") {
-        return expectCount(args, 2, "leds N", error) && checkDevice(args[1], error);
+    if (what == "leds" || what == "unplug") {
+        return expectCount(args, 2, (what + " N").c_str(), error) && checkDevice(args[1], error);
     }
     if (what == "until") {
         return checkUntil(args, error);
     }
-    error = "'" + what + "' is not add, turn, press, release, slide, layer, send, leds or until";
+    error = "'" + what + "' is not add, turn, press, release, slide, layer, send, unplug, leds or until";
     return false;
 }
 
@@ -301,7 +301,8 @@ bool runControl(ScenarioContext& context, const Args& args, std::string& error) 
         line << "sent " << hexBytes(message);
     }
     if (!done) {
-        error = "X-Touch Mini " + args[1] + " could not " + args[0];
+        error = "X-Touch Mini " + args[1] +
+                (devices.state(device).unplugged ? " is unplugged" : " could not " + args[0]);
         return false;
     }
     devices.waitUntilDelivered();
@@ -309,9 +310,24 @@ bool runControl(ScenarioContext& context, const Args& args, std::string& error) 
     return true;
 }
 
+bool runUnplug(ScenarioContext& context, const Args& args, std::string& error) {
+    SimulatedXTouchMinis& devices = SimulatedXTouchMinis::instance();
+    const int device = std::atoi(args[1].c_str());
+    if (!devices.unplug(device)) {
+        error = "X-Touch Mini " + args[1] + " is already unplugged";
+        return false;
+    }
+    devices.waitUntilDelivered();
+    context.out << "xtouch " << device << " unplugged" << std::endl;
+    return true;
+}
+
 bool runXTouch(ScenarioContext& context, const Args& args, std::string& error) {
     if (args[0] == "add") {
         return true; // plugged in while the scenario was read
+    }
+    if (args[0] == "unplug") {
+        return runUnplug(context, args, error);
     }
     if (args[0] == "leds") {
         return runLeds(context, std::atoi(args[1].c_str()));
@@ -329,9 +345,11 @@ void addXTouchInstructions(InstructionTable& table) {
         1,
         66,
         "xtouch add [NAME] | turn N KNOB DELTA | press N BUTTON | release N BUTTON | slide N VALUE | "
-        "layer N A|B | send N HEX... | leds N | until N PART... [SECONDS]",
+        "layer N A|B | send N HEX... | unplug N | leds N | until N PART... [SECONDS]",
         "simulated X-Touch Minis: plug one in before X-Plane starts, work its knobs (0-7), buttons "
-        "(0-23), fader (0-127) and layer buttons, send a raw message, print its mode, id, layer, "
+        "(0-23), fader (0-127) and layer buttons, send a raw message, unplug it (what it sent before "
+        "arrives, then nothing: its ports are no longer listed, sends to it fail and it takes no "
+        "more controls), print its mode, id, layer, "
         "LEDs and rings as it shows them now (leds), or run frames until it shows each PART, a part "
         "of that line between its semicolons, quoted (e.g. until 0 \"leds on 8\" \"rings 0=11\"; 60 s "
         "at most by default)",

@@ -10,6 +10,8 @@ namespace xpsimtool {
 //   xtouch slide N VALUE          the fader to 0-127
 //   xtouch layer N A|B            the layer buttons
 //   xtouch send N HEX...          one raw message
+//   xtouch unplug N               pull its cable: what it sent before arrives, then nothing; its
+//                                 ports are no longer listed and sends to it fail
 //   xtouch leds N                 its mode, id, layer, LEDs and rings as it shows them now
 //   xtouch until N PART... [SECONDS]
 //                                 frames until the leds line holds each PART between its

@@ -115,6 +115,17 @@ void XTouchDevice::openOutput(int portIndex) {
     outputReady = true;
 }
 
+bool XTouchDevice::inputGone() {
+    if (!input_ || !inputReady) {
+        return false;
+    }
+    try {
+        return input_->portGone();
+    } catch (const std::exception&) {
+        return false; // the next check asks again
+    }
+}
+
 void XTouchDevice::setLed(int led, int state) {
     ledStates[static_cast<size_t>(led)].store(state);
     ledChanged[static_cast<size_t>(led)].store(true);

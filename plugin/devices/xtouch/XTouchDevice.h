@@ -31,7 +31,10 @@ class XTouchDevice {
     // Opens the portIndex-th X-TOUCH MINI input and output, switches the device to MC mode and
     // gives it a default configuration.
     void openPorts(int portIndex);
-    bool isAttached() const { return inputReady && outputReady; }
+    bool isAttached() const { return inputReady && outputReady && !unplugged; }
+    // Its input port is no longer listed: the device was unplugged. False when the port never
+    // opened or the list cannot be read now.
+    bool inputGone();
 
     void setLed(int index, int state);
     void setRing(int encoder, uint8_t value);
@@ -90,6 +93,8 @@ class XTouchDevice {
     std::array<std::atomic<bool>, kRings> ringChanged{};
     std::atomic<int> layer{0};
     std::atomic<bool> mcMode{false};
+    // Set by the main thread once it let go of what the device held; nothing is sent to it after.
+    std::atomic<bool> unplugged{false};
     std::string lastSavedText;
     std::string copiedText; // what its last AutoSave copy holds
     std::string currentFilePath;

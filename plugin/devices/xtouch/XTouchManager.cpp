@@ -38,12 +38,7 @@ XTouchManager::~XTouchManager() {
 
 void XTouchManager::endBegunCommands() {
     // The presses end first; the ends they queue go with the queue, the begun commands end below.
-    std::map<ButtonKey, XTouchButtonPress> held;
-    held.swap(heldButtons_);
-    const int64_t now = getElapsedMilliSeconds();
-    for (const auto& [key, press] : held) {
-        endButtonPress(key.first, press, false, now);
-    }
+    presses_.letGoOfAll(getElapsedMilliSeconds());
     for (XPLMCommandRef command : begunCommands_) {
         XPLMCommandEnd(command);
     }

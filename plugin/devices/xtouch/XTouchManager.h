@@ -1,6 +1,7 @@
 #pragma once
 #include "XPLMUtilities.h"
-#include "plugin/devices/xtouch/XTouchButtonPress.h"
+#include "plugin/devices/xtouch/XTouchButtonPresses.h"
+#include "plugin/devices/xtouch/XTouchCommandRequest.h"
 #include "plugin/devices/xtouch/XTouchDevice.h"
 #include "plugin/model/ManagerBase.h"
 
@@ -20,15 +21,6 @@ struct XTouchActivity {
     int32_t deviceIndex = 0;
     uint32_t controlIndex = 0;
     bool valid = false;
-};
-
-// One X-Plane command request; one runs per frame.
-struct XTouchCommandRequest {
-    XPLMCommandRef command = nullptr;
-    std::string systemCommand; // run instead when there is no command
-    bool begin = false;
-    bool once = false;
-    int64_t notBefore = 0; // an end waits at the head of the queue until then; 0 none
 };
 
 // The X-Touch Mini manager: its devices in creation order, the command queue, the last activity
@@ -81,41 +73,31 @@ class XTouchManager : public ManagerBase {
     std::vector<std::string> unsavedFiles();
 
     std::vector<std::unique_ptr<XTouchDevice>> devices;
-    std::deque<XTouchCommandRequest> commandQueue;
+    XTouchCommandQueue commandQueue;
     std::atomic<bool> stopFlag{false};
     XTouchActivity lastActivity;
     // DISABLE_XTOUCH as it was when the devices were opened.
     bool openedWithSupportDisabled = false;
 
   private:
-    // A held button: the device's position and the button's raw control, the same at the press
-    // and the release whatever the layer.
-    using ButtonKey = std::pair<int, int>;
-
     void updateDevice(int position, XTouchDevice& device, int64_t now);
-    void fireHeldLongPresses(int64_t now);
+    // Once a second: a device unplugged since lets go of the buttons it held, says so and is
+    // left alone until the plugin starts again.
+    void letGoOfUnpluggedDevices(int64_t now);
     void returnIdleDualEncoders(XTouchConfiguration& configuration, int64_t now);
     void handleMessage(int position, XTouchDevice& device, XTouchRawMessage message, int64_t now);
     void turnEncoder(XTouchConfiguration& configuration, uint32_t encoder, XTouchRawMessage message,
                      int64_t now);
     void moveSlider(XTouchConfiguration& configuration, uint32_t slider, XTouchRawMessage message);
     void changeLayer(XTouchDevice& device, uint32_t layer);
-    void pressButton(const ButtonKey& key, XTouchConfiguration& configuration, uint32_t index, int64_t now);
-    bool pressSwapButton(XTouchConfiguration& configuration, uint32_t index, XTouchButtonPress& press);
-    void beginCommands(const std::vector<XTouchCommand>& commands, XTouchButtonPress& press);
-    void releaseButton(const ButtonKey& key, int64_t now);
-    // Ends what the press began: at its release (released) or, the release still to come, at a
-    // change of state or a new press of the same control, where no timed command runs.
-    void endButtonPress(int position, const XTouchButtonPress& press, bool released, int64_t now);
-    XTouchDualEncoder* dualEncoderOfPress(int position, const XTouchButtonPress& press);
-    void queuePressAndRelease(const std::vector<XTouchCommand>& commands, int64_t now);
     void runRequest(const XTouchCommandRequest& request);
     void evaluateDeviceLeds(XTouchDevice& device, bool speak);
     void startLedThread();
     void ledThreadBody();
 
-    std::map<ButtonKey, XTouchButtonPress> heldButtons_;
+    XTouchButtonPresses presses_{commandQueue, devices};
     std::vector<XPLMCommandRef> begunCommands_;
+    int64_t lastPresenceCheck_ = 0;
     std::thread ledThread_;
 };
 

@@ -1,7 +1,8 @@
 // The per-frame work of the X-Touch Minis: queued MIDI messages become command requests,
-// dataref writes and encoder switches; one request runs per frame; LED states and ring values
-// follow the simulator. Main thread only.
+// dataref writes and button presses (XTouchButtonPresses); one request runs per frame; LED states
+// and ring values follow the simulator; an unplugged device lets go. Main thread only.
 #include "common/Clock.h"
+#include "plugin/base/Logging.h"
 #include "plugin/base/NumericCast.h"
 #include "plugin/base/PluginSettings.h"
 #include "plugin/devices/xtouch/XTouchDatarefStep.h"
@@ -20,32 +21,7 @@
 
 namespace {
 
-constexpr int64_t kPairHoldTime = 75;
-
-XTouchCommandRequest onceRequest(XPLMCommandRef command) {
-    return {command, "", true, true, 0};
-}
-
-XTouchCommandRequest beginRequest(XPLMCommandRef command) {
-    return {command, "", true, false, 0};
-}
-
-XTouchCommandRequest endRequest(XPLMCommandRef command, int64_t notBefore) {
-    return {command, "", false, false, notBefore};
-}
-
-bool heldPastDelay(const XTouchButtonPress& press, int64_t now) {
-    return press.timing && now - press.pressTime > GlobalSettings().longPressDelay;
-}
-
-XTouchCommandRequest systemRequest(const std::string& name, bool begin) {
-    return {nullptr, name, begin, false, 0};
-}
-
-void toggleEncoder(XTouchDualEncoder& dual) {
-    const int count = static_cast<int>(dual.encoders.size());
-    dual.activeEncoder = count > 0 ? (dual.activeEncoder + 1) % count : 0;
-}
+constexpr int64_t kPresenceCheckPeriod = 1000;
 
 // A result that is not a number or lies outside int32 gives INT32_MIN.
 int32_t ringByteSource(float result) {
@@ -88,10 +64,11 @@ const std::string& speechOfState(const XTouchButton& button, int state) {
 
 void XTouchManager::update() {
     const int64_t now = getElapsedMilliSeconds();
-    fireHeldLongPresses(now);
+    presses_.fireLongPresses(now);
     for (size_t position = 0; position < devices.size(); ++position) {
         updateDevice(static_cast<int>(position), *devices[position], now);
     }
+    letGoOfUnpluggedDevices(now);
     processCommandRequest();
     evaluateLeds(false);
 }
@@ -106,6 +83,24 @@ void XTouchManager::updateDevice(int position, XTouchDevice& device, int64_t now
     }
 }
 
+void XTouchManager::letGoOfUnpluggedDevices(int64_t now) {
+    if (now - lastPresenceCheck_ < kPresenceCheckPeriod) {
+        return;
+    }
+    lastPresenceCheck_ = now;
+    for (size_t position = 0; position < devices.size(); ++position) {
+        XTouchDevice& device = *devices[position];
+        if (device.unplugged || !device.inputGone()) {
+            continue;
+        }
+        device.unplugged = true;
+        presses_.letGoOfDevice(static_cast<int>(position), now);
+        logMessage("[WARNING] X-Touch Mini device %d can no longer be reached, it was unplugged: its held "
+                   "buttons are released, and it stays unused until the plugin starts again",
+                   device.index);
+    }
+}
+
 void XTouchManager::dropQueuedInput() {
     for (const std::unique_ptr<XTouchDevice>& device : devices) {
         XTouchRawMessage message = 0;
@@ -114,15 +109,6 @@ void XTouchManager::dropQueuedInput() {
             if (decodeXTouchMessage(message, control, device->layer) == kXTouchInputLayer) {
                 changeLayer(*device, control);
             }
-        }
-    }
-}
-
-void XTouchManager::fireHeldLongPresses(int64_t now) {
-    for (auto& [key, press] : heldButtons_) {
-        if (heldPastDelay(press, now)) {
-            press.timing = false;
-            queuePressAndRelease(press.longPressCommands, now);
         }
     }
 }
@@ -156,9 +142,9 @@ void XTouchManager::handleMessage(int position, XTouchDevice& device, XTouchRawM
         break;
     case kXTouchInputButton:
         if (!isXTouchPress(message)) {
-            releaseButton({position, xtouchButtonControl(message)}, now);
+            presses_.release({position, xtouchButtonControl(message)}, now);
         } else if (configuration != nullptr) {
-            pressButton({position, xtouchButtonControl(message)}, *configuration, control, now);
+            presses_.press({position, xtouchButtonControl(message)}, *configuration, control, now);
         }
         break;
     default:
@@ -191,10 +177,10 @@ void XTouchManager::turnEncoder(XTouchConfiguration& configuration, uint32_t enc
     }
     for (int i = 0; i < std::abs(detents); ++i) {
         if (active.Continuous) {
-            commandQueue.push_back(beginRequest(command));
-            commandQueue.push_back(endRequest(command, 0));
+            commandQueue.push_back(xtouchBeginRequest(command));
+            commandQueue.push_back(xtouchEndRequest(command, 0));
         } else {
-            commandQueue.push_back(onceRequest(command));
+            commandQueue.push_back(xtouchOnceRequest(command));
         }
     }
 }
@@ -219,138 +205,6 @@ void XTouchManager::changeLayer(XTouchDevice& device, uint32_t layer) {
     device.sendNote(kXTouchLayerANote, layer == 0 ? 1 : 0);
     device.sendNote(kXTouchLayerBNote, layer == 1 ? 1 : 0);
     device.sendLeds(true);
-}
-
-void XTouchManager::pressButton(const ButtonKey& key, XTouchConfiguration& configuration, uint32_t index,
-                                int64_t now) {
-    // A press whose release never came ends before this one begins.
-    const auto held = heldButtons_.find(key);
-    if (held != heldButtons_.end()) {
-        const XTouchButtonPress unreleased = std::move(held->second);
-        heldButtons_.erase(held);
-        endButtonPress(key.first, unreleased, false, now);
-    }
-    XTouchButton& button = configuration.buttons[index];
-    XTouchButtonPress press;
-    press.document = configuration.document.get();
-    press.pressTime = now;
-    if (configuration.isEncoderSwapButton(static_cast<int>(index))) {
-        if (!pressSwapButton(configuration, index, press)) {
-            return;
-        }
-    } else if (button.UseDataref) {
-        if (xtouchServices().applyNumericInput) {
-            xtouchServices().applyNumericInput(button.numericDataref, readNumericBuffer());
-            if (!readNumericBuffer().empty()) {
-                clearNumericBufferAndWindow();
-            }
-        }
-        return;
-    } else if (button.LongPressMode) {
-        press.kind = XTouchButtonPress::kLongPress;
-        press.shortPressCommands = button.shortPressCommands;
-        press.longPressCommands = button.longPressCommands;
-        press.timing = true;
-    } else {
-        beginCommands(button.shortPressCommands, press);
-    }
-    heldButtons_[key] = std::move(press);
-}
-
-void XTouchManager::beginCommands(const std::vector<XTouchCommand>& commands, XTouchButtonPress& press) {
-    for (const XTouchCommand& entry : commands) {
-        if (entry.command != nullptr) {
-            commandQueue.push_back(beginRequest(entry.command));
-            press.begun.push_back(entry);
-        } else if (entry.SystemCommand) {
-            commandQueue.push_back(systemRequest(entry.CommandName.str(), true));
-            press.begun.push_back(entry);
-        }
-    }
-}
-
-// True when the press has something to end at its release.
-bool XTouchManager::pressSwapButton(XTouchConfiguration& configuration, uint32_t index,
-                                    XTouchButtonPress& press) {
-    press.encoder = XTouchConfiguration::encoderOfButton(static_cast<int>(index));
-    XTouchDualEncoder& dual = configuration.dualEncoders[static_cast<size_t>(press.encoder)];
-    switch (dual.ButtonMode) {
-    case XTouchDualEncoder::kMomentarySwap:
-        dual.activeEncoder = 1;
-        press.kind = XTouchButtonPress::kMomentarySwap;
-        return true;
-    case XTouchDualEncoder::kShortToggleLongCommand:
-        press.kind = XTouchButtonPress::kShortToggleLong;
-        press.longPressCommands = configuration.buttons[index].longPressCommands;
-        press.timing = true;
-        return true;
-    default:
-        toggleEncoder(dual);
-        return false;
-    }
-}
-
-void XTouchManager::releaseButton(const ButtonKey& key, int64_t now) {
-    const auto held = heldButtons_.find(key);
-    if (held == heldButtons_.end()) {
-        return; // a change of state ended the press, or it came before the configuration
-    }
-    const XTouchButtonPress press = std::move(held->second);
-    heldButtons_.erase(held);
-    endButtonPress(key.first, press, true, now);
-}
-
-void XTouchManager::endButtonPress(int position, const XTouchButtonPress& press, bool released, int64_t now) {
-    switch (press.kind) {
-    case XTouchButtonPress::kPlain:
-        for (const XTouchCommand& entry : press.begun) {
-            commandQueue.push_back(entry.command != nullptr ? endRequest(entry.command, 0)
-                                                            : systemRequest(entry.CommandName.str(), false));
-        }
-        break;
-    case XTouchButtonPress::kLongPress:
-        if (released && press.timing) {
-            queuePressAndRelease(
-                heldPastDelay(press, now) ? press.longPressCommands : press.shortPressCommands, now);
-        }
-        break;
-    case XTouchButtonPress::kMomentarySwap:
-        if (XTouchDualEncoder* dual = dualEncoderOfPress(position, press)) {
-            dual->activeEncoder = 0;
-        }
-        break;
-    case XTouchButtonPress::kShortToggleLong:
-        if (released && press.timing) {
-            if (heldPastDelay(press, now)) {
-                queuePressAndRelease(press.longPressCommands, now);
-            } else if (XTouchDualEncoder* dual = dualEncoderOfPress(position, press)) {
-                toggleEncoder(*dual);
-            }
-        }
-        break;
-    }
-}
-
-// The dual encoder the press switched, while its device still holds the configuration the press
-// ran in: a reload or an import has encoders of its own.
-XTouchDualEncoder* XTouchManager::dualEncoderOfPress(int position, const XTouchButtonPress& press) {
-    if (position < 0 || static_cast<size_t>(position) >= devices.size()) {
-        return nullptr;
-    }
-    XTouchConfiguration* configuration = devices[static_cast<size_t>(position)]->configuration.get();
-    if (configuration == nullptr || configuration->document.get() != press.document) {
-        return nullptr;
-    }
-    return &configuration->dualEncoders[static_cast<size_t>(press.encoder)];
-}
-
-void XTouchManager::queuePressAndRelease(const std::vector<XTouchCommand>& commands, int64_t now) {
-    for (const XTouchCommand& entry : commands) {
-        const std::string system =
-            entry.command == nullptr && entry.SystemCommand ? entry.CommandName.str() : "";
-        commandQueue.push_back({entry.command, system, true, false, 0});
-        commandQueue.push_back({entry.command, system, false, false, now + kPairHoldTime});
-    }
 }
 
 void XTouchManager::processCommandRequest() {
@@ -394,7 +248,7 @@ void XTouchManager::evaluateLeds(bool speak) {
     // Buttons and rings share datarefs: each is read once a frame.
     const DatarefReadScope readsOnce;
     for (const std::unique_ptr<XTouchDevice>& device : devices) {
-        if (device->configuration) {
+        if (device->configuration && !device->unplugged) {
             evaluateDeviceLeds(*device, speak);
         }
     }

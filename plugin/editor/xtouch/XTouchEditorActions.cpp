@@ -3,6 +3,7 @@
 #include "common/Text.h"
 #include "plugin/base/Logging.h"
 #include "plugin/devices/xtouch/XTouchManager.h"
+#include "plugin/editor/EditorServices.h"
 #include "plugin/editor/common/Utf8Text.h"
 
 #include <algorithm>
@@ -23,6 +24,13 @@ XTouchButton& editedPushButton(XTouchConfiguration& configuration, int encoder) 
 
 bool isInXTouchList(int inputType, int index) {
     return index >= 0 && index < xtouchControlCount(inputType);
+}
+
+// Without the plugin's top only the X-Touch Minis let go.
+void letGoBeforeReplacing(XTouchManager& manager) {
+    if (!runEditorService(editorServices().letGoOfHeldInput)) {
+        manager.endBegunCommands();
+    }
 }
 
 XPLMCommandRef lookUpXTouchCommand(const std::string& name) {
@@ -271,6 +279,7 @@ bool importIntoDevice(XTouchManager* manager, const XTouchDevice* chosen, const 
     if (manager != nullptr) {
         for (const std::unique_ptr<XTouchDevice>& device : manager->devices) {
             if (device.get() == chosen) {
+                letGoBeforeReplacing(*manager);
                 return device->importConfiguration(path);
             }
         }
@@ -278,6 +287,16 @@ bool importIntoDevice(XTouchManager* manager, const XTouchDevice* chosen, const 
     logMessage("[WARNING] The X-Touch Mini chosen for the import is gone; nothing was imported from %s",
                path.c_str());
     return false;
+}
+
+void undoDeviceImport(XTouchManager* manager, XTouchDevice& device) {
+    if (!device.undoCopy) {
+        return;
+    }
+    if (manager != nullptr) {
+        letGoBeforeReplacing(*manager);
+    }
+    device.undoImport();
 }
 
 std::string xtouchFieldText(const std::string& text) {

@@ -87,7 +87,10 @@ std::vector<XTouchStatusSign> encoderDatarefSigns(const NewDataRef& dataref);
 
 // Import into the device chosen when "Import" was pressed (only its address is compared, it may
 // be gone); false with a "[WARNING] " line when it is no longer in the list, else the import's result.
+// Import and Undo Import replace the configuration held buttons were pressed in: every device lets
+// go of what it holds first, as a reload does, so a release later runs nothing.
 bool importIntoDevice(XTouchManager* manager, const XTouchDevice* chosen, const std::string& path);
+void undoDeviceImport(XTouchManager* manager, XTouchDevice& device);
 
 // A text from a file or the clipboard as an ImGui field may hold it.
 std::string xtouchFieldText(const std::string& text);

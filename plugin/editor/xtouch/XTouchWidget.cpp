@@ -282,7 +282,7 @@ void XTouchWidget::drawFileButtons(XTouchDevice& device) {
         ImGui::SameLine(static_cast<float>(width - 290));
         if (ImGui::Button("Undo Import##Undo Import Configuration")) {
             releaseDocument();
-            device.undoImport();
+            undoDeviceImport(getXTouchManager(), device);
         }
     }
     ImGui::SameLine(static_cast<float>(width - 200));
