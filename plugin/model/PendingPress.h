@@ -24,9 +24,10 @@ struct PendingPress {
     int64_t pressTime = 0;
     int64_t lastTime = 0; // when the press or repeat phase last ran
     bool longPress = false;
-    // The set of item whose press phase ran and whose release phase is still due.
+    // The set of item whose press phase ran and whose release phase is still due, and what that
+    // press holds.
     CommandSet* begunSet = nullptr;
-    DualTriggerReleases dualTriggerReleases;
+    CommandSetPress begun;
 };
 
 // The producer's press: when the item is not null, copies it and stores the press time (now) in

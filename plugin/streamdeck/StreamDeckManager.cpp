@@ -307,8 +307,8 @@ void StreamDeckManager::requestFullRefresh() {
     fullRefresh = true;
 }
 
+// A press held on the context keeps what it began: its own release ends it.
 void StreamDeckManager::resetContext(StreamDeckContext& context) {
-    releaseContextPress(context);
     sendMessage({{LinkMember::Message, LinkKind::ResetContext}, {LinkMember::Context, context.context}});
     context.bound = 0;
     context.lastTitle.clear();

@@ -66,7 +66,8 @@ class StreamDeckManager : public ManagerBase {
     void stopLink();
     // The next poll sends every key's title, image and layout again.
     void requestFullRefresh();
-    // Every announced context gets "Reset Context" (while connected) and is unbound.
+    // Every announced context gets "Reset Context" (while connected) and is unbound; a press held
+    // on one ends at its own release, as the definition was at the press.
     void resetAllDeviceContexts();
     void resetContext(StreamDeckContext& context);
     void alertContext(const std::string& context);

@@ -283,7 +283,8 @@ const SDPress* dialTestRecord() {
 
 bool dialTestHeld(const SDMultiEncoder& dial) {
     const SDPress* record = dialTestRecord();
-    return record != nullptr && record->dial == &dial && record->dialPressTime > 0;
+    return record != nullptr && record->dialHeld && record->dialName == dial.name &&
+           record->dialPressTime > 0;
 }
 
 bool touchTestListed() {

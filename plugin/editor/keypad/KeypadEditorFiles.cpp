@@ -7,6 +7,7 @@
 #include "plugin/editor/EditorServices.h"
 #include "plugin/editor/common/CommandListActions.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
+#include "plugin/model/PendingPress.h"
 #include "plugin/ui/ImGuiContextScope.h"
 
 namespace {
@@ -24,10 +25,10 @@ void openVirtualKeypads() {
 }
 
 // As a reload does: what every device holds ends before the configuration in use changes, from
-// the records of its presses. Without the plugin's top only the keys' begun commands end.
+// the records of its presses. Without the plugin's top only the Stream Deck presses end.
 void letGoOfHeldInputFirst() {
     if (!runEditorService(editorServices().letGoOfHeldInput)) {
-        releaseHeldCommandsBeforeEdit();
+        releasePendingPresses();
     }
 }
 
