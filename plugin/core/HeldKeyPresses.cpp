@@ -48,7 +48,7 @@ void recordKeyPress(const KeyPressPlace& place) {
     if (!isKeySource(place.source) || place.key < 0 || place.key >= kKeyPadKeyCount) {
         return;
     }
-    endKeyPress(place.source, place.key);
+    releaseKeyPress(place.source, place.key);
     records().push_back(KeyPressRecord{place, {}, {}});
 }
 
@@ -72,7 +72,7 @@ void recordDualTriggerPress(int source, int key, const ExpressiveCommand& comman
     }
 }
 
-void endKeyPress(int source, int key) {
+void releaseKeyPress(int source, int key) {
     const auto found = recordOf(source, key);
     if (found == records().end()) {
         return;

@@ -29,6 +29,6 @@ void holdKeyCommand(int source, int key, XPLMCommandRef command, CommandHold::Ki
 void recordDualTriggerPress(int source, int key, const ExpressiveCommand& command);
 // The key's release: lets go of the commands it holds and runs the due release halves, once;
 // nothing when no press of the key is held.
-void endKeyPress(int source, int key);
+void releaseKeyPress(int source, int key);
 // Every held press ended as its release would; the releases that come later run nothing.
 void letGoOfKeyPresses();

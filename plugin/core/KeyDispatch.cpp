@@ -139,11 +139,11 @@ void pressExpressiveCommands(KeyPadKey& key, const KeyAddress& address) {
 }
 
 // Whatever else pressed them (the editor's Try), in the configuration they were pressed in.
-void releaseLatchedExpressiveCommands() {
+void letGoOfTriedExpressiveCommands() {
     std::vector<ExpressiveCommand*> commands;
     collectOpenExpressiveCommands(commands);
     for (ExpressiveCommand* command : commands) {
-        command->releaseHeldPress();
+        command->releaseTry();
     }
 }
 
@@ -164,7 +164,7 @@ void dispatch(const KeyEvent& event) {
     if (event.pressed != 0) {
         dispatchPress(KeyAddress{event.source, event.unit, event.shift, event.key});
     } else {
-        endKeyPress(event.source, event.key);
+        releaseKeyPress(event.source, event.key);
     }
 }
 
@@ -172,7 +172,7 @@ void dispatch(const KeyEvent& event) {
 void dispatchOverflowReleases() {
     OverflowRelease release;
     while (takeOverflowKeyRelease(release)) {
-        endKeyPress(release.source, release.key);
+        releaseKeyPress(release.source, release.key);
     }
 }
 
@@ -211,6 +211,6 @@ void notifyConfigurationChanged() {
 
 void letGoOfHeldKeys() {
     letGoOfKeyPresses();
-    releasePendingPresses(); // a Stream Deck press runs its own Dual Trigger releases
-    releaseLatchedExpressiveCommands();
+    letGoOfPendingPresses(); // a Stream Deck press runs its own Dual Trigger releases
+    letGoOfTriedExpressiveCommands();
 }

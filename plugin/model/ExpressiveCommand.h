@@ -26,7 +26,7 @@ class ExpressiveCommand {
     // whose own record keeps a copy of the command and runs its release half.
     std::string evaluateHalf(bool keyDown);
     // A Dual Trigger command whose Try ran and whose release has not: its release now, once.
-    void releaseHeldPress();
+    void releaseTry();
     // fingerprint := MD5 of the compact JSON text of the command.
     void updateFingerprint();
     // Every field empty or false; the fingerprint and the prepared expression stay.

@@ -172,13 +172,13 @@ void processPendingPresses() {
     }
 }
 
-void releasePendingPresses() {
+void letGoOfPendingPresses() {
     while (!activePresses().empty()) {
         takeOff(*activePresses().front());
     }
 }
 
-void removePendingPress(PendingPress* press) {
+void letGoOfPendingPress(PendingPress* press) {
     if (press != nullptr && isListed(press)) {
         takeOff(*press);
     }

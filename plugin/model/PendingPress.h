@@ -40,8 +40,8 @@ void addPendingPress(PendingPress* press);
 void processPendingPresses();
 // Before the records' owners are reset, reloaded or destroyed: every press with a due release
 // gets it, and the list is emptied.
-void releasePendingPresses();
+void letGoOfPendingPresses();
 // Takes one press off the list after its due release.
-void removePendingPress(PendingPress* press);
+void letGoOfPendingPress(PendingPress* press);
 std::size_t countPendingPresses();
 bool isPendingPressListed(const PendingPress* press);

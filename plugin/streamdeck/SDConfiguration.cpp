@@ -71,7 +71,7 @@ SDConfiguration::SDConfiguration() : presses(multiEncoders) {
 }
 
 void SDConfiguration::reset() {
-    releasePresses();
+    letGoOfPresses();
     comments.clear();
     prefix.clear();
     selectedKey = 0;

@@ -38,7 +38,7 @@ class SDConfiguration {
     // paths, the saved text and loadedFromDefault stay.
     void reset();
     // Every press made on the document's definitions ends once.
-    void releasePresses() { presses.endAll(); }
+    void letGoOfPresses() { presses.letGoOfAll(); }
     bool hasContent() const;
 
     // Maps each name to its first definition; unnamed definitions get their display names.

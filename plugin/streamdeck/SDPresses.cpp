@@ -31,8 +31,8 @@ int slotOf(const std::vector<SDMultiEncoder>& dials, const SDMultiEncoder& dial)
 
 void endRecord(SDPress& record) {
     endDialHold(record);
-    removePendingPress(&record.key);
-    removePendingPress(&record.touch);
+    letGoOfPendingPress(&record.key);
+    letGoOfPendingPress(&record.touch);
 }
 } // namespace
 
@@ -167,13 +167,13 @@ bool SDPresses::holdsFiredLongPress(const SDMultiEncoder& dial) const {
     return false;
 }
 
-void SDPresses::end(const SDPressPlace& place) {
+void SDPresses::letGo(const SDPressPlace& place) {
     if (SDPress* record = findRecord(place)) {
         endRecord(*record);
     }
 }
 
-void SDPresses::endAll() {
+void SDPresses::letGoOfAll() {
     std::vector<SDPressPlace> places;
     for (const auto& [place, record] : records) {
         places.push_back(place);

@@ -73,8 +73,8 @@ class SDPresses {
     // What the place's presses began ends, once, and its dial is no longer held: its release
     // then runs nothing. The records stay, since a command run by an ending may be running from
     // one of them.
-    void end(const SDPressPlace& place);
-    void endAll();
+    void letGo(const SDPressPlace& place);
+    void letGoOfAll();
     // Between frames' commands: the records with nothing listed and no dial held go.
     void dropIdle();
 

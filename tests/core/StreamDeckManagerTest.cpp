@@ -241,7 +241,7 @@ TEST_F(StreamDeckManagerTest, StepsDroppedInABurstGetOneWarningWithTheirCount) {
     EXPECT_EQ(warnings(), (std::vector<std::string>{first, second})) << "a burst over two polls";
 
     receive({turn});
-    manager->endBegunCommands();
+    manager->letGoOfHeldInput();
     EXPECT_EQ(warnings().size(), 3u) << "dropping the queue ends the burst";
 }
 

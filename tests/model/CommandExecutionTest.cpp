@@ -28,7 +28,7 @@ class CommandExecutionTest : public KeyModelFixture {
     }
 
     void TearDown() override {
-        releasePendingPresses();
+        letGoOfPendingPresses();
         clearPendingSpeech();
         destroyMessageBoxQueue();
         setMessageBoxOpener(nullptr);
@@ -424,7 +424,7 @@ TEST_F(CommandExecutionTest, ReleasingAllPressesEndsStartedOnesAndDropsTheRest) 
     press(started, a);
     press(waiting, b);
     frame();
-    releasePendingPresses();
+    letGoOfPendingPresses();
     EXPECT_EQ(journalText(), "test/started begin; test/started end; ");
     EXPECT_EQ(countPendingPresses(), 0u);
     EXPECT_EQ(a.state, PendingPress::kPressed);
