@@ -8,10 +8,10 @@
 void letGoOfHeldInput() {
     letGoOfHeldKeys();
     if (XTouchManager* xtouch = getXTouchManager()) {
-        xtouch->endBegunCommands();
+        xtouch->letGoOfHeldInput();
     }
     if (StreamDeckManager::exists()) {
-        StreamDeckManager::getInstance()->endBegunCommands();
+        StreamDeckManager::getInstance()->letGoOfHeldInput();
     }
 }
 

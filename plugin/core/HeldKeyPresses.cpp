@@ -2,7 +2,7 @@
 
 #include "plugin/devices/KeySources.h"
 #include "plugin/model/ExpressiveCommand.h"
-#include "plugin/model/KeyPadConfigurationManager.h"
+#include "plugin/model/KeyPadUnit.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,6 +16,7 @@ namespace {
 // release, from the copy.
 struct KeyPressRecord {
     KeyPressPlace place;
+    CommandHolds holds;
     std::vector<std::unique_ptr<ExpressiveCommand>> dueReleases;
 };
 
@@ -32,40 +33,10 @@ std::vector<KeyPressRecord>::iterator recordOf(int source, int key) {
     });
 }
 
-bool isOpen(const KeyPadConfiguration* configuration) {
-    if (configuration == nullptr || !KeyPadConfigurationManager::exists()) {
-        return false;
-    }
-    const std::vector<KeyPadConfiguration*> open =
-        KeyPadConfigurationManager::getInstance()->openConfigurations();
-    return std::find(open.begin(), open.end(), configuration) != open.end();
-}
-
-// The key the press ran, in the configuration and layer it ran in; none once that configuration
-// was closed (closing it ended the key's commands).
-KeyPadKey* pressedKey(const KeyPressPlace& place) {
-    if (!isOpen(place.configuration)) {
-        return nullptr;
-    }
-    KeyPadUnit* unit = place.configuration->usedUnit(place.unit);
-    return unit != nullptr ? &unit->key(place.layer, place.key) : nullptr;
-}
-
-void endBegunCommands(CommandSet& set) {
-    for (KeyCommand& command : set.commands) {
-        if (command.active) {
-            command.release();
-        }
-    }
-}
-
 // The record is out of the table before anything runs: a command run here may reload, which
 // ends every press.
-void endPress(const KeyPressRecord& record) {
-    if (KeyPadKey* key = pressedKey(record.place)) {
-        endBegunCommands(key->defaultCommandSet);
-        endBegunCommands(key->trueCommandSet);
-    }
+void endPress(KeyPressRecord& record) {
+    record.holds.letGo();
     for (const std::unique_ptr<ExpressiveCommand>& command : record.dueReleases) {
         command->evaluateHalf(false);
     }
@@ -77,8 +48,21 @@ void recordKeyPress(const KeyPressPlace& place) {
     if (!isKeySource(place.source) || place.key < 0 || place.key >= kKeyPadKeyCount) {
         return;
     }
-    endKeyPress(place.source, place.key);
-    records().push_back(KeyPressRecord{place, {}});
+    releaseKeyPress(place.source, place.key);
+    records().push_back(KeyPressRecord{place, {}, {}});
+}
+
+void holdKeyCommand(int source, int key, XPLMCommandRef command, CommandHold::Kind kind) {
+    if (recordOf(source, key) == records().end()) {
+        return;
+    }
+    // Taken before it is filed: the begin may run a command that lets go of every press.
+    CommandHolds taken;
+    taken.hold(command, kind);
+    const auto record = recordOf(source, key);
+    if (record != records().end()) {
+        record->holds.take(taken);
+    }
 }
 
 void recordDualTriggerPress(int source, int key, const ExpressiveCommand& command) {
@@ -88,12 +72,12 @@ void recordDualTriggerPress(int source, int key, const ExpressiveCommand& comman
     }
 }
 
-void endKeyPress(int source, int key) {
+void releaseKeyPress(int source, int key) {
     const auto found = recordOf(source, key);
     if (found == records().end()) {
         return;
     }
-    const KeyPressRecord record = std::move(*found);
+    KeyPressRecord record = std::move(*found);
     records().erase(found);
     endPress(record);
 }
@@ -101,7 +85,7 @@ void endKeyPress(int source, int key) {
 void letGoOfKeyPresses() {
     std::vector<KeyPressRecord> held;
     held.swap(records());
-    for (const KeyPressRecord& record : held) {
+    for (KeyPressRecord& record : held) {
         endPress(record);
     }
 }

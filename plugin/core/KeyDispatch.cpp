@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int64_t kRepeatDelayMs = 500;
-
 // Where a press runs: the device that made it, and the unit, shift and key it maps to now.
 struct KeyAddress {
     int source;
@@ -35,15 +33,6 @@ struct KeyAddress {
 bool isValidAddress(const KeyAddress& address) {
     return address.unit >= 0 && address.unit < kKeyPadUnitCount && address.key >= 0 &&
            address.key < kKeyPadKeyCount && address.shift >= 0 && address.shift < kKeyPadLayerCount;
-}
-
-// After the first 500 ms the held command fires on every frame until its key is released.
-void fireHeldRepeatCommand() {
-    const HeldRepeatCommand& held = heldRepeatCommand();
-    if (held.command != nullptr && held.command->mode == kModeRepeat &&
-        getElapsedMilliSeconds() - held.start > kRepeatDelayMs) {
-        XPLMCommandOnce(held.command->handle);
-    }
 }
 
 // ---- press ----
@@ -63,8 +52,9 @@ CommandSet& chooseCommandSet(KeyPadKey& key) {
     return key.defaultCommandSet;
 }
 
-// A Continuous command already begun is not begun a second time.
-void pressCommand(KeyCommand& command) {
+// Continuous and Repeat commands are held by the key's press record: one already held by another
+// press is not begun (nor fired) a second time.
+void pressCommand(const KeyCommand& command, const KeyAddress& address) {
     if (command.handle == nullptr) {
         if (command.mode == kModeSystem && !command.name.empty()) {
             runProgram(command.name);
@@ -73,19 +63,15 @@ void pressCommand(KeyCommand& command) {
     }
     switch (command.mode) {
     case kModeContinuous:
-        if (!command.active) {
-            XPLMCommandBegin(command.handle);
-            command.active = true;
-        }
+        holdKeyCommand(address.source, address.key, command.handle, CommandHold::kContinuous);
+        break;
+    case kModeRepeat:
+        holdKeyCommand(address.source, address.key, command.handle, CommandHold::kRepeat);
         break;
     case kModeSystem:
         break;
     default:
         XPLMCommandOnce(command.handle);
-        if (command.mode == kModeRepeat) {
-            command.active = true;
-            heldRepeatCommand() = HeldRepeatCommand{&command, getElapsedMilliSeconds()};
-        }
         break;
     }
 }
@@ -94,7 +80,7 @@ void runPressCommands(KeyPadKey& key, const KeyAddress& address) {
     selectInEditor(address);
     CommandSet& set = chooseCommandSet(key);
     for (size_t i = 0; i < set.commands.size(); ++i) {
-        pressCommand(set.commands[i]);
+        pressCommand(set.commands[i], address);
         if (i == 0 && GlobalSettings().enableCommandSpeech) {
             speakFromSpeechSet(nullptr, set.speechSet, &key.logicDataref, nullptr);
         }
@@ -153,11 +139,11 @@ void pressExpressiveCommands(KeyPadKey& key, const KeyAddress& address) {
 }
 
 // Whatever else pressed them (the editor's Try), in the configuration they were pressed in.
-void releaseLatchedExpressiveCommands() {
+void letGoOfTriedExpressiveCommands() {
     std::vector<ExpressiveCommand*> commands;
     collectOpenExpressiveCommands(commands);
     for (ExpressiveCommand* command : commands) {
-        command->releaseHeldPress();
+        command->releaseTry();
     }
 }
 
@@ -178,7 +164,7 @@ void dispatch(const KeyEvent& event) {
     if (event.pressed != 0) {
         dispatchPress(KeyAddress{event.source, event.unit, event.shift, event.key});
     } else {
-        endKeyPress(event.source, event.key);
+        releaseKeyPress(event.source, event.key);
     }
 }
 
@@ -186,7 +172,7 @@ void dispatch(const KeyEvent& event) {
 void dispatchOverflowReleases() {
     OverflowRelease release;
     while (takeOverflowKeyRelease(release)) {
-        endKeyPress(release.source, release.key);
+        releaseKeyPress(release.source, release.key);
     }
 }
 
@@ -209,7 +195,7 @@ void dispatchKeyEvent() {
     releaseUnpluggedXKeys();
     dispatchOverflowReleases();
     KeyEvent* event = popKeyEvent();
-    fireHeldRepeatCommand();
+    fireDueRepeat(getElapsedMilliSeconds());
     if (event == nullptr) {
         return;
     }
@@ -225,10 +211,6 @@ void notifyConfigurationChanged() {
 
 void letGoOfHeldKeys() {
     letGoOfKeyPresses();
-    releasePendingPresses(); // a Stream Deck press runs its own Dual Trigger releases
-    if (KeyPadConfigurationManager::exists()) {
-        KeyPadConfigurationManager::getInstance()->releaseActiveCommands();
-    }
-    heldRepeatCommand() = HeldRepeatCommand{};
-    releaseLatchedExpressiveCommands();
+    letGoOfPendingPresses(); // a Stream Deck press runs its own Dual Trigger releases
+    letGoOfTriedExpressiveCommands();
 }

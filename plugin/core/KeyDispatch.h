@@ -15,7 +15,6 @@ void notifyConfigurationChanged();
 
 // The keys' part of letting go (letGoOfHeldInput, HeldInput.h), before the configurations are
 // reloaded or destroyed: every held key's press ends from its record (HeldKeyPresses.h), the
-// active presses are finished and the list emptied, begun Continuous commands are ended, the
-// Repeat command is forgotten and every Dual Trigger command whose press ran runs its release; a
-// release that comes later runs nothing.
+// active presses are finished and the list emptied, and every Dual Trigger command whose press
+// ran runs its release; a release that comes later runs nothing.
 void letGoOfHeldKeys();

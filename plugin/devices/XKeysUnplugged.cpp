@@ -20,7 +20,7 @@ void announceUnplugged(int slot, XKeysDevice& device) {
 
 // Only keys whose press went through the ring are held; a release the full ring cannot take it
 // keeps aside in its turn. The releases end the presses of this slot, whatever its unit is now.
-void releaseHeldKeys(int slot, XKeysDevice& device) {
+void releaseHeldKeysOf(int slot, XKeysDevice& device) {
     const int unit = getXKeysUnitNumber(slot);
     for (int key = 0; key < kXKeysKeyCount; ++key) {
         if (device.pressedFlag(key) == 0) {
@@ -45,6 +45,6 @@ void releaseUnpluggedXKeys() {
         if (!device.unplugHandled) {
             announceUnplugged(slot, device);
         }
-        releaseHeldKeys(slot, device);
+        releaseHeldKeysOf(slot, device);
     }
 }

@@ -14,55 +14,8 @@ bool isXPlaneMode(int mode) {
     return mode == kModeSingle || mode == kModeContinuous || mode == kModeRepeat;
 }
 
-// True when the command ran something.
-bool runExpressive(const KeyCommand& command, bool keyDown) {
-    ExpressiveCommand* expressive = lookUpExpressiveCommand(command.name);
-    if (expressive == nullptr) {
-        if (keyDown) {
-            showMessageBox("ERROR", "Unable to find expressive command: %s", command.name.c_str());
-        }
-        return false;
-    }
-    if (keyDown || expressive->DualTrigger) {
-        expressive->evaluate(keyDown);
-    }
-    return true;
-}
-
-// True when the command ran something.
-bool runPressPhase(KeyCommand& command) {
-    if (isXPlaneMode(command.mode) && command.handle == nullptr) {
-        return false;
-    }
-    switch (command.mode) {
-    case kModeSingle:
-    case kModeRepeat:
-        XPLMCommandOnce(command.handle);
-        return true;
-    case kModeContinuous:
-        if (!command.active) {
-            XPLMCommandBegin(command.handle);
-            command.active = true;
-        }
-        return true;
-    case kModeSystem:
-        startSystemCommand(command.name);
-        return true;
-    case kModeExpressive:
-        return runExpressive(command, true);
-    default:
-        return false;
-    }
-}
-
-void runRepeatPhase(KeyCommand& command) {
-    if (command.mode == kModeRepeat && command.handle != nullptr) {
-        XPLMCommandOnce(command.handle);
-    }
-}
-
 // The press half, with the release half recorded as a copy. True when the command ran something.
-bool runRecordedExpressive(const KeyCommand& command, DualTriggerReleases& releases) {
+bool runExpressivePress(const KeyCommand& command, DualTriggerReleases& releases) {
     ExpressiveCommand* expressive = lookUpExpressiveCommand(command.name);
     if (expressive == nullptr) {
         showMessageBox("ERROR", "Unable to find expressive command: %s", command.name.c_str());
@@ -75,18 +28,40 @@ bool runRecordedExpressive(const KeyCommand& command, DualTriggerReleases& relea
     return true;
 }
 
-void runReleasePhase(KeyCommand& command, bool expressiveRecorded) {
-    if (command.mode == kModeContinuous) {
-        command.release();
-    } else if (command.mode == kModeExpressive && !expressiveRecorded) {
-        runExpressive(command, false);
+// True when the command ran something.
+bool runPressPhase(const KeyCommand& command, CommandSetPress& press) {
+    if (isXPlaneMode(command.mode) && command.handle == nullptr) {
+        return false;
+    }
+    switch (command.mode) {
+    case kModeSingle:
+    case kModeRepeat:
+        XPLMCommandOnce(command.handle);
+        return true;
+    case kModeContinuous:
+        press.holds.hold(command.handle, CommandHold::kContinuous);
+        return true;
+    case kModeSystem:
+        startSystemCommand(command.name);
+        return true;
+    case kModeExpressive:
+        return runExpressivePress(command, press.dualTriggerReleases);
+    default:
+        return false;
+    }
+}
+
+void runRepeatPhase(const KeyCommand& command) {
+    if (command.mode == kModeRepeat && command.handle != nullptr) {
+        XPLMCommandOnce(command.handle);
     }
 }
 
 // Taken out first: a release half that reloads may release the press again.
-void runRecordedReleases(DualTriggerReleases& releases) {
+void runReleasePhase(CommandSetPress& press) {
+    press.holds.letGo();
     DualTriggerReleases due;
-    due.swap(releases);
+    due.swap(press.dualTriggerReleases);
     for (const std::unique_ptr<ExpressiveCommand>& command : due) {
         command->evaluateHalf(false);
     }
@@ -94,77 +69,21 @@ void runRecordedReleases(DualTriggerReleases& releases) {
 
 } // namespace
 
-KeyCommand& KeyCommand::operator=(const KeyCommand& other) {
-    if (this != &other) {
-        release();
-        handle = other.handle;
-        name = other.name;
-        mode = other.mode;
+void CommandSet::execute(int phase, CommandSetPress& press) {
+    if (phase == kPhaseRelease) {
+        runReleasePhase(press);
+        return;
     }
-    return *this;
-}
-
-KeyCommand::KeyCommand(KeyCommand&& other) noexcept
-    : handle(other.handle), name(std::move(other.name)), mode(other.mode), active(other.active) {
-    other.active = false;
-    if (heldRepeatCommand().command == &other) {
-        heldRepeatCommand().command = this;
-    }
-}
-
-KeyCommand& KeyCommand::operator=(KeyCommand&& other) noexcept {
-    if (this != &other) {
-        release();
-        handle = other.handle;
-        name = std::move(other.name);
-        mode = other.mode;
-        active = other.active;
-        other.active = false;
-        if (heldRepeatCommand().command == &other) {
-            heldRepeatCommand().command = this;
-        }
-    }
-    return *this;
-}
-
-KeyCommand::~KeyCommand() {
-    release();
-}
-
-void KeyCommand::release() {
-    if (heldRepeatCommand().command == this) {
-        heldRepeatCommand() = HeldRepeatCommand{};
-    }
-    if (active && mode == kModeContinuous && handle != nullptr) {
-        XPLMCommandEnd(handle);
-    }
-    active = false;
-}
-
-void CommandSet::execute(int phase, DualTriggerReleases* releases) {
     bool ran = false;
-    for (KeyCommand& command : commands) {
-        if (phase == kPhasePress && releases != nullptr && command.mode == kModeExpressive) {
-            ran = runRecordedExpressive(command, *releases) || ran;
-        } else if (phase == kPhasePress) {
-            ran = runPressPhase(command) || ran;
+    for (const KeyCommand& command : commands) {
+        if (phase == kPhasePress) {
+            ran = runPressPhase(command, press) || ran;
         } else if (phase == kPhaseRepeat) {
             runRepeatPhase(command);
-        } else if (phase == kPhaseRelease) {
-            runReleasePhase(command, releases != nullptr);
         }
-    }
-    if (phase == kPhaseRelease && releases != nullptr) {
-        runRecordedReleases(*releases);
     }
     if (phase == kPhasePress && ran && !staticSpeech.empty() && GlobalSettings().enableCommandSpeech) {
         speakLater(staticSpeech);
-    }
-}
-
-void CommandSet::releaseActiveCommands() {
-    for (KeyCommand& command : commands) {
-        command.release();
     }
 }
 
@@ -177,9 +96,4 @@ void CommandSet::reset() {
 const char* const* getCommandModeNames(int& count) {
     count = kCommandModeCount;
     return kCommandModeNames;
-}
-
-HeldRepeatCommand& heldRepeatCommand() {
-    static HeldRepeatCommand held;
-    return held;
 }

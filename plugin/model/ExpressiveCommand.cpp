@@ -67,7 +67,7 @@ std::string ExpressiveCommand::evaluateHalf(bool keyDown) {
     return statusText;
 }
 
-void ExpressiveCommand::releaseHeldPress() {
+void ExpressiveCommand::releaseTry() {
     if (DualTrigger && keyDownLatch) {
         tryPressed = false;
         evaluate(false);

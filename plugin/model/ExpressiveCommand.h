@@ -18,15 +18,15 @@ class ExpressiveCommand {
   public:
     ExpressiveCommand() = default;
 
-    // Evaluates for a press (true) or a release (false); returns the status text ("" when all
-    // went well, else lines each starting with "\n").
+    // Evaluates for a press (true) or a release (false), noting a Dual Trigger press in the
+    // key-down latch (the editor's Try; a dial's rotation step releases at once). Returns the status text (""
+    // when all went well, else lines each starting with "\n").
     std::string evaluate(bool keyDown);
-    // The same, leaving the key-down latch alone: for a keypad key's press, whose own record runs
-    // the release half.
+    // The same, leaving the latch alone: for a press of a key, button or Stream Deck control,
+    // whose own record keeps a copy of the command and runs its release half.
     std::string evaluateHalf(bool keyDown);
-    // A Dual Trigger command whose press ran and whose release has not (a key's or the editor's
-    // Test): its release now, once.
-    void releaseHeldPress();
+    // A Dual Trigger command whose Try ran and whose release has not: its release now, once.
+    void releaseTry();
     // fingerprint := MD5 of the compact JSON text of the command.
     void updateFingerprint();
     // Every field empty or false; the fingerprint and the prepared expression stay.
@@ -54,8 +54,8 @@ class ExpressiveCommand {
     std::string Comments;
     std::string fingerprint; // 32 lowercase hexadecimal digits
     bool DualTrigger = false;
-    // A Dual Trigger command ran for a press and not yet for its release: the editor's Try and a
-    // Stream Deck control's; a keypad key's press is in its own record instead.
+    // A Dual Trigger command ran for the editor's Try and not yet for its release. Presses keep
+    // theirs in their own records instead.
     bool keyDownLatch = false;
     bool AllowNumberBufferInput = false;
     // The editor's state: the one command whose details it shows, and a "Test" press whose

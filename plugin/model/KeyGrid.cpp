@@ -62,7 +62,6 @@ int rowColumnToKeyIndex(int row, int column, int rows) {
 }
 
 void adjustUnitKeys(KeyPadUnit& unit, const KeyGridChange& change) {
-    unit.releaseActiveCommands();
     const auto copy = std::make_unique<KeyPadUnit>(unit);
     resetUnitKeys(unit);
     for (int layer = 0; layer < kKeyPadLayerCount; ++layer) {

@@ -103,13 +103,6 @@ void KeyPadConfiguration::setPath(const std::string& path) {
     openedPath = path;
 }
 
-void KeyPadConfiguration::releaseActiveCommands() {
-    for (auto& u : units) {
-        if (u)
-            u->releaseActiveCommands();
-    }
-}
-
 void KeyPadConfiguration::recountDefinedKeys() {
     for (auto& u : units) {
         if (u)

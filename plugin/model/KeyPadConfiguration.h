@@ -42,7 +42,6 @@ class KeyPadConfiguration {
     void resetAllButUnits();
     // Both the file path and the opened path.
     void setPath(const std::string& path);
-    void releaseActiveCommands();
     // The counts of keys with content of every unit.
     void recountDefinedKeys();
     // The keypad expressive command of exactly that name, or null.

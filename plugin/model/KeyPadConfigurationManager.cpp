@@ -42,7 +42,6 @@ KeyPadConfigurationManager::~KeyPadConfigurationManager() {
         setFormulaListSource(nullptr);
         instance() = nullptr;
     }
-    releaseActiveCommands();
     configurations.clear();
     fallbackConfiguration.reset();
 }
@@ -120,12 +119,6 @@ std::vector<KeyPadConfiguration*> KeyPadConfigurationManager::openConfigurations
         open.push_back(configuration.get());
     }
     return open;
-}
-
-void KeyPadConfigurationManager::releaseActiveCommands() {
-    for (KeyPadConfiguration* configuration : openConfigurations()) {
-        configuration->releaseActiveCommands();
-    }
 }
 
 KeyPadUnit& KeyPadConfigurationManager::scratchUnit() {

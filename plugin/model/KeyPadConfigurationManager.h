@@ -50,8 +50,6 @@ class KeyPadConfigurationManager : public ManagerBase {
 
     // Every open configuration, the fallback too when there is one.
     std::vector<KeyPadConfiguration*> openConfigurations();
-    // Ends the begun commands of every open configuration's keys.
-    void releaseActiveCommands();
 
     // The editors' scratch unit, created (reset) on first use.
     KeyPadUnit& scratchUnit();

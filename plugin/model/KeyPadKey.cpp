@@ -8,11 +8,6 @@ bool hasLogicExpression(const ExpressiveDataref& dataref) {
 
 } // namespace
 
-void KeyPadKey::releaseActiveCommands() {
-    defaultCommandSet.releaseActiveCommands();
-    trueCommandSet.releaseActiveCommands();
-}
-
 bool KeyPadKey::hasConditionalItems() const {
     return !keyColors.items.empty() || !fontColors.items.empty() || !conditionalLabels.items.empty();
 }

@@ -12,7 +12,7 @@
 #include <string>
 
 // One key of a keypad unit: its LED tests, datarefs, colours, label and command sets. Copying a
-// key copies every part (the commands start idle in the copy).
+// key copies every part.
 class KeyPadKey {
   public:
     static constexpr std::size_t kMaxNameLength = 99;
@@ -21,8 +21,6 @@ class KeyPadKey {
 
     // Every field to its default.
     void reset() { *this = KeyPadKey(); }
-    // Ends begun Continuous commands of both command sets.
-    void releaseActiveCommands();
 
     // Key Colors, Font Colors or Conditional Labels hold an item.
     bool hasConditionalItems() const;

@@ -31,14 +31,6 @@ void KeyPadUnit::reset() {
     hasDisplayItems = false;
 }
 
-void KeyPadUnit::releaseActiveCommands() {
-    for (auto& layer : keys) {
-        for (KeyPadKey& k : layer) {
-            k.releaseActiveCommands();
-        }
-    }
-}
-
 void KeyPadUnit::recountDefinedKeys() {
     hasDisplayItems = false;
     for (int layer = 0; layer < 2; ++layer) {

@@ -17,7 +17,6 @@ class KeyPadUnit {
 
     // Every key of the three layers to its defaults, name empty, flags off, shift 0, counts 0.
     void reset();
-    void releaseActiveCommands();
 
     KeyPadKey& key(int layer, int index) {
         return keys[static_cast<size_t>(layer)][static_cast<size_t>(index)];

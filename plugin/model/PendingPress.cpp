@@ -42,17 +42,21 @@ void runDueRelease(PendingPress& press) {
     CommandSet* begun = press.begunSet;
     press.begunSet = nullptr;
     if (begun != nullptr) {
-        begun->execute(kPhaseRelease, &press.dualTriggerReleases);
+        begun->execute(kPhaseRelease, press.begun);
     }
 }
 
 // Runs the press phase of a set. The set counts as begun before it runs, so a release forced
 // while it runs (a command that reloads the configuration) ends what it began. False when the
-// press left the list meanwhile.
+// press left the list meanwhile; what it took after that is let go at once.
 bool runPressPhase(PendingPress& press, CommandSet& set) {
     press.begunSet = &set;
-    set.execute(kPhasePress, &press.dualTriggerReleases);
-    return isListed(&press);
+    set.execute(kPhasePress, press.begun);
+    if (!isListed(&press)) {
+        press.begun.holds.letGo();
+        return false;
+    }
+    return true;
 }
 
 void startPress(PendingPress& press, int64_t now) {
@@ -74,7 +78,7 @@ void repeatPress(PendingPress& press, int64_t now) {
     if (now - press.lastTime > kRepeatPeriodMs) {
         press.lastTime = now;
         CommandSet& set = press.begunSet != nullptr ? *press.begunSet : chosenSet(press);
-        set.execute(kPhaseRepeat);
+        set.execute(kPhaseRepeat, press.begun);
     }
 }
 
@@ -168,13 +172,13 @@ void processPendingPresses() {
     }
 }
 
-void releasePendingPresses() {
+void letGoOfPendingPresses() {
     while (!activePresses().empty()) {
         takeOff(*activePresses().front());
     }
 }
 
-void removePendingPress(PendingPress* press) {
+void letGoOfPendingPress(PendingPress* press) {
     if (press != nullptr && isListed(press)) {
         takeOff(*press);
     }

@@ -24,9 +24,10 @@ struct PendingPress {
     int64_t pressTime = 0;
     int64_t lastTime = 0; // when the press or repeat phase last ran
     bool longPress = false;
-    // The set of item whose press phase ran and whose release phase is still due.
+    // The set of item whose press phase ran and whose release phase is still due, and what that
+    // press holds.
     CommandSet* begunSet = nullptr;
-    DualTriggerReleases dualTriggerReleases;
+    CommandSetPress begun;
 };
 
 // The producer's press: when the item is not null, copies it and stores the press time (now) in
@@ -39,8 +40,8 @@ void addPendingPress(PendingPress* press);
 void processPendingPresses();
 // Before the records' owners are reset, reloaded or destroyed: every press with a due release
 // gets it, and the list is emptied.
-void releasePendingPresses();
+void letGoOfPendingPresses();
 // Takes one press off the list after its due release.
-void removePendingPress(PendingPress* press);
+void letGoOfPendingPress(PendingPress* press);
 std::size_t countPendingPresses();
 bool isPendingPressListed(const PendingPress* press);

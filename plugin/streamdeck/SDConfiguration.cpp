@@ -56,7 +56,7 @@ std::string getAircraftStreamDeckFilePath() {
     return configuredAircraftFile("Tovenal-SD_", ".json");
 }
 
-SDConfiguration::SDConfiguration() {
+SDConfiguration::SDConfiguration() : presses(multiEncoders) {
     keys.reserve(kKeyCount);
     for (int i = 0; i < kKeyCount; ++i) {
         keys.emplace_back(i);
@@ -71,7 +71,7 @@ SDConfiguration::SDConfiguration() {
 }
 
 void SDConfiguration::reset() {
-    releasePresses();
+    letGoOfPresses();
     comments.clear();
     prefix.clear();
     selectedKey = 0;

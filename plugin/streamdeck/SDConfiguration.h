@@ -22,8 +22,9 @@ std::string getAircraftStreamDeckFilePath();
 
 // The Stream Deck configuration: 512 key definitions and 64 multi-encoders that Stream Deck
 // keys and dials bind to by name, with their expressive commands, stored per aircraft, and the
-// presses made on them, one record per place pressed. Main thread only. Definitions never move:
-// a held dial's record points at its definition.
+// presses made on them, one record per place pressed. Main thread only. The lists keep their
+// size; an edit may move a definition to another slot, so a held dial's record keeps what its
+// press needs and finds the dial by its name.
 class SDConfiguration {
   public:
     static constexpr int kKeyCount = 512;
@@ -38,7 +39,7 @@ class SDConfiguration {
     // paths, the saved text and loadedFromDefault stay.
     void reset();
     // Every press made on the document's definitions ends once.
-    void releasePresses() { presses.endAll(); }
+    void letGoOfPresses() { presses.letGoOfAll(); }
     bool hasContent() const;
 
     // Maps each name to its first definition; unnamed definitions get their display names.

@@ -45,7 +45,7 @@ std::string mergeDefinition(std::vector<Definition>& definitions, int sameName, 
 } // namespace
 
 bool SDConfiguration::append(const std::string& path) {
-    releasePresses();
+    letGoOfPresses();
     // Too large for the stack: 512 key definitions and 64 multi-encoders.
     const auto incoming = std::make_unique<SDConfiguration>();
     incoming->load(path);

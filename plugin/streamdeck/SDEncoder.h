@@ -25,6 +25,8 @@ struct SDEncoder {
     // The dial-press commands into the record of the place pressed: a held press (long false)
     // or a completed tap (long true).
     void beginDialPress(PendingPress& record, bool longPress);
+    // The dial-press commands whose logic holds now, or null.
+    const ConditionalCommandItem* dialPressItem();
     // Rotation steps: commands queued on the manager, or the encoder dataref moved.
     void turn(int32_t ticks);
     // A completed tap of the touch strip into the record of the place tapped.

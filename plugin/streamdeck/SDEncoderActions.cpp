@@ -113,6 +113,10 @@ void SDEncoder::beginDialPress(PendingPress& record, bool longPress) {
     appendActivePress(item, &record);
 }
 
+const ConditionalCommandItem* SDEncoder::dialPressItem() {
+    return dialPressCommands.getActiveItem(&encoderLogicDataref);
+}
+
 void SDEncoder::turn(int32_t ticks) {
     ticks = std::clamp(ticks, -kMaxTicks, kMaxTicks);
     if (useEncoderDataref) {

@@ -32,9 +32,14 @@ SDPressPlace editorDialTestPlace();
 struct SDPress {
     PendingPress key; // a key's commands, or a dial press's
     PendingPress touch;
-    // The dial held, or null. Its definition never moves; a dial of several encoders switches on
-    // a short press and fires its long press once, after the delay.
-    SDMultiEncoder* dial = nullptr;
+    // A dial held. A dial of several encoders switches on a short press and fires its long press
+    // once, after the delay, from the commands copied at the press: an edit of the definitions
+    // meanwhile (a row of the list moved onto its own) changes nothing of it. The dial switched
+    // is the one pressed, by its name (by its slot while unnamed), wherever the list has put it.
+    bool dialHeld = false;
+    std::string dialName;
+    int dialSlot = -1;
+    std::unique_ptr<ConditionalCommandItem> longPressItem;
     int64_t dialPressTime = 0;
     bool switchesEncoders = false;
     bool longPressFired = false;
@@ -45,7 +50,8 @@ struct SDPress {
 // bound to another context since. Main thread only.
 class SDPresses {
   public:
-    SDPresses() = default;
+    // The dial definitions of the configuration that owns the records.
+    explicit SDPresses(std::vector<SDMultiEncoder>& dials) : dials(dials) {}
     SDPresses(const SDPresses&) = delete;
     SDPresses& operator=(const SDPresses&) = delete;
 
@@ -54,7 +60,7 @@ class SDPresses {
     // "Key Up": the place's press, if any, is released.
     void releaseKey(const SDPressPlace& place);
     // "Dial Down" and "Dial Up"; one encoder holds its dial-press commands, several switch on a
-    // short press and fire on a long one (see tick).
+    // short press and fire on a long one (see tick). The dial is one of the configuration's.
     void pressDial(const SDPressPlace& place, SDMultiEncoder& dial);
     void releaseDial(const SDPressPlace& place);
     // "Touch Tap": a completed tap of the shown encoder's touch strip.
@@ -67,8 +73,8 @@ class SDPresses {
     // What the place's presses began ends, once, and its dial is no longer held: its release
     // then runs nothing. The records stay, since a command run by an ending may be running from
     // one of them.
-    void end(const SDPressPlace& place);
-    void endAll();
+    void letGo(const SDPressPlace& place);
+    void letGoOfAll();
     // Between frames' commands: the records with nothing listed and no dial held go.
     void dropIdle();
 
@@ -79,6 +85,10 @@ class SDPresses {
   private:
     SDPress& recordOf(const SDPressPlace& place);
     SDPress* findRecord(const SDPressPlace& place);
+    // The definition of the dial the record holds, where it is now; null when none is.
+    SDMultiEncoder* heldDial(const SDPress& record) const;
+
+    std::vector<SDMultiEncoder>& dials;
 
     // Records stay at their address: the active-press list points at their presses, and a
     // command may run from a record's copy of its item.

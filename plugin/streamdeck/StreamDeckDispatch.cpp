@@ -232,7 +232,7 @@ void StreamDeckManager::onHideContext(const json& message) {
     }
     const auto found = device->second.contexts.find(required(linkString(message, LinkMember::Context)));
     if (found != device->second.contexts.end()) {
-        releaseContextPress(found->second);
+        letGoOfContextPress(found->second);
         device->second.contexts.erase(found);
     }
 }
@@ -252,7 +252,7 @@ void StreamDeckManager::onUpdateKeyName(const json& message) {
 // What a key or dial held under its old name ends before it runs another key's commands.
 void StreamDeckManager::bindContext(StreamDeckContext& context, const std::string& keyName) {
     if (keyName != context.keyName) {
-        releaseContextPress(context);
+        letGoOfContextPress(context);
     }
     context.rename(keyName);
 }

@@ -41,7 +41,7 @@ StreamDeckManager::StreamDeckManager() : timings(StreamDeckLinkTimings::fromEnvi
 
 StreamDeckManager::~StreamDeckManager() {
     try {
-        endBegunCommands();
+        letGoOfHeldInput();
         resetAllDeviceContexts();
         flushOutgoing();
         // The thread sends what it can of the last frames before it sees the stop.
@@ -203,17 +203,17 @@ void StreamDeckManager::detectSilence(int64_t now) {
 
 void StreamDeckManager::forgetAllContexts() {
     // The companion that turned the dials is gone: their step in progress ends, the rest are dropped.
-    endBegunCommands();
+    letGoOfHeldInput();
     for (auto& [id, device] : devices) {
         for (const auto& [name, context] : device.contexts) {
-            releaseContextPress(context);
+            letGoOfContextPress(context);
         }
         device.contexts.clear();
     }
 }
 
-void StreamDeckManager::releaseContextPress(const StreamDeckContext& context) {
-    configuration.presses.end(context.pressPlace());
+void StreamDeckManager::letGoOfContextPress(const StreamDeckContext& context) {
+    configuration.presses.letGo(context.pressPlace());
 }
 
 bool StreamDeckManager::queueCommandStep(XPLMCommandRef command, bool once) {
@@ -258,9 +258,9 @@ void StreamDeckManager::runOneCommandRequest() {
     }
 }
 
-void StreamDeckManager::endBegunCommands() {
+void StreamDeckManager::letGoOfHeldInput() {
     // A dial held across it fires no long press later, and no release runs anything.
-    configuration.releasePresses();
+    configuration.letGoOfPresses();
     // Begins and their ends are queued together, so only the head can be an end whose begin ran.
     if (!commandRequests.empty() && !commandRequests.front().once && commandRequests.front().phase == 2) {
         XPLMCommandEnd(commandRequests.front().command);
@@ -307,8 +307,8 @@ void StreamDeckManager::requestFullRefresh() {
     fullRefresh = true;
 }
 
+// A press held on the context keeps what it began: its own release ends it.
 void StreamDeckManager::resetContext(StreamDeckContext& context) {
-    releaseContextPress(context);
     sendMessage({{LinkMember::Message, LinkKind::ResetContext}, {LinkMember::Context, context.context}});
     context.bound = 0;
     context.lastTitle.clear();

@@ -52,7 +52,7 @@ class StreamDeckManager : public ManagerBase {
     // The dials' begun command gets its end and their queued steps are dropped; every press made
     // on the deck or in the editor ends once, a held dial's long-press timer with it, and its
     // release runs nothing.
-    void endBegunCommands();
+    void letGoOfHeldInput();
     // Appends the text to the outgoing queue; returns false.
     bool queueText(const std::string& text);
     // Queues the object as compact JSON while connected; nothing otherwise.
@@ -66,7 +66,8 @@ class StreamDeckManager : public ManagerBase {
     void stopLink();
     // The next poll sends every key's title, image and layout again.
     void requestFullRefresh();
-    // Every announced context gets "Reset Context" (while connected) and is unbound.
+    // Every announced context gets "Reset Context" (while connected) and is unbound; a press held
+    // on one ends at its own release, as the definition was at the press.
     void resetAllDeviceContexts();
     void resetContext(StreamDeckContext& context);
     void alertContext(const std::string& context);
@@ -145,7 +146,7 @@ class StreamDeckManager : public ManagerBase {
                       std::vector<nlohmann::json>& messages);
     void updateImage(StreamDeckContext& context, const ImageReference& image, int state, bool full,
                      std::vector<nlohmann::json>& messages);
-    void releaseContextPress(const StreamDeckContext& context);
+    void letGoOfContextPress(const StreamDeckContext& context);
 
     void dispatchJson(const nlohmann::json& message, int groupDepth);
     void onAddDevice(const nlohmann::json& message);

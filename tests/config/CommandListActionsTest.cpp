@@ -39,7 +39,6 @@ TEST_F(CommandListActionsTest, ANewCommandIsAnEmptyContinuousCommandWithoutAnErr
     EXPECT_EQ(commands[1].mode, kModeContinuous);
     EXPECT_TRUE(commands[1].name.empty());
     EXPECT_EQ(commands[1].handle, nullptr);
-    EXPECT_FALSE(commands[1].active);
     EXPECT_EQ(commandCheckText(commands[1]), "");
 }
 
@@ -125,24 +124,28 @@ struct HeldEditCase {
 class CommandHeldEditTest : public CommandListActionsTest,
                             public ::testing::WithParamInterface<HeldEditCase> {};
 
-TEST_P(CommandHeldEditTest, BegunCommandsEndOnceAndTheHeldRepeatIsForgotten) {
+// Two presses hold one command; an edit of one key's list changes nothing of either press: the
+// command ends once, at the last release.
+TEST_P(CommandHeldEditTest, AnEditLeavesWhatThePressesHoldToTheirReleases) {
     const XPLMCommandRef hold = XPLMCreateCommand("test/hold", "held");
     KeyPadKey& edited = *getCurrentKey(0, 0, 0);
     KeyPadKey& other = *getCurrentKey(0, 0, 1);
     edited.defaultCommandSet.commands = {KeyCommand(hold, "test/hold", kModeContinuous),
                                          KeyCommand(known, "test/known", kModeRepeat)};
     other.defaultCommandSet.commands = {KeyCommand(hold, "test/hold", kModeContinuous)};
-    edited.defaultCommandSet.execute(kPhasePress);
-    other.defaultCommandSet.execute(kPhasePress);
-    heldRepeatCommand() = HeldRepeatCommand{&edited.defaultCommandSet.commands[1], 0};
-    ASSERT_EQ(countCommandListJournal("test/hold", "begin"), 2);
+    CommandSetPress editedPress;
+    CommandSetPress otherPress;
+    edited.defaultCommandSet.execute(kPhasePress, editedPress);
+    other.defaultCommandSet.execute(kPhasePress, otherPress);
+    ASSERT_EQ(countCommandListJournal("test/hold", "begin"), 1);
 
     GetParam().edit(edited.defaultCommandSet.commands);
-    EXPECT_EQ(countCommandListJournal("test/hold", "end"), 2);
-    EXPECT_EQ(heldRepeatCommand().command, nullptr);
-    edited.defaultCommandSet.execute(kPhaseRelease);
-    other.defaultCommandSet.execute(kPhaseRelease);
-    EXPECT_EQ(countCommandListJournal("test/hold", "end"), 2) << "a key's release must not end them again";
+    EXPECT_EQ(countCommandListJournal("test/hold", "end"), 0);
+    edited.defaultCommandSet.execute(kPhaseRelease, editedPress);
+    EXPECT_EQ(countCommandListJournal("test/hold", "end"), 0) << "the other press holds it still";
+    other.defaultCommandSet.execute(kPhaseRelease, otherPress);
+    EXPECT_EQ(countCommandListJournal("test/hold", "end"), 1);
+    EXPECT_EQ(countCommandListJournal("test/hold", "begin"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 // The keypad editor's file actions, run without a window: New, Close, Clear, Revert, switching the
 // active configuration, and the warnings a closed editor shows.
 #include "plugin/base/Utilities.h"
+#include "plugin/editor/EditorServices.h"
 #include "plugin/editor/keypad/KeypadEditorFiles.h"
 #include "tests/config/FileOperationsFixture.h"
 
@@ -19,14 +20,25 @@ class EditorFilesTest : public FileOperationsFixture {
         return file;
     }
 
-    // Key 0 of unit 0 holds a begun Continuous command.
+    // Key 0 of unit 0 held: its press holds a Continuous command, which the plugin's let-go ends.
     void beginHeldCommand() {
         KeyPadKey& key = *getCurrentKey(0, 0, 0);
         key.defaultCommandSet.commands.emplace_back(XPLMCreateCommand("test/held", "held"), "test/held",
                                                     kModeContinuous);
-        key.defaultCommandSet.execute(kPhasePress);
+        key.defaultCommandSet.execute(kPhasePress, held);
         ASSERT_EQ(countEditorJournal("begin"), 1);
+        EditorServices services;
+        services.letGoOfHeldInput = [this] { held.holds.letGo(); };
+        setEditorServices(services);
     }
+
+    void TearDown() override {
+        setEditorServices(EditorServices{});
+        held.holds.letGo();
+        FileOperationsFixture::TearDown();
+    }
+
+    CommandSetPress held;
 
     int countEditorJournal(const std::string& kind) const {
         int count = 0;
@@ -124,7 +136,7 @@ struct HeldCommandCase {
 class EditorHeldCommandTest : public EditorFilesTest,
                               public ::testing::WithParamInterface<HeldCommandCase> {};
 
-TEST_P(EditorHeldCommandTest, ABegunCommandEndsOnce) {
+TEST_P(EditorHeldCommandTest, TheActionLetsGoOfHeldInputFirst) {
     if (GetParam().inOtherConfiguration)
         openOther();
     beginHeldCommand();

@@ -30,13 +30,15 @@ class EditorTabActionsTest : public FileOperationsFixture {
         return count;
     }
 
-    // A Continuous command begun on a key, as the frame loop leaves it while the key is held.
+    // A Continuous command begun by a press of the key, held in the press's record.
     void beginHeldCommand(KeyPadKey& key) {
         key.defaultCommandSet.commands.emplace_back(XPLMCreateCommand("test/tabs", "tabs"), "test/tabs",
                                                     kModeContinuous);
-        key.defaultCommandSet.execute(kPhasePress);
+        key.defaultCommandSet.execute(kPhasePress, held);
         ASSERT_EQ(countTabJournal("begin"), 1);
     }
+
+    CommandSetPress held;
 
     // Saved text, read back, saved again: the same text.
     void expectRoundTrip() {
@@ -125,8 +127,8 @@ TEST_F(EditorTabActionsTest, OverlayModeOnThenOffRestoresTheShiftedLayerExactly)
     expectRoundTrip();
 }
 
-// Every action that replaces a unit's keys ends the commands they began, once, and the freed
-// key never fires again.
+// An action that replaces a unit's keys changes nothing of a press held on one: its command ends
+// once, at its release.
 struct UnitReplaceCase {
     const char* name;
     void (*action)(KeyPadConfiguration& configuration, KeyPadConfigurationManager& manager);
@@ -134,16 +136,16 @@ struct UnitReplaceCase {
 
 class UnitReplaceTest : public EditorTabActionsTest, public ::testing::WithParamInterface<UnitReplaceCase> {};
 
-TEST_P(UnitReplaceTest, ABegunCommandOfAReplacedKeyEndsExactlyOnce) {
+TEST_P(UnitReplaceTest, ABegunCommandOfAReplacedKeyEndsOnceAtItsRelease) {
     if (std::string(GetParam().name) == "OverlayOff") {
         unitAt(0).overlayMode = true;
         unitAt(0).saveShiftLayer();
     }
     beginHeldCommand(unitAt(0).key(1, 0));
     GetParam().action(edited(), *manager);
+    EXPECT_EQ(countTabJournal("end"), 0);
+    held.holds.letGo();
     EXPECT_EQ(countTabJournal("end"), 1);
-    edited().releaseActiveCommands();
-    EXPECT_EQ(countTabJournal("end"), 1) << "nothing is left begun";
     EXPECT_EQ(countTabJournal("begin"), 1);
 }
 

@@ -72,7 +72,7 @@ TEST_F(KeyDetailActionsTest, CopyToTheOtherShiftOverwritesTheKeyThereInBothDirec
     EXPECT_EQ(keyAt(0, 3).Name, "shifted three");
 }
 
-// Clear and paste replace the key the frame loop may point at: its begun command ends first.
+// Clear and paste replace a held key: its press keeps what it began, which ends at its release.
 struct KeyReplaceCase {
     const char* name;
     void (*action)(KeyPadKey& clipboard);
@@ -81,15 +81,18 @@ struct KeyReplaceCase {
 class KeyDetailReplaceTest : public KeyDetailActionsTest,
                              public ::testing::WithParamInterface<KeyReplaceCase> {};
 
-TEST_P(KeyDetailReplaceTest, ABegunCommandOfTheReplacedKeyEndsOnce) {
+TEST_P(KeyDetailReplaceTest, ABegunCommandOfTheReplacedKeyEndsOnceAtItsRelease) {
     copyKeyToClipboard({0, 3}, clipboard);
     keyAt(0, 0).defaultCommandSet.commands.emplace_back(XPLMCreateCommand("test/detail", "detail"),
                                                         "test/detail", kModeContinuous);
-    keyAt(0, 0).defaultCommandSet.execute(kPhasePress);
+    CommandSetPress held;
+    keyAt(0, 0).defaultCommandSet.execute(kPhasePress, held);
     ASSERT_EQ(countKeyDetailJournal("begin"), 1);
     GetParam().action(clipboard);
-    EXPECT_EQ(countKeyDetailJournal("end"), 1);
+    EXPECT_EQ(countKeyDetailJournal("end"), 0);
     EXPECT_TRUE(keyAt(0, 0).defaultCommandSet.commands.empty());
+    keyAt(0, 0).defaultCommandSet.execute(kPhaseRelease, held);
+    EXPECT_EQ(countKeyDetailJournal("end"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, KeyDetailReplaceTest,

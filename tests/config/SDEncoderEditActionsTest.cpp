@@ -22,7 +22,7 @@ class SDEncoderEditActionsTest : public StreamDeckFixture {
     }
 
     void TearDown() override {
-        releasePendingPresses();
+        letGoOfPendingPresses();
         StreamDeckFixture::TearDown();
     }
 

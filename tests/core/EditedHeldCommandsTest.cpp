@@ -24,8 +24,8 @@ class EditedHeldCommandsTest : public PluginFixture {
         host->runFrames(2); // the first load
         repeat = XPLMCreateCommand("sim/edit/repeat", "repeated while held");
         hold = XPLMCreateCommand("sim/edit/hold", "held while down");
-        commands().push_back(KeyCommand{repeat, "sim/edit/repeat", kModeRepeat, false});
-        commands().push_back(KeyCommand{hold, "sim/edit/hold", kModeContinuous, false});
+        commands().push_back(KeyCommand{repeat, "sim/edit/repeat", kModeRepeat});
+        commands().push_back(KeyCommand{hold, "sim/edit/hold", kModeContinuous});
     }
 
     void keyEvent(int pressed) {
@@ -53,9 +53,9 @@ struct HeldKeyEditCase {
 class EditedHeldKeyTest : public EditedHeldCommandsTest,
                           public ::testing::WithParamInterface<HeldKeyEditCase> {};
 
-// The frame loop fires the held Repeat command every frame: after the edit it must fire nothing,
-// and the key's release must end the Continuous command no second time.
-TEST_P(EditedHeldKeyTest, TheHeldRepeatStopsFiringAndTheBegunCommandEndsOnce) {
+// The press holds what it began in its own record: the edit changes nothing of it. The Repeat
+// command pressed fires on (under no new name), and the release ends both, once.
+TEST_P(EditedHeldKeyTest, ThePressKeepsWhatItBeganUntilItsRelease) {
     keyEvent(1);
     host->runFrames(600);
     const int firing = countJournal("sim/edit/repeat", "once");
@@ -63,29 +63,31 @@ TEST_P(EditedHeldKeyTest, TheHeldRepeatStopsFiringAndTheBegunCommandEndsOnce) {
     ASSERT_EQ(countJournal("sim/edit/hold", "begin"), 1);
 
     GetParam().edit();
-    const int afterEdit = countEveryOnce();
     host->runFrames(100);
-    EXPECT_EQ(countEveryOnce(), afterEdit) << "a renamed command must not fire under its new name either";
-    EXPECT_EQ(countJournal("sim/edit/hold", "end"), 1);
+    EXPECT_GT(countJournal("sim/edit/repeat", "once"), firing) << "the pressed command fires on";
+    EXPECT_EQ(countJournal("sim/edit/hold", "once"), 0)
+        << "a renamed command must not fire under its new name";
+    EXPECT_EQ(countJournal("sim/edit/hold", "end"), 0);
     keyEvent(0);
     host->runFrames(10);
     EXPECT_EQ(countJournal("sim/edit/hold", "end"), 1);
     EXPECT_EQ(xpsim::sim().commands.find("sim/edit/hold")->held, 0);
-    EXPECT_EQ(countEveryOnce(), afterEdit);
+    const int afterRelease = countEveryOnce();
+    host->runFrames(100);
+    EXPECT_EQ(countEveryOnce(), afterRelease) << "the repeat stops at the release";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, EditedHeldKeyTest,
     ::testing::Values(
         HeldKeyEditCase{"DeleteTheRepeat", [] { deleteEditorCommand(commands(), 0); }},
-        HeldKeyEditCase{
-            "DeleteTheOneBeforeIt",
-            [] {
-                // The Repeat command moves up a place: the loop must not
-                // point at its old place.
-                commands().insert(commands().begin(), KeyCommand{nullptr, "", kModeSingle, false});
-                deleteEditorCommand(commands(), 0);
-            }},
+        HeldKeyEditCase{"DeleteTheOneBeforeIt",
+                        [] {
+                            // The Repeat command moves up a place: the loop must not
+                            // point at its old place.
+                            commands().insert(commands().begin(), KeyCommand{nullptr, "", kModeSingle});
+                            deleteEditorCommand(commands(), 0);
+                        }},
         HeldKeyEditCase{"RenameTheRepeat", [] { renameEditorCommand(commands()[0], "sim/edit/hold"); }},
         HeldKeyEditCase{"RepeatBecomesSingle", [] { setEditorCommandMode(commands()[0], kModeSingle); }},
         HeldKeyEditCase{"ContinuousBecomesRepeat", [] { setEditorCommandMode(commands()[1], kModeRepeat); }}),

@@ -236,7 +236,7 @@ class LoadDelayTest : public SettingsFileFixture {
 
 TEST_F(LoadDelayTest, HoldsDispatchPressesAndPendingSpeechWhileSpeechQueueAndBlinkRun) {
     XPLMCommandRef single = XPLMCreateCommand("sim/test/single", "test");
-    item.commandSet.commands.push_back(KeyCommand{single, "sim/test/single", kModeSingle, false});
+    item.commandSet.commands.push_back(KeyCommand{single, "sim/test/single", kModeSingle});
     press.item = std::make_unique<ConditionalCommandItem>(item);
 
     markConfiguration();

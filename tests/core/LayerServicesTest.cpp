@@ -30,7 +30,8 @@ TEST_F(LayerServicesTest, AStaticSpeechAfterAPressIsSpokenInTheFrame) {
     CommandSet set;
     set.staticSpeech = "Gear down";
     set.commands.emplace_back(XPLMCreateCommand("test/gear", "Gear"), "test/gear", kModeSingle);
-    set.execute(kPhasePress);
+    CommandSetPress pressed;
+    set.execute(kPhasePress, pressed);
     EXPECT_EQ(getPendingSpeech(), "Gear down");
     host->runFrame();
     ASSERT_FALSE(host->spokenTexts().empty());

@@ -2,6 +2,8 @@
 
 #include "plugin/base/PluginSettings.h"
 #include "plugin/devices/KeyEventRing.h"
+#include "plugin/devices/KeySources.h"
+#include "plugin/model/HeldCommands.h"
 #include "plugin/model/PendingPress.h"
 #include "xpsim/Simulator.h"
 
@@ -23,11 +25,11 @@ class HeldCommandTest : public PluginFixture {
 
     void defineKey(int layer, int key, XPLMCommandRef command, const char* name, int mode) {
         getCurrentKey(0, layer, key)
-            ->defaultCommandSet.commands.push_back(KeyCommand{command, name, mode, false});
+            ->defaultCommandSet.commands.push_back(KeyCommand{command, name, mode});
     }
 
-    void keyEvent(int key, int shift, int pressed) {
-        ASSERT_TRUE(pushKeyEvent(0, 0, key, shift, pressed));
+    void keyEvent(int key, int shift, int pressed, int source = 0) {
+        ASSERT_TRUE(pushKeyEvent(source, 0, key, shift, pressed));
         host->runFrame();
     }
 
@@ -70,13 +72,13 @@ TEST_F(HeldCommandTest, AReloadEndsHeldKeysAndForgetsTheRepeatCommand) {
     keyEvent(5, 0, 1);
     keyEvent(6, 0, 1);
     host->runFrames(600);
-    ASSERT_NE(heldRepeatCommand().command, nullptr);
+    ASSERT_EQ(countCommandHolds(repeat), 1);
 
     host->commandOnce("QNT/Tovenal/Reload_Configuration");
     host->runFrame();
     EXPECT_EQ(countJournal("sim/test/hold", "end"), 1);
     EXPECT_EQ(heldCount("sim/test/hold"), 0);
-    EXPECT_EQ(heldRepeatCommand().command, nullptr);
+    EXPECT_EQ(countCommandHolds(repeat), 0);
     const int fired = countJournal("sim/test/repeat", "once");
     host->runFrames(100);
     EXPECT_EQ(countJournal("sim/test/repeat", "once"), fired);
@@ -85,6 +87,51 @@ TEST_F(HeldCommandTest, AReloadEndsHeldKeysAndForgetsTheRepeatCommand) {
     keyEvent(5, 0, 0);
     EXPECT_EQ(countJournal("sim/test/hold", "end"), 1);
 }
+
+// One key of unit 0 held from two devices: two keypads of one unit id, or a keypad and the
+// on-screen keypad showing its unit. The first press begins the command (or starts the repeat),
+// the first release ends nothing, the last one ends it.
+struct TwoDeviceCase {
+    const char* name;
+    int otherSource;
+    int mode;
+};
+
+class OneKeyFromTwoDevicesTest : public HeldCommandTest,
+                                 public ::testing::WithParamInterface<TwoDeviceCase> {};
+
+TEST_P(OneKeyFromTwoDevicesTest, TheCommandEndsOnceAtTheLastRelease) {
+    const TwoDeviceCase& c = GetParam();
+    const bool repeating = c.mode == kModeRepeat;
+    const char* name = repeating ? "sim/test/repeat" : "sim/test/hold";
+    defineKey(0, 5, repeating ? repeat : hold, name, c.mode);
+    keyEvent(5, 0, 1);
+    keyEvent(5, 0, 1, c.otherSource);
+    EXPECT_EQ(countJournal(name, "begin") + countJournal(name, "once"), 1) << "one begin";
+    keyEvent(5, 0, 0);
+    const int fired = countJournal(name, "once");
+    host->runFrames(600);
+    EXPECT_EQ(countJournal(name, "end"), 0);
+    EXPECT_EQ(countCommandHolds(repeating ? repeat : hold), 1);
+    if (repeating) {
+        EXPECT_GT(countJournal(name, "once"), fired + 50) << "the other device holds the repeat";
+    }
+    keyEvent(5, 0, 0, c.otherSource);
+    EXPECT_EQ(countJournal(name, "end"), repeating ? 0 : 1);
+    EXPECT_EQ(heldCount(name), 0);
+    EXPECT_EQ(countCommandHolds(repeating ? repeat : hold), 0);
+    const int last = countJournal(name, "once");
+    host->runFrames(100);
+    EXPECT_EQ(countJournal(name, "once"), last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, OneKeyFromTwoDevicesTest,
+    ::testing::Values(TwoDeviceCase{"TwoKeypadsContinuous", 1, kModeContinuous},
+                      TwoDeviceCase{"OnScreenContinuous", virtualKeypadSource(0), kModeContinuous},
+                      TwoDeviceCase{"TwoKeypadsRepeat", 1, kModeRepeat},
+                      TwoDeviceCase{"OnScreenRepeat", virtualKeypadSource(0), kModeRepeat}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeldCommandTest, AKeyThatReloadsRunsItsWholeSetBeforeTheReloadFreesIt) {
     XPLMCommandRef reload = XPLMFindCommand("QNT/Tovenal/Reload_Configuration");
@@ -100,7 +147,7 @@ TEST_F(HeldCommandTest, AKeyThatReloadsRunsItsWholeSetBeforeTheReloadFreesIt) {
 TEST_F(HeldCommandTest, DisableEndsHeldKeysAndStartedPresses) {
     defineKey(0, 5, hold, "sim/test/hold", kModeContinuous);
     keyEvent(5, 0, 1);
-    item.commandSet.commands.push_back(KeyCommand{repeat, "sim/test/repeat", kModeContinuous, false});
+    item.commandSet.commands.push_back(KeyCommand{repeat, "sim/test/repeat", kModeContinuous});
     press.item = std::make_unique<ConditionalCommandItem>(item);
     press.pressTime = host->elapsedMilliseconds();
     addPendingPress(&press);
@@ -114,7 +161,7 @@ TEST_F(HeldCommandTest, DisableEndsHeldKeysAndStartedPresses) {
 }
 
 TEST_F(HeldCommandTest, AReloadFinishesStartedPressesAndEmptiesTheList) {
-    item.commandSet.commands.push_back(KeyCommand{hold, "sim/test/hold", kModeContinuous, false});
+    item.commandSet.commands.push_back(KeyCommand{hold, "sim/test/hold", kModeContinuous});
     press.item = std::make_unique<ConditionalCommandItem>(item);
     press.pressTime = host->elapsedMilliseconds();
     addPendingPress(&press);
@@ -132,9 +179,8 @@ TEST_F(HeldCommandTest, AReloadFinishesStartedPressesAndEmptiesTheList) {
 
 TEST_F(HeldCommandTest, ALongPressRunsItsOwnSetAfterTheDelayAndReleasesOnTheNextFrame) {
     GlobalSettings().longPressDelay = 250;
-    item.commandSet.commands.push_back(KeyCommand{hold, "sim/test/hold", kModeSingle, false});
-    item.longPressCommandSet.commands.push_back(
-        KeyCommand{repeat, "sim/test/repeat", kModeContinuous, false});
+    item.commandSet.commands.push_back(KeyCommand{hold, "sim/test/hold", kModeSingle});
+    item.longPressCommandSet.commands.push_back(KeyCommand{repeat, "sim/test/repeat", kModeContinuous});
     item.hasLongPress = true;
     press.item = std::make_unique<ConditionalCommandItem>(item);
     press.pressTime = host->elapsedMilliseconds();
@@ -152,7 +198,7 @@ TEST_F(HeldCommandTest, ALongPressRunsItsOwnSetAfterTheDelayAndReleasesOnTheNext
 }
 
 TEST_F(HeldCommandTest, ARepeatPressFiresAtThePressAndEveryHalfSecond) {
-    item.commandSet.commands.push_back(KeyCommand{repeat, "sim/test/repeat", kModeRepeat, false});
+    item.commandSet.commands.push_back(KeyCommand{repeat, "sim/test/repeat", kModeRepeat});
     press.item = std::make_unique<ConditionalCommandItem>(item);
     press.pressTime = host->elapsedMilliseconds();
     addPendingPress(&press);
@@ -164,8 +210,8 @@ TEST_F(HeldCommandTest, ARepeatPressFiresAtThePressAndEveryHalfSecond) {
 
 TEST_F(HeldCommandTest, ATapRunsThePressPhaseAfterTheReleaseAndTheReleasePhaseAfterThat) {
     GlobalSettings().longPressDelay = 250;
-    item.commandSet.commands.push_back(KeyCommand{hold, "sim/test/hold", kModeContinuous, false});
-    item.longPressCommandSet.commands.push_back(KeyCommand{repeat, "sim/test/repeat", kModeSingle, false});
+    item.commandSet.commands.push_back(KeyCommand{hold, "sim/test/hold", kModeContinuous});
+    item.longPressCommandSet.commands.push_back(KeyCommand{repeat, "sim/test/repeat", kModeSingle});
     item.hasLongPress = true;
     press.item = std::make_unique<ConditionalCommandItem>(item);
     press.pressTime = host->elapsedMilliseconds();

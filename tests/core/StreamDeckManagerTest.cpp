@@ -241,7 +241,7 @@ TEST_F(StreamDeckManagerTest, StepsDroppedInABurstGetOneWarningWithTheirCount) {
     EXPECT_EQ(warnings(), (std::vector<std::string>{first, second})) << "a burst over two polls";
 
     receive({turn});
-    manager->endBegunCommands();
+    manager->letGoOfHeldInput();
     EXPECT_EQ(warnings().size(), 3u) << "dropping the queue ends the burst";
 }
 
@@ -612,8 +612,9 @@ TEST_F(StreamDeckManagerTest, AHeldDialPressEndsWhenItsContextGoesAway) {
     }
 }
 
-// Two keys bound to one name are two presses: whatever takes one of them away ends its press
-// alone, the other's release ends its own, and the first one's late release ends nothing more.
+// Two keys bound to one name are two presses of one held command: whatever takes one of them away
+// ends its press alone, which ends nothing the other still holds; the other's release ends the
+// command, and the first one's late release ends nothing more.
 TEST_F(StreamDeckManagerTest, OneOfTwoKeysOnANameGoingAwayEndsOnlyItsOwnPress) {
     manager->getConfiguration().keys[3].conditionalCommands.items.back().commandSet.commands.back() =
         KeyCommand(continuous, "sd/test/continuous", kModeContinuous);
@@ -638,12 +639,13 @@ TEST_F(StreamDeckManagerTest, OneOfTwoKeysOnANameGoingAwayEndsOnlyItsOwnPress) {
         host->runFrames(2);
         receive({c.gone});
         host->runFrames(3);
-        EXPECT_EQ(journalSince(start), (std::vector<std::string>{begin, begin, end})) << c.name;
+        EXPECT_EQ(journalSince(start), (std::vector<std::string>{begin})) << c.name;
         receive({sdContextEvent("Key Up", "k2")});
         host->runFrames(3);
+        EXPECT_EQ(journalSince(start), (std::vector<std::string>{begin, end})) << c.name;
         receive({sdContextEvent("Key Up", "k1")});
         host->runFrames(3);
-        EXPECT_EQ(journalSince(start), (std::vector<std::string>{begin, begin, end, end})) << c.name;
+        EXPECT_EQ(journalSince(start), (std::vector<std::string>{begin, end})) << c.name;
         receive({R"({"Message":"Hide Context","Device ID":"D1","Context":"k1"})",
                  R"({"Message":"Hide Context","Device ID":"D1","Context":"k2"})"});
     }

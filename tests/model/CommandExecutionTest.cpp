@@ -28,7 +28,7 @@ class CommandExecutionTest : public KeyModelFixture {
     }
 
     void TearDown() override {
-        releasePendingPresses();
+        letGoOfPendingPresses();
         clearPendingSpeech();
         destroyMessageBoxQueue();
         setMessageBoxOpener(nullptr);
@@ -222,17 +222,19 @@ TEST_F(CommandExecutionTest, StaticSpeechFollowsAPressThatRanSomething) {
     expressive.resultDataref.bindByName("test/float");
 
     CommandSet set;
+
+    CommandSetPress pressed;
     set.staticSpeech = "Gear down";
     set.commands.emplace_back(nullptr, "speak", kModeExpressive);
-    set.execute(kPhasePress);
+    set.execute(kPhasePress, pressed);
     EXPECT_EQ(getPendingSpeech(), "Gear down") << "an expressive command ran";
     clearPendingSpeech();
-    set.execute(kPhaseRelease);
-    set.execute(kPhaseRepeat);
+    set.execute(kPhaseRelease, pressed);
+    set.execute(kPhaseRepeat, pressed);
     EXPECT_EQ(getPendingSpeech(), "");
 
     GlobalSettings().enableCommandSpeech = false;
-    set.execute(kPhasePress);
+    set.execute(kPhasePress, pressed);
     EXPECT_EQ(getPendingSpeech(), "");
     GlobalSettings().enableCommandSpeech = true;
 
@@ -240,7 +242,7 @@ TEST_F(CommandExecutionTest, StaticSpeechFollowsAPressThatRanSomething) {
     unknown.staticSpeech = "nothing";
     unknown.commands.emplace_back(nullptr, "no/such/command", kModeSingle);
     unknown.commands.emplace_back(nullptr, "no/such/command", kModeContinuous);
-    unknown.execute(kPhasePress);
+    unknown.execute(kPhasePress, pressed);
     EXPECT_EQ(getPendingSpeech(), "") << "commands without a handle are skipped";
     EXPECT_EQ(journalText(), "");
 }
@@ -258,13 +260,15 @@ TEST_F(CommandExecutionTest, ExpressiveCommandsRunOnPressAndDualTriggerOnRelease
     commands[1].resultDataref.bindByName("test/float");
 
     CommandSet set;
+
+    CommandSetPress pressed;
     set.commands.emplace_back(nullptr, "dual", kModeExpressive);
     set.commands.emplace_back(nullptr, "once", kModeExpressive);
-    set.execute(kPhasePress);
+    set.execute(kPhasePress, pressed);
     EXPECT_EQ(host.getDataRef("test/int"), 1);
     EXPECT_EQ(host.getDataRef("test/float"), 6);
     host.setDataRef("test/float", 0);
-    set.execute(kPhaseRelease);
+    set.execute(kPhaseRelease, pressed);
     EXPECT_EQ(host.getDataRef("test/int"), 0);
     EXPECT_EQ(host.getDataRef("test/float"), 0) << "no Dual Trigger: nothing on release";
 }
@@ -300,11 +304,12 @@ TEST_F(CommandExecutionTest, AMissingExpressiveCommandOpensAnErrorBoxOnEveryPres
     setMessageBoxOpener([&](const MessageBoxRequest& request) { boxes.push_back(request); });
     ensureMessageBoxFlightLoop();
     CommandSet set;
+    CommandSetPress pressed;
     set.commands.emplace_back(nullptr, "nope", kModeExpressive);
     set.commands.push_back(command("test/after", kModeSingle));
-    set.execute(kPhasePress);
-    set.execute(kPhaseRelease);
-    set.execute(kPhasePress);
+    set.execute(kPhasePress, pressed);
+    set.execute(kPhaseRelease, pressed);
+    set.execute(kPhasePress, pressed);
     host.runFrame();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].title, "ERROR");
@@ -318,12 +323,13 @@ TEST_F(CommandExecutionTest, SystemCommandsStartTheirProgramOnPress) {
     services.runProgram = [&](const std::string& line) { started.push_back(line); };
     setKeyModelServices(services);
     CommandSet set;
+    CommandSetPress pressed;
     set.staticSpeech = "started";
     set.commands.emplace_back(nullptr, "tool --flag", kModeSystem);
     set.commands.emplace_back(nullptr, "", kModeSystem);
-    set.execute(kPhasePress);
-    set.execute(kPhaseRepeat);
-    set.execute(kPhaseRelease);
+    set.execute(kPhasePress, pressed);
+    set.execute(kPhaseRepeat, pressed);
+    set.execute(kPhaseRelease, pressed);
     EXPECT_EQ(started, (std::vector<std::string>{"tool --flag", ""}));
     EXPECT_EQ(getPendingSpeech(), "started");
 }
@@ -334,8 +340,9 @@ TEST_F(CommandExecutionTest, TheDefaultProgramStartUsesNoShell) {
     const std::string spaced = std::string(folder) + "/made by touch";
     const std::string literal = std::string(folder) + "/$HOME";
     CommandSet set;
+    CommandSetPress pressed;
     set.commands.emplace_back(nullptr, "touch \"" + spaced + "\" " + literal, kModeSystem);
-    set.execute(kPhasePress);
+    set.execute(kPhasePress, pressed);
     // The program made the second file after the first; a minute bounds only a failure.
     for (int i = 0; i < 6000 && access(literal.c_str(), F_OK) != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -375,8 +382,9 @@ TEST_F(CommandExecutionTest, APressRunsFromItsOwnCopyOfTheItem) {
     EXPECT_EQ(countPendingPresses(), 0u);
 }
 
-// Two controls bound to one definition press one item: each press begins and ends its own.
-TEST_F(CommandExecutionTest, TwoPressesOfOneItemEachEndTheirOwn) {
+// Two controls bound to one definition press one item: the command begins at the first press and
+// ends once, at the last release.
+TEST_F(CommandExecutionTest, TwoPressesOfOneItemBeginAndEndTheCommandOnce) {
     ConditionalCommandItem item;
     item.commandSet.commands.push_back(command("test/hold", kModeContinuous));
     PendingPress first, second;
@@ -384,14 +392,14 @@ TEST_F(CommandExecutionTest, TwoPressesOfOneItemEachEndTheirOwn) {
     frame();
     press(item, second);
     frame();
-    EXPECT_EQ(journalText(), "test/hold begin; test/hold begin; ");
+    EXPECT_EQ(journalText(), "test/hold begin; ");
     release(first);
     frame();
-    EXPECT_EQ(journalText(), "test/hold begin; test/hold begin; test/hold end; ");
+    EXPECT_EQ(journalText(), "test/hold begin; ") << "the other press holds it still";
     release(second);
     frame();
     frame();
-    EXPECT_EQ(journalText(), "test/hold begin; test/hold begin; test/hold end; test/hold end; ");
+    EXPECT_EQ(journalText(), "test/hold begin; test/hold end; ");
     EXPECT_EQ(countPendingPresses(), 0u);
 }
 
@@ -416,7 +424,7 @@ TEST_F(CommandExecutionTest, ReleasingAllPressesEndsStartedOnesAndDropsTheRest) 
     press(started, a);
     press(waiting, b);
     frame();
-    releasePendingPresses();
+    letGoOfPendingPresses();
     EXPECT_EQ(journalText(), "test/started begin; test/started end; ");
     EXPECT_EQ(countPendingPresses(), 0u);
     EXPECT_EQ(a.state, PendingPress::kPressed);

@@ -28,7 +28,7 @@ class KeyModelFixture : public SimulatorFixture {
     }
 
     void TearDown() override {
-        releasePendingPresses();
+        letGoOfPendingPresses();
         KeyPadConfigurationManager::destroyInstance();
         setKeyModelServices({});
         SimulatorFixture::TearDown();

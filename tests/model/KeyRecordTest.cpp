@@ -126,7 +126,6 @@ TEST_F(KeyRecordTest, AUnitIsBuiltOnItsFirstUseAndOneNeverUsedReadsAsNew) {
     EXPECT_EQ(read.currentShift, 0);
     EXPECT_EQ(configuration.usedUnit(5), nullptr);
     configuration.recountDefinedKeys();
-    configuration.releaseActiveCommands();
 
     configuration.unit(2).Name = "two";
     KeyPadUnit* two = configuration.usedUnit(2);
@@ -163,7 +162,7 @@ TEST_F(KeyRecordTest, TextFieldsKeepTheirLimits) {
     EXPECT_EQ(copiedKeyName(5, 1, 3), "005_1_3");
 }
 
-TEST_F(KeyRecordTest, KeyCopiesAreDeepAndIdle) {
+TEST_F(KeyRecordTest, KeyCopiesAreDeep) {
     KeyPadKey original;
     original.Name = "gear";
     original.keyColors.addPending = true;
@@ -175,7 +174,6 @@ TEST_F(KeyRecordTest, KeyCopiesAreDeepAndIdle) {
     original.conditionalLabels.items[0].setLinesFromText("GEAR\nDOWN\n");
     XPLMCommandRef hold = XPLMCreateCommand("test/hold", "");
     original.defaultCommandSet.commands.emplace_back(hold, "test/hold", kModeContinuous);
-    original.defaultCommandSet.execute(kPhasePress);
     original.numericDataref.speechSet.items.resize(2);
     original.comments = "note";
 
@@ -185,41 +183,41 @@ TEST_F(KeyRecordTest, KeyCopiesAreDeepAndIdle) {
     EXPECT_EQ(copy.conditionalLabels.items[0].getLinesText(), "GEAR\nDOWN");
     EXPECT_EQ(copy.numericDataref.speechSet.items.size(), 2u);
     EXPECT_EQ(copy.comments, "note");
-    EXPECT_FALSE(copy.defaultCommandSet.commands[0].active) << "the copy has begun nothing";
+    EXPECT_EQ(copy.defaultCommandSet.commands[0].handle, hold);
     original.commandLogicTest.dataSource().reset();
     original.keyColors.items[0].colors.clear();
     EXPECT_EQ(copy.commandLogicTest.existingDataSource()->getName(), "test/int");
     EXPECT_EQ(copy.keyColors.items[0].colors.size(), 1u);
 
     copy.reset();
-    EXPECT_EQ(xpsim::sim().commands.find("test/hold")->held, 1) << "resetting the copy ends nothing";
     expectResetKey(copy);
-    original.reset();
-    EXPECT_EQ(xpsim::sim().commands.find("test/hold")->held, 0) << "resetting the held key ends its command";
-    expectResetKey(original);
+    EXPECT_EQ(original.defaultCommandSet.commands.size(), 1u);
 }
 
-TEST_F(KeyRecordTest, BegunCommandsEndWhenTheirKeysGoAway) {
+// What a press began is in its own record: the key reset, or its set replaced, ends nothing of
+// it; the record's release ends it once.
+TEST_F(KeyRecordTest, ACommandHeldByAPressOutlivesItsKey) {
     XPLMCommandRef hold = XPLMCreateCommand("test/hold", "");
-    XPLMCommandRef repeat = XPLMCreateCommand("test/repeat", "");
     KeyPadConfiguration& configuration = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
     CommandSet& set = configuration.unit(2).key(0, 9).defaultCommandSet;
     set.commands.emplace_back(hold, "test/hold", kModeContinuous);
-    set.commands.emplace_back(repeat, "test/repeat", kModeRepeat, true);
-    set.execute(kPhasePress);
-    heldRepeatCommand() = HeldRepeatCommand{&set.commands[1], 0};
-    set.commands.reserve(64); // the commands move; the held Repeat command follows
-    EXPECT_EQ(heldRepeatCommand().command, &set.commands[1]);
-
+    CommandSetPress pressed;
+    set.execute(kPhasePress, pressed);
+    set.commands.reserve(64);
     configuration.reset();
-    EXPECT_EQ(xpsim::sim().commands.find("test/hold")->held, 0);
-    EXPECT_EQ(heldRepeatCommand().command, nullptr);
+    EXPECT_EQ(xpsim::sim().commands.find("test/hold")->held, 1);
 
     CommandSet other;
     other.commands.emplace_back(hold, "test/hold", kModeContinuous);
-    other.execute(kPhasePress);
+    CommandSetPress otherPressed;
+    other.execute(kPhasePress, otherPressed);
     other = CommandSet();
-    EXPECT_EQ(xpsim::sim().commands.find("test/hold")->held, 0) << "an assignment ends what it replaces";
+    EXPECT_EQ(xpsim::sim().commands.find("test/hold")->held, 1) << "one begin for two presses";
+    other.execute(kPhaseRelease, pressed);
+    EXPECT_EQ(xpsim::sim().commands.find("test/hold")->held, 1) << "the other press holds it still";
+    other.execute(kPhaseRelease, otherPressed);
+    EXPECT_EQ(xpsim::sim().commands.find("test/hold")->held, 0);
+    EXPECT_EQ(countCommandHolds(hold), 0);
 }
 
 struct ContentCase {

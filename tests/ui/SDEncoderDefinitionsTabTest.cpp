@@ -57,7 +57,7 @@ class SDEncoderDefinitionsTabTest : public SDEditorFixture {
     }
 
     void TearDown() override {
-        releasePendingPresses();
+        letGoOfPendingPresses();
         // A click left the editor's context current; destroying the editor restores the current
         // context it found, which must not be its own.
         ImGui::SetCurrentContext(nullptr);
@@ -283,7 +283,8 @@ const SDPress* dialTestRecord() {
 
 bool dialTestHeld(const SDMultiEncoder& dial) {
     const SDPress* record = dialTestRecord();
-    return record != nullptr && record->dial == &dial && record->dialPressTime > 0;
+    return record != nullptr && record->dialHeld && record->dialName == dial.name &&
+           record->dialPressTime > 0;
 }
 
 bool touchTestListed() {
@@ -318,7 +319,7 @@ TEST_F(SDEncoderDefinitionsTabTest, TheDialButtonIsDownWhileHeldAndUpWhenRelease
         if (leave) {
             mouse(x + 300.0f, y + 200.0f, xplm_MouseUp);
         }
-        releasePendingPresses();
+        letGoOfPendingPresses();
     }
 }
 
@@ -339,7 +340,7 @@ TEST_F(SDEncoderDefinitionsTabTest, ATouchReleasedSoonIsShortAndOneHeldPastHalfA
     EXPECT_FALSE(editor.touchTestDown);
     ASSERT_TRUE(touchTestListed());
     EXPECT_FALSE(dialTestRecord()->touch.longPress);
-    releasePendingPresses();
+    letGoOfPendingPresses();
 
     mouse(x, y, xplm_MouseDown);
     host->advanceClock(600);
@@ -347,7 +348,7 @@ TEST_F(SDEncoderDefinitionsTabTest, ATouchReleasedSoonIsShortAndOneHeldPastHalfA
     EXPECT_FALSE(editor.touchTestDown) << "a long touch ends without waiting for the release";
     ASSERT_TRUE(touchTestListed());
     EXPECT_TRUE(dialTestRecord()->touch.longPress);
-    releasePendingPresses();
+    letGoOfPendingPresses();
     mouse(x, y, xplm_MouseUp);
     EXPECT_FALSE(touchTestListed()) << "the release sends nothing more";
 }
@@ -381,7 +382,7 @@ TEST_F(SDEncoderDefinitionsTabTest, AHeldDialTestEndsWhenTheSelectionTheTabOrThe
         EXPECT_TRUE(dialTestRecord() == nullptr || dialTestRecord()->key.state != PendingPress::kPressed)
             << c.what;
         mouse(x, y, xplm_MouseUp);
-        releasePendingPresses();
+        letGoOfPendingPresses();
         EXPECT_FALSE(dialTestHeld(dial)) << c.what << ": the late mouse release presses nothing";
         EXPECT_EQ(countPendingPresses(), 0u) << c.what;
     }

@@ -73,7 +73,7 @@ const UnitSwitch kUnitSwitches[] = {
      "command QNT/Tovenal/Virtual_Device_Next_Unit\ncommand QNT/Tovenal/Toggle_Virtual_Device_Visability\n"},
 };
 
-class OnScreenUnitSwitchScenario : public testing::TestWithParam<UnitSwitch> {
+class KeyZeroHeldOnBothUnits : public testing::Test {
   protected:
     void SetUp() override {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
@@ -84,6 +84,9 @@ class OnScreenUnitSwitchScenario : public testing::TestWithParam<UnitSwitch> {
 
     std::string root;
 };
+
+class OnScreenUnitSwitchScenario : public KeyZeroHeldOnBothUnits,
+                                   public testing::WithParamInterface<UnitSwitch> {};
 
 TEST_P(OnScreenUnitSwitchScenario, EachCommandEndsAtItsOwnKeysRelease) {
     const ProgramRun result =
@@ -107,6 +110,57 @@ TEST_P(OnScreenUnitSwitchScenario, EachCommandEndsAtItsOwnKeysRelease) {
 
 INSTANTIATE_TEST_SUITE_P(Switches, OnScreenUnitSwitchScenario, testing::ValuesIn(kUnitSwitches),
                          [](const testing::TestParamInfo<UnitSwitch>& info) { return info.param.name; });
+
+// ---- one key held from two devices ----
+
+// The keypad's key 1 begins and ends its command: the key changes queued before it have all run.
+const std::string kAfterQueuedChanges = "xkeys press 0 1\nuntil command " + held::kXKeysHeld +
+                                        " begin\nxkeys release 0 1\nuntil command " + held::kXKeysHeld +
+                                        " end\n";
+
+struct TwoDeviceOrder {
+    const char* name;
+    // With the window showing unit 0: both presses, the first release, then (after the changes
+    // queued have run) the last release.
+    std::string pressesAndFirstRelease;
+    std::string lastRelease;
+};
+
+const TwoDeviceOrder kTwoDeviceOrders[] = {
+    {"KeypadLetGoLast",
+     "xkeys press 0 0\nuntil command " + kUnitZeroHeld + " begin\n" + kScreenKeyDown + kScreenKeyUp,
+     "xkeys release 0 0\n"},
+    {"ScreenLetGoLast",
+     kScreenKeyDown + "until command " + kUnitZeroHeld + " begin\nxkeys press 0 0\nxkeys release 0 0\n",
+     kScreenKeyUp},
+};
+
+class OneKeyFromTwoDevicesScenario : public KeyZeroHeldOnBothUnits,
+                                     public testing::WithParamInterface<TwoDeviceOrder> {};
+
+// The on-screen keypad shows the keypad's own unit: its key 0 and the keypad's are one key. The
+// command begins at the first press and ends once, at the last release.
+TEST_P(OneKeyFromTwoDevicesScenario, TheCommandEndsOnceAtTheLastRelease) {
+    const TwoDeviceOrder& order = GetParam();
+    const ProgramRun result =
+        runProgram(programArguments(root),
+                   kFirstLoad + "window " + kKeypadWindow +
+                       "\nset QNT/Tovenal/Virtual_Device_Selected_Unit 0 0\n" + order.pressesAndFirstRelease +
+                       kAfterQueuedChanges + order.lastRelease + "until command " + kUnitZeroHeld + " end\n");
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    const size_t firstReleaseRan = lineAt(result.out, "command " + held::kXKeysHeld + " end");
+    ASSERT_NE(firstReleaseRan, std::string::npos) << result.out;
+    EXPECT_GT(lineAt(result.out, "command " + kUnitZeroHeld + " end"), firstReleaseRan)
+        << "the command holds while the other device holds the key\n"
+        << result.out;
+    EXPECT_EQ(countLines(result.out, "command " + kUnitZeroHeld + " begin"), 1) << result.out;
+    EXPECT_EQ(countLines(result.out, "command " + kUnitZeroHeld + " end"), 1) << result.out;
+    EXPECT_EQ(result.out.find("[ERROR]"), std::string::npos) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, OneKeyFromTwoDevicesScenario, testing::ValuesIn(kTwoDeviceOrders),
+                         [](const testing::TestParamInfo<TwoDeviceOrder>& info) { return info.param.name; });
 
 // ---- Dual Trigger keys across a shift change and the keypad editor's File menu ----
 

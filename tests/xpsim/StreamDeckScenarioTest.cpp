@@ -254,15 +254,15 @@ TEST_F(StreamDeckScenario, KeysRunTheirCommandsByMode) {
         commands.erase(repeats + 3, afterRepeats);
     }
     EXPECT_EQ(commands, (std::vector<std::string>{
-                                   "sim/lights/beacon_lights_toggle once",
-                                   "sim/engines/engage_starters begin",
-                                   "sim/engines/engage_starters end",
-                                   "sim/engines/throttle_up once",
-                                   "sim/engines/throttle_up once",
-                                   "sim/engines/throttle_up once",
-                                   "sim/lights/nav_lights_toggle once",
-                                   "sim/lights/strobe_lights_toggle once",
-                               }))
+                            "sim/lights/beacon_lights_toggle once",
+                            "sim/engines/engage_starters begin",
+                            "sim/engines/engage_starters end",
+                            "sim/engines/throttle_up once",
+                            "sim/engines/throttle_up once",
+                            "sim/engines/throttle_up once",
+                            "sim/lights/nav_lights_toggle once",
+                            "sim/lights/strobe_lights_toggle once",
+                        }))
         << out;
 }
 
@@ -498,9 +498,8 @@ TEST_P(StreamDeckLayoutScenario, TheDialShowsOnlyTheItemsOfItsLayout) {
 // The plugin sends a layout again after every new connection: the companion names a refused one
 // once, and the host refuses it each time.
 TEST_F(StreamDeckScenario, ARefusedLayoutIsNamedOnceAcrossReconnections) {
-    const char* const broken =
-        R"({"id":"bar","items":[{"key":"line0","type":"text","rect":[64,10,128,24]},)"
-        R"({"key":"val0","type":"gbar","rect":[64,40,128,10]}]})";
+    const char* const broken = R"({"id":"bar","items":[{"key":"line0","type":"text","rect":[64,10,128,24]},)"
+                               R"({"key":"val0","type":"gbar","rect":[64,40,128,10]}]})";
     document["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"]["Tap Touch"]["Layouts"]["0"]["BASE64"] =
         base64Encode(broken);
     writeDocument();
@@ -531,8 +530,9 @@ TEST_F(StreamDeckScenario, ARefusedShippedLayoutIsCountedAndNamedOnce) {
     EXPECT_GT(sdRequestCount(out, "modes", "refusedLayout"), 0) << out;
     EXPECT_GT(sdRequestCount(out, "flaps", "refusedLayout"), 0) << out;
     const std::string log = sdCompanionLog(root);
-    EXPECT_EQ(sdOccurrences(log, "[WARNING] The Stream Deck will refuse the dial layout Tovenal-Layout.json and "
-                                 "leave its dials blank: item 0 (\"icon\") has the rect [0,0,201,100]"),
+    EXPECT_EQ(sdOccurrences(log,
+                            "[WARNING] The Stream Deck will refuse the dial layout Tovenal-Layout.json and "
+                            "leave its dials blank: item 0 (\"icon\") has the rect [0,0,201,100]"),
               1u)
         << log;
 }
@@ -550,9 +550,10 @@ TEST_F(StreamDeckScenario, ARestartWithAPipeForTheLogGoesOn) {
     manifest["CodePathLin"] = "start.sh";
     std::ofstream(companion + "/manifest.json") << manifest.dump(4);
     options = "--companion '" + companion + "'";
-    const std::string out = run(kSdDeck + "sd restart\nsd connect deck1\nsd press single\n"
-                                          "until command sim/lights/beacon_lights_toggle once\nsd release single\n",
-                                20000);
+    const std::string out =
+        run(kSdDeck + "sd restart\nsd connect deck1\nsd press single\n"
+                      "until command sim/lights/beacon_lights_toggle once\nsd release single\n",
+            20000);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(sdCommands(out), (std::vector<std::string>{"sim/lights/beacon_lights_toggle once"})) << out;
     EXPECT_EQ(std::filesystem::status(root + "StreamDeck/org.tovenal.streamdeck.sdPlugin/log.txt").type(),
@@ -656,14 +657,15 @@ TEST_F(StreamDeckScenario, ATitleOverTheBoundIsCutAtACharacterAndShown) {
                   1)
             << c.name;
     }
-    EXPECT_EQ(sdCount(out, "Tovenal: [WARNING] The title of the Stream Deck key \"ACCENT\" is 4100 bytes long: "
-                           "its first 4095 bytes are shown, at most 4096 are sent; more such titles on this "
-                           "connection are cut without a warning") +
-                  sdCount(out, "Tovenal: [WARNING] The title of the Stream Deck key \"MANY\" is " +
-                                   std::to_string(manyJoined.size()) +
-                                   " bytes long: its first 4096 bytes are shown, at most 4096 are sent; more such "
-                                   "titles on this connection are cut without a warning"),
-              1)
+    EXPECT_EQ(
+        sdCount(out, "Tovenal: [WARNING] The title of the Stream Deck key \"ACCENT\" is 4100 bytes long: "
+                     "its first 4095 bytes are shown, at most 4096 are sent; more such titles on this "
+                     "connection are cut without a warning") +
+            sdCount(out, "Tovenal: [WARNING] The title of the Stream Deck key \"MANY\" is " +
+                             std::to_string(manyJoined.size()) +
+                             " bytes long: its first 4096 bytes are shown, at most 4096 are sent; more such "
+                             "titles on this connection are cut without a warning"),
+        1)
         << out.substr(0, 3000);
     EXPECT_EQ(out.find("The title of the Stream Deck key \"EXACT\""), std::string::npos);
 }
@@ -693,8 +695,10 @@ TEST_F(StreamDeckScenario, ALostCompanionIsLoggedOnceAndEndsAHeldCommand) {
                                           "sd kill\nuntil command sim/engines/engage_starters end\n",
                                 20000);
     ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(sdCount(out, "Tovenal: The Stream Deck companion closed the connection, disconnected from Stream Deck"),
-              1)
+    EXPECT_EQ(
+        sdCount(out,
+                "Tovenal: The Stream Deck companion closed the connection, disconnected from Stream Deck"),
+        1)
         << out;
     EXPECT_EQ(out.find("No heartbeat"), std::string::npos) << out;
     EXPECT_EQ(sdCommands(out), (std::vector<std::string>{"sim/engines/engage_starters begin",
@@ -707,13 +711,13 @@ TEST_F(StreamDeckScenario, ALostCompanionIsLoggedOnceAndEndsAHeldCommand) {
 // A companion back well within the silence limit cannot release what was held through it: its
 // new connection ends the held command, and the restarted companion works the keys again.
 TEST_F(StreamDeckScenario, ACompanionBackQuicklyEndsAHeldCommandWithItsNewConnection) {
-    const std::string out =
-        run(kSdDeck + "sd press hold\nuntil command sim/engines/engage_starters begin\nsd restart\n"
-                      "until command sim/engines/engage_starters end\n"
-                      "get sim/cockpit/electrical/beacon_lights_on\n"
-                      "sd connect deck1\nsd press single\nuntil command sim/lights/beacon_lights_toggle once\n"
-                      "sd release single\nframes 3\n",
-            20000);
+    const std::string out = run(
+        kSdDeck + "sd press hold\nuntil command sim/engines/engage_starters begin\nsd restart\n"
+                  "until command sim/engines/engage_starters end\n"
+                  "get sim/cockpit/electrical/beacon_lights_on\n"
+                  "sd connect deck1\nsd press single\nuntil command sim/lights/beacon_lights_toggle once\n"
+                  "sd release single\nframes 3\n",
+        20000);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("No heartbeat"), std::string::npos) << out;
     EXPECT_EQ(sdCommands(out), (std::vector<std::string>{"sim/engines/engage_starters begin",
@@ -726,8 +730,8 @@ TEST_F(StreamDeckScenario, ACompanionBackQuicklyEndsAHeldCommandWithItsNewConnec
 }
 
 // Two keys (or two dials) on the deck bound to one name whose command is held: each press is its
-// own, as two keypad keys on one command are. The command begins for each press, and each release
-// ends what its own press began: never the other's, never twice, none left begun.
+// own, as two keypad keys on one command are. The command begins at the first press and ends once,
+// at the last release: the first release ends nothing the other still holds.
 struct SdSharedNameCase {
     const char* name;
     const char* down; // %s: the context
@@ -761,18 +765,26 @@ TEST_P(StreamDeckSharedNameScenario, EachControlsPressEndsOnlyWhatItBegan) {
     };
     const std::string begun = "until command sim/engines/engage_starters begin 20\n";
     const std::string ended = "until command sim/engines/engage_starters end 20\n";
+    // A short press of SINGLE, then of LONG, runs its command once: the deck's presses and
+    // releases before it have all run.
+    const std::string secondStarted = "sd press single\nsd release single\nuntil command "
+                                      "sim/lights/beacon_lights_toggle once 20\n";
+    const std::string firstReleased = "sd press long\nsd release long\nuntil command "
+                                      "sim/lights/nav_lights_toggle once 20\n";
     const std::string out =
         run(kSdDeck + appear("first", 0) + appear("second", 1) + kSdAllSent + line(c.down, "first") + begun +
-            line(c.down, "second") + begun + line(c.up, "first") + ended +
+            line(c.down, "second") + secondStarted + line(c.up, "first") + firstReleased +
             "get sim/cockpit/electrical/beacon_lights_on\n" + line(c.up, "second") + ended + "frames 3\n");
     ASSERT_EQ(status, 0) << out;
     const std::string begin = "sim/engines/engage_starters begin";
     const std::string end = "sim/engines/engage_starters end";
-    EXPECT_EQ(sdCommands(out), (std::vector<std::string>{begin, begin, end, end})) << out;
+    const std::string beacon = "sim/lights/beacon_lights_toggle once";
+    const std::string nav = "sim/lights/nav_lights_toggle once";
+    EXPECT_EQ(sdCommands(out), (std::vector<std::string>{begin, beacon, nav, end})) << out;
     const size_t between = out.find("sim/cockpit/electrical/beacon_lights_on = ");
     ASSERT_NE(between, std::string::npos) << out;
-    EXPECT_EQ(sdOccurrences(out.substr(0, between), "command " + end), 1u)
-        << "the first release ends its own press alone\n"
+    EXPECT_EQ(sdOccurrences(out.substr(0, between), "command " + end), 0u)
+        << "the other control still holds the command at the first release\n"
         << out;
 }
 
@@ -780,6 +792,123 @@ INSTANTIATE_TEST_SUITE_P(Controls, StreamDeckSharedNameScenario, testing::Values
                          [](const testing::TestParamInfo<SdSharedNameCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// ---- the Stream Deck editor's edits while a key or dial is held ----
+
+std::string sdEditorAt(int x, int y) {
+    return "mouse-window \"Stream Deck Configuration Editor\" " + std::to_string(x) + " " + std::to_string(y);
+}
+
+// The mouse comes over the spot a frame before its button goes down, as a pilot's does.
+std::string sdEditorClick(int x, int y) {
+    return sdEditorAt(x, y) + " up\nframes 1\n" + sdEditorAt(x, y) + " down\nframes 1\n" + sdEditorAt(x, y) +
+           " up\nframes 2\n";
+}
+
+// The editor open, its Activity unticked (a press moves no tab then).
+const std::string kSdOpenEditor =
+    "command QNT/Tovenal/Toggle_StreamDeck_Editor\nframes 5\n" + sdEditorClick(829, 10);
+// Key Definitions: the "+" after Key Index, the Clear button (twice: armed, then confirmed).
+const std::string kSdNextKey = sdEditorClick(72, 60);
+const std::string kSdClearKey = sdEditorClick(100, 82) + sdEditorClick(100, 82);
+// Definition List > Encoders, and its row of a definition index.
+const std::string kSdEncoderList = sdEditorClick(328, 36) + sdEditorClick(88, 114);
+int sdListRowY(int index) {
+    return 154 + 23 * index;
+}
+
+// The row of the definition at FROM dragged by its index button onto the row at TO.
+std::string sdDragRow(int from, int to) {
+    std::string drag = sdEditorAt(30, sdListRowY(from)) + " up\nframes 1\n" +
+                       sdEditorAt(30, sdListRowY(from)) + " down\nframes 2\n";
+    for (int step = 1; step <= 4; ++step) {
+        const int y = sdListRowY(from) + (sdListRowY(to) - sdListRowY(from)) * step / 4;
+        drag += sdEditorAt(30, y) + " drag\nframes 2\n";
+    }
+    return drag + sdEditorAt(30, sdListRowY(to)) + " up\nframes 3\n";
+}
+
+// Key Definitions' Clear of the held key's own definition: the deck shows it unbound at once,
+// and the command it holds ends at its release, once.
+TEST_F(StreamDeckScenario, ClearingAHeldKeysDefinitionEndsItsCommandAtItsRelease) {
+    const std::string out =
+        run(kSdDeck + kSdAllSent + kSdOpenEditor +
+            "sd press hold\nuntil command sim/engines/engage_starters begin 20\n" + kSdNextKey + kSdClearKey +
+            "sd until hold title \"\"\nget sim/cockpit/electrical/beacon_lights_on\n" +
+            "sd release hold\nuntil command sim/engines/engage_starters end 20\nframes 3\n");
+    ASSERT_EQ(status, 0) << out;
+    const std::string begin = "sim/engines/engage_starters begin";
+    const std::string end = "sim/engines/engage_starters end";
+    EXPECT_EQ(sdCommands(out), (std::vector<std::string>{begin, end})) << out;
+    const size_t cleared = out.find("sim/cockpit/electrical/beacon_lights_on = ");
+    ASSERT_NE(cleared, std::string::npos) << out;
+    EXPECT_EQ(sdOccurrences(out.substr(0, cleared), "command " + end), 0u) << "the Clear ends nothing\n"
+                                                                           << out;
+    EXPECT_EQ(out.find("[ERROR]"), std::string::npos) << out;
+}
+
+// Two dials of two encoders each: HELD (index 5) and OTHER (index 6), each encoder with its own
+// turn and dial-press command.
+class StreamDeckHeldDialScenario : public StreamDeckScenario {
+  protected:
+    void SetUp() override {
+        StreamDeckScenario::SetUp();
+        addTwoEncoderDial("HELD", {"sim/autopilot/heading_up", "sim/autopilot/altitude_up"},
+                          {"sim/autopilot/heading", "sim/autopilot/altitude_hold"});
+        addTwoEncoderDial("OTHER", {"sim/radios/stby_com1_fine_up", "sim/lights/nav_lights_toggle"},
+                          {"sim/radios/com1_standy_flip", "sim/lights/taxi_lights_toggle"});
+        writeDocument();
+        // Long enough that the dial held through the editor's drag is still a short press.
+        std::filesystem::create_directories(root + "Resources/plugins/Tovenal");
+        std::ofstream(root + "Resources/plugins/Tovenal/Tovenal.ini") << "LONG_PRESS_DELAY 4000\n";
+        options = "--aircraft Aircraft/Demo/Demo.acf";
+    }
+
+    void addTwoEncoderDial(const std::string& name, const std::vector<std::string>& turns,
+                           const std::vector<std::string>& presses) {
+        std::vector<json> encoders;
+        for (size_t i = 0; i < turns.size(); ++i) {
+            json one = encoder(sdCommand(kSdSingle, turns[i]));
+            one["Dial Press Commands"] = sdConditionalCommands({sdCommand(kSdSingle, presses[i])});
+            encoders.push_back(one);
+        }
+        addDial(name, encoders, 0);
+    }
+
+    // HELD held while OTHER's row is dragged onto its row in the editor's list; then THEN.
+    std::string heldWhileDragged(const std::string& then) {
+        return run(kSdDeck + "sd appear deck1 held dial 2 0 HELD\nsd appear deck1 other dial 3 0 OTHER\n" +
+                   kSdAllSent + kSdOpenEditor + kSdEncoderList + "sd dial held down\n" + sdDragRow(6, 5) +
+                   "get sim/cockpit/electrical/beacon_lights_on\n" + then);
+    }
+};
+
+// The long press fires what the held dial held at its press, never the other dial's command.
+TEST_F(StreamDeckHeldDialScenario, AListEditFiresTheHeldDialsOwnLongPress) {
+    const std::string out = heldWhileDragged("until command sim/autopilot/heading once 30\nsd dial held up\n"
+                                             "frames 3\n");
+    ASSERT_EQ(status, 0) << out;
+    const size_t dragged = out.find("sim/cockpit/electrical/beacon_lights_on = ");
+    ASSERT_NE(dragged, std::string::npos) << out;
+    EXPECT_EQ(sdCommands(out.substr(0, dragged)), std::vector<std::string>{})
+        << "the drag ends before the long press fires\n"
+        << out;
+    EXPECT_EQ(sdCommands(out), std::vector<std::string>{"sim/autopilot/heading once"}) << out;
+    EXPECT_EQ(out.find("[ERROR]"), std::string::npos) << out;
+}
+
+// A short press switches the held dial's own encoder, wherever the list put it: each dial then
+// turns its own encoder as the list says.
+TEST_F(StreamDeckHeldDialScenario, AListEditSwitchesTheHeldDialsOwnEncoder) {
+    const std::string out = heldWhileDragged("sd dial held up\nsd turn held 1\nuntil command "
+                                             "sim/autopilot/altitude_up once 20\nsd turn other 1\nuntil "
+                                             "command sim/radios/stby_com1_fine_up once 20\nframes 3\n");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(sdCommands(out), (std::vector<std::string>{"sim/autopilot/altitude_up once",
+                                                         "sim/radios/stby_com1_fine_up once"}))
+        << out;
+    EXPECT_EQ(out.find("[ERROR]"), std::string::npos) << out;
+}
 
 } // namespace
 
@@ -846,8 +975,9 @@ TEST_P(StreamDeckOversizedScenario, IsRefusedAtTheCompanionAndTheOtherKeysWorkOn
     const std::string log = sdCompanionLog(root);
     EXPECT_EQ(sdOccurrences(log, c.warning), c.events) << log;
     EXPECT_EQ(sdOccurrences(log, "[WARNING]"), c.events) << log;
-    EXPECT_EQ(out.find("Tovenal: [WARNING] Ignored"), std::string::npos) << "nothing oversized reached X-Plane\n"
-                                                                         << out;
+    EXPECT_EQ(out.find("Tovenal: [WARNING] Ignored"), std::string::npos)
+        << "nothing oversized reached X-Plane\n"
+        << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StreamDeckOversizedScenario, testing::ValuesIn(kSdOversizedCases),

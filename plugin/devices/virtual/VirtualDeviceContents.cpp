@@ -296,7 +296,7 @@ void VirtualDeviceWidget::releaseKey(int key) {
 }
 
 // Only a drawn window sees the mouse let go: one that hides or closes lets go of its keys itself.
-void VirtualDeviceWidget::releaseHeldKeys() {
+void VirtualDeviceWidget::releaseHeldOnScreenKeys() {
     for (int key = 0; key < static_cast<int>(pressedUnits.size()); ++key) {
         if (isHeld(key)) {
             releaseKey(key);

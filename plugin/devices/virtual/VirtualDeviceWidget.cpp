@@ -127,7 +127,7 @@ void VirtualDeviceWidget::applyLayout() {
 }
 
 void VirtualDeviceWidget::close(bool forget) {
-    releaseHeldKeys();
+    releaseHeldOnScreenKeys();
     RequestDelete();
     VirtualDeviceSettings& record = recordOf(number);
     VirtualDeviceSlot& slot = virtualDeviceSlots()[static_cast<size_t>(number)];
@@ -143,7 +143,7 @@ void VirtualDeviceWidget::close(bool forget) {
 }
 
 void VirtualDeviceWidget::OnHidden() {
-    releaseHeldKeys();
+    releaseHeldOnScreenKeys();
     if (!IsVrEnabled()) {
         close(false);
     }

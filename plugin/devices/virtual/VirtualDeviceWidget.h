@@ -105,7 +105,7 @@ class VirtualDeviceWidget : public QntImWindow {
     void handleKey(int key, const ImVec2& origin, float side);
     void pressKey(int key, const ImVec2& mouse, const ImVec2& origin, float side);
     void releaseKey(int key);
-    void releaseHeldKeys();
+    void releaseHeldOnScreenKeys();
     void dragKeyValue(int key);
     void drawKey(int key, const ImVec2& origin, float side, const KeyRgb& keyColor);
     void drawKeyDragHandle(int key);

@@ -35,15 +35,13 @@ bool& copyPasteMode() {
     return KeyPadConfigurationManager::getInstance()->copyPasteMode;
 }
 
-// The key takes the other's contents; its begun commands end first.
+// The key takes the other's contents; a press held on it keeps what it began.
 void overwriteKey(KeyPadKey& target, const KeyPadKey& source) {
-    target.releaseActiveCommands();
     target = source;
     target.selected = false;
 }
 
 void emptyKey(KeyPadKey& key) {
-    key.releaseActiveCommands();
     key.reset();
 }
 
@@ -249,8 +247,6 @@ void VirtualDeviceWidget::dropKey(int from, int to) {
         emptyKey(source);
         break;
     case kDragDropSwap: {
-        source.releaseActiveCommands();
-        target.releaseActiveCommands();
         std::swap(source, target);
         break;
     }

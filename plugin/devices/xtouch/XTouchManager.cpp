@@ -32,11 +32,11 @@ XTouchManager::~XTouchManager() {
         ledThread_.join();
     }
     // Whatever a press began gets its end, also when the release never comes.
-    endBegunCommands();
+    letGoOfHeldInput();
     devices.clear();
 }
 
-void XTouchManager::endBegunCommands() {
+void XTouchManager::letGoOfHeldInput() {
     // The presses end first; the ends they queue go with the queue, the begun commands end below.
     presses_.letGoOfAll(getElapsedMilliSeconds());
     for (XPLMCommandRef command : begunCommands_) {

@@ -49,7 +49,7 @@ class XTouchManager : public ManagerBase {
     // press ends (its long-press timer stops, a momentary swap returns to its first function),
     // every command still begun gets its end now and the queue is dropped; a button held across
     // it does nothing at its release.
-    void endBegunCommands();
+    void letGoOfHeldInput();
     // While no configuration may run input: the devices' queued messages are dropped, all but
     // the layer changes, which the devices made whatever the plugin does.
     void dropQueuedInput();

@@ -2,8 +2,6 @@
 
 #include "plugin/editor/EditorServices.h"
 #include "plugin/model/ExpressiveCommand.h"
-#include "plugin/model/KeyPadConfigurationManager.h"
-#include "plugin/model/PendingPress.h"
 
 #include "XPLMUtilities.h"
 
@@ -31,14 +29,6 @@ bool expressiveCommandExists(const std::string& name) {
 
 } // namespace
 
-void releaseHeldCommandsBeforeEdit() {
-    releasePendingPresses();
-    if (KeyPadConfigurationManager::exists()) {
-        KeyPadConfigurationManager::getInstance()->releaseActiveCommands();
-    }
-    heldRepeatCommand() = HeldRepeatCommand{};
-}
-
 void addEditorCommand(std::vector<KeyCommand>& commands) {
     commands.emplace_back(nullptr, std::string(), kModeContinuous);
 }
@@ -47,12 +37,10 @@ void deleteEditorCommand(std::vector<KeyCommand>& commands, std::size_t index) {
     if (index >= commands.size()) {
         return;
     }
-    releaseHeldCommandsBeforeEdit();
     commands.erase(commands.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void renameEditorCommand(KeyCommand& command, const std::string& name) {
-    releaseHeldCommandsBeforeEdit();
     command.name = name;
     lookUpHandle(command);
 }
@@ -61,7 +49,6 @@ void setEditorCommandMode(KeyCommand& command, int mode) {
     if (mode < 0 || mode >= kCommandModeCount) {
         return;
     }
-    releaseHeldCommandsBeforeEdit();
     command.mode = mode;
     lookUpHandle(command);
 }

@@ -5,16 +5,12 @@
 #include <string>
 #include <vector>
 
-// The command list's edits, without drawing. The frame loop and the press list point at begun
-// and held commands: before an edit frees, renames or re-modes a command, every held command is
-// released as a reload does, so no freed command fires and every begun one ends. Main thread only.
+// The command list's edits, without drawing. A press held meanwhile keeps what it began: its
+// record holds it, not the command edited. Main thread only.
 
 constexpr std::size_t kMaxCommandNameLength = 298;
 constexpr std::size_t kMaxSpeechTextLength = 299;
 
-// Every begun Continuous command ends, every started press gets its release, the held Repeat
-// command is forgotten.
-void releaseHeldCommandsBeforeEdit();
 // "Add Command": an empty Continuous command at the end.
 void addEditorCommand(std::vector<KeyCommand>& commands);
 // The command at the index erased, later ones move up; nothing for an index outside the list.

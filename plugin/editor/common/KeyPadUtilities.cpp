@@ -148,7 +148,7 @@ void KeyPadUtilities::releaseTriedExpressiveCommands() {
             std::find_if(commands.begin(), commands.end(),
                          [&](const ExpressiveCommand* command) { return command->Name == name; });
         if (found != commands.end()) {
-            (*found)->releaseHeldPress();
+            (*found)->releaseTry();
         }
     }
     pendingReleases.clear();

@@ -69,8 +69,7 @@ bool adjustLayoutUnits(int layoutIndex, const std::array<bool, 8>& units, bool r
                    layoutIndex, change->oldRows, change->oldColumns, change->newRows, change->newColumns);
         return false;
     }
-    // Keys move and drop off: nothing may stay begun or held in them.
-    releaseHeldCommandsBeforeEdit();
+    // Keys move and drop off: a press held on one keeps what it began, in its own record.
     KeyPadConfiguration& configuration = addRowsConfiguration();
     for (int index = 0; index < kKeyPadUnitCount; ++index) {
         if (units[static_cast<size_t>(index)]) {

@@ -13,9 +13,8 @@ KeyPadKey* editorKeyInLayer(const KeyDetailSelection& selection, int layer) {
     return getCurrentKey(selection.unit, layer, selection.key);
 }
 
-// The frame loop may point into the key: its begun commands end before it is overwritten.
+// A press held on the key keeps what it began: its record holds it.
 void replaceKey(KeyPadKey& target, const KeyPadKey& source) {
-    target.releaseActiveCommands();
     target = source;
     target.updateDefinedFlag();
     runConfigurationService(configurationServices().configurationChanged);

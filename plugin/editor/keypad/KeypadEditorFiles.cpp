@@ -7,6 +7,7 @@
 #include "plugin/editor/EditorServices.h"
 #include "plugin/editor/common/CommandListActions.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
+#include "plugin/model/PendingPress.h"
 #include "plugin/ui/ImGuiContextScope.h"
 
 namespace {
@@ -24,10 +25,10 @@ void openVirtualKeypads() {
 }
 
 // As a reload does: what every device holds ends before the configuration in use changes, from
-// the records of its presses. Without the plugin's top only the keys' begun commands end.
-void letGoOfHeldInputFirst() {
+// the records of its presses. Without the plugin's top only the Stream Deck presses end.
+void letGoBeforeReplacingTheConfiguration() {
     if (!runEditorService(editorServices().letGoOfHeldInput)) {
-        releaseHeldCommandsBeforeEdit();
+        letGoOfPendingPresses();
     }
 }
 
@@ -37,7 +38,7 @@ void newEditorConfiguration() {
     const ImGuiContextScope keepContext;
     closeVirtualKeypads();
     KeyPadConfigurationManager& manager = editorManager();
-    letGoOfHeldInputFirst();
+    letGoBeforeReplacingTheConfiguration();
     countAsUnedited(manager.addConfiguration());
     switchToConfiguration(manager.getConfigurationCount() - 1);
 }
@@ -55,7 +56,7 @@ void clearEditorConfiguration() {
     KeyPadConfiguration& current = editorManager().getCurrentConfiguration();
     autoSaveConfiguration(current);
     closeVirtualKeypads();
-    letGoOfHeldInputFirst();
+    letGoBeforeReplacingTheConfiguration();
     clearCurrentConfiguration();
 }
 
@@ -66,7 +67,7 @@ void revertEditorConfiguration() {
     }
     const ImGuiContextScope keepContext;
     closeVirtualKeypads();
-    letGoOfHeldInputFirst();
+    letGoBeforeReplacingTheConfiguration();
     loadKeyPadConfiguration(current);
     runConfigurationService(configurationServices().configurationChanged);
     openVirtualKeypads();
@@ -89,7 +90,7 @@ void closeEditorConfiguration() {
     }
     const ImGuiContextScope keepContext;
     closeVirtualKeypads();
-    letGoOfHeldInputFirst();
+    letGoBeforeReplacingTheConfiguration();
     manager.removeConfiguration(index);
     switchToConfiguration(0);
     openVirtualKeypads();
@@ -102,7 +103,7 @@ void chooseEditorConfiguration(int index) {
     }
     const ImGuiContextScope keepContext;
     closeVirtualKeypads();
-    letGoOfHeldInputFirst();
+    letGoBeforeReplacingTheConfiguration();
     switchToConfiguration(index);
     openVirtualKeypads();
 }
@@ -111,7 +112,7 @@ void openEditorConfigurationFile(const std::string& path, bool append) {
     if (path.empty()) {
         return;
     }
-    letGoOfHeldInputFirst();
+    letGoBeforeReplacingTheConfiguration();
     if (append) {
         appendConfigurationFile(path);
     } else {

@@ -21,8 +21,6 @@ void swapUnits(KeyPadConfiguration& configuration, int a, int b) {
     if (!isUnitNumber(a) || !isUnitNumber(b) || a == b) {
         return;
     }
-    configuration.unit(a).releaseActiveCommands();
-    configuration.unit(b).releaseActiveCommands();
     // The units are large: exchange the owners, not the contents.
     std::swap(configuration.units[static_cast<size_t>(a)], configuration.units[static_cast<size_t>(b)]);
     notifyUnitsChanged();
@@ -33,7 +31,6 @@ void clearUnit(KeyPadConfiguration& configuration, int unit) {
         return;
     }
     KeyPadUnit& cleared = configuration.unit(unit);
-    cleared.releaseActiveCommands();
     cleared.reset();
     notifyUnitsChanged();
 }
@@ -49,7 +46,6 @@ void pasteUnitFromClipboard(KeyPadConfiguration& configuration, int unit, const 
         return;
     }
     KeyPadUnit& target = configuration.unit(unit);
-    target.releaseActiveCommands();
     target = clipboard;
     target.recountDefinedKeys();
     notifyUnitsChanged();
@@ -83,7 +79,6 @@ void setOverlayMode(KeyPadConfiguration& configuration, KeyPadConfigurationManag
         return;
     }
     KeyPadUnit& changed = configuration.unit(unit);
-    changed.releaseActiveCommands();
     changed.overlayMode = on;
     if (on) {
         changed.saveShiftLayer();

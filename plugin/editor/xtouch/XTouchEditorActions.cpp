@@ -29,7 +29,7 @@ bool isInXTouchList(int inputType, int index) {
 // Without the plugin's top only the X-Touch Minis let go.
 void letGoBeforeReplacing(XTouchManager& manager) {
     if (!runEditorService(editorServices().letGoOfHeldInput)) {
-        manager.endBegunCommands();
+        manager.letGoOfHeldInput();
     }
 }
 
