@@ -24,6 +24,7 @@ class CommandHold {
 
     // Once: the command ends, or the repeat stops, when this was its last hold.
     void letGo();
+    XPLMCommandRef command() const { return command_; }
 
   private:
     XPLMCommandRef command_ = nullptr;

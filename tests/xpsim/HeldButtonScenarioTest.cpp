@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -87,6 +88,7 @@ class HeldButtonScenario : public testing::Test {
   protected:
     void SetUp() override {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
+        std::filesystem::create_directories(root + "Resources/plugins/Tovenal");
         std::ofstream(root + "Resources/plugins/Tovenal/Tovenal.ini") << kLongPressDelay;
         setUpButtons(root + "Aircraft/Demo/X-Touch-0_Demo.json");
         setUpDial(root + "Aircraft/Demo/Tovenal-SD_Demo.json");
@@ -140,6 +142,62 @@ TEST_F(HeldButtonScenario, AnUnpluggedDeviceEndsTheCommandOfItsHeldButton) {
         << result.out;
     EXPECT_EQ(result.out.find("[ERROR]"), std::string::npos) << result.out;
 }
+
+// Button 8 and the keypad's key 1 hold one command: it begins at the first press and ends once, at
+// the last release, whichever device lets go last. A press that runs a command once, queued after
+// the first release on the same device, shows that release has run.
+struct SharedHoldOrder {
+    const char* name;
+    std::string pressesAndFirstRelease;
+    std::string lastRelease;
+};
+
+const std::string kButtonReleaseRan = "xtouch press 0 9\nxtouch release 0 9\n" + until(kShortPress, "end");
+const std::string kKeyReleaseRan =
+    "xkeys press 0 0\nxkeys release 0 0\n" + until("sim/electrical/battery_1_toggle", "once");
+const SharedHoldOrder kSharedHoldOrders[] = {
+    {"KeypadLetGoLast",
+     "xkeys press 0 1\n" + until(held::kXKeysHeld, "begin") + "xtouch press 0 8\nxtouch release 0 8\n" +
+         kButtonReleaseRan,
+     "xkeys release 0 1"},
+    {"ButtonLetGoLast",
+     "xtouch press 0 8\n" + until(held::kXKeysHeld, "begin") + "xkeys press 0 1\nxkeys release 0 1\n" +
+         kKeyReleaseRan,
+     "xtouch release 0 8"},
+};
+
+class SharedHoldScenario : public HeldButtonScenario, public testing::WithParamInterface<SharedHoldOrder> {
+  protected:
+    void SetUp() override {
+        HeldButtonScenario::SetUp();
+        const std::string file = root + "Aircraft/Demo/X-Touch-0_Demo.json";
+        nlohmann::json document = held::readJson(file);
+        document["X-TOUCH-MINI CONFIGURATION"]["BUTTONS"]["BUTTON 8"]["SHORT_PRESS_COMMANDS"] =
+            nlohmann::json{{"0", {{"Command Name", held::kXKeysHeld}, {"System Command", false}}}};
+        held::writeJson(file, document);
+    }
+};
+
+TEST_P(SharedHoldScenario, TheCommandEndsOnceAtTheLastRelease) {
+    const SharedHoldOrder& order = GetParam();
+    const ProgramRun result = run("xkeys add XK-80\n" + kFirstLoad + order.pressesAndFirstRelease +
+                                  order.lastRelease + "\n" + until(held::kXKeysHeld, "end"));
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    const std::string lastReleaseLine = order.name == std::string("KeypadLetGoLast")
+                                            ? "xkeys 0 XK-80 key 1 released"
+                                            : "xtouch 0 button 8 released";
+    const size_t lastRelease = lineAt(result.out, lastReleaseLine);
+    ASSERT_NE(lastRelease, std::string::npos) << result.out;
+    EXPECT_GT(lineAt(result.out, "command " + held::kXKeysHeld + " end"), lastRelease)
+        << "the command holds while the other device holds it\n"
+        << result.out;
+    EXPECT_EQ(linesAfter(result.out, 0, "command " + held::kXKeysHeld + " begin"), 1) << result.out;
+    EXPECT_EQ(linesAfter(result.out, 0, "command " + held::kXKeysHeld + " end"), 1) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, SharedHoldScenario, testing::ValuesIn(kSharedHoldOrders),
+                         [](const testing::TestParamInfo<SharedHoldOrder>& info) { return info.param.name; });
 
 // Let go at once in the other layer: the short press runs at the release; past the delay the
 // long press does not run, and button 8's press after it comes through.

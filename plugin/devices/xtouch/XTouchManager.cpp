@@ -39,10 +39,9 @@ XTouchManager::~XTouchManager() {
 void XTouchManager::letGoOfHeldInput() {
     // The presses end first; the ends they queue go with the queue, the begun commands end below.
     presses_.letGoOfAll(getElapsedMilliSeconds());
-    for (XPLMCommandRef command : begunCommands_) {
-        XPLMCommandEnd(command);
-    }
-    begunCommands_.clear();
+    std::vector<CommandHold> begun;
+    begun.swap(begunHolds_);
+    begun.clear();
     commandQueue.clear();
 }
 

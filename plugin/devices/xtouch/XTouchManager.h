@@ -3,6 +3,7 @@
 #include "plugin/devices/xtouch/XTouchButtonPresses.h"
 #include "plugin/devices/xtouch/XTouchCommandRequest.h"
 #include "plugin/devices/xtouch/XTouchDevice.h"
+#include "plugin/model/HeldCommands.h"
 #include "plugin/model/ManagerBase.h"
 
 #include <atomic>
@@ -91,12 +92,14 @@ class XTouchManager : public ManagerBase {
     void moveSlider(XTouchConfiguration& configuration, uint32_t slider, XTouchRawMessage message);
     void changeLayer(XTouchDevice& device, uint32_t layer);
     void runRequest(const XTouchCommandRequest& request);
+    void endHoldOf(XPLMCommandRef command);
     void evaluateDeviceLeds(XTouchDevice& device, bool speak);
     void startLedThread();
     void ledThreadBody();
 
     XTouchButtonPresses presses_{commandQueue, devices};
-    std::vector<XPLMCommandRef> begunCommands_;
+    // The commands the queue began, held with the other devices' presses (HeldCommands.h).
+    std::vector<CommandHold> begunHolds_;
     int64_t lastPresenceCheck_ = 0;
     std::thread ledThread_;
 };

@@ -233,14 +233,21 @@ void XTouchManager::runRequest(const XTouchCommandRequest& request) {
     if (request.once) {
         XPLMCommandOnce(request.command);
     } else if (request.begin) {
-        XPLMCommandBegin(request.command);
-        begunCommands_.push_back(request.command);
+        begunHolds_.emplace_back(request.command, CommandHold::kContinuous);
     } else {
-        XPLMCommandEnd(request.command);
-        const auto begun = std::find(begunCommands_.begin(), begunCommands_.end(), request.command);
-        if (begun != begunCommands_.end()) {
-            begunCommands_.erase(begun);
-        }
+        endHoldOf(request.command);
+    }
+}
+
+// The begin and end requests of one press come in pairs; an end lets go of the oldest hold of its
+// command. Taken out first: the end may run a command that lets go of every press.
+void XTouchManager::endHoldOf(XPLMCommandRef command) {
+    const auto begun = std::find_if(begunHolds_.begin(), begunHolds_.end(),
+                                    [command](const CommandHold& hold) { return hold.command() == command; });
+    if (begun != begunHolds_.end()) {
+        CommandHold hold = std::move(*begun);
+        begunHolds_.erase(begun);
+        hold.letGo();
     }
 }
 
