@@ -152,23 +152,25 @@ TEST_F(StreamDeckLinkScenario, AReleaseMadeAtTheCompanionsSilenceLimitEndsItsPre
 // runs, not even once it is switched on again; what is made after that runs once.
 TEST_F(StreamDeckLinkScenario, NothingMadeWhileStreamDeckSupportIsOffRunsLater) {
     const std::string turnStep = held::kDialHeld;
-    const ProgramRun result = run(
-        kLinkDeck + kOpenStreamDeckSettings + "sd press battery\n" +
-        untilCommand(held::kStreamDeckHeld, "begin") + "sd turn autopilot 40\n" +
-        untilCommand(turnStep, "begin") + kDisableBox + "until-log \"Stream Deck support disabled\"\n" +
-        mark() +
-        "sd press once\nsd release once\nsd turn autopilot 3\nsd dial press down\nsd dial press up\n"
-        "sd release battery\n"
-        // The companion has handled all of it once it has handled an event sent after it.
-        "sd appear deck2 probe key 0 0 Nothing\n"
-        "sd stall \"Got context before device\" 2\n" +
-        kDisableBox + "until-new-log \"Connected to Stream Deck\"\n" +
-        // The companion drops presses until the plugin's "{Welcome}", sent by that frame, reached it.
-        "sd stall \"Got Welcome Message\" 2\n" + mark() + "sd press once\n" + untilCommand(kKeyOnce, "once") +
-        "sd release once\nsd press battery\n" + untilCommand(held::kStreamDeckHeld, "begin") +
-        "sd release battery\n" + untilCommand(held::kStreamDeckHeld, "end") + "sd turn autopilot 1\n" +
-        untilCommand(turnStep, "end") + "sd dial press down\n" + untilCommand(kDialPressHeld, "begin") +
-        "sd dial press up\n" + untilCommand(kDialPressHeld, "end"));
+    const ProgramRun result =
+        run(kLinkDeck + kOpenStreamDeckSettings + "sd press battery\n" +
+            untilCommand(held::kStreamDeckHeld, "begin") + "sd turn autopilot 40\n" +
+            untilCommand(turnStep, "begin") + kDisableBox + "until-log \"Stream Deck support disabled\"\n" +
+            mark() +
+            "sd press once\nsd release once\nsd turn autopilot 3\nsd dial press down\nsd dial press up\n"
+            "sd release battery\n"
+            // The companion has handled all of it once it has handled an event sent after it.
+            "sd appear deck2 probe key 0 0 Nothing\n"
+            "sd stall \"Got context before device\" 2\n" +
+            kDisableBox + "until-new-log \"Connected to Stream Deck\"\n" +
+            // The companion drops presses until the plugin's "{Welcome}" reached it, and announces a
+            // context only from then on: the plugin showing a new one proves the link is up.
+            "sd appear deck1 linkup key 2 0 Once\nsd until linkup setTitle 1\n" + mark() + "sd press once\n" +
+            untilCommand(kKeyOnce, "once") + "sd release once\nsd press battery\n" +
+            untilCommand(held::kStreamDeckHeld, "begin") + "sd release battery\n" +
+            untilCommand(held::kStreamDeckHeld, "end") + "sd turn autopilot 1\n" +
+            untilCommand(turnStep, "end") + "sd dial press down\n" + untilCommand(kDialPressHeld, "begin") +
+            "sd dial press up\n" + untilCommand(kDialPressHeld, "end"));
     ASSERT_EQ(result.status, 0) << result.err << result.out;
 
     const auto pieces = held::cutAt(result.out, {kMark + " = "});
