@@ -9,6 +9,11 @@ const char* const kLayoutFolder = "layouts";
 std::string fileNameOf(const std::string& uuid) {
     return uuid + ".json";
 }
+
+size_t blocksOf(const std::string& text) {
+    const size_t blocks = (text.size() + LayoutFiles::kBlockBytes - 1) / LayoutFiles::kBlockBytes;
+    return (blocks == 0 ? 1 : blocks) * LayoutFiles::kBlockBytes;
+}
 } // namespace
 
 LayoutFiles::Kept LayoutFiles::keep(const std::string& uuid, const std::string& text) {
@@ -21,13 +26,13 @@ LayoutFiles::Kept LayoutFiles::keep(const std::string& uuid, const std::string& 
     const bool again = found != entries.end();
     if (again) {
         bytes -= found->second.bytes;
-        found->second.bytes = text.size();
+        found->second.bytes = blocksOf(text);
         uses.erase(found->second.use);
         found->second.use = uses.insert(uses.end(), uuid);
     } else {
-        entries[uuid] = Entry{text.size(), uses.insert(uses.end(), uuid)};
+        entries[uuid] = Entry{blocksOf(text), uses.insert(uses.end(), uuid)};
     }
-    bytes += text.size();
+    bytes += entries[uuid].bytes;
     trim();
     return again ? Kept::Again : Kept::New;
 }

@@ -11,6 +11,9 @@
 class LayoutFiles {
   public:
     static constexpr size_t kMaxBytes = 8u * 1024 * 1024;
+    // A file takes whole blocks of the disk: a tiny layout counts as one block, so ever new tiny
+    // layouts cannot pile up as countless files.
+    static constexpr size_t kBlockBytes = 4096;
 
     enum class Kept { New, Again, NotWritten };
 
@@ -26,6 +29,7 @@ class LayoutFiles {
     void hide(const std::string& context);
     // A new link may be told once more that the bound was reached.
     void newLink() { boundLogged = false; }
+    // The bytes the kept files take on the disk, in whole blocks.
     size_t fileBytes() const { return bytes; }
 
   private:

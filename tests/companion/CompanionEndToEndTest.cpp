@@ -915,7 +915,7 @@ TEST_F(CompanionAmongLocalPrograms, LayoutsUnderEverNewUuidsKeepTheFolderBounded
         << "a layout a dial shows stays";
     EXPECT_TRUE(fs::exists(pluginFile(last)));
     const uintmax_t folder = folderBytes(pluginFile("layouts"));
-    EXPECT_LE(folder, 8u * 1024 * 1024 + shown.size());
+    EXPECT_LE(folder, 8u * 1024 * 1024);
     EXPECT_GT(folder, 6u * 1024 * 1024) << "the layouts used lately stay";
     EXPECT_EQ(
         timesInFile(pluginFile("log.txt"), "[WARNING] The dial layouts from X-Plane passed 8388608 bytes"),

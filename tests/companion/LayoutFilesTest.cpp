@@ -11,7 +11,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Room for three 10-byte layouts, under the UUIDs "a...a", "b...b" and so on.
+// Room for three blocks: each 10-byte layout takes one. Their UUIDs are "a...a", "b...b" and so on.
 class LayoutFilesTest : public ::testing::Test {
   protected:
     void SetUp() override { Logger::start(); }
@@ -21,9 +21,11 @@ class LayoutFilesTest : public ::testing::Test {
     LayoutFiles::Kept keep(char letter) { return files.keep(uuid(letter), std::string(10, letter)); }
     static bool hasFile(char letter) { return fs::exists("layouts/" + uuid(letter) + ".json"); }
 
+    static constexpr size_t kBlock = LayoutFiles::kBlockBytes;
+
     TempFolder folder;
     WorkingFolder inside{folder.path()};
-    LayoutFiles files{30};
+    LayoutFiles files{3 * kBlock};
 };
 } // namespace
 
@@ -39,10 +41,10 @@ TEST_F(LayoutFilesTest, TheLeastUsedLatelyIsRemovedFirst) {
     for (const char letter : {'a', 'c', 'd'}) {
         EXPECT_TRUE(hasFile(letter)) << letter;
     }
-    EXPECT_EQ(files.fileBytes(), 30u);
+    EXPECT_EQ(files.fileBytes(), 3 * kBlock);
     keep('e');
     EXPECT_EQ(keep('b'), LayoutFiles::Kept::New) << "removed, it is new again";
-    EXPECT_EQ(timesInFile("log.txt", "[WARNING] The dial layouts from X-Plane passed 30 bytes"), 1)
+    EXPECT_EQ(timesInFile("log.txt", "[WARNING] The dial layouts from X-Plane passed 12288 bytes"), 1)
         << "one line per link";
     files.newLink();
     keep('f');
@@ -60,13 +62,13 @@ TEST_F(LayoutFilesTest, ALayoutAContextShowsStaysUntilHidden) {
     files.hide("dial");
     keep('f');
     EXPECT_FALSE(hasFile('a')) << "once hidden it may go";
-    EXPECT_EQ(files.fileBytes(), 30u);
+    EXPECT_EQ(files.fileBytes(), 3 * kBlock);
 }
 
 TEST_F(LayoutFilesTest, TheNewestStaysAloneAboveTheBound) {
     keep('a');
-    EXPECT_EQ(files.keep(uuid('b'), std::string(40, 'b')), LayoutFiles::Kept::New);
+    EXPECT_EQ(files.keep(uuid('b'), std::string(3 * kBlock + 1, 'b')), LayoutFiles::Kept::New);
     EXPECT_FALSE(hasFile('a'));
     EXPECT_TRUE(hasFile('b'));
-    EXPECT_EQ(files.fileBytes(), 40u);
+    EXPECT_EQ(files.fileBytes(), 4 * kBlock);
 }
