@@ -391,30 +391,29 @@ void Tovenal::applyLayoutLocked(Action& action, const std::string& uuid, const s
         return;
     }
     const std::string path = "layouts/" + uuid + ".json";
-    if (base64.empty()) {
-        if (!layoutFiles.use(uuid)) {
-            Logger::sLogMsg("[WARNING] Layout %s is not kept (never sent, or removed as unused); the dial "
-                            "shows the default layout",
-                            uuid.c_str());
-            applyDefaultLayoutLocked(action);
+    if (!base64.empty()) {
+        std::string layout;
+        const std::string error = base64Decode(base64, layout);
+        if (error.empty()) {
+            const std::string text = layout.substr(0, layout.find('\0'));
+            layoutFiles.show(action.GetContext(), uuid);
+            if (layoutFiles.keep(uuid, text) != LayoutFiles::Kept::Again) {
+                checkLayout(path, text);
+            }
+            action.SetFeedbackLayout(path);
             return;
         }
-        layoutFiles.show(action.GetContext(), uuid);
-        action.SetFeedbackLayout(path);
-        return;
-    }
-    std::string layout;
-    const std::string error = base64Decode(base64, layout);
-    if (!error.empty()) {
         Logger::sLogMsg("[ERROR] Layout %s is not valid Base64 (%s); keeping the previous layout",
                         uuid.c_str(), error.c_str());
+    }
+    if (!layoutFiles.use(uuid)) {
+        Logger::sLogMsg("[WARNING] Layout %s is not kept (never sent, or removed as unused); the dial shows "
+                        "the default layout",
+                        uuid.c_str());
+        applyDefaultLayoutLocked(action);
         return;
     }
-    const std::string text = layout.substr(0, layout.find('\0'));
     layoutFiles.show(action.GetContext(), uuid);
-    if (layoutFiles.keep(uuid, text) != LayoutFiles::Kept::Again) {
-        checkLayout(path, text);
-    }
     action.SetFeedbackLayout(path);
 }
 
