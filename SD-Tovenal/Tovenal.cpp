@@ -68,14 +68,6 @@ std::string keyNameOf(const json& payload) {
 
 // A key name is compared with the plugin's definition names on every update: a longer one than
 // any user types is refused whole, with its event.
-// A picture or layout the Stream Deck cannot find leaves the key or dial blank: say why.
-void writeOwnFile(const char* folder, const std::string& name, const std::string& bytes) {
-    std::string error;
-    if (!writeWholeFile(folder, name, bytes, error)) {
-        Logger::sLogMsg("[ERROR] Not written: %s", error.c_str());
-    }
-}
-
 bool keyNameTooLong(const std::string& keyName, const char* event) {
     if (keyName.size() <= kLinkMaxKeyNameBytes) {
         return false;
@@ -253,6 +245,7 @@ void Tovenal::WillDisappearForAction(const std::string&, const std::string& cont
     if (device->second.contexts.erase(context) != 0) {
         actions.erase(context);
         imageCache.hide(context);
+        layoutFiles.hide(context);
     }
 }
 
@@ -364,10 +357,7 @@ void Tovenal::setLayout(const std::string& context, const std::string& uuid, con
 }
 
 // A host refuses a faulty layout whole and leaves the dial blank, without a word to the plugin.
-void Tovenal::checkLayoutOnceLocked(const std::string& path, const std::string& text) {
-    if (!checkedLayouts.insert(path).second) {
-        return;
-    }
+void Tovenal::checkLayout(const std::string& path, const std::string& text) {
     const std::string refusal = dialLayoutRefusal(text);
     if (!refusal.empty()) {
         Logger::sLogMsg(
@@ -376,36 +366,55 @@ void Tovenal::checkLayoutOnceLocked(const std::string& path, const std::string& 
     }
 }
 
+void Tovenal::applyDefaultLayoutLocked(Action& action) {
+    layoutFiles.hide(action.GetContext());
+    if (!defaultLayoutChecked) {
+        defaultLayoutChecked = true;
+        std::string text;
+        std::string error;
+        if (readRegularFile(kDefaultLayout, text, error)) {
+            checkLayout(kDefaultLayout, text);
+        }
+    }
+    action.SetFeedbackLayout(kDefaultLayout);
+}
+
+// The context is marked as showing the layout before it is kept, so making room never takes the
+// file its dial is about to read.
 void Tovenal::applyLayoutLocked(Action& action, const std::string& uuid, const std::string& base64) {
     if (uuid.empty()) {
-        if (checkedLayouts.count(kDefaultLayout) == 0) {
-            std::string text;
-            std::string error;
-            if (readRegularFile(kDefaultLayout, text, error)) {
-                checkLayoutOnceLocked(kDefaultLayout, text);
-            }
-        }
-        action.SetFeedbackLayout(kDefaultLayout);
+        applyDefaultLayoutLocked(action);
         return;
     }
     if (!isLayoutUuid(uuid)) {
         Logger::sLogMsg("[WARNING] Ignoring a layout with the invalid UUID \"%s\"", uuid.c_str());
         return;
     }
-    const std::string name = uuid + ".json";
+    const std::string path = "layouts/" + uuid + ".json";
     if (!base64.empty()) {
         std::string layout;
         const std::string error = base64Decode(base64, layout);
         if (error.empty()) {
             const std::string text = layout.substr(0, layout.find('\0'));
-            writeOwnFile("layouts", name, text);
-            checkLayoutOnceLocked("layouts/" + name, text);
-        } else {
-            Logger::sLogMsg("[ERROR] Layout %s is not valid Base64 (%s); keeping the previous layout",
-                            uuid.c_str(), error.c_str());
+            layoutFiles.show(action.GetContext(), uuid);
+            if (layoutFiles.keep(uuid, text) != LayoutFiles::Kept::Again) {
+                checkLayout(path, text);
+            }
+            action.SetFeedbackLayout(path);
+            return;
         }
+        Logger::sLogMsg("[ERROR] Layout %s is not valid Base64 (%s); keeping the previous layout",
+                        uuid.c_str(), error.c_str());
     }
-    action.SetFeedbackLayout("layouts/" + name);
+    if (!layoutFiles.use(uuid)) {
+        Logger::sLogMsg("[WARNING] Layout %s is not kept (never sent, or removed as unused); the dial shows "
+                        "the default layout",
+                        uuid.c_str());
+        applyDefaultLayoutLocked(action);
+        return;
+    }
+    layoutFiles.show(action.GetContext(), uuid);
+    action.SetFeedbackLayout(path);
 }
 
 void Tovenal::resetActionLocked(Action& action) {
@@ -435,6 +444,7 @@ void Tovenal::resendAll() {
     std::vector<json> messages{
         json{{LinkMember::Message, LinkKind::ApiVersion}, {LinkMember::Version, kLinkApiVersion}}};
     imageCache.clear();
+    layoutFiles.newLink();
     size_t contextCount = 0;
     for (const auto& [id, device] : devices) {
         messages.push_back(addDeviceMessage(id));

@@ -1,6 +1,7 @@
 #pragma once
 #include "SD-Tovenal/Action.h"
 #include "SD-Tovenal/ImageCache.h"
+#include "SD-Tovenal/LayoutFiles.h"
 #include "SD-Tovenal/SDDevice.h"
 
 #include "platform/esd/ESDPlugin.h"
@@ -9,13 +10,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 
 // The companion's Stream Deck plugin: turns the Stream Deck application's events into messages
 // for the X-Plane plugin, and the X-Plane plugin's requests into Stream Deck requests.
 // Events arrive on the main thread, requests on the link manager's thread; one lock guards the
-// devices, actions and image cache between them.
+// devices, actions, image cache and layout files between them.
 class Tovenal : public ESDPlugin {
   public:
     // The one action the companion's manifest declares.
@@ -78,13 +78,15 @@ class Tovenal : public ESDPlugin {
     SDDevice& addDeviceLocked(const std::string& deviceID);
     void resetActionLocked(Action& action);
     void applyLayoutLocked(Action& action, const std::string& uuid, const std::string& base64);
-    void checkLayoutOnceLocked(const std::string& path, const std::string& text);
+    void applyDefaultLayoutLocked(Action& action);
+    static void checkLayout(const std::string& path, const std::string& text);
     static void queue(const nlohmann::json& message);
 
     mutable std::mutex mutex_;
     std::map<std::string, SDDevice> devices;
     std::map<std::string, std::shared_ptr<Action>> actions;
     ImageCache imageCache;
-    // Layout files already checked against a host's rules: each is named once if refused.
-    std::set<std::string> checkedLayouts;
+    LayoutFiles layoutFiles;
+    // The shipped layout is checked against a host's rules once; each sent one when first kept.
+    bool defaultLayoutChecked = false;
 };

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -876,6 +877,53 @@ TEST_F(CompanionAmongLocalPrograms, PicturesUnderEverNewNumbersKeepMemoryAndTheF
     }
     EXPECT_EQ(timesInFile(pluginFile("log.txt"), "[WARNING] The pictures from X-Plane passed 33554432 bytes"),
               1);
+}
+
+// 256 KB layouts under ever new UUIDs, four times the bound, for one dial while another shows its
+// own: both dials' layouts stay, and one dropped as unused falls back to the shipped one.
+TEST_F(CompanionAmongLocalPrograms, LayoutsUnderEverNewUuidsKeepTheFolderBounded) {
+    appearBeforeTheLink("shown", "Encoder", "HDG", 0);
+    appearBeforeTheLink("dial", "Encoder", "ALT", 1);
+    const auto plugin = connectPlugin();
+    const auto uuidOf = [](int number) {
+        char uuid[33];
+        std::snprintf(uuid, sizeof uuid, "%032x", number);
+        return std::string(uuid);
+    };
+    const auto setLayoutCache = [&](const std::string& context, int number, const std::string& layout) {
+        plugin->send(json{{"Message", "Set Layout Cache"},
+                          {"Context", context},
+                          {"UUID", uuidOf(number)},
+                          {"BASE64", base64Encode(layout)}});
+    };
+    const auto layoutIs = [](const std::string& context, const std::string& layout) {
+        return [context, layout](const json& m) {
+            return request("setFeedbackLayout", context)(m) && m["payload"]["layout"] == layout;
+        };
+    };
+    const std::string shown = R"({"id":"custom","items":[]})";
+    setLayoutCache("shown", 0, shown);
+    constexpr int kLayouts = 128;
+    const std::string padding(256 * 1024, 'l');
+    for (int number = 1; number <= kLayouts; ++number) {
+        setLayoutCache("dial", number,
+                       R"({"id":"custom","items":[],"n":)" + std::to_string(number) + "}" + padding);
+    }
+    const std::string last = "layouts/" + uuidOf(kLayouts) + ".json";
+    ASSERT_TRUE(app.waitFor(layoutIs("dial", last), 300s));
+    EXPECT_EQ(readWholeFile(pluginFile("layouts/" + uuidOf(0) + ".json")), shown)
+        << "a layout a dial shows stays";
+    EXPECT_TRUE(fs::exists(pluginFile(last)));
+    const uintmax_t folder = folderBytes(pluginFile("layouts"));
+    EXPECT_LE(folder, 8u * 1024 * 1024);
+    EXPECT_GT(folder, 6u * 1024 * 1024) << "the layouts used lately stay";
+    EXPECT_EQ(
+        timesInFile(pluginFile("log.txt"), "[WARNING] The dial layouts from X-Plane passed 8388608 bytes"),
+        1);
+
+    plugin->send(json{{"Message", "Set Layout"}, {"Context", "dial"}, {"UUID", uuidOf(1)}});
+    EXPECT_TRUE(app.waitFor(layoutIs("dial", "Tovenal-Layout.json"), kWait));
+    EXPECT_NE(ownLog().find("[WARNING] Layout " + uuidOf(1) + " is not kept"), std::string::npos);
 }
 
 // Clients that say "{Hello}" again and again, send a frame that is not JSON and close: each would
