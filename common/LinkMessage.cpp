@@ -48,15 +48,21 @@ bool isEscaped(const std::string& text, size_t quote, size_t stringStart) {
     }
     return backslashes % 2 == 1;
 }
+
+// The quote that ends the string opened at OPEN, or npos.
+size_t closingQuote(const std::string& text, size_t open) {
+    size_t close = open;
+    do {
+        close = text.find('"', close + 1);
+    } while (close != std::string::npos && isEscaped(text, close, open + 1));
+    return close;
+}
 } // namespace
 
 size_t linkJsonLongestString(const std::string& text) {
     size_t longest = 0;
     for (size_t open = text.find('"'); open != std::string::npos;) {
-        size_t close = open;
-        do {
-            close = text.find('"', close + 1);
-        } while (close != std::string::npos && isEscaped(text, close, open + 1));
+        const size_t close = closingQuote(text, open);
         if (close == std::string::npos) {
             return std::max(longest, text.size() - open - 1);
         }
@@ -98,10 +104,7 @@ std::vector<LongString> findLongStrings(const std::string& text) {
     std::vector<LongString> found;
     size_t valueIndex = 0;
     for (size_t open = text.find('"'); open != std::string::npos;) {
-        size_t close = open;
-        do {
-            close = text.find('"', close + 1);
-        } while (close != std::string::npos && isEscaped(text, close, open + 1));
+        const size_t close = closingQuote(text, open);
         if (close == std::string::npos) {
             break;
         }
