@@ -19,8 +19,11 @@ struct Holders {
     Repeat repeat;
 };
 
+// Made when the library loads, so it outlives every hold: a press record in an object made later
+// (a manager, a test's world) lets go of its holds in its destructor, which may run at exit.
+Holders table;
+
 Holders& holders() {
-    static Holders table;
     return table;
 }
 
