@@ -3,6 +3,7 @@
 #include "SD-Tovenal/CompanionFiles.h"
 #include "SD-Tovenal/Logger.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -10,6 +11,13 @@ const char* const kPictureFolder = "images";
 
 std::string fileNameOf(uint32_t number) {
     return std::to_string(number) + ".png";
+}
+
+// A picture counts as the whole blocks of its text or its file, whichever is larger: pictures of a
+// few bytes each cannot leave more than kMaxBytes / kBlockBytes files.
+size_t costOf(size_t textBytes, size_t fileBytes) {
+    const size_t larger = std::max<size_t>({textBytes, fileBytes, 1});
+    return (larger + ImageCache::kBlockBytes - 1) / ImageCache::kBlockBytes * ImageCache::kBlockBytes;
 }
 } // namespace
 
@@ -35,15 +43,17 @@ bool ImageCache::keep(uint32_t number, const std::string& base64, const std::str
     } else {
         Logger::sLogMsg("[ERROR] Not written: %s", error.c_str());
     }
+    const size_t cost = costOf(base64.size(), file.size());
     const auto found = entries.find(number);
     if (found != entries.end()) {
-        bytes -= found->second.base64.size();
+        bytes -= found->second.cost;
         found->second.base64 = base64;
+        found->second.cost = cost;
         touch(found->second, number);
     } else {
-        entries[number] = Entry{base64, uses.insert(uses.end(), number)};
+        entries[number] = Entry{base64, cost, uses.insert(uses.end(), number)};
     }
-    bytes += base64.size();
+    bytes += cost;
     while (bytes > maxBytes && entries.size() > 1) {
         const size_t before = entries.size();
         dropOldestUnshown();
@@ -85,7 +95,7 @@ void ImageCache::forget(uint32_t number) {
     if (found == entries.end()) {
         return;
     }
-    bytes -= found->second.base64.size();
+    bytes -= found->second.cost;
     uses.erase(found->second.use);
     entries.erase(found);
     removeFileWhenUnused(number);

@@ -7,12 +7,14 @@
 
 // The pictures the plugin sent in full on this link, by image number: the Base64 text, for
 // "Update Image ID", and the file "images/N.png", which dials show by its path. Whatever a local
-// program sends, the texts stay under kMaxBytes and the folder under about three quarters of that:
-// beyond, the pictures used least lately are dropped, text and file, but never one a context
-// shows; one line says so, once per link. A file stays while a context shows it.
+// program sends, the pictures kept stay under kMaxBytes, each counted as the whole blocks of its
+// text or its file, whichever is larger (so at most kMaxBytes / kBlockBytes of them): beyond, the
+// pictures used least lately are dropped, text and file, but never one a context shows; one line
+// says so, once per link. A file stays while a context shows it.
 class ImageCache {
   public:
     static constexpr size_t kMaxBytes = 32u * 1024 * 1024;
+    static constexpr size_t kBlockBytes = 4096;
 
     explicit ImageCache(size_t maxBytes = kMaxBytes) : maxBytes(maxBytes) {}
 
@@ -26,11 +28,13 @@ class ImageCache {
     void hide(const std::string& context);
     // A new link: every text goes, and every file no context shows.
     void clear();
-    size_t textBytes() const { return bytes; }
+    // What the pictures kept count for, in whole blocks.
+    size_t keptBytes() const { return bytes; }
 
   private:
     struct Entry {
         std::string base64;
+        size_t cost = 0;
         std::list<uint32_t>::iterator use;
     };
 

@@ -11,7 +11,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Room for three 10-byte texts; each picture's file holds its number.
+// Room for three pictures of a block each; each picture's file holds its number.
 class ImageCacheTest : public ::testing::Test {
   protected:
     void SetUp() override { Logger::start(); }
@@ -25,7 +25,7 @@ class ImageCacheTest : public ::testing::Test {
 
     TempFolder folder;
     WorkingFolder inside{folder.path()};
-    ImageCache cache{30};
+    ImageCache cache{3 * ImageCache::kBlockBytes};
 };
 } // namespace
 
@@ -41,8 +41,8 @@ TEST_F(ImageCacheTest, TheLeastUsedLatelyGoesFirstTextAndFile) {
         EXPECT_TRUE(kept(number)) << number;
         EXPECT_TRUE(hasFile(number)) << number;
     }
-    EXPECT_EQ(cache.textBytes(), 30u);
-    EXPECT_EQ(timesInFile("log.txt", "[WARNING] The pictures from X-Plane passed 30 bytes"), 1);
+    EXPECT_EQ(cache.keptBytes(), 3 * ImageCache::kBlockBytes);
+    EXPECT_EQ(timesInFile("log.txt", "[WARNING] The pictures from X-Plane passed 12288 bytes"), 1);
     keep(5);
     EXPECT_EQ(timesInFile("log.txt", "[WARNING] The pictures from X-Plane passed"), 1) << "one line per link";
 }
@@ -62,4 +62,18 @@ TEST_F(ImageCacheTest, APictureAContextShowsStays) {
     EXPECT_FALSE(hasFile(6));
     cache.hide("dial");
     EXPECT_FALSE(hasFile(1));
+}
+
+// Pictures of a few bytes each count as a block apiece: however many come, the folder holds no more
+// files than the bound has blocks.
+TEST_F(ImageCacheTest, TinyPicturesLeaveNoMoreFilesThanTheBoundHasBlocks) {
+    for (uint32_t number = 1; number <= 100; ++number) {
+        cache.keep(number, "a", "p");
+    }
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("images")) {
+        ++files;
+    }
+    EXPECT_EQ(files, 3u);
+    EXPECT_TRUE(kept(100));
 }
