@@ -40,6 +40,14 @@ class FileGateTest : public FileOperationsFixture {
         out << text;
     }
 
+    // Device 0, with an empty configuration until it loads its aircraft file.
+    static XTouchDevice& addDevice(XTouchManager& manager) {
+        manager.devices.push_back(std::make_unique<XTouchDevice>(0));
+        XTouchDevice& device = *manager.devices.back();
+        device.configuration = std::make_unique<XTouchConfiguration>();
+        return device;
+    }
+
     int linesWith(const std::string& text) const {
         int count = 0;
         for (const std::string& line : host->logLines()) {
@@ -170,9 +178,7 @@ TEST_F(FileGateTest, TheXTouchEditorsCloseKeepsItsChangesInACopyInsteadOfWriting
     const std::string file = writeFile(
         "X-Touch-0_Demo.json", nlohmann::json{{"X-TOUCH-MINI CONFIGURATION", saved.toJson()}}.dump(4));
     XTouchManager manager;
-    manager.devices.push_back(std::make_unique<XTouchDevice>(0));
-    XTouchDevice& device = *manager.devices[0];
-    device.configuration = std::make_unique<XTouchConfiguration>();
+    XTouchDevice& device = addDevice(manager);
     ASSERT_TRUE(device.loadForAircraft());
     device.configuration->buttons[1].name = "Edited in the editor";
     editInPlace(file, "From the file", "From the hand");
@@ -204,9 +210,7 @@ TEST_F(FileGateTest, TheXTouchEditorsCloseSaysWhenItsCopyCouldNotBeWritten) {
                   nlohmann::json{{"X-TOUCH-MINI CONFIGURATION", XTouchConfiguration().toJson()}}.dump(4));
     writePluginFile("AutoSave", "a file where the folder would be");
     XTouchManager manager;
-    manager.devices.push_back(std::make_unique<XTouchDevice>(0));
-    XTouchDevice& device = *manager.devices[0];
-    device.configuration = std::make_unique<XTouchConfiguration>();
+    XTouchDevice& device = addDevice(manager);
     ASSERT_TRUE(device.loadForAircraft());
     device.configuration->buttons[1].name = "Edited in the editor";
     std::ofstream(file, std::ios::app) << "\n";
