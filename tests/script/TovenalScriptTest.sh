@@ -153,6 +153,29 @@ case $case in
     grep -qs '^build .*(failed)' "$work/stages" || fail "the stage log does not mark the build failed"
     grep -qs '^test ' "$work/stages" && fail "the stage log holds a test stage"
     ;;
+  fuzz-findings-stay-under-build-asan)
+    # A target that crashes at once and writes its input as libFuzzer does: to the artifact
+    # prefix it was given, else into the folder it was started from.
+    mkdir -p "$work/repo/build-asan/fuzz"
+    cat >"$work/repo/build-asan/fuzz/fuzz_crashes" <<'STANDIN'
+#!/usr/bin/env bash
+prefix=./
+for arg; do
+  case $arg in -artifact_prefix=*) prefix=${arg#-artifact_prefix=} ;; esac
+done
+: >"${prefix}crash-da39a3ee5e6b4b0d3255bfef95601890afd80709"
+echo "==1==ERROR: libFuzzer: deadly signal"
+exit 1
+STANDIN
+    chmod +x "$work/repo/build-asan/fuzz/fuzz_crashes"
+    TOVENAL_FUZZ_SECONDS=1 tovenal fuzz
+    [ "$status" -ne 0 ] || fail "a crashing fuzz target did not fail ./tovenal fuzz"
+    finding=build-asan/findings/fuzz_crashes/crash-da39a3ee5e6b4b0d3255bfef95601890afd80709
+    [ -e "$work/repo/$finding" ] || fail "the crashing input is not at $finding"
+    leftovers=$(find "$work/repo" -name 'crash-*' ! -path "$work/repo/build-asan/*")
+    [ -z "$leftovers" ] || fail "a finding landed outside build-asan/: $leftovers"
+    grep -qF "build-asan/findings/fuzz_crashes/" <<<"$out" || fail "no line says where the findings are"
+    ;;
   *) echo "no case $case"; exit 2 ;;
 esac
 [ $failures -eq 0 ] || exit 1
