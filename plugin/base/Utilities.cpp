@@ -180,19 +180,50 @@ bool fileExists(const std::string& path) {
     return fileExists(path.c_str());
 }
 
+namespace {
+
+// A path without its last name and "/" ("" when it has no "/").
+std::string parentOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+std::string lastNameOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+// X-Plane's platform folders inside a plugin's folder: lin_x64/, and 64/ of the older layout.
+bool isPlatformFolder(const std::string& name) {
+    return name == "lin_x64" || name == "mac_x64" || name == "win_x64" || name == "64";
+}
+
+// The plugin's folder holds its platform folder (or, in the oldest layout, the file itself) and
+// lies in a folder named plugins, wherever X-Plane is installed: a "plugins" elsewhere in the
+// path (".../xp-plugins/X-Plane 12/...") is not it. "" when the file lies in no such folder.
+std::string pluginFolderOf(const std::string& filePath) {
+    std::string folder = parentOf(filePath);
+    if (isPlatformFolder(lastNameOf(folder))) {
+        folder = parentOf(folder);
+    }
+    if (folder.empty() || lastNameOf(parentOf(folder)) != "plugins") {
+        return "";
+    }
+    return folder + "/";
+}
+
+} // namespace
+
 bool getPluginDirectory(char* buffer) {
     char path[kPathBufferSize] = "";
     XPLMGetPluginInfo(XPLMGetMyID(), nullptr, path, nullptr, nullptr);
     path[kPathBufferSize - 1] = '\0';
     copyFilePath(path, buffer);
-    static const char kPlugins[] = "plugins/";
-    const char* plugins = std::strstr(path, kPlugins);
-    const char* folderEnd = plugins != nullptr ? std::strchr(plugins + sizeof kPlugins - 1, '/') : nullptr;
-    if (folderEnd == nullptr) {
+    const std::string folder = pluginFolderOf(path);
+    if (folder.empty()) {
         logMessage("Unable to determine the plugin directory");
         return false;
     }
-    buffer[folderEnd + 1 - path] = '\0';
+    copyFilePath(folder.c_str(), buffer);
     return true;
 }
 

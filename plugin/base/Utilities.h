@@ -48,7 +48,8 @@ std::string formatThousands(int value);
 bool fileExists(const char* path);
 bool fileExists(const std::string& path);
 
-// The plugin's own folder inside X-Plane's plugins folder, with a trailing "/". The buffer holds
+// The plugin's own folder inside X-Plane's plugins folder, with a trailing "/": the folder that
+// holds its platform folder (lin_x64/), wherever X-Plane is installed. The buffer holds
 // kPathBufferSize bytes. On failure logs it and returns false (the buffer then holds the plugin's
 // file path, the text form returns that path).
 bool getPluginDirectory(char* buffer);

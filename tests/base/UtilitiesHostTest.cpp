@@ -34,7 +34,7 @@ bool logHas(const xpsim::Host& host, const std::string& text) {
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
-TEST(PluginDirectoryTest, CutsAfterThePluginsOwnFolder) {
+TEST(PluginDirectoryTest, IsTheFolderThatHoldsThePlatformFolder) {
     struct Case {
         std::string pluginPath;
         std::string directory;
@@ -43,7 +43,11 @@ TEST(PluginDirectoryTest, CutsAfterThePluginsOwnFolder) {
         {"/xp/Resources/plugins/Tovenal/lin_x64/Tovenal.xpl", "/xp/Resources/plugins/Tovenal/"},
         {"/xp/Resources/plugins/Tovenal/Tovenal.xpl", "/xp/Resources/plugins/Tovenal/"},
         {"/X Plane 12/Resources/plugins/Tovenal/64/lin.xpl", "/X Plane 12/Resources/plugins/Tovenal/"},
-        {"/a/plugins/first/b/plugins/second/lin_x64/x.xpl", "/a/plugins/first/"},
+        // X-Plane under folders whose names hold or are "plugins".
+        {"/home/pilot/xp-plugins/X-Plane 12/Resources/plugins/Tovenal/lin_x64/Tovenal.xpl",
+         "/home/pilot/xp-plugins/X-Plane 12/Resources/plugins/Tovenal/"},
+        {"/a/plugins/first/b/plugins/second/lin_x64/x.xpl", "/a/plugins/first/b/plugins/second/"},
+        {"/srv/plugins/X-Plane/Resources/plugins/Tovenal/64/lin.xpl", "/srv/plugins/X-Plane/Resources/plugins/Tovenal/"},
     };
     for (const Case& c : cases) {
         xpsim::Host host;
@@ -60,6 +64,7 @@ TEST(PluginDirectoryTest, WithoutAPluginsFolderLogsAndGivesThePathAsObtained) {
     const std::string paths[] = {
         "/xp/Resources/Plugins/Tovenal/lin_x64/Tovenal.xpl", // the folder name is case-sensitive
         "/xp/Resources/plugins/Tovenal.xpl",                 // no folder of its own
+        "/xp-plugins/X-Plane 12/Resources/Tovenal/lin_x64/Tovenal.xpl", // not in a plugins folder
     };
     for (const std::string& path : paths) {
         xpsim::Host host;
