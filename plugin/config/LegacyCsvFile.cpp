@@ -23,24 +23,26 @@ bool LegacyCsvFile::open(const std::string& path) {
     return true;
 }
 
-void LegacyCsvFile::openText(std::string text) {
+void LegacyCsvFile::openText(std::string fileText) {
     number = 0;
-    in.str(std::move(text));
-    in.clear();
+    text = std::move(fileText);
+    next = 0;
 }
 
 bool LegacyCsvFile::nextLine(std::string& line) {
-    if (!std::getline(in, line)) {
+    if (next >= text.size()) {
         return false;
     }
+    // A spreadsheet's "CSV (Macintosh)" ends its lines with a lone carriage return.
+    const std::size_t found = text.find_first_of("\r\n", next);
+    const std::size_t end = found == std::string::npos ? text.size() : found;
+    line.assign(text, next, end - next);
+    const bool crlf = end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n';
+    next = end + (crlf ? 2 : 1);
     ++number;
     // "CSV UTF-8" files of spreadsheets start with a byte-order mark.
     if (number == 1 && line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
         line.erase(0, kByteOrderMark.size());
-    }
-    const std::size_t end = line.find('\r');
-    if (end != std::string::npos) {
-        line.erase(end);
     }
     line = utf8FromLegacyText(line);
     return true;

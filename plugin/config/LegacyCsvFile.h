@@ -1,10 +1,10 @@
 #pragma once
-#include <sstream>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 // A legacy CSV file read line by line, however long a line is: each line ends at its first
-// carriage return or line feed, and a line that is not valid UTF-8 is read as Windows-1252 (the
+// carriage return or line feed (CR, LF and CRLF all end a line), and a line that is not valid UTF-8 is read as Windows-1252 (the
 // files come from Windows spreadsheets) and handed on as UTF-8; a byte-order mark in front of the
 // first line is skipped. Lines count from 1, every line of the file counted.
 class LegacyCsvFile {
@@ -18,7 +18,8 @@ class LegacyCsvFile {
     int lineNumber() const { return number; }
 
   private:
-    std::istringstream in;
+    std::string text;
+    std::size_t next = 0; // where the next line starts
     int number = 0;
 };
 

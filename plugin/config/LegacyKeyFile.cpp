@@ -315,16 +315,25 @@ class KeyFileReader {
             return;
         }
         KeyPadUnit& keypadUnit = configuration.unit(unit);
-        KeyPadKey& key = keypadUnit.key(layer, index);
-        key.reset();
+        // The line fills a key of its own: one that fails leaves the key it names as it was (an
+        // Append onto a key the pilot already has).
+        KeyPadKey key;
+        std::string unitName;
         LegacyWarnings warnings;
-        const bool complete = fillKey(key, keypadUnit, fields, place, warnings);
+        const bool complete = fillKey(key, unitName, fields, place, warnings);
         for (const std::string& warning : warnings) {
             problems.log("[WARNING] %s at line %d in %s", warning.c_str(), place.line, place.path.c_str());
         }
-        if (complete && both) {
+        if (!complete) {
+            return;
+        }
+        if (!unitName.empty()) {
+            keypadUnit.Name = unitName;
+        }
+        if (both) {
             keypadUnit.key(1, index) = key;
         }
+        keypadUnit.key(layer, index) = std::move(key);
     }
 
     bool readKeyAddress(const Fields& fields, const Place& place, int& unit, int& layer, int& index,
@@ -353,7 +362,7 @@ class KeyFileReader {
     }
 
     // False when a step abandoned the rest of the line.
-    bool fillKey(KeyPadKey& key, KeyPadUnit& unit, const Fields& fields, const Place& place,
+    bool fillKey(KeyPadKey& key, std::string& unitName, const Fields& fields, const Place& place,
                  LegacyWarnings& warnings) {
         if (!readLogicDataref(key, fields, place)) {
             return false;
@@ -379,9 +388,9 @@ class KeyFileReader {
             return false;
         }
         readLabel(key, fields, warnings);
-        const std::string unitName = trimmedText(fields[26]);
-        if (!unitName.empty()) {
-            unit.Name = cutToCharacterLimit(unitName, KeyPadUnit::kMaxNameLength, "The unit name", &warnings);
+        const std::string unitColumn = trimmedText(fields[26]);
+        if (!unitColumn.empty()) {
+            unitName = cutToCharacterLimit(unitColumn, KeyPadUnit::kMaxNameLength, "The unit name", &warnings);
         }
         return true;
     }

@@ -5,6 +5,7 @@
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/config/ConfiguredAircraft.h"
+#include "plugin/config/LegacyCsvFile.h"
 #include "plugin/model/VistrelConfiguration.h"
 
 #include <algorithm>
@@ -27,16 +28,12 @@ std::string trimmed(const std::string& text) {
 
 std::vector<std::string> cameraFileLines(const std::string& text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const auto lineStart = text.begin() + static_cast<std::ptrdiff_t>(start);
-        const auto lineEnd = std::find(lineStart, text.end(), '\n');
-        // The configuration keeps the lines as JSON text, which must be UTF-8 to be saved.
-        const std::string line =
-            trimmed(utf8FromLegacyText(std::string(lineStart, std::find(lineStart, lineEnd, '\r'))));
+    LegacyCsvFile file;
+    file.openText(text);
+    for (std::string line; file.nextLine(line);) {
+        line = trimmed(line);
         if (!line.empty())
             lines.push_back(line);
-        start = static_cast<std::size_t>(lineEnd - text.begin()) + 1;
     }
     return lines;
 }

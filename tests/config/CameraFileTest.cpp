@@ -73,11 +73,22 @@ TEST_F(CameraFileTest, BlankLinesAreDroppedAndPaddedLinesTrimmedButTheirFieldsAr
                                "\n"
                                "   \t \r\n"
                                "\tCockpit , Pilot ,1\r\n"
-                               "Outside,Wing,2\rignored after a carriage return\n"
+                               "Outside,Wing,2\r\r"
                                "last,line,3"));
     EXPECT_EQ(camera().rawLines, (std::vector<std::string>{"Category,Name,View", "Cockpit , Pilot ,1",
                                                            "Outside,Wing,2", "last,line,3"}));
     EXPECT_EQ(camera().rows[1], (std::vector<std::string>{"Cockpit ", " Pilot ", "1"}));
+}
+
+// A spreadsheet's "CSV (Macintosh)" ends each line with a lone carriage return.
+TEST_F(CameraFileTest, LinesEndAtACarriageReturnALineFeedOrBoth) {
+    for (const std::string end : {"\r", "\n", "\r\n"}) {
+        ASSERT_TRUE(loadCameraText("Category,Name,View" + end + "Cockpit,Pilot,1" + end + "Outside,Wing,2" + end));
+        EXPECT_EQ(camera().rawLines,
+                  (std::vector<std::string>{"Category,Name,View", "Cockpit,Pilot,1", "Outside,Wing,2"}))
+            << testing::PrintToString(end);
+        EXPECT_EQ(camera().viewIdCount, 2) << testing::PrintToString(end);
+    }
 }
 
 TEST_F(CameraFileTest, ALongLineStaysOneLineAndOneRow) {

@@ -161,44 +161,41 @@ TEST_F(LegacyKeyFileTest, AHeaderOfFewerThan21ColumnsIsReportedAndTheKeysStillLo
 struct AbandonCase {
     std::map<int, std::string> columns;
     std::string message;
-    bool named;
-    bool labelled;
+    bool whole; // the line is read to its end: its problem abandons nothing
 };
 
-TEST_F(LegacyKeyFileTest, AStepThatFailsKeepsWhatCameBeforeIt) {
+// A line fills its key whole or not at all: an Append of an old file whose line fails keeps the
+// pilot's key as it was, on both layers of a "Both" line.
+TEST_F(LegacyKeyFileTest, ALineThatFailsLeavesItsKeyAsItWas) {
     const std::string file = path("X-Keys_Demo.csv");
     const AbandonCase cases[] = {
         {{{5, "no/such"}},
          "[ERROR] The dataref no/such at line 2 in " + file + " has an error: Dataref not found",
-         false,
          false},
         {{{12, "sim/autopilot/heading;no/such"}},
          "[ERROR] The default command(s) sim/autopilot/heading;no/such at line 2 in " + file +
              " has an error: Command Not Found: no/such ",
-         true,
          false},
-        {{{13, "sim/autopilot/heading"}, {15, "x[=1];y"}, {23, "FF0000"}}, "", true, true},
+        {{{13, "sim/autopilot/heading"}, {15, "x[=1];y"}, {23, "FF0000"}}, "", true},
         {{{16, "test/float;test/readonly"}},
          "[ERROR] The Numeric Dataref test/float;test/readonly at line 2 in " + file +
              " has an error: The slave dataref: test/readonly, must be writable",
-         true,
          false},
         {{{23, "FF00"}},
          "[ERROR] The color specification FF00 at line 2 in " + file +
              " has an error: Invalid number of hex characters for color: FF00",
-         true,
          false},
         {{{22, "49"}},
          "[ERROR] The font index, 49, specified at line 2 in " + file + " must be between 0 and 48",
-         true,
          true},
         {{{16, "test/readonly"}, {20, "UP"}},
          "[ERROR] The numeric dataref specified at line 2 in " + file + " must be writable",
-         true,
          true},
     };
     for (const AbandonCase& c : cases) {
         configuration().reset();
+        key(0, 0, 6).Name = "Pilot's key";
+        key(0, 1, 6).Name = "Pilot's shifted key";
         std::map<int, std::string> columns = c.columns;
         columns[0] = "Key";
         columns[3] = "Both";
@@ -208,10 +205,10 @@ TEST_F(LegacyKeyFileTest, AStepThatFailsKeepsWhatCameBeforeIt) {
         const std::vector<std::string> expected =
             c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message};
         EXPECT_EQ(problems(), expected) << keyLine(columns);
-        EXPECT_EQ(key(0, 0, 6).Name, c.named ? "Key" : "") << keyLine(columns);
-        EXPECT_EQ(key(0, 0, 6).ledTests[0].type, c.named ? LogicTest::kEqual : LogicTest::kAnd);
-        EXPECT_EQ(key(0, 0, 6).conditionalLabels.items.empty(), !c.labelled) << keyLine(columns);
-        EXPECT_EQ(key(0, 1, 6).Name, c.labelled ? "Key" : "") << "the Both copy only of a whole line";
+        EXPECT_EQ(key(0, 0, 6).Name, c.whole ? "Key" : "Pilot's key") << keyLine(columns);
+        EXPECT_EQ(key(0, 0, 6).ledTests[0].type, c.whole ? LogicTest::kEqual : LogicTest::kAnd);
+        EXPECT_EQ(key(0, 0, 6).conditionalLabels.items.empty(), !c.whole) << keyLine(columns);
+        EXPECT_EQ(key(0, 1, 6).Name, c.whole ? "Key" : "Pilot's shifted key") << keyLine(columns);
     }
 }
 
@@ -444,6 +441,23 @@ TEST_F(LegacyKeyFileTest, AByteOrderMarkIsSkipped) {
               1);
     EXPECT_EQ(key(0, 0, 3).Name, "After the header");
     EXPECT_TRUE(problems().empty()) << host->logText();
+}
+
+// A spreadsheet's "CSV (Macintosh)" ends each line with a lone carriage return; an error names
+// the line counted as the pilot sees it.
+TEST_F(LegacyKeyFileTest, LinesEndAtACarriageReturnALineFeedOrBoth) {
+    for (const std::string end : {"\r", "\n", "\r\n"}) {
+        configuration().reset();
+        const std::string header = kLegacyKeyHeader.substr(0, kLegacyKeyHeader.size() - 2);
+        EXPECT_EQ(read(header + end + keyLine({{0, "One"}, {4, "1"}}) + end + keyLine({{0, "Two"}, {4, "2"}}) + end +
+                       keyLine({{4, "999"}}) + end),
+                  -1);
+        EXPECT_EQ(key(0, 0, 1).Name, "One") << testing::PrintToString(end);
+        EXPECT_EQ(key(0, 0, 2).Name, "Two") << testing::PrintToString(end);
+        EXPECT_EQ(problems(), (std::vector<std::string>{"[ERROR] Invalid key number at line 4 in " +
+                                                        path("X-Keys_Demo.csv")}))
+            << testing::PrintToString(end);
+    }
 }
 
 TEST_F(LegacyKeyFileTest, Windows1252TextIsReadAndSavedAsUtf8) {

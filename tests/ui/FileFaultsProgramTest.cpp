@@ -2,6 +2,7 @@
 // or report problems without their cause: each run must end quickly, write what it should and
 // say why a file could not be read or written.
 #include "tests/TemporaryFolder.h"
+#include "tests/ui/EditorScenarioLines.h"
 #include "tests/ui/ProgramRoot.h"
 #include "tests/ui/ScenarioInput.h"
 #include "xpsim/TemporaryRoot.h"
@@ -141,6 +142,61 @@ TEST_F(FileFaultsProgram, AnOldKeyFileIncludingItselfIsReadOnceWithAnErrorPerCyc
     }
 }
 
+// ---- line ends of old files ----
+
+// A spreadsheet's "CSV (Macintosh)" ends every line with a lone carriage return: the key file is
+// converted whole and the keypad list binds its slot.
+TEST_F(FileFaultsProgram, OldFilesWithLoneCarriageReturnsGiveEveryKeyAndSlot) {
+    fs::remove(demoFile("X-Keys_Demo.json"));
+    writeText(demoFile("X-Keys_Demo.csv"), kLegacyHeader + "\rFirst key,,0,,1\rSecond key,,0,,2\r");
+    writeText(demoFile("Tovenal_Demo.csv"),
+              "Description,Notes,Number,Datarefs,Command,Multiply,Min,Max,Increment,Speech\r"
+              "Selected altitude,feet,1,sim/cockpit2/autopilot/altitude_dial_ft,,,0,50000,,\r");
+    ASSERT_EQ(run(kFirstLoad + "command QNT/Tovenal/Keypad_1\ncommand QNT/Tovenal/Keypad_2\n"
+                               "command QNT/Tovenal/Set_Sim_Variable_1\n"
+                               "until sim/cockpit2/autopilot/altitude_dial_ft = 12 10\n"),
+              0)
+        << output().substr(0, 3000);
+    const std::string converted = readText(demoFile("X-Keys_Demo.json"));
+    EXPECT_NE(converted.find("\"First key\""), std::string::npos) << converted.substr(0, 2000);
+    EXPECT_NE(converted.find("\"Second key\""), std::string::npos) << converted.substr(0, 2000);
+    EXPECT_FALSE(printed("[ERROR]")) << output().substr(0, 3000);
+}
+
+// ---- an old key file appended ----
+
+// File > Append of an old key file whose line for the pilot's Battery key fails: the key keeps its
+// name and commands on both layers, while the good line's key is appended.
+TEST_F(FileFaultsProgram, AnAppendedLineThatFailsLeavesThePilotsKeyAsItWas) {
+    installTestFonts(root);
+    writeText(demoFile("X-Keys_Extra.csv"),
+              lines({kLegacyHeader, "Broken,,0,Both,0,sim/no/such/dataref", "Appended key,,0,,20"}));
+    const std::string battery = nlohmann::json::parse(readText(demoFile("X-Keys_Demo.json")))
+                                    ["Tovenal Configuration"]["UNITS"]["0"]["SHIFT"]["0"]["KEYS"]["0"]
+                                        .dump();
+    ASSERT_NE(battery.find("\"Battery\""), std::string::npos) << "the sample's first key";
+    ASSERT_EQ(run(kFirstLoad + kOpenKeypad + clickInWindow(kKeypadWindow, 15, 10) +
+                  clickInWindow(kKeypadWindow, 60, 125) + pickedInFileSelector("Extra") +
+                  "until-log \"sim/no/such/dataref\"\ncommand QNT/Tovenal/Reload_Configuration\n"
+                  "until QNT/Tovenal/ConfigLoadCounter = 5 60\nframes 5\n"),
+              0)
+        << output().substr(0, 3000);
+
+    // The reload keeps the appended configuration in a copy (the stop copies the one read again).
+    std::vector<nlohmann::json> appended;
+    for (const std::string& copy : autoSaveCopies()) {
+        const std::string text = readText(pluginFolder() + "AutoSave/" + copy);
+        if (text.find("\"Appended key\"") != std::string::npos) {
+            appended.push_back(nlohmann::json::parse(text)["Tovenal Configuration"]["UNITS"]["0"]);
+        }
+    }
+    ASSERT_EQ(appended.size(), 1u) << output().substr(0, 3000);
+    const nlohmann::json& keys = appended[0]["SHIFT"]["0"]["KEYS"];
+    EXPECT_EQ(keys["0"].dump(), battery);
+    EXPECT_EQ(keys["20"]["Name"], "Appended key");
+    EXPECT_FALSE(appended[0]["SHIFT"].contains("1")) << "the Both line's other layer";
+}
+
 // ---- long names ----
 
 TEST_F(FileFaultsProgram, AnAircraftWithALongNameSavesItsConfigurationSettingsAndAutoSaveCopies) {
@@ -170,6 +226,40 @@ TEST_F(FileFaultsProgram, AnAircraftWithALongNameSavesItsConfigurationSettingsAn
         EXPECT_EQ(entry.path().filename().string().find(".tovenal-"), std::string::npos)
             << "no temporary file stays behind";
     }
+}
+
+// ---- the plugin's folder ----
+
+TEST_F(FileFaultsProgram, XPlaneUnderAFolderNamedLikePluginsKeepsThePluginsFilesInItsOwnFolder) {
+    const TemporaryFolder outer("tovenal-plugins-parent");
+    const std::string xplane = outer.file("xp-plugins/X-Plane 12/");
+    fs::create_directories(xplane);
+    fs::copy(root, xplane, fs::copy_options::recursive);
+    installTestFonts(xplane);
+    const std::string plugin = xplane + "Resources/plugins/Tovenal/";
+    // The default configuration, which an aircraft without its own takes from the plugin's folder.
+    fs::copy_file(demoFile("X-Keys_Demo.json"), plugin + "X-Keys.json");
+    const std::string bare = xpsim::addBareAircraft(xplane, "Bare");
+    ASSERT_EQ(runXpsimProgram(xplane,
+                              kFirstLoad + "command QNT/Tovenal/Toggle_XKeys_Editor\nframes 3\nmessage 102 0\n" +
+                                  kSecondLoad,
+                              bare, "", out()),
+              0)
+        << output().substr(0, 3000);
+
+    EXPECT_FALSE(printed("Unable to determine the plugin directory")) << output().substr(0, 3000);
+    EXPECT_FALSE(printed(xplane + "fonts/")) << "fonts looked for outside the plugin's folder\n"
+                                             << output().substr(0, 3000);
+    EXPECT_TRUE(fs::is_regular_file(plugin + "Tovenal.ini"));
+    EXPECT_FALSE(fs::exists(xplane + "Tovenal.ini"));
+    EXPECT_FALSE(fs::exists(xplane + "AutoSave"));
+    ASSERT_TRUE(fs::is_directory(plugin + "AutoSave"));
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::directory_iterator(plugin + "AutoSave")) {
+        copies.push_back(readText(entry.path().string()));
+    }
+    ASSERT_FALSE(copies.empty()) << "no AutoSave copy of the default configuration";
+    EXPECT_NE(copies.front().find("\"Battery\""), std::string::npos) << "the default was not what loaded";
 }
 
 // ---- what a failed write says ----
