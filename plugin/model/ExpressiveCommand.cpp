@@ -1,6 +1,7 @@
 #include "plugin/model/ExpressiveCommand.h"
 
 #include "common/Md5.h"
+#include "plugin/base/FiniteValue.h"
 #include "plugin/base/NumericCast.h"
 #include "plugin/model/CommentStripping.h"
 #include "plugin/model/NumericBufferAccess.h"
@@ -119,6 +120,11 @@ bool ExpressiveCommand::runExpression(bool keyDown, float& value) {
 }
 
 void ExpressiveCommand::writeResult(float value) {
+    if (!isWritableDatarefValue(value, resultDataref.getName())) {
+        statusText += std::string("\nThe result is not a number a dataref can take: ") +
+                      (std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf");
+        return;
+    }
     if (resultDataref.isValid() && resultDataref.isWritable()) {
         resultDataref.setFloat(value);
         for (NewDataRef& slave : resultDataref.slaveDatarefs) {
