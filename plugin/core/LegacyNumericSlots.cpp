@@ -120,7 +120,8 @@ NumericInputResult LegacyNumericSlot::applyText(const std::string& text) {
         if (!typedValueWithinLimits(text, Multiply, MIN, MAX, value)) {
             return NumericInputResult::kOutOfLimits;
         }
-        if (!writeBoundBindings(*this, [&](LegacyDataref& binding) { return setLegacyDatarefFloat(binding, value); })) {
+        const auto write = [value](LegacyDataref& binding) { return setLegacyDatarefFloat(binding, value); };
+        if (!writeBoundBindings(*this, write)) {
             return NumericInputResult::kRefused;
         }
         if (GlobalSettings().enableNumericSpeech) {
@@ -144,7 +145,8 @@ NumericInputResult LegacyNumericSlot::applyText(const std::string& text) {
         return NumericInputResult::kBadLimits;
     }
     const int value = stepLegacyMode(mode, readIntValue(), low, high, radioValue, goingDown);
-    if (!writeBoundBindings(*this, [&](LegacyDataref& binding) { return setLegacyDatarefInt(binding, value); })) {
+    const auto write = [value](LegacyDataref& binding) { return setLegacyDatarefInt(binding, value); };
+    if (!writeBoundBindings(*this, write)) {
         return NumericInputResult::kRefused;
     }
     if (GlobalSettings().enableNumericSpeech && !speech.empty()) {

@@ -20,6 +20,12 @@ const std::string& fixedVariableName(std::size_t i) {
     return names[i];
 }
 
+const char* nonFiniteName(float value) {
+    if (std::isnan(value))
+        return "nan";
+    return value > 0 ? "inf" : "-inf";
+}
+
 } // namespace
 
 double ExpressiveCommand::roundCallback(CMathParser*, const double* arguments, int count) {
@@ -121,8 +127,7 @@ bool ExpressiveCommand::runExpression(bool keyDown, float& value) {
 
 void ExpressiveCommand::writeResult(float value) {
     if (!isWritableDatarefValue(value, resultDataref.getName())) {
-        statusText += std::string("\nThe result is not a number a dataref can take: ") +
-                      (std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf");
+        statusText += std::string("\nThe result is not a number a dataref can take: ") + nonFiniteName(value);
         return;
     }
     if (resultDataref.isValid() && resultDataref.isWritable()) {

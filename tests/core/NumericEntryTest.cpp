@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -278,7 +279,8 @@ TEST_F(NumericDatarefTest, StepsOnTheScaleTheValueWasReadOn) {
         float from;
         float to;
     } cases[] = {
-        {4, "1", 2.6f, 2.7f}, {5, "1", 5.5f, 5.4f}, {3, "5", 9.9f, 9.5f}, {4, "0.1", 2.6f, 2.7f}, {6, "1", 8.0f, 2.5f},
+        {4, "1", 2.6f, 2.7f},   {5, "1", 5.5f, 5.4f}, {3, "5", 9.9f, 9.5f},
+        {4, "0.1", 2.6f, 2.7f}, {6, "1", 8.0f, 2.5f},
     };
     for (const auto& c : cases) {
         NumericDataref dataref = altitude();
@@ -459,6 +461,23 @@ TEST_F(NumericEntryTest, ReadOnlySlotDatarefIsReportedAndNotWritten) {
     writeLegacySlot(1, "4");
     EXPECT_TRUE(logHasLine("Tovenal: Attempted to write to a read-ony dataref"));
     EXPECT_EQ(host->getDataRef("sim/aircraft/engine/acf_num_engines"), 1.0);
+}
+
+TEST_F(NumericEntryTest, ASlotWhoseDatarefTookNothingSpeaksNothing) {
+    LegacyNumericSlot& record = slot(1, "sim/aircraft/engine/acf_num_engines");
+    record.mode = kLegacyModeUp;
+    record.MIN = "0";
+    record.MAX = "8";
+    // A typed number and a step.
+    const std::pair<const char*, const char*> cases[] = {{"4", "Servo [N]"}, {"", "Servo"}};
+    for (const auto& [text, speech] : cases) {
+        record.speech = speech;
+        EXPECT_EQ(writeLegacySlot(1, text), NumericInputResult::kRefused) << "typed '" << text << "'";
+        EXPECT_TRUE(spokenNextFrame().empty()) << "typed '" << text << "'";
+    }
+    ASSERT_EQ(record.primary().bind(kAutopilotMode, false), "");
+    EXPECT_EQ(writeLegacySlot(1, ""), NumericInputResult::kWritten);
+    EXPECT_FALSE(spokenNextFrame().empty());
 }
 
 TEST_F(NumericEntryTest, SlotReadsScaleFloatsAndArrayElements) {

@@ -82,7 +82,8 @@ TEST_F(ExpressiveCommandTest, SyntaxErrorsWriteNothing) {
 
 TEST_F(ExpressiveCommandTest, AResultThatIsNotAFiniteNumberIsReportedAndNotWritten) {
     host.setDataRef("test/float", 9);
-    const std::pair<const char*, const char*> cases[] = {{"10^400", "inf"}, {"-10^400", "-inf"}, {"NAN", "nan"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"10^400", "inf"}, {"-10^400", "-inf"}, {"NAN", "nan"}};
     for (const auto& [expression, shown] : cases) {
         EXPECT_EQ(command(expression, "test/float").evaluate(true),
                   std::string("\nThe result is not a number a dataref can take: ") + shown);

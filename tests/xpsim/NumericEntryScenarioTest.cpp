@@ -49,7 +49,8 @@ class NumericEntryScenario : public ::testing::Test {
     }
 
     ProgramRun run(const std::string& scenario) const {
-        return runProgram("--root " + root + " --plugin " + TOVENAL_XPL + " --aircraft Aircraft/Demo/Demo.acf",
+        return runProgram("--root " + root + " --plugin " + TOVENAL_XPL +
+                              " --aircraft Aircraft/Demo/Demo.acf",
                           kAfterTheFirstLoad + scenario);
     }
 
@@ -67,44 +68,42 @@ std::string typed(const std::string& digits) {
 // The frame loop speaks a slot's confirmation on the frame after it, and a later one would
 // replace it before: each write gets its frame.
 TEST_F(NumericEntryScenario, OnlyASlotWriteThatHappenedIsConfirmed) {
-    const ProgramRun result =
-        run("set sim/cockpit/autopilot/vertical_velocity 700\n" + typed("4") +
-            "command QNT/Tovenal/Set_Sim_Variable_1\nframes 1\n"
-            "get QNT/Tovenal/numeric_buffer\n"
-            "command QNT/Tovenal/Keypad_Clear\n" +
-            typed("999999999") +
-            "command QNT/Tovenal/Set_Sim_Variable_2\nframes 1\n"
-            "get QNT/Tovenal/numeric_buffer\n"
-            "get sim/cockpit/autopilot/vertical_velocity\n"
-            "command QNT/Tovenal/Keypad_Clear\n" +
-            typed("90") + "command QNT/Tovenal/Set_Sim_Variable_3\nframes 1\n" +
-            "get QNT/Tovenal/numeric_buffer\n"
-            "get sim/cockpit/autopilot/heading_mag\n");
+    const ProgramRun result = run("set sim/cockpit/autopilot/vertical_velocity 700\n" + typed("4") +
+                                  "command QNT/Tovenal/Set_Sim_Variable_1\nframes 1\n"
+                                  "get QNT/Tovenal/numeric_buffer\n"
+                                  "command QNT/Tovenal/Keypad_Clear\n" +
+                                  typed("999999999") +
+                                  "command QNT/Tovenal/Set_Sim_Variable_2\nframes 1\n"
+                                  "get QNT/Tovenal/numeric_buffer\n"
+                                  "get sim/cockpit/autopilot/vertical_velocity\n"
+                                  "command QNT/Tovenal/Keypad_Clear\n" +
+                                  typed("90") + "command QNT/Tovenal/Set_Sim_Variable_3\nframes 1\n" +
+                                  "get QNT/Tovenal/numeric_buffer\n"
+                                  "get sim/cockpit/autopilot/heading_mag\n");
     ASSERT_EQ(result.status, 0) << result.err << result.out;
     EXPECT_NE(result.out.find("Attempted to write to a read-ony dataref"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("[WARNING] inf is not a number a dataref can take, not written to "
                               "sim/cockpit/autopilot/vertical_velocity"),
               std::string::npos)
         << result.out;
-    EXPECT_EQ(linesStartingWith(result.out, "speak "), std::vector<std::string>{"Heading  9 0  "}) << result.out;
+    EXPECT_EQ(linesStartingWith(result.out, "speak "), std::vector<std::string>{"Heading  9 0  "})
+        << result.out;
     // A refused number stays typed, as one the limits refused; a written one is used up.
-    EXPECT_EQ(readsOf(result.out, "QNT/Tovenal/numeric_buffer"), (std::vector<std::string>{"4", "999999999", ""}));
-    EXPECT_EQ(readsOf(result.out, "sim/cockpit/autopilot/vertical_velocity"), std::vector<std::string>{"700"});
+    EXPECT_EQ(readsOf(result.out, "QNT/Tovenal/numeric_buffer"),
+              (std::vector<std::string>{"4", "999999999", ""}));
+    EXPECT_EQ(readsOf(result.out, "sim/cockpit/autopilot/vertical_velocity"),
+              std::vector<std::string>{"700"});
     EXPECT_EQ(readsOf(result.out, "sim/cockpit/autopilot/heading_mag"), std::vector<std::string>{"90"});
 }
 
 // The piggyback command's press writes the typed 4; the reload unhooks it before its release.
 TEST_F(NumericEntryScenario, AReloadDuringAPiggybackHoldLeavesNoNumberBehind) {
-    const ProgramRun result = run(typed("4") + "begin " + kPiggyback +
-                                  "\n"
-                                  "get sim/cockpit/autopilot/airspeed\n"
+    const std::string hold = "begin " + kPiggyback + "\n";
+    const std::string release = "end " + kPiggyback + "\n";
+    const ProgramRun result = run(typed("4") + hold + "get sim/cockpit/autopilot/airspeed\n" +
                                   "command QNT/Tovenal/Reload_Configuration\n"
-                                  "until QNT/Tovenal/ConfigLoadCounter = 4\n"
-                                  "end " +
-                                  kPiggyback +
-                                  "\n"
-                                  "get QNT/Tovenal/numeric_buffer\n" +
-                                  typed("1") +
+                                  "until QNT/Tovenal/ConfigLoadCounter = 4\n" +
+                                  release + "get QNT/Tovenal/numeric_buffer\n" + typed("1") +
                                   "command QNT/Tovenal/Set_Sim_Variable_3\n"
                                   "get sim/cockpit/autopilot/heading_mag\n");
     ASSERT_EQ(result.status, 0) << result.err << result.out;
@@ -117,13 +116,11 @@ TEST_F(NumericEntryScenario, AReloadDuringAPiggybackHoldLeavesNoNumberBehind) {
 // (the one window without a title) shows it again; the next numeric key takes it as the pilot
 // sees it. With the numeric display off the window never shows.
 TEST_F(NumericEntryScenario, ANumberRefusedBySetSimVariableIsShownAgainForTheNextKey) {
-    const std::string refused = typed("5") +
-                                "command QNT/Tovenal/Set_Sim_Variable_4\n"
-                                "frames 1\n"
-                                "window \"\"\n"
-                                "seconds 4\n"
-                                "window \"\"\n"
-                                "get QNT/Tovenal/numeric_buffer\n";
+    const std::string refused = typed("5") + "command QNT/Tovenal/Set_Sim_Variable_4\n"
+                                             "window \"\"\n"
+                                             "seconds 4\n"
+                                             "window \"\"\n"
+                                             "get QNT/Tovenal/numeric_buffer\n";
     const ProgramRun shown = run("xkeys add XK-80\n"
                                  "set sim/cockpit2/autopilot/altitude_dial_ft 3000\n" +
                                  refused +
@@ -132,7 +129,8 @@ TEST_F(NumericEntryScenario, ANumberRefusedBySetSimVariableIsShownAgainForTheNex
                                  "xkeys release 0 3\n"
                                  "get QNT/Tovenal/numeric_buffer\n");
     ASSERT_EQ(shown.status, 0) << shown.err << shown.out;
-    EXPECT_EQ(linesStartingWith(shown.out, "speak ").front(), "The dataref can not be set to a value less than 10");
+    EXPECT_EQ(linesStartingWith(shown.out, "speak ").front(),
+              "The dataref can not be set to a value less than 10");
     EXPECT_EQ(linesStartingWith(shown.out, "window \"\" "),
               (std::vector<std::string>{"50 150 290 120 shown free", "50 150 290 120 shown free"}));
     EXPECT_EQ(readsOf(shown.out, "QNT/Tovenal/numeric_buffer"), (std::vector<std::string>{"5", ""}));
@@ -148,7 +146,8 @@ TEST_F(NumericEntryScenario, ANumberRefusedBySetSimVariableIsShownAgainForTheNex
 // Barometer keys with Scale Factor 10 step by 1 on the scaled value, a tenth of an inch; an
 // Up-Down key's amount 5 is larger than its range 0..1.
 TEST_F(NumericEntryScenario, NumericKeysStepOnTheScaledValueAndWithinTheirLimits) {
-    const nlohmann::json scaled = {{"Dataref Name", "sim/cockpit2/radios/actuators/barometer_setting_in_hg_pilot"},
+    const std::string baro = "sim/cockpit2/radios/actuators/barometer_setting_in_hg_pilot";
+    const nlohmann::json scaled = {{"Dataref Name", baro},
                                    {"Scale Factor", 10},
                                    {"Increment Amount", "1"},
                                    {"Min", "0"},
@@ -163,16 +162,16 @@ TEST_F(NumericEntryScenario, NumericKeysStepOnTheScaledValueAndWithinTheirLimits
                                    {"Min", "0"},
                                    {"Max", "1"}};
     numericKeys({up, down, upDown});
-    const std::string baro = "sim/cockpit2/radios/actuators/barometer_setting_in_hg_pilot";
-    const ProgramRun result = run("xkeys add XK-80\n"
-                                  "set " + baro + " 2.6\n"
-                                  "xkeys press 0 5\nuntil " + baro + " = 2.7 10\nxkeys release 0 5\n"
-                                  "set " + baro + " 5.5\n"
-                                  "xkeys press 0 6\nuntil " + baro + " = 5.4 10\nxkeys release 0 6\n"
-                                  "set sim/cockpit/autopilot/airspeed 1\n"
-                                  "xkeys press 0 7\nuntil sim/cockpit/autopilot/airspeed = 0 10\nxkeys release 0 7\n"
-                                  "xkeys press 0 7\nuntil sim/cockpit/autopilot/airspeed = 1 10\nxkeys release 0 7\n"
-                                  "xkeys press 0 7\nuntil sim/cockpit/autopilot/airspeed = 0 10\nxkeys release 0 7\n");
+    // Key K pressed, frames until the dataref shows the value, the key released.
+    const auto step = [](int key, const std::string& dataref, const std::string& value) {
+        const std::string k = std::to_string(key);
+        return "xkeys press 0 " + k + "\nuntil " + dataref + " = " + value + "\nxkeys release 0 " + k + "\n";
+    };
+    const ProgramRun result =
+        run("xkeys add XK-80\nset " + baro + " 2.6\n" + step(5, baro, "2.7") + "set " + baro + " 5.5\n" +
+            step(6, baro, "5.4") + "set sim/cockpit/autopilot/airspeed 1\n" +
+            step(7, "sim/cockpit/autopilot/airspeed", "0") + step(7, "sim/cockpit/autopilot/airspeed", "1") +
+            step(7, "sim/cockpit/autopilot/airspeed", "0"));
     EXPECT_EQ(result.status, 0) << result.err << result.out;
 }
 
