@@ -123,10 +123,17 @@ bool outOfLimitsNoteRunning() {
     return s.outOfLimits && getElapsedMilliSeconds() - s.outOfLimitsStart < kOutOfLimitsMilliseconds;
 }
 
-// The numeric display off, nothing shows on the screen but a popped-out window.
-void showWindowForText() {
+// Shown while there is a text or the note runs, hidden otherwise; with the numeric display off
+// nothing is on the screen but a window the pilot popped out.
+void showOrHide() {
     NumericWindowState& s = numericWindowState();
-    if (s.text[0] != '\0' && GlobalSettings().showNumericBuffer) {
+    if (!GlobalSettings().showNumericBuffer) {
+        if (!s.poppedOut) {
+            XPLMSetWindowIsVisible(s.window, 0);
+        }
+        return;
+    }
+    if (s.text[0] != '\0') {
         const bool userClosedPopOut =
             XPLMGetWindowIsVisible(s.window) == 0 && XPLMWindowIsPoppedOut(s.window) == 0 && s.poppedOut;
         if (userClosedPopOut) {
@@ -135,7 +142,7 @@ void showWindowForText() {
         }
         XPLMSetWindowIsVisible(s.window, 1);
         moveBackOnScreen(s.window);
-    } else if (!s.poppedOut && !(outOfLimitsNoteRunning() && GlobalSettings().showNumericBuffer)) {
+    } else if (!s.poppedOut && !outOfLimitsNoteRunning()) {
         XPLMSetWindowIsVisible(s.window, 0);
     }
 }
@@ -149,7 +156,7 @@ const char* textOfThisFrame() {
     }
     if (!outOfLimitsNoteRunning()) {
         s.outOfLimits = false;
-        showWindowForText();
+        showOrHide();
         return s.text;
     }
     return kOutOfLimitsText;
@@ -159,7 +166,7 @@ void drawNumericWindow() {
     NumericWindowState& s = numericWindowState();
     const PluginSettings& settings = GlobalSettings();
     if (!settings.showNumericBuffer) {
-        showWindowForText(); // the display turned off while the window was shown
+        showOrHide(); // the display turned off while the window was shown
         return;
     }
     XPLMSetGraphicsState(0, 0, 0, 0, s.poppedOut ? 0 : 1, 0, 0);
@@ -316,7 +323,7 @@ void setNumericWindowText(const char* text) {
     if (s.window == nullptr || vrIsOn()) {
         return;
     }
-    showWindowForText();
+    showOrHide();
 }
 
 void setNumericOutOfLimits(bool outOfLimits) {
