@@ -45,12 +45,15 @@ bool isSlotIndex(intptr_t slot) {
     return slot >= 0 && slot < kLegacySlotCount;
 }
 
-template <typename Write> void forEachBoundBinding(LegacyNumericSlot& slot, Write write) {
-    for (LegacyDataref& binding : slot.bindings) {
-        if (binding.handle != nullptr) {
-            write(binding);
+// Writes the primary binding and every bound slave; whether the primary took the value.
+template <typename Write> bool writeBoundBindings(LegacyNumericSlot& slot, Write write) {
+    const bool primaryWritten = write(slot.primary());
+    for (size_t i = 1; i < slot.bindings.size(); ++i) {
+        if (slot.bindings[i].handle != nullptr) {
+            write(slot.bindings[i]);
         }
     }
+    return primaryWritten;
 }
 
 void speakSlot(const char* number, const std::string& speech, int value) {
@@ -72,7 +75,7 @@ int pressSlot(int slot) {
     }
     legacySlots().legacyWrite = true;
     press.swallowed = true;
-    press.keepTypedText = writeLegacySlot(slot, getNumericBuffer()) == NumericInputResult::kOutOfLimits;
+    press.keepTypedText = keepsTypedText(writeLegacySlot(slot, getNumericBuffer()));
     return 0;
 }
 
@@ -85,17 +88,24 @@ void unhookSlot(int slot) {
     s.hooked[i] = false;
 }
 
+// A press that held the numeric buffer lets go of it: the number it wrote is used up.
+void endPress(size_t slot) {
+    PiggybackPress& press = legacySlots().presses[slot];
+    if (press.swallowed) {
+        if (!press.keepTypedText) {
+            clearNumericBuffer();
+        }
+        showNumericBuffer();
+        legacySlots().legacyWrite = false;
+    }
+    press = PiggybackPress{};
+}
+
 int releaseSlot(int slot) {
-    PiggybackPress& press = legacySlots().presses[static_cast<size_t>(slot)];
-    if (!press.swallowed) {
+    if (!legacySlots().presses[static_cast<size_t>(slot)].swallowed) {
         return 1;
     }
-    if (!press.keepTypedText) {
-        clearNumericBuffer();
-    }
-    showNumericBuffer();
-    legacySlots().legacyWrite = false;
-    press = PiggybackPress{};
+    endPress(static_cast<size_t>(slot));
     return 0;
 }
 
@@ -110,7 +120,10 @@ NumericInputResult LegacyNumericSlot::applyText(const std::string& text) {
         if (!typedValueWithinLimits(text, Multiply, MIN, MAX, value)) {
             return NumericInputResult::kOutOfLimits;
         }
-        forEachBoundBinding(*this, [&](LegacyDataref& binding) { setLegacyDatarefFloat(binding, value); });
+        const auto write = [value](LegacyDataref& binding) { return setLegacyDatarefFloat(binding, value); };
+        if (!writeBoundBindings(*this, write)) {
+            return NumericInputResult::kRefused;
+        }
         if (GlobalSettings().enableNumericSpeech) {
             speakSlot(text.c_str(), speech, -1);
         }
@@ -132,7 +145,10 @@ NumericInputResult LegacyNumericSlot::applyText(const std::string& text) {
         return NumericInputResult::kBadLimits;
     }
     const int value = stepLegacyMode(mode, readIntValue(), low, high, radioValue, goingDown);
-    forEachBoundBinding(*this, [&](LegacyDataref& binding) { setLegacyDatarefInt(binding, value); });
+    const auto write = [value](LegacyDataref& binding) { return setLegacyDatarefInt(binding, value); };
+    if (!writeBoundBindings(*this, write)) {
+        return NumericInputResult::kRefused;
+    }
     if (GlobalSettings().enableNumericSpeech && !speech.empty()) {
         speakSlot(nullptr, speech, value);
     }
@@ -151,9 +167,10 @@ LegacyNumericSlot* getLegacyNumericSlot(int slot) {
 void resetLegacyNumericSlots() {
     unregisterLegacySlotCommands();
     LegacySlots& s = legacySlots();
+    for (size_t i = 0; i < s.presses.size(); ++i) {
+        endPress(i); // its command is unhooked before its end
+    }
     s.slots.fill(LegacyNumericSlot{});
-    s.presses.fill(PiggybackPress{});
-    s.legacyWrite = false;
 }
 
 void storeLegacyNumericSlot(int slot, const LegacySlotDefinition& definition) {
@@ -163,10 +180,7 @@ void storeLegacyNumericSlot(int slot, const LegacySlotDefinition& definition) {
     LegacySlots& s = legacySlots();
     const size_t i = static_cast<size_t>(slot);
     unhookSlot(slot);
-    if (s.presses[i].swallowed) {
-        s.legacyWrite = false; // the command that held the buffer is unhooked before its end
-    }
-    s.presses[i] = PiggybackPress{};
+    endPress(i); // its command is unhooked before its end
     s.slots[i] = LegacyNumericSlot(definition);
     hookLegacySlotCommand(slot);
 }
@@ -287,13 +301,13 @@ void readLegacyDataref(LegacyDataref& dataref) {
     }
 }
 
-void writeLegacyDataref(LegacyDataref& dataref) {
+bool writeLegacyDataref(LegacyDataref& dataref) {
     if (dataref.handle == nullptr) {
-        return;
+        return false;
     }
     if (!XPLMCanWriteDataRef(dataref.handle)) {
         logMessage("Attempted to write to a read-ony dataref");
-        return;
+        return false;
     }
     const int types = XPLMGetDataRefTypes(dataref.handle);
     if (dataref.isArray) {
@@ -302,7 +316,7 @@ void writeLegacyDataref(LegacyDataref& dataref) {
         } else if (types & xplmType_IntArray) {
             XPLMSetDatavi(dataref.handle, &dataref.intValue, dataref.index, 1);
         }
-        return;
+        return true;
     }
     if (types & xplmType_Float) {
         XPLMSetDataf(dataref.handle, dataref.floatValue);
@@ -312,19 +326,20 @@ void writeLegacyDataref(LegacyDataref& dataref) {
         // A double-only dataref (positions, for one) would otherwise never be written.
         XPLMSetDatad(dataref.handle, static_cast<double>(dataref.floatValue));
     }
+    return true;
 }
 
-void setLegacyDatarefFloat(LegacyDataref& dataref, float value) {
+bool setLegacyDatarefFloat(LegacyDataref& dataref, float value) {
     if (dataref.handle == nullptr || !isWritableDatarefValue(value, dataref.name)) {
-        return;
+        return false;
     }
     dataref.floatValue = value;
     dataref.intValue = saturatingInt(value);
-    writeLegacyDataref(dataref);
+    return writeLegacyDataref(dataref);
 }
 
-void setLegacyDatarefInt(LegacyDataref& dataref, int value) {
+bool setLegacyDatarefInt(LegacyDataref& dataref, int value) {
     dataref.intValue = value;
     dataref.floatValue = static_cast<float>(value);
-    writeLegacyDataref(dataref);
+    return writeLegacyDataref(dataref);
 }

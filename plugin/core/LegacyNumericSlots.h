@@ -24,9 +24,11 @@ struct LegacyNumericSlot : LegacySlotDefinition {
 
 // Slot 0..49, or null for another index.
 LegacyNumericSlot* getLegacyNumericSlot(int slot);
-// Unhooks every piggyback command and empties all slots (before the list is read again).
+// Unhooks every piggyback command and empties all slots (before the list is read again); a
+// piggyback command held meanwhile lets go of the numeric buffer as its release would.
 void resetLegacyNumericSlots();
-// Replaces one slot: its old piggyback command is unhooked, the new one hooked.
+// Replaces one slot: its old piggyback command is unhooked (letting go of the buffer as above),
+// the new one hooked.
 void storeLegacyNumericSlot(int slot, const LegacySlotDefinition& definition);
 // Gives the numeric-keypad list's reader these slots to fill.
 void installLegacySlotStore();
@@ -42,8 +44,10 @@ void unregisterLegacySlotCommands();
 // A piggyback command holds the numeric buffer.
 bool isLegacyWriteActive();
 
-// The runtime side of a slot's bindings: their int and float values and scale.
+// The runtime side of a slot's bindings: their int and float values and scale. A write answers
+// whether the dataref took the value (a read-only one or a value that is not finite is refused
+// with a log line).
 void readLegacyDataref(LegacyDataref& dataref);
-void writeLegacyDataref(LegacyDataref& dataref);
-void setLegacyDatarefFloat(LegacyDataref& dataref, float value);
-void setLegacyDatarefInt(LegacyDataref& dataref, int value);
+bool writeLegacyDataref(LegacyDataref& dataref);
+bool setLegacyDatarefFloat(LegacyDataref& dataref, float value);
+bool setLegacyDatarefInt(LegacyDataref& dataref, int value);

@@ -8,6 +8,7 @@
 #include "plugin/model/NewDataRef.h"
 #include "plugin/model/NumericDataref.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,7 @@ NumericEntryDisplay& display() {
     return installed;
 }
 
+// An increment larger than the range would bounce past the other limit: it stops there.
 float upDown(float value, const IncrementStep& step, bool& goingDown) {
     if (!goingDown) {
         value += step.increment;
@@ -47,14 +49,14 @@ float upDown(float value, const IncrementStep& step, bool& goingDown) {
             value = step.high - step.increment;
             goingDown = true;
         }
-        return value;
+    } else {
+        value -= step.increment;
+        if (value < step.low) {
+            value = step.low + step.increment;
+            goingDown = false;
+        }
     }
-    value -= step.increment;
-    if (value < step.low) {
-        value = step.low + step.increment;
-        goingDown = false;
-    }
-    return value;
+    return std::clamp(value, step.low, step.high);
 }
 
 // Modes 7 to 14: the click's half of the key decides the direction.
@@ -97,13 +99,21 @@ bool hasUsableLimits(NewDataRef& dataref, IncrementStep& step) {
     return true;
 }
 
+bool stepsTheIntegerValue(const NewDataRef& dataref) {
+    const std::string& amount = dataref.getIncrementAmount();
+    return amount.empty() || amount.find('.') == std::string::npos;
+}
+
 // Whole-number amounts step the integer value, others the float value.
 float currentValueForStep(NewDataRef& dataref) {
-    const std::string& amount = dataref.getIncrementAmount();
-    if (amount.empty() || amount.find('.') == std::string::npos) {
-        return static_cast<float>(dataref.getInt());
-    }
-    return dataref.getFloat();
+    return stepsTheIntegerValue(dataref) ? static_cast<float>(dataref.getInt()) : dataref.getFloat();
+}
+
+// The integer value of a float dataref is its value times Scale Factor: the step is taken on that
+// scale (its limits and amount too) and written back on the dataref's own.
+float stepScale(const NewDataRef& dataref) {
+    const bool scaledReading = stepsTheIntegerValue(dataref) && dataref.isFloat() && dataref.ScaleFactor != 0;
+    return scaledReading ? static_cast<float>(dataref.ScaleFactor) : 1.0f;
 }
 
 void speakNumericDataref(NewDataRef& dataref, const char* number, NewDataRef* speechSource) {
@@ -134,7 +144,8 @@ NumericInputResult stepDataref(NewDataRef& dataref, NewDataRef* speechSource) {
     step.clickArea = getVirtualClickArea();
     const float value =
         stepIncrementMode(dataref.IncrementMode, currentValueForStep(dataref), step, dataref.upDownDirection);
-    writeWithSlaves(dataref, value);
+    // The Radio Value is the dataref's own value; every other step is on the scale it was read.
+    writeWithSlaves(dataref, dataref.IncrementMode == kSet ? value : value / stepScale(dataref));
     speakNumericDataref(dataref, nullptr, speechSource);
     return NumericInputResult::kWritten;
 }

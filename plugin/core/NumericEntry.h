@@ -39,8 +39,14 @@ enum class NumericInputResult {
     kNothing,     // no dataref, or nothing to do for this mode
     kWritten,     // the typed value or the stepped value was written
     kOutOfLimits, // the typed value was refused by MIN or MAX; the typed text stays
+    kRefused,     // the dataref did not take the value (read-only, or not a finite number); logged
     kBadLimits,   // a step without usable MIN and MAX; reported in a message box
 };
+
+// A typed text that was not written stays typed, for the pilot to see and mend.
+inline bool keepsTypedText(NumericInputResult result) {
+    return result == NumericInputResult::kOutOfLimits || result == NumericInputResult::kRefused;
+}
 
 // x = the text's value times multiplyBy (when given); refuses it with the spoken message and the
 // out-of-limits note when it lies outside min or max (empty: no limit).
@@ -48,8 +54,9 @@ bool typedValueWithinLimits(const std::string& text, const std::string& multiply
                             const std::string& max, float& value);
 float decimalValue(const std::string& text);
 
-// The next value of a numeric dataref's Increment Mode 1..14. goingDown is the Up-Down direction
-// and may turn; clickArea holds the last virtual keypad click (bit 0 right half, bit 1 bottom).
+// The next value of a numeric dataref's Increment Mode 1..14, never beyond low..high where the
+// mode turns at the limits. goingDown is the Up-Down direction and may turn; clickArea holds the
+// last virtual keypad click (bit 0 right half, bit 1 bottom).
 struct IncrementStep {
     float low = 0.0f;
     float high = 0.0f;

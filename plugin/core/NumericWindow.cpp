@@ -49,7 +49,6 @@ struct NumericWindowState {
     bool poppedOut = false;
     Geometry saved;
     bool outOfLimits = false;
-    bool outOfLimitsShown = false;
     int64_t outOfLimitsStart = 0;
     int anchorX = 0;
     int anchorY = 0;
@@ -117,20 +116,48 @@ void drawSquare(int left, int top, int right, int bottom) {
     glEnd();
 }
 
-// The text of this frame: "Out of Limits" for three seconds after a rejected value, else the buffer.
+// The note runs on the clock, not on the frames that draw it: a window not drawn meanwhile (the
+// numeric display off, VR) never finds it set long after.
+bool outOfLimitsNoteRunning() {
+    const NumericWindowState& s = numericWindowState();
+    return s.outOfLimits && getElapsedMilliSeconds() - s.outOfLimitsStart < kOutOfLimitsMilliseconds;
+}
+
+// Shown while there is a text or the note runs, hidden otherwise; with the numeric display off
+// nothing is on the screen but a window the pilot popped out.
+void showOrHide() {
+    NumericWindowState& s = numericWindowState();
+    if (!GlobalSettings().showNumericBuffer) {
+        if (!s.poppedOut) {
+            XPLMSetWindowIsVisible(s.window, 0);
+        }
+        return;
+    }
+    if (s.text[0] != '\0') {
+        const bool userClosedPopOut =
+            XPLMGetWindowIsVisible(s.window) == 0 && XPLMWindowIsPoppedOut(s.window) == 0 && s.poppedOut;
+        if (userClosedPopOut) {
+            setGeometry(s.window, s.saved);
+            s.poppedOut = false;
+        }
+        XPLMSetWindowIsVisible(s.window, 1);
+        moveBackOnScreen(s.window);
+    } else if (!s.poppedOut && !outOfLimitsNoteRunning()) {
+        XPLMSetWindowIsVisible(s.window, 0);
+    }
+}
+
+// The text of this frame: "Out of Limits" for three seconds after a rejected value, then again
+// what is typed (a number the refusal left stays in view).
 const char* textOfThisFrame() {
     NumericWindowState& s = numericWindowState();
     if (!s.outOfLimits) {
         return s.text;
     }
-    const int64_t now = getElapsedMilliSeconds();
-    if (!s.outOfLimitsShown) {
-        s.outOfLimitsStart = now;
-        s.outOfLimitsShown = true;
-    } else if (now - s.outOfLimitsStart >= kOutOfLimitsMilliseconds) {
+    if (!outOfLimitsNoteRunning()) {
         s.outOfLimits = false;
-        s.outOfLimitsShown = false;
-        setNumericWindowText("");
+        showOrHide();
+        return s.text;
     }
     return kOutOfLimitsText;
 }
@@ -139,6 +166,7 @@ void drawNumericWindow() {
     NumericWindowState& s = numericWindowState();
     const PluginSettings& settings = GlobalSettings();
     if (!settings.showNumericBuffer) {
+        showOrHide(); // the display turned off while the window was shown
         return;
     }
     XPLMSetGraphicsState(0, 0, 0, 0, s.poppedOut ? 0 : 1, 0, 0);
@@ -295,22 +323,13 @@ void setNumericWindowText(const char* text) {
     if (s.window == nullptr || vrIsOn()) {
         return;
     }
-    if (s.text[0] != '\0') {
-        const bool userClosedPopOut =
-            XPLMGetWindowIsVisible(s.window) == 0 && XPLMWindowIsPoppedOut(s.window) == 0 && s.poppedOut;
-        if (userClosedPopOut) {
-            setGeometry(s.window, s.saved);
-            s.poppedOut = false;
-        }
-        XPLMSetWindowIsVisible(s.window, 1);
-        moveBackOnScreen(s.window);
-    } else if (!s.poppedOut && !s.outOfLimits) {
-        XPLMSetWindowIsVisible(s.window, 0);
-    }
+    showOrHide();
 }
 
 void setNumericOutOfLimits(bool outOfLimits) {
-    numericWindowState().outOfLimits = outOfLimits;
+    NumericWindowState& s = numericWindowState();
+    s.outOfLimits = outOfLimits;
+    s.outOfLimitsStart = getElapsedMilliSeconds();
 }
 
 void applyNumericWindowPlacement() {
@@ -369,7 +388,6 @@ void destroyNumericWindow() {
     s.window = nullptr;
     s.poppedOut = false;
     s.outOfLimits = false;
-    s.outOfLimitsShown = false;
     s.drawn.clear();
 }
 

@@ -122,10 +122,9 @@ void toggleUnitShift(int unit) {
     updateKeyLeds(true);
 }
 
-// A typed number stays when the slot refused it for its limits; otherwise it is used up.
+// A typed number stays when the slot refused it; otherwise it is used up.
 void writeSetSimVariable(int slot) {
-    if (!isLegacyWriteActive() &&
-        writeLegacySlot(slot, getNumericBuffer()) != NumericInputResult::kOutOfLimits) {
+    if (!isLegacyWriteActive() && !keepsTypedText(writeLegacySlot(slot, getNumericBuffer()))) {
         clearNumericBuffer();
     }
     showNumericBuffer();

@@ -1,6 +1,7 @@
 #include "plugin/model/ExpressiveCommand.h"
 
 #include "common/Md5.h"
+#include "plugin/base/FiniteValue.h"
 #include "plugin/base/NumericCast.h"
 #include "plugin/model/CommentStripping.h"
 #include "plugin/model/NumericBufferAccess.h"
@@ -17,6 +18,12 @@ const std::string& fixedVariableName(std::size_t i) {
     static const std::string names[kFixedVariableCount] = {kFixedVariables[0], kFixedVariables[1],
                                                            kFixedVariables[2]};
     return names[i];
+}
+
+const char* nonFiniteName(float value) {
+    if (std::isnan(value))
+        return "nan";
+    return value > 0 ? "inf" : "-inf";
 }
 
 } // namespace
@@ -119,6 +126,10 @@ bool ExpressiveCommand::runExpression(bool keyDown, float& value) {
 }
 
 void ExpressiveCommand::writeResult(float value) {
+    if (!isWritableDatarefValue(value, resultDataref.getName())) {
+        statusText += std::string("\nThe result is not a number a dataref can take: ") + nonFiniteName(value);
+        return;
+    }
     if (resultDataref.isValid() && resultDataref.isWritable()) {
         resultDataref.setFloat(value);
         for (NewDataRef& slave : resultDataref.slaveDatarefs) {

@@ -4,6 +4,7 @@
 #include "plugin/base/PluginSettings.h"
 #include "plugin/core/LegacyNumericSlots.h"
 #include "plugin/core/NumericEntry.h"
+#include "plugin/core/NumericWindow.h"
 #include "plugin/core/PluginCommands.h"
 #include "plugin/core/PluginDatarefs.h"
 #include "plugin/devices/virtual/VirtualDeviceSlots.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -202,6 +204,23 @@ TEST(IncrementModeTest, UpDownTurnsAtBothLimits) {
     EXPECT_EQ(steps, (std::vector<float>{1, 2, 3, 2, 1, 0, 1}));
 }
 
+TEST(IncrementModeTest, UpDownAndLimitsStayWithinARangeSmallerThanTheIncrement) {
+    IncrementStep step;
+    step.low = 0.0f;
+    step.high = 1.0f;
+    step.increment = 5.0f;
+    for (const int mode : {1, 3}) {
+        bool goingDown = false;
+        float value = 0.0f;
+        std::vector<float> steps;
+        for (int i = 0; i < 4; ++i) {
+            value = stepIncrementMode(mode, value, step, goingDown);
+            steps.push_back(value);
+        }
+        EXPECT_EQ(steps, (std::vector<float>{0, 1, 0, 1})) << "mode " << mode;
+    }
+}
+
 TEST(LegacyModeTest, SlotModesStepBetweenTheLimits) {
     bool goingDown = false;
     int value = 0;
@@ -249,6 +268,32 @@ TEST_F(NumericDatarefTest, NegativeAmountStepsByItsSizeFromTheIntegerValue) {
     host->setDataRef(kAltitude, 4.75);
     applyNumericInput(dataref, "", nullptr);
     EXPECT_EQ(host->getDataRef(kAltitude), 6.0);
+}
+
+// A whole-number amount steps the integer value, which is the float times Scale Factor: the
+// step is on that scale, the Radio Value and a fractional step on the float itself.
+TEST_F(NumericDatarefTest, StepsOnTheScaleTheValueWasReadOn) {
+    const struct {
+        int mode;
+        const char* amount;
+        float from;
+        float to;
+    } cases[] = {
+        {4, "1", 2.6f, 2.7f},   {5, "1", 5.5f, 5.4f}, {3, "5", 9.9f, 9.5f},
+        {4, "0.1", 2.6f, 2.7f}, {6, "1", 8.0f, 2.5f},
+    };
+    for (const auto& c : cases) {
+        NumericDataref dataref = altitude();
+        dataref.setMax("100");
+        dataref.ScaleFactor = 10;
+        dataref.RadioValue = 2.5f;
+        dataref.IncrementMode = c.mode;
+        dataref.setIncrementAmount(c.amount);
+        host->setDataRef(kAltitude, c.from);
+        EXPECT_EQ(applyNumericInput(dataref, "", nullptr), NumericInputResult::kWritten);
+        EXPECT_FLOAT_EQ(static_cast<float>(host->getDataRef(kAltitude)), c.to)
+            << "mode " << c.mode << " by " << c.amount << " from " << c.from;
+    }
 }
 
 TEST_F(NumericDatarefTest, TypedValueOutsideTheLimitsIsRefusedAndSpoken) {
@@ -418,6 +463,23 @@ TEST_F(NumericEntryTest, ReadOnlySlotDatarefIsReportedAndNotWritten) {
     EXPECT_EQ(host->getDataRef("sim/aircraft/engine/acf_num_engines"), 1.0);
 }
 
+TEST_F(NumericEntryTest, ASlotWhoseDatarefTookNothingSpeaksNothing) {
+    LegacyNumericSlot& record = slot(1, "sim/aircraft/engine/acf_num_engines");
+    record.mode = kLegacyModeUp;
+    record.MIN = "0";
+    record.MAX = "8";
+    // A typed number and a step.
+    const std::pair<const char*, const char*> cases[] = {{"4", "Servo [N]"}, {"", "Servo"}};
+    for (const auto& [text, speech] : cases) {
+        record.speech = speech;
+        EXPECT_EQ(writeLegacySlot(1, text), NumericInputResult::kRefused) << "typed '" << text << "'";
+        EXPECT_TRUE(spokenNextFrame().empty()) << "typed '" << text << "'";
+    }
+    ASSERT_EQ(record.primary().bind(kAutopilotMode, false), "");
+    EXPECT_EQ(writeLegacySlot(1, ""), NumericInputResult::kWritten);
+    EXPECT_FALSE(spokenNextFrame().empty());
+}
+
 TEST_F(NumericEntryTest, SlotReadsScaleFloatsAndArrayElements) {
     LegacyNumericSlot& record = slot(3, "sim/cockpit2/radios/actuators/barometer_setting_in_hg_pilot");
     record.primary().scale = 100;
@@ -504,6 +566,76 @@ TEST_F(PiggybackTest, StopUnhooksThePiggybackCommand) {
     EXPECT_EQ(hooked(), 1);
     host->unloadPlugin(pluginId);
     EXPECT_EQ(hooked(), 0);
+}
+
+// ---- What the numeric-entry window shows of a refused number ----
+
+// The plugin's own numeric-entry window instead of the recorder; slot 1 takes at least 10, typed
+// or through its piggyback command.
+class RefusedNumberWindowTest : public NumericEntryTest {
+  protected:
+    void SetUp() override {
+        NumericEntryTest::SetUp();
+        ASSERT_NE(numericWindowId(), nullptr);
+        setNumericEntryDisplay({setNumericWindowText, setNumericOutOfLimits});
+        LegacyNumericSlot& record = slot(0, kAltitude);
+        record.MIN = "10";
+        record.piggybackCommand = XPLMFindCommand(kPiggyback);
+        hookLegacySlotCommand(0);
+    }
+
+    void TearDown() override {
+        GlobalSettings().showNumericBuffer = true;
+        NumericEntryTest::TearDown();
+    }
+
+    bool windowShown() const { return host->window(numericWindowId())->visible; }
+
+    void typeAndRefuse(bool piggyback) {
+        run("Keypad_Clear");
+        type("5");
+        if (piggyback) {
+            host->commandBegin(kPiggyback);
+            host->commandEnd(kPiggyback);
+        } else {
+            run("Set_Sim_Variable_1");
+        }
+    }
+};
+
+TEST_F(RefusedNumberWindowTest, TheRefusedNumberIsShownAgainAfterOutOfLimits) {
+    for (const bool piggyback : {false, true}) {
+        SCOPED_TRACE(piggyback ? "piggyback" : "Set_Sim_Variable");
+        typeAndRefuse(piggyback);
+        host->runFrame();
+        EXPECT_EQ(numericWindowDrawnText(), "Out of Limits");
+        host->runSeconds(3.1);
+        EXPECT_EQ(buffer(), "5");
+        EXPECT_TRUE(windowShown());
+        EXPECT_STREQ(getNumericWindowText(), "5");
+        EXPECT_EQ(numericWindowDrawnText(), "5");
+    }
+}
+
+TEST_F(RefusedNumberWindowTest, WithTheDisplayOffNothingStaysOnTheScreen) {
+    type("3");
+    EXPECT_TRUE(windowShown());
+    GlobalSettings().showNumericBuffer = false;
+    host->runFrame();
+    EXPECT_FALSE(windowShown()) << "the display turned off while a number was shown";
+
+    typeAndRefuse(false);
+    host->runFrame();
+    EXPECT_FALSE(windowShown());
+    host->runSeconds(3.1);
+    EXPECT_FALSE(windowShown());
+
+    GlobalSettings().showNumericBuffer = true;
+    run("Keypad_Clear");
+    type("7");
+    host->runFrame();
+    EXPECT_TRUE(windowShown());
+    EXPECT_EQ(numericWindowDrawnText(), "7");
 }
 
 } // namespace

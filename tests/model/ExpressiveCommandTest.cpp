@@ -2,6 +2,7 @@
 #include "tests/model/SimulatorFixture.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -77,6 +78,17 @@ TEST_F(ExpressiveCommandTest, SyntaxErrorsWriteNothing) {
     EXPECT_EQ(c.evaluate(true), "\nExpression Error: Syntax error in <1+> in expression <1+>");
     EXPECT_EQ(host.getDataRef("test/float"), 9);
     EXPECT_EQ(numericBuffer, "");
+}
+
+TEST_F(ExpressiveCommandTest, AResultThatIsNotAFiniteNumberIsReportedAndNotWritten) {
+    host.setDataRef("test/float", 9);
+    const std::pair<const char*, const char*> cases[] = {
+        {"10^400", "inf"}, {"-10^400", "-inf"}, {"NAN", "nan"}};
+    for (const auto& [expression, shown] : cases) {
+        EXPECT_EQ(command(expression, "test/float").evaluate(true),
+                  std::string("\nThe result is not a number a dataref can take: ") + shown);
+        EXPECT_EQ(host.getDataRef("test/float"), 9) << expression;
+    }
 }
 
 TEST_F(ExpressiveCommandTest, VariablesAndTheirProblems) {
