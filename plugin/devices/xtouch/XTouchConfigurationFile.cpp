@@ -85,7 +85,7 @@ bool XTouchDevice::loadForAircraft() {
     if (pathTaken(path)) {
         return load(path);
     }
-    noteNoFileAt(path);
+    noteFileLoaded(path);
     return load(getConfigurationPath("json", true));
 }
 
@@ -98,7 +98,7 @@ bool XTouchDevice::load(const std::string& path, bool* imported) {
     }
     configuration->document.renew();
     if (!pathTaken(path)) {
-        noteNoFileAt(path);
+        noteFileLoaded(path);
         // A new configuration, edited by nobody yet.
         lastSavedText = configuration->toText();
         return true;
