@@ -105,9 +105,9 @@ std::string reportedWriteLine(const FileWriteResult& result, const std::string& 
         return result.line;
     }
     const std::string line =
-        (result.end == FileWriteEnd::NoText ? "[ERROR] Unexpected error Saving  " + document + ": " + path
-                                            : "[ERROR] Unable to write " + document + ": " + path +
-                                                  causeNote(result.cause)) +
+        (result.end == FileWriteEnd::NoText
+             ? "[ERROR] Unexpected error Saving  " + document + ": " + path
+             : "[ERROR] Unable to write " + document + ": " + path + causeNote(result.cause)) +
         (instead.empty() ? std::string() : "; " + instead);
     logText(line);
     return line;

@@ -492,7 +492,8 @@ std::string writeSettingsFile(const std::string& path, const std::string& text, 
     bool linkedOutside = false;
     const std::string kept = keptSettingsFileLine(path, linkedOutside);
     if (!kept.empty()) {
-        if (asker == WriteAsker::Pilot || (linkedOutside && linkedOutsideSettingsFiles().insert(path).second)) {
+        if (asker == WriteAsker::Pilot ||
+            (linkedOutside && linkedOutsideSettingsFiles().insert(path).second)) {
             logText(kept);
         }
         return kept;

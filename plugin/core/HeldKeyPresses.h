@@ -5,10 +5,10 @@ class ExpressiveCommand;
 
 // What each held keypad key's press began, from its press to its release: the device and key
 // that made it, the Continuous and Repeat commands it holds, and the Dual Trigger commands whose
-// press half ran. A release, or a change of state, ends the
-// press from this record alone, never from what is shown or loaded since. A record is found by the device
-// that made the press (its source, KeySources.h) and its key, never by the unit that device maps to at the
-// release. One record per source and key; main thread only.
+// press half ran. A release, or a change of state, ends the press from this record alone, never
+// from what is shown or loaded since. A record is found by the device that made the press (its
+// source, KeySources.h) and its key, never by the unit that device maps to at the release. One
+// record per source and key; main thread only.
 
 // A new press of the key: an earlier press of it still held is ended first.
 void recordKeyPress(int source, int key);

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -120,8 +120,12 @@ struct UnwritableSettingsCase {
     const char* name;
     bool global;                                   // Tovenal.ini, else the aircraft's settings file
     std::function<void(const std::string&)> spoil; // makes the file at the path unwritable
-    std::string said;                              // the line after the path
+    const char* lineStart;                         // the line up to the path
+    const char* said;                              // the line after the path
 };
+
+const char* const kUnableToCreate = "[ERROR] Unable to create ";
+const char* const kNotWritten = "[ERROR] Not written: ";
 
 void makeReadOnly(const std::string& path) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
@@ -131,16 +135,16 @@ void makeReadOnly(const std::string& path) {
 // and the other file still gets its change.
 TEST_F(SettingsWindowTest, ASaveThatCannotWriteAFileSaysWhichAndWhyAndWritesTheOther) {
     const std::vector<UnwritableSettingsCase> cases = {
-        {"ReadOnlyAircraftFile", false, makeReadOnly, " (the file is read-only)"},
-        {"ReadOnlyGlobalFile", true, makeReadOnly, " (the file is read-only)"},
+        {"ReadOnlyAircraftFile", false, makeReadOnly, kUnableToCreate, " (the file is read-only)"},
+        {"ReadOnlyGlobalFile", true, makeReadOnly, kUnableToCreate, " (the file is read-only)"},
         {"FolderForTheAircraftFile", false,
          [](const std::string& path) {
              std::filesystem::remove(path);
              std::filesystem::create_directory(path);
          },
-         " could not be read (a folder)"},
+         kNotWritten, " could not be read (a folder)"},
         {"OversizedAircraftFile", false,
-         [](const std::string& path) { std::filesystem::resize_file(path, 70000); },
+         [](const std::string& path) { std::filesystem::resize_file(path, 70000); }, kNotWritten,
          " holds 70000 bytes, more than a settings file can hold: it is kept unread"},
     };
     int change = 0;
@@ -157,21 +161,20 @@ TEST_F(SettingsWindowTest, ASaveThatCannotWriteAFileSaysWhichAndWhyAndWritesTheO
         host->clearLog();
 
         SettingsWidget* window = openSettingsWindow();
-        window->setLoadDelay(change);                                 // the aircraft's file
+        window->setLoadDelay(change);                                   // the aircraft's file
         window->setLongPressDelay(static_cast<uint32_t>(700 + change)); // Tovenal.ini
         EXPECT_TRUE(window->save()) << c.name;
 
-        const bool readOnly = c.said == " (the file is read-only)";
-        const std::string line = (readOnly ? "[ERROR] Unable to create " : "[ERROR] Not written: ") + spoiled + c.said;
+        const std::string line = c.lineStart + spoiled + c.said;
         EXPECT_NE(host->logText().find(line), std::string::npos) << c.name << "\n" << host->logText();
         host->runFrames(2);
-        EXPECT_EQ(messageBoxes,
-                  std::vector<std::string>{"Error Saving Settings: Not every settings file was saved:\n\n" + line})
+        EXPECT_EQ(
+            messageBoxes,
+            std::vector<std::string>{"Error Saving Settings: Not every settings file was saved:\n\n" + line})
             << c.name;
         const std::string changed = c.global ? "LOAD_DELAY " + std::to_string(change)
                                              : "LONG_PRESS_DELAY " + std::to_string(700 + change);
-        EXPECT_NE(readWholeFile(written).find(changed + "\n"),
-                  std::string::npos)
+        EXPECT_NE(readWholeFile(written).find(changed + "\n"), std::string::npos)
             << c.name << ": the other file";
         EXPECT_EQ(readWholeFile(spoiled), before) << c.name << ": kept as it was";
 

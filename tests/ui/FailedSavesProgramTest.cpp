@@ -93,7 +93,7 @@ const std::string kSettingsSave = clickInWindow(kSettingsWindow, 660, 470);
 
 struct UnwritableSettingsFile {
     const char* name;
-    bool global;              // Tovenal.ini, else the aircraft's settings file
+    bool global;               // Tovenal.ini, else the aircraft's settings file
     const char* changeOfOther; // what the other file holds after the Save
 };
 
@@ -110,7 +110,8 @@ TEST_P(UnwritableSettingsProgram, TheSaveSaysSoAtTheClickAndWritesTheOtherFile) 
     const std::string global = pluginFile("Tovenal.ini");
     const std::string unwritable = GetParam().global ? global : aircraft;
     const std::string other = GetParam().global ? aircraft : global;
-    const std::string text = GetParam().global ? "AUTO_SAVE 1\nDISABLE_XTOUCH 0\n" : "SHOW_NUMERIC_BUFFER 1\n";
+    const std::string text =
+        GetParam().global ? "AUTO_SAVE 1\nDISABLE_XTOUCH 0\n" : "SHOW_NUMERIC_BUFFER 1\n";
     writeReadOnly(unwritable, text);
     ASSERT_EQ(run(kLoaded + kOpenSettings + kChangeBothFiles + kBeforeTheClick + kSettingsSave +
                   "window \"Error Saving Settings\"\n"),
@@ -133,11 +134,12 @@ TEST_F(FailedSavesProgram, TheXTouchSaveOntoAReadOnlyFileShowsTheBoxOfTheOtherEd
     const std::string file = demoFile("X-Touch-0_Demo.json");
     const std::string sample = readWholeFile(file);
     ffs::permissions(file, ffs::perms::owner_read);
-    ASSERT_EQ(run("xtouch add\n" + kLoaded + kOpenXTouch + kXTouchButtonNamed + kBeforeTheClick + kXTouchSave +
-                  "window \"Error Saving Configuration\"\n"),
+    ASSERT_EQ(run("xtouch add\n" + kLoaded + kOpenXTouch + kXTouchButtonNamed + kBeforeTheClick +
+                  kXTouchSave + "window \"Error Saving Configuration\"\n"),
               0)
         << out;
-    EXPECT_TRUE(saidAtTheClick("[ERROR] Unable to write X-Touch Mini Configuration: " + file + kReadOnly)) << out;
+    EXPECT_TRUE(saidAtTheClick("[ERROR] Unable to write X-Touch Mini Configuration: " + file + kReadOnly))
+        << out;
     EXPECT_TRUE(boxShown("Error Saving Configuration")) << out;
     EXPECT_TRUE(readWholeFile(file) == sample) << "byte for byte";
 }
@@ -210,7 +212,8 @@ TEST_F(FailedSavesProgram, AFailedSaveAsLeavesTheEditorOnItsOwnFileAndWritesNoth
                   savedInFileSelector("Target") + "window \"Error Saving Configuration\"\n"),
               0)
         << out;
-    EXPECT_TRUE(saidAtTheClick("[ERROR] Unable to write Tovenal Configuration: " + target + kReadOnly)) << out;
+    EXPECT_TRUE(saidAtTheClick("[ERROR] Unable to write Tovenal Configuration: " + target + kReadOnly))
+        << out;
     EXPECT_TRUE(boxShown("Error Saving Configuration")) << out;
     EXPECT_TRUE(readWholeFile(target) == text) << "byte for byte";
     EXPECT_FALSE(ffs::exists(demoFile("X-Keys_Target.ini"))) << out;

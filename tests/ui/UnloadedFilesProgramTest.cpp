@@ -302,8 +302,8 @@ class ReplacedFileProgram : public UnloadedFilesProgram, public testing::WithPar
 TEST_P(ReplacedFileProgram, TheNextSaveWritesWithoutAskingOrCopyingAgain) {
     const EditorCase& editor = editorCases()[GetParam()];
     breakFile(editor, Broken::NotJson);
-    ASSERT_EQ(run(editor.open + editor.edit + editor.save + answerWarning(true) + typing(editor.edit, "Again") +
-                  editor.save),
+    ASSERT_EQ(run(editor.open + editor.edit + editor.save + answerWarning(true) +
+                  typing(editor.edit, "Again") + editor.save),
               0)
         << out;
     EXPECT_NE(readWholeFile(aircraftFile(editor.file)).find("Again"), std::string::npos) << out;
