@@ -13,8 +13,8 @@ class UnreadMark;
 //   3. a file that did not load has its text kept in the AutoSave folder (UnloadedFiles.h);
 //   4. the write, whole or not at all: the pilot's goes where the pilot says, the plugin's own
 //      stays inside X-Plane's folder;
-//   5. the notes of what was written: the gate compares against it next time, and the file counts
-//      as loaded, so a later save asks nothing and keeps no copy of it.
+//   5. the notes of what was written: the gate compares the next write against them, and the file
+//      counts as loaded, so a later save asks nothing and keeps no copy of it.
 // Main thread.
 
 struct PilotFileWrite {
