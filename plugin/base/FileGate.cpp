@@ -109,10 +109,6 @@ void noteFileLoaded(const std::string& path) {
     notes().didNotLoad.erase(fileKey(path));
 }
 
-void noteNoFileAt(const std::string& path) {
-    notes().didNotLoad.erase(fileKey(path));
-}
-
 bool fileDidNotLoad(const std::string& path) {
     return !path.empty() && notes().didNotLoad.count(fileKey(path)) > 0 && pathTaken(path);
 }

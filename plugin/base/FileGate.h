@@ -35,10 +35,9 @@ bool passesFileGate(const std::string& path, WriteAsker asker, bool& refusalIsNe
 // unreadable, or no file at all (a folder). Each loader notes how its own file went, in whatever
 // mode it read it. A mark holds only while the file it names is the one that did not load.
 void noteFileDidNotLoad(const std::string& path);
-// A load that succeeded, or a write that replaced the file.
+// A load that succeeded, a load that found nothing at the path, or a write that replaced the
+// file: whatever did not load there is gone.
 void noteFileLoaded(const std::string& path);
-// A load that found nothing at the path: whatever did not load there is gone.
-void noteNoFileAt(const std::string& path);
 // False once nothing is at the path any more: there is nothing left to keep.
 bool fileDidNotLoad(const std::string& path);
 

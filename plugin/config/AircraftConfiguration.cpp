@@ -140,14 +140,14 @@ LoadOutcome loadConfigurationFiles(KeyPadConfiguration& configuration, const std
         outcome.failed = !loadKeyPadConfiguration(configuration, std::string(), alreadyReset);
         return outcome;
     }
-    noteNoFileAt(configuration.filePath);
+    noteFileLoaded(configuration.filePath);
     if (fileExists(defaultPath)) {
         logMessage("Did not find: %s", configuration.filePath.c_str());
         logMessage("Appending: %s", defaultPath.c_str());
         outcome.failed = !appendDefaultConfiguration(configuration, defaultPath);
     } else {
         if (!pathTaken(defaultPath)) {
-            noteNoFileAt(defaultPath);
+            noteFileLoaded(defaultPath);
         }
         outcome = convertLegacyFiles(configuration, legacyPath);
     }

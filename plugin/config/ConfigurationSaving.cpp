@@ -50,28 +50,7 @@ SavedTexts buildSavedTexts(KeyPadConfiguration& configuration, bool withComparis
     return texts;
 }
 
-// The line a write that did not happen leaves ("" when written), logged.
-std::string writeOutcome(const FileWriteResult& result, const std::string& path) {
-    switch (result.end) {
-    case FileWriteEnd::Written:
-        return std::string();
-    case FileWriteEnd::Unread:
-    case FileWriteEnd::Refused:
-        return result.line;
-    case FileWriteEnd::NoText:
-    case FileWriteEnd::Failed:
-        break;
-    }
-    if (!result.line.empty()) {
-        return result.line; // no AutoSave folder
-    }
-    const std::string error =
-        result.end == FileWriteEnd::NoText
-            ? "[ERROR] Unexpected error Saving  Tovenal Configuration: " + path
-            : "[ERROR] Unable to write Tovenal Configuration: " + path + causeNote(result.cause);
-    logText(error);
-    return error;
-}
+constexpr const char* kKeypadDocument = "Tovenal Configuration";
 
 PilotFileWrite keypadWrite(KeyPadConfiguration& configuration, const std::string& path, WriteAsker asker) {
     PilotFileWrite write;
@@ -83,20 +62,30 @@ PilotFileWrite keypadWrite(KeyPadConfiguration& configuration, const std::string
     return write;
 }
 
-// The configuration's own file: what it holds from here on counts as saved.
-std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std::string& path,
-                                   WriteAsker asker) {
+// The configuration written to the path, which leaves it as it is: "" when written, with the
+// comparison text of what was written in `comparison`, else the line saying why not.
+std::string writeConfigurationText(KeyPadConfiguration& configuration, const std::string& path,
+                                   WriteAsker asker, std::string& comparison) {
     SavedTexts texts;
     const FileWriteResult result =
         writePilotFile(keypadWrite(configuration, path, asker), [&configuration, &texts] {
             texts = buildSavedTexts(configuration, true);
             return texts.file;
         });
-    if (result.written()) {
-        configuration.snapshot = std::move(texts.comparison);
-    }
+    comparison = std::move(texts.comparison);
     listIncludeFiles(*KeyPadConfigurationManager::getInstance());
-    return writeOutcome(result, path);
+    return reportedWriteLine(result, kKeypadDocument, path);
+}
+
+// The configuration's own file: what it holds from here on counts as saved.
+std::string writeConfigurationFile(KeyPadConfiguration& configuration, const std::string& path,
+                                   WriteAsker asker) {
+    std::string comparison;
+    const std::string error = writeConfigurationText(configuration, path, asker, comparison);
+    if (error.empty()) {
+        configuration.snapshot = std::move(comparison);
+    }
+    return error;
 }
 
 // Eight hexadecimal digits of the 32-bit FNV-1a hash: the same path gives the same digits.
@@ -145,7 +134,7 @@ std::string writeKeypadCopy(KeyPadConfiguration& configuration, bool& written) {
     const FileWriteResult result = writeAutoSaveCopy(
         named, write, [&configuration] { return buildSavedTexts(configuration, false).file; }, &copy);
     written = result.written();
-    return writeOutcome(result, copy);
+    return reportedWriteLine(result, kKeypadDocument, copy);
 }
 
 // Save As from the aircraft's configuration leaves it as it is and goes on with a copy, which has
@@ -159,20 +148,36 @@ void continueWithCopyOfMainConfiguration(KeyPadConfigurationManager& manager, co
     runConfigurationService(configurationServices().configurationChanged);
 }
 
-void saveCurrentConfigurationNow(const std::string& path) {
-    KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
-    if (!path.empty()) {
-        if (manager.getCurrentIndex() == 0 && manager.getConfigurationCount() > 0) {
-            continueWithCopyOfMainConfiguration(manager, path);
-        }
-        manager.getCurrentConfiguration().setPath(path);
-        // The pilot asked for the configuration; its settings files are the plugin's own writes.
-        WriteSettings(currentConfigurationSettingsPath());
+// Save As writes the target first: only a written one gives the editor its name (from the
+// aircraft's configuration, a copy of it) and gets its settings file beside it. A write that failed
+// changes nothing else.
+std::string saveCurrentConfigurationAs(KeyPadConfigurationManager& manager, const std::string& path) {
+    std::string comparison;
+    const std::string error =
+        writeConfigurationText(manager.getCurrentConfiguration(), path, WriteAsker::Pilot, comparison);
+    if (!error.empty()) {
+        return error;
     }
-    const std::string error = saveConfiguration(manager.getCurrentConfiguration());
+    if (manager.getCurrentIndex() == 0 && manager.getConfigurationCount() > 0) {
+        continueWithCopyOfMainConfiguration(manager, path);
+    }
+    KeyPadConfiguration& saved = manager.getCurrentConfiguration();
+    saved.setPath(path);
+    saved.snapshot = std::move(comparison);
+    // The pilot asked for the configuration; its settings files are the plugin's own writes.
+    WriteSettings(currentConfigurationSettingsPath());
+    return std::string();
+}
+
+// False, after the box, when nothing was written.
+bool saveCurrentConfigurationNow(const std::string& path) {
+    KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
+    const std::string error = path.empty() ? saveConfiguration(manager.getCurrentConfiguration())
+                                           : saveCurrentConfigurationAs(manager, path);
     if (!error.empty()) {
         showMessageBox("Error Saving Configuration", "%s", error.c_str());
     }
+    return error.empty();
 }
 
 // The index of the open configuration holding that document, or -1.
@@ -241,8 +246,7 @@ bool saveCurrentConfiguration(const std::string& path) {
             target, [document, path, target] { saveAskedConfiguration(document, path, target); });
         return true;
     }
-    saveCurrentConfigurationNow(path);
-    return true;
+    return saveCurrentConfigurationNow(path);
 }
 
 std::string createdAutoSaveFolder(std::string& error) {

@@ -19,7 +19,8 @@ std::string saveConvertedConfiguration(KeyPadConfiguration& configuration);
 // Save (empty path) or Save As the current configuration; a failure opens the box "Error Saving
 // Configuration". Onto a file that did not load, a "Warning" box asks first. Save As from configuration 0
 // saves a new copy of it, which becomes current. A configuration not read yet is refused with a "[WARNING] "
-// line, and false: nothing else changed.
+// line, and a write that failed is said in the box: false then, and nothing else changed (a failed Save As
+// leaves the editor on its own file and writes no settings file beside the target).
 bool saveCurrentConfiguration(const std::string& path);
 
 // The plugin's AutoSave folder, made when missing; "" when it cannot be made or is a link leading

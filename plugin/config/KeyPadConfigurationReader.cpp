@@ -340,7 +340,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     const KeypadReadMode mode = readModeFor(configuration, appendPath);
     const LogCaptureScope capture;
     if (!pathTaken(path)) {
-        noteNoFileAt(path);
+        noteFileLoaded(path);
         logMessage("[ERROR] Tovenal Configuration: %s does not exist", path.c_str());
         showLoadErrors();
         return false;

@@ -84,7 +84,7 @@ FileWriteResult writeAutoSaveCopy(const std::string& named, PilotFileWrite write
     std::string error;
     const std::string folder = createdAutoSaveFolder(error);
     if (folder.empty()) {
-        return ended(FileWriteEnd::Failed, error);
+        return ended(FileWriteEnd::NoAutoSaveFolder, error);
     }
     write.path = newAutoSavePath(folder, named);
     write.asker = WriteAsker::Plugin;
@@ -97,4 +97,18 @@ FileWriteResult writeAutoSaveCopy(const std::string& named, PilotFileWrite write
 std::string keptInCopyNote(const FileWriteResult& copy, const std::string& copyPath) {
     return copy.written() ? "the changes are kept in an AutoSave copy: " + copyPath
                           : "the changes could not be kept in an AutoSave copy either";
+}
+
+std::string reportedWriteLine(const FileWriteResult& result, const std::string& document,
+                              const std::string& path, const std::string& instead) {
+    if (!result.faulted()) {
+        return result.line;
+    }
+    const std::string line =
+        (result.end == FileWriteEnd::NoText
+             ? "[ERROR] Unexpected error Saving  " + document + ": " + path
+             : "[ERROR] Unable to write " + document + ": " + path + causeNote(result.cause)) +
+        (instead.empty() ? std::string() : "; " + instead);
+    logText(line);
+    return line;
 }

@@ -13,7 +13,8 @@ class UnreadMark;
 //   3. a file that did not load has its text kept in the AutoSave folder (UnloadedFiles.h);
 //   4. the write, whole or not at all: the pilot's goes where the pilot says, the plugin's own
 //      stays inside X-Plane's folder;
-//   5. the note of what was written, which the gate compares against next time.
+//   5. the notes of what was written: the gate compares the next write against them, and the file
+//      counts as loaded, so a later save asks nothing and keeps no copy of it.
 // Main thread.
 
 struct PilotFileWrite {
@@ -35,19 +36,22 @@ struct PilotFileWrite {
 
 enum class FileWriteEnd {
     Written,
-    Unread,  // the configuration still stands in for its file
-    Refused, // by the gate
-    NoText,  // making the text threw
-    Failed   // the write, or keeping the text of a file that did not load, failed
+    Unread,           // the configuration still stands in for its file
+    Refused,          // by the gate
+    NoAutoSaveFolder, // a copy had no folder to go into
+    NoText,           // making the text threw
+    Failed            // the write, or keeping the text of a file that did not load, failed
 };
 
 struct FileWriteResult {
     FileWriteEnd end = FileWriteEnd::Failed;
-    // Unread, Refused: the "[WARNING] " line (logged once for each state of the file).
-    // Failed: an "[ERROR] " line already logged when there was no AutoSave folder to write into.
+    // Unread, Refused, NoAutoSaveFolder: the line that says why nothing was written. Logged by the
+    // write: the gate's refusal once for each state of the file, the others every time.
     std::string line;
-    std::string cause; // why a write failed, for causeNote; may be ""
+    std::string cause; // Failed: why, for causeNote; may be ""
     bool written() const { return end == FileWriteEnd::Written; }
+    // NoText or Failed: a fault of the write, which no line has said yet.
+    bool faulted() const { return end == FileWriteEnd::NoText || end == FileWriteEnd::Failed; }
 };
 
 // makeText runs once the configuration counts as read; the text it returns is what is written.
@@ -60,5 +64,11 @@ FileWriteResult writeAutoSaveCopy(const std::string& named, PilotFileWrite write
                                   const std::function<std::string()>& makeText,
                                   std::string* copyPath = nullptr);
 
-// The end of a gate refusal's line when the refused text went to an AutoSave copy instead.
+// The end of a line when the text that was not written went to an AutoSave copy instead.
 std::string keptInCopyNote(const FileWriteResult& copy, const std::string& copyPath);
+
+// The line of a write that did not happen ("" when written): for a fault an "[ERROR] " line, logged
+// here, naming the document (e.g. "Tovenal Configuration") and the path, with `instead` (what
+// happened instead) at its end when given; else the line the write gave.
+std::string reportedWriteLine(const FileWriteResult& result, const std::string& document,
+                              const std::string& path, const std::string& instead = std::string());

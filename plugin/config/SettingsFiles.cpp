@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -460,35 +461,42 @@ std::set<std::string>& linkedOutsideSettingsFiles() {
     return paths;
 }
 
-// One line per file until it is written again. A configuration without a settings path (File >
-// New, no aircraft) has no file to fail: nothing to say.
-void reportUnwrittenSettingsFile(const std::string& path, const std::string& cause) {
-    if (!path.empty() && unwrittenSettingsFiles().insert(path).second) {
-        logMessage("[ERROR] Unable to create %s%s", path.c_str(), causeNote(cause).c_str());
+// Why a settings file is kept as it is rather than written, as an "[ERROR] " line; "" when it
+// may be written. The reads name a file that cannot be read or is too large; linkedOutside tells a
+// link leading out of X-Plane's folder, which only the writes meet.
+std::string keptSettingsFileLine(const std::string& path, bool& linkedOutside) {
+    const std::string unreadable = unreadableFileCause(path);
+    if (!unreadable.empty()) {
+        return "[ERROR] Not written: " + path + " could not be read (" + unreadable + ")";
     }
+    std::uintmax_t size = 0;
+    if (isOversizedSettingsFile(path, size)) {
+        return "[ERROR] Not written: " + path + " holds " + std::to_string(size) +
+               " bytes, more than a settings file can hold: it is kept unread";
+    }
+    linkedOutside = !ownWriteStaysInside(path, getXPlaneDirectory());
+    return linkedOutside ? "[ERROR] Not written: " + path + " is a link to a file outside the X-Plane folder"
+                         : std::string();
 }
 
-enum class SettingsFileWrite {
-    Written,
-    Failed,
-    Kept // a file the reads name (unreadable or too large), a link leading out of X-Plane's
-         // folder, named once a load, or one changed on disk since it was read (see FileGate.h)
-};
-
-// A file that already holds the text is left alone: rewriting it with fsync on every include read
-// froze the simulator.
-SettingsFileWrite writeSettingsFile(const std::string& path, const std::string& text, WriteAsker asker,
-                                    std::string& cause) {
-    std::uintmax_t size = 0;
-    if (!path.empty() && (!unreadableFileCause(path).empty() || isOversizedSettingsFile(path, size))) {
-        return SettingsFileWrite::Kept;
+// "" when written (or when there is no file: a configuration without a settings path, File > New
+// or no aircraft, has none to fail); else the line saying why not. The pilot's write logs each
+// such line; the plugin's own logs a failed write once until the file is written again, a link
+// leading out of X-Plane's folder once a load, and a file the reads name not at all. The gate says
+// its refusals itself. A file that already holds the text is left alone: rewriting it with fsync
+// on every include read froze the simulator.
+std::string writeSettingsFile(const std::string& path, const std::string& text, WriteAsker asker) {
+    if (path.empty()) {
+        return std::string();
     }
-    if (!path.empty() && !ownWriteStaysInside(path, getXPlaneDirectory())) {
-        if (linkedOutsideSettingsFiles().insert(path).second) {
-            logMessage("[ERROR] Not written: %s is a link to a file outside the X-Plane folder",
-                       path.c_str());
+    bool linkedOutside = false;
+    const std::string kept = keptSettingsFileLine(path, linkedOutside);
+    if (!kept.empty()) {
+        if (asker == WriteAsker::Pilot ||
+            (linkedOutside && linkedOutsideSettingsFiles().insert(path).second)) {
+            logText(kept);
         }
-        return SettingsFileWrite::Kept;
+        return kept;
     }
     PilotFileWrite write;
     write.path = path;
@@ -498,10 +506,16 @@ SettingsFileWrite writeSettingsFile(const std::string& path, const std::string& 
     const FileWriteResult result = writePilotFile(write, [&text] { return text; });
     if (result.written()) {
         unwrittenSettingsFiles().erase(path);
-        return SettingsFileWrite::Written;
+        return std::string();
     }
-    cause = result.cause;
-    return result.end == FileWriteEnd::Refused ? SettingsFileWrite::Kept : SettingsFileWrite::Failed;
+    if (result.end == FileWriteEnd::Refused) {
+        return result.line;
+    }
+    const std::string line = "[ERROR] Unable to create " + path + causeNote(result.cause);
+    if (unwrittenSettingsFiles().insert(path).second || asker == WriteAsker::Pilot) {
+        logText(line);
+    }
+    return line;
 }
 
 std::string line(const char* key, int value) {
@@ -669,24 +683,19 @@ void ReadGlobalSettings() {
     readGlobalFile(false);
 }
 
-void WriteSettings(const std::string& path, WriteAsker asker) {
+std::vector<std::string> WriteSettings(const std::string& path, WriteAsker asker) {
     if (!path.empty()) {
         lastSettingsPath() = cutPath(path);
     }
-    const std::string configurationPath = lastSettingsPath();
-    std::string cause;
-    const SettingsFileWrite write =
-        writeSettingsFile(configurationPath, configurationFileText(), asker, cause);
-    if (write == SettingsFileWrite::Failed) {
-        reportUnwrittenSettingsFile(configurationPath, cause);
+    std::vector<std::string> unwritten;
+    // Each file is written whatever became of the other.
+    const std::pair<std::string, std::string> files[] = {{lastSettingsPath(), configurationFileText()},
+                                                         {globalSettingsPath(), globalFileText()}};
+    for (const auto& [file, text] : files) {
+        std::string line = writeSettingsFile(file, text, asker);
+        if (!line.empty()) {
+            unwritten.push_back(std::move(line));
+        }
     }
-    // A configuration without a file name (New, or no extension) has no settings file of its
-    // own, and one whose file is kept writes nothing there; the global settings are still written.
-    if (write == SettingsFileWrite::Failed && !configurationPath.empty()) {
-        return;
-    }
-    const std::string globalPath = globalSettingsPath();
-    if (writeSettingsFile(globalPath, globalFileText(), asker, cause) == SettingsFileWrite::Failed) {
-        reportUnwrittenSettingsFile(globalPath, cause);
-    }
+    return unwritten;
 }

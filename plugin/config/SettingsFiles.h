@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The settings record's two files: the current configuration's ".ini" file and the global
 // "Tovenal.ini".
@@ -24,12 +25,14 @@ void settingsLoadFinished();
 // The global file alone, over the values in the record, without logging its problems: what the
 // plugin's start needs before the first full read (whether the X-Touch Minis may be opened).
 void ReadGlobalSettings();
-// Both files; an empty path means the per-configuration path last read or written. A file that
-// cannot be read, or is too large to read, is left as it is (its reads name it); so is one changed
-// on disk since the plugin last read or wrote it, unless the pilot asked for this write (see
-// FileGate.h): the file on disk wins, and the next load reads it. The global file is written
-// beside a configuration file so kept.
-void WriteSettings(const std::string& path, WriteAsker asker = WriteAsker::Plugin);
+// Both files, each whatever became of the other; an empty path means the per-configuration path
+// last read or written. A file that cannot be read, or is too large to read, is left as it is; so
+// is one changed on disk since the plugin last read or wrote it, unless the pilot asked for this
+// write (see FileGate.h): the file on disk wins, and the next load reads it. Returns the line of
+// each file not written. The pilot's write (the Settings window's Save) logs each of them; the
+// plugin's own logs a failed write once until the file is written again and leaves a file its
+// reads name unsaid.
+std::vector<std::string> WriteSettings(const std::string& path, WriteAsker asker = WriteAsker::Plugin);
 // Which read the record holds, renewed by every ReadSettings: a window holding copies of values
 // sees that they were read again, e.g. another aircraft's at a reload.
 std::uint64_t settingsReading();

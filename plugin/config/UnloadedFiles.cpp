@@ -37,7 +37,9 @@ bool keepTextOfUnloadedFile(const std::string& path, std::string* cause) {
     if (why.empty() && readTextFile(path, text)) {
         const FileWriteResult kept = writeAutoSaveCopy(
             path + ".not-loaded", PilotFileWrite{}, [&text] { return text; }, &copy);
-        why = kept.written() ? std::string() : (kept.line.empty() ? kept.cause : "no AutoSave folder");
+        why = kept.written()                               ? std::string()
+              : kept.end == FileWriteEnd::NoAutoSaveFolder ? "no AutoSave folder"
+                                                           : kept.cause;
         copy = kept.written() ? copy : std::string();
     }
     if (copy.empty()) {

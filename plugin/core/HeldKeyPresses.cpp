@@ -15,7 +15,8 @@ namespace {
 // the lists, and other keys may hold the same command; the release half runs once, at the
 // release, from the copy.
 struct KeyPressRecord {
-    KeyPressPlace place;
+    int source = 0;
+    int key = 0;
     CommandHolds holds;
     std::vector<std::unique_ptr<ExpressiveCommand>> dueReleases;
 };
@@ -29,7 +30,7 @@ std::vector<KeyPressRecord>& records() {
 std::vector<KeyPressRecord>::iterator recordOf(int source, int key) {
     std::vector<KeyPressRecord>& held = records();
     return std::find_if(held.begin(), held.end(), [&](const KeyPressRecord& record) {
-        return record.place.source == source && record.place.key == key;
+        return record.source == source && record.key == key;
     });
 }
 
@@ -44,12 +45,12 @@ void endPress(KeyPressRecord& record) {
 
 } // namespace
 
-void recordKeyPress(const KeyPressPlace& place) {
-    if (!isKeySource(place.source) || place.key < 0 || place.key >= kKeyPadKeyCount) {
+void recordKeyPress(int source, int key) {
+    if (!isKeySource(source) || key < 0 || key >= kKeyPadKeyCount) {
         return;
     }
-    releaseKeyPress(place.source, place.key);
-    records().push_back(KeyPressRecord{place, {}, {}});
+    releaseKeyPress(source, key);
+    records().push_back(KeyPressRecord{source, key, {}, {}});
 }
 
 void holdKeyCommand(int source, int key, XPLMCommandRef command, CommandHold::Kind kind) {

@@ -2,25 +2,16 @@
 #include "plugin/model/HeldCommands.h"
 
 class ExpressiveCommand;
-class KeyPadConfiguration;
 
 // What each held keypad key's press began, from its press to its release: the device and key
-// that made it, the configuration, unit and layer it ran in, the Continuous and Repeat commands
-// it holds, and the Dual Trigger commands whose press half ran. A release, or a change of state, ends the
-// press from this record alone, never from what is shown or loaded since. A record is found by the device
-// that made the press (its source, KeySources.h) and its key, never by the unit that device maps to at the
-// release. One record per source and key; main thread only.
-
-struct KeyPressPlace {
-    KeyPadConfiguration* configuration = nullptr;
-    int source = 0;
-    int unit = 0;
-    int layer = 0;
-    int key = 0;
-};
+// that made it, the Continuous and Repeat commands it holds, and the Dual Trigger commands whose
+// press half ran. A release, or a change of state, ends the press from this record alone, never
+// from what is shown or loaded since. A record is found by the device that made the press (its
+// source, KeySources.h) and its key, never by the unit that device maps to at the release. One
+// record per source and key; main thread only.
 
 // A new press of the key: an earlier press of it still held is ended first.
-void recordKeyPress(const KeyPressPlace& place);
+void recordKeyPress(int source, int key);
 // The key's press holds the command (HeldCommands.h): a Continuous command begins, a Repeat
 // command fires and repeats, unless another press holds it already. Nothing without a record.
 void holdKeyCommand(int source, int key, XPLMCommandRef command, CommandHold::Kind kind);

@@ -153,7 +153,7 @@ void dispatchPress(const KeyAddress& address) {
     }
     KeyPadConfiguration& configuration = KeyPadConfigurationManager::getInstance()->getCurrentConfiguration();
     KeyPadKey& key = configuration.unit(address.unit).key(address.shift, address.key);
-    recordKeyPress(KeyPressPlace{&configuration, address.source, address.unit, address.shift, address.key});
+    recordKeyPress(address.source, address.key);
     pressKey(key, address);
     pressExpressiveCommands(key, address);
 }

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +65,18 @@ std::array<float, 3> fractionsOf(const std::array<int, 3>& rgb) {
 std::array<int, 3> bytesOf(const std::array<float, 3>& colour) {
     return {static_cast<int>(colour[0] * 255), static_cast<int>(colour[1] * 255),
             static_cast<int>(colour[2] * 255)};
+}
+
+// The files a Save could not write, each with why (their lines were logged at the click).
+void reportUnwrittenSettings(const std::vector<std::string>& lines) {
+    if (lines.empty()) {
+        return;
+    }
+    std::string text = "Not every settings file was saved:";
+    for (const std::string& line : lines) {
+        text += "\n\n" + line;
+    }
+    queueMessageBox("Error Saving Settings", text);
 }
 
 } // namespace
@@ -182,7 +196,7 @@ bool SettingsWidget::save() {
     }
     GlobalSettings().backgroundColor = bytesOf(backgroundColor);
     GlobalSettings().textColor = bytesOf(textColor);
-    WriteSettings("", WriteAsker::Pilot);
+    reportUnwrittenSettings(WriteSettings("", WriteAsker::Pilot));
     updateKeyLeds(true);
     RequestDelete();
     return true;

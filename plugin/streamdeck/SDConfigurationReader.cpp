@@ -403,7 +403,7 @@ bool SDConfiguration::load(const std::string& path) {
     const LogCaptureScope capture;
     std::string text;
     if (!pathTaken(usedPath)) {
-        noteNoFileAt(usedPath);
+        noteFileLoaded(usedPath);
         logMessage("[ERROR] Tovenal Stream Deck Configuration: %s does not exist", usedPath.c_str());
         showCapturedLog(kMissingFileTitle);
         return false;
@@ -475,14 +475,14 @@ bool SDConfiguration::loadForCurrentAircraft() {
         loadedFromDefault = false;
         return load(std::string());
     }
-    noteNoFileAt(aircraftFilePath);
+    noteFileLoaded(aircraftFilePath);
     const std::string defaultPath = getPluginDirectory() + "Tovenal-SD.json";
     if (fileExists(defaultPath)) {
         loadedFromDefault = true;
         return load(defaultPath);
     }
     if (!pathTaken(defaultPath)) {
-        noteNoFileAt(defaultPath);
+        noteFileLoaded(defaultPath);
     }
     lastSavedText = comparisonText();
     return true;

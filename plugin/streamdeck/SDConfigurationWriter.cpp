@@ -232,15 +232,7 @@ PilotFileWrite SDConfiguration::writeOf(const std::string& target, const std::st
 
 namespace {
 
-// An "[ERROR] " line for a write that failed; the other ends were said by the write.
-void reportStreamDeckWrite(const FileWriteResult& result, const std::string& target) {
-    if (result.end == FileWriteEnd::NoText) {
-        logText("[ERROR] Unexpected error Saving  Tovenal Stream Deck Configuration: " + target);
-    } else if (result.end == FileWriteEnd::Failed && result.line.empty()) {
-        logText("[ERROR] Unable to write Tovenal Stream Deck Configuration: " + target +
-                causeNote(result.cause));
-    }
-}
+constexpr const char* kStreamDeckDocument = "Tovenal Stream Deck Configuration";
 
 } // namespace
 
@@ -252,7 +244,7 @@ bool SDConfiguration::writeFile(const std::string& target) {
             savedComparisonText = buildComparisonText(false);
             return text;
         });
-    reportStreamDeckWrite(result, target);
+    reportedWriteLine(result, kStreamDeckDocument, target);
     if (result.written()) {
         lastSavedText = std::move(savedComparisonText);
     }
@@ -270,7 +262,7 @@ bool SDConfiguration::writeAutoSaveCopy() {
     const FileWriteResult result = ::writeAutoSaveCopy(
         named, writeOf(std::string(), "the AutoSave copy of " + displayedFileName()),
         [this] { return configurationDocumentText(toJson(false), false, lastSavedText.size() * 2); }, &copy);
-    reportStreamDeckWrite(result, copy);
+    reportedWriteLine(result, kStreamDeckDocument, copy);
     if (result.written()) {
         copiedText = comparisonText();
     }

@@ -249,13 +249,14 @@ TEST_F(SettingsTest, MissingConfigurationFileIsCreatedAndTheGlobalOneRewritten) 
     EXPECT_NE(readFile(globalSettings()).find("AUTO_SAVE 1\n"), std::string::npos);
 }
 
-TEST_F(SettingsTest, AFileThatCannotBeCreatedStopsTheWrite) {
+// Each settings file is written whatever became of the other.
+TEST_F(SettingsTest, AFileThatCannotBeCreatedIsNamedAndTheGlobalOneIsStillWritten) {
     std::filesystem::remove(globalSettings());
     host->clearLog();
     ReadSettings("/no/such/folder/file.ini");
     EXPECT_TRUE(logHasLine("Tovenal: [ERROR] Unable to create /no/such/folder/file.ini (no such folder)"))
         << host->logText();
-    EXPECT_FALSE(std::filesystem::exists(globalSettings()));
+    EXPECT_NE(readFile(globalSettings()).find("AUTO_SAVE 1\n"), std::string::npos);
     EXPECT_EQ(GlobalSettings().loadDelay, 0);
 }
 

@@ -11,7 +11,9 @@
 #include "tests/ui/WindowDriver.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -31,6 +33,15 @@ class SettingsWindowTest : public KeypadPluginFixture {
     void TearDown() override {
         ImgWindow::DestroyAllWindows();
         KeypadPluginFixture::TearDown();
+    }
+
+    // "" for what is no file.
+    static std::string readWholeFile(const std::string& path) {
+        if (!std::filesystem::is_regular_file(path)) {
+            return std::string();
+        }
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     std::string pluginIniText() const {
@@ -102,6 +113,75 @@ TEST_F(SettingsWindowTest, SaveWritesTheSettingsIntoTovenalIni) {
     EXPECT_EQ(GlobalSettings().textColor, (std::array<int, 3>{255, 0, 127}));
     host->runFrames(2);
     EXPECT_EQ(ImgWindow::LiveWindowCount(), 0u) << "Save closes the window";
+}
+
+// A settings file the Save cannot write, and what the Save says of it.
+struct UnwritableSettingsCase {
+    const char* name;
+    bool global;                                   // Tovenal.ini, else the aircraft's settings file
+    std::function<void(const std::string&)> spoil; // makes the file at the path unwritable
+    const char* lineStart;                         // the line up to the path
+    const char* said;                              // the line after the path
+};
+
+const char* const kUnableToCreate = "[ERROR] Unable to create ";
+const char* const kNotWritten = "[ERROR] Not written: ";
+
+void makeReadOnly(const std::string& path) {
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+}
+
+// Each settings file the Save could not write is named with its cause, at the click and in a box,
+// and the other file still gets its change.
+TEST_F(SettingsWindowTest, ASaveThatCannotWriteAFileSaysWhichAndWhyAndWritesTheOther) {
+    const std::vector<UnwritableSettingsCase> cases = {
+        {"ReadOnlyAircraftFile", false, makeReadOnly, kUnableToCreate, " (the file is read-only)"},
+        {"ReadOnlyGlobalFile", true, makeReadOnly, kUnableToCreate, " (the file is read-only)"},
+        {"FolderForTheAircraftFile", false,
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+         },
+         kNotWritten, " could not be read (a folder)"},
+        {"OversizedAircraftFile", false,
+         [](const std::string& path) { std::filesystem::resize_file(path, 70000); }, kNotWritten,
+         " holds 70000 bytes, more than a settings file can hold: it is kept unread"},
+    };
+    int change = 0;
+    for (const UnwritableSettingsCase& c : cases) {
+        ++change; // new values, which no file holds yet
+        const std::string global = host->root() + "Resources/plugins/Tovenal/Tovenal.ini";
+        const std::string aircraft = getLastSettingsPath();
+        WriteSettings(std::string());
+        const std::string spoiled = c.global ? global : aircraft;
+        const std::string written = c.global ? aircraft : global;
+        c.spoil(spoiled);
+        const std::string before = readWholeFile(spoiled);
+        messageBoxes.clear();
+        host->clearLog();
+
+        SettingsWidget* window = openSettingsWindow();
+        window->setLoadDelay(change);                                   // the aircraft's file
+        window->setLongPressDelay(static_cast<uint32_t>(700 + change)); // Tovenal.ini
+        EXPECT_TRUE(window->save()) << c.name;
+
+        const std::string line = c.lineStart + spoiled + c.said;
+        EXPECT_NE(host->logText().find(line), std::string::npos) << c.name << "\n" << host->logText();
+        host->runFrames(2);
+        EXPECT_EQ(
+            messageBoxes,
+            std::vector<std::string>{"Error Saving Settings: Not every settings file was saved:\n\n" + line})
+            << c.name;
+        const std::string changed = c.global ? "LOAD_DELAY " + std::to_string(change)
+                                             : "LONG_PRESS_DELAY " + std::to_string(700 + change);
+        EXPECT_NE(readWholeFile(written).find(changed + "\n"), std::string::npos)
+            << c.name << ": the other file";
+        EXPECT_EQ(readWholeFile(spoiled), before) << c.name << ": kept as it was";
+
+        std::filesystem::permissions(spoiled, std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(spoiled);
+        ImgWindow::DestroyAllWindows();
+    }
 }
 
 TEST_F(SettingsWindowTest, SettingsChosenTwiceGivesTwoWindows) {

@@ -205,8 +205,12 @@ TEST_F(XTouchConfigurationFileTest, AnUnwritableTargetIsReportedAndTheLastSavedT
     std::filesystem::remove(aircraftFile(0));
     std::filesystem::create_directories(aircraftFile(0)); // a folder where the file should be
     device().save(false);
-    EXPECT_TRUE(logged("[ERROR] Unexpected error Saving  X-Touch Mini Configuration: " + aircraftFile(0) +
-                       " (not a plain file)"));
+    const std::string error =
+        "[ERROR] Unable to write X-Touch Mini Configuration: " + aircraftFile(0) + " (not a plain file)";
+    EXPECT_TRUE(logged(error));
+    host->runFrames(2);
+    EXPECT_EQ(messageBoxes, std::vector<std::string>{"Error Saving Configuration: " + error})
+        << "the box the other editors' Saves show";
     EXPECT_EQ(device().lastSavedText, saved);
     std::filesystem::remove(aircraftFile(0));
     device().save(false);

@@ -289,6 +289,31 @@ TEST_P(UnloadedFileSaveProgram, OkKeepsTheOldTextBesideTheAutoSaveCopiesThenRepl
 INSTANTIATE_TEST_SUITE_P(EditorsAndFiles, UnloadedFileSaveProgram,
                          testing::ValuesIn(unloadedSaveCases(kUnloadedCases)), unloadedSaveCaseName);
 
+// The editor's edit with another text typed.
+std::string typing(std::string edit, const std::string& text) {
+    const std::string typed = typedAndShown("Mine");
+    return edit.replace(edit.find(typed), typed.size(), typedAndShown(text));
+}
+
+class ReplacedFileProgram : public UnloadedFilesProgram, public testing::WithParamInterface<size_t> {};
+
+// Once Ok replaced the file, the file is the editor's own: the next Save writes at once, asks
+// nothing and keeps no second copy.
+TEST_P(ReplacedFileProgram, TheNextSaveWritesWithoutAskingOrCopyingAgain) {
+    const EditorCase& editor = editorCases()[GetParam()];
+    breakFile(editor, Broken::NotJson);
+    ASSERT_EQ(run(editor.open + editor.edit + editor.save + answerWarning(true) +
+                  typing(editor.edit, "Again") + editor.save),
+              0)
+        << out;
+    EXPECT_NE(readWholeFile(aircraftFile(editor.file)).find("Again"), std::string::npos) << out;
+    EXPECT_EQ(notLoadedCopies(), 1) << out;
+}
+
+// The editors whose Save can be clicked again while they stay open.
+INSTANTIATE_TEST_SUITE_P(Editors, ReplacedFileProgram, testing::Values(size_t{0}, size_t{1}, size_t{2}),
+                         [](const auto& info) { return std::string(editorCases()[info.param].name); });
+
 // A file that cannot be read is named at the load with its cause; a save's box says only that it
 // is not replaced, and the file stays as it is.
 class UnreadableFileSaveProgram : public UnloadedFileSaveProgram {};

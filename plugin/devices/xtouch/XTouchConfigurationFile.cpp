@@ -19,6 +19,7 @@
 namespace {
 
 constexpr const char* kRootMember = "X-TOUCH-MINI CONFIGURATION";
+constexpr const char* kXTouchDocument = "X-Touch Mini Configuration";
 constexpr const char* kVersionMember = "Tovenal Version";
 
 void warnWhenNewer(const nlohmann::json& content, const std::string& path) {
@@ -85,7 +86,7 @@ bool XTouchDevice::loadForAircraft() {
     if (pathTaken(path)) {
         return load(path);
     }
-    noteNoFileAt(path);
+    noteFileLoaded(path);
     return load(getConfigurationPath("json", true));
 }
 
@@ -98,7 +99,7 @@ bool XTouchDevice::load(const std::string& path, bool* imported) {
     }
     configuration->document.renew();
     if (!pathTaken(path)) {
-        noteNoFileAt(path);
+        noteFileLoaded(path);
         // A new configuration, edited by nobody yet.
         lastSavedText = configuration->toText();
         return true;
@@ -171,12 +172,13 @@ bool XTouchDevice::writeConfiguration(bool asDefault, WriteAsker asker) {
         return keptInCopyNote(kept, copy);
     };
     const FileWriteResult result = writePilotFile(write, [this] { return fileText(); });
-    reportWrite(result, path);
-    if (result.written()) {
-        currentFilePath = path;
-        lastSavedText = configuration->toText();
+    if (!result.written()) {
+        reportFault(result, path, asker);
+        return false;
     }
-    return result.written();
+    currentFilePath = path;
+    lastSavedText = configuration->toText();
+    return true;
 }
 
 bool XTouchDevice::writeAutoSaveCopy() {
@@ -185,7 +187,7 @@ bool XTouchDevice::writeAutoSaveCopy() {
     }
     std::string copy;
     const FileWriteResult result = writeCopy(&copy);
-    reportWrite(result, copy);
+    reportedWriteLine(result, kXTouchDocument, copy);
     return result.written();
 }
 
@@ -214,11 +216,17 @@ std::string XTouchDevice::fileText() {
     return root.dump(4) + "\n";
 }
 
-void XTouchDevice::reportWrite(const FileWriteResult& result, const std::string& target) {
-    if (result.end == FileWriteEnd::NoText || (result.end == FileWriteEnd::Failed && result.line.empty())) {
-        logMessage("[ERROR] Unexpected error Saving  X-Touch Mini Configuration: %s%s", target.c_str(),
-                   causeNote(result.cause).c_str());
+void XTouchDevice::reportFault(const FileWriteResult& result, const std::string& path, WriteAsker asker) {
+    if (!result.faulted()) {
+        return; // the write said why
     }
+    if (asker == WriteAsker::Pilot) {
+        queueMessageBox("Error Saving Configuration", reportedWriteLine(result, kXTouchDocument, path));
+        return;
+    }
+    std::string copy;
+    const FileWriteResult kept = writeCopy(&copy);
+    reportedWriteLine(result, kXTouchDocument, path, keptInCopyNote(kept, copy));
 }
 
 void XTouchDevice::save(bool asDefault, WriteAsker asker) {

@@ -55,8 +55,9 @@ class XTouchDevice {
     // imported, when given: the file's configuration was read whole.
     bool load(const std::string& path, bool* imported = nullptr);
     // True when its file was written: what it holds from here on counts as saved. A write over its
-    // file that the pilot did not ask for, refused by the gate (see FileGate.h), keeps the changes
-    // in an AutoSave copy instead.
+    // file that the pilot did not ask for (the editor's close), refused by the gate (see
+    // FileGate.h) or failed, keeps the changes in an AutoSave copy instead, whatever the Auto Save
+    // setting; the pilot's own that failed shows the box "Error Saving Configuration".
     bool writeConfiguration(bool asDefault, WriteAsker asker = WriteAsker::Pilot);
     // True when a dated copy was written; what counts as saved stays as it was.
     bool writeAutoSaveCopy();
@@ -113,11 +114,11 @@ class XTouchDevice {
     void sendOrThrow(const midi::Message& message);
     void closePorts();
     // The configuration's writes (PilotFileWrite.h): a dated copy, the write of a path, its text,
-    // and the line of a write that failed.
+    // and what follows a write of its file that failed.
     FileWriteResult writeCopy(std::string* copy);
     PilotFileWrite writeOf(const std::string& path, const std::string& named) const;
     std::string fileText();
-    static void reportWrite(const FileWriteResult& result, const std::string& target);
+    void reportFault(const FileWriteResult& result, const std::string& path, WriteAsker asker);
 
     std::unique_ptr<midi::Input> input_;
     std::unique_ptr<midi::Output> output_;
