@@ -1,5 +1,6 @@
 // X-Touch Mini buttons and Stream Deck dials held while what they were pressed in changes: the
-// X-Touch Mini's layer switched, the keypad editor's File > New. A release ends what its own
+// X-Touch Mini's layer switched or its cable pulled, a flood of turns in one frame, the keypad
+// editor's File > New, another device holding the same command. A release ends what its own
 // press began, once; a press that a change of state ended runs nothing later, neither its long
 // press nor anything at its release.
 #include "HeldCommandFiles.h"
