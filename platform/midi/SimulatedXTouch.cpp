@@ -399,7 +399,11 @@ void SimulatedXTouchMinis::closeOutput(int number) {
 void SimulatedXTouchMinis::receive(int number, const Message& message) {
     std::lock_guard<std::mutex> lock(mutex_);
     Device* d = device(number);
-    if (d == nullptr || d->state.unplugged) {
+    if (d == nullptr) {
+        throw Error("MidiOutSim::sendMessage: the device is gone");
+    }
+    if (d->state.unplugged) {
+        ++d->state.refusedSends;
         throw Error("MidiOutSim::sendMessage: the device is gone");
     }
     if (d->failSends) {

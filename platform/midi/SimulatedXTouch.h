@@ -26,6 +26,7 @@ struct SimulatedXTouchState {
     bool inputOpen = false;
     bool outputOpen = false;
     bool unplugged = false;
+    int refusedSends = 0; // sends tried after it was unplugged
 };
 
 // X-Touch Minis that exist only in this process: a test or the xpsim program plugs them in,

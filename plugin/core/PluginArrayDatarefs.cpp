@@ -153,7 +153,7 @@ void setXTouchRingLed(int element, int value) {
     XTouchDatarefView* view = getXTouchDatarefView();
     const int device = element / kXTouchEncodersPerDevice;
     if (hasXTouchDevice(view, device)) {
-        view->setRingLed(device, element % kXTouchEncodersPerDevice, static_cast<uint8_t>(value));
+        view->setRingLed(device, element % kXTouchEncodersPerDevice, value);
     }
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 
 // What the datarefs "QNT/Tovenal/XTouch_Encoder_Mode", "XTouch_Encoder_Leds" and
 // "XTouch_Last_Active_Layer" see of the X-Touch Mini devices, in the manager's device order. The
@@ -11,8 +10,9 @@ class XTouchDatarefView {
     // 1 + the index of the selected encoder when the dual encoder's Dual Mode is on, else 0.
     virtual int encoderMode(int device, int encoder) const = 0;
     virtual int ringLed(int device, int led) const = 0;
-    // Stores the value and flags the LED as changed for the LED thread.
-    virtual void setRingLed(int device, int led, uint8_t value) = 0;
+    // Stores the value, as the byte the ring can show, and flags the LED as changed for the LED
+    // thread.
+    virtual void setRingLed(int device, int led, int value) = 0;
     virtual int lastActiveLayer(int device) const = 0;
 };
 

@@ -23,7 +23,7 @@ class ManagerView : public XTouchDatarefView {
     int ringLed(int device, int led) const override {
         return at(device).ringValues[static_cast<size_t>(led)];
     }
-    void setRingLed(int device, int led, uint8_t value) override { at(device).setRing(led, value); }
+    void setRingLed(int device, int led, int value) override { at(device).setRing(led, value); }
     int lastActiveLayer(int device) const override { return at(device).layer; }
 
   private:

@@ -252,20 +252,28 @@ void StreamDeckManager::runOneCommandRequest() {
     if (request.once) {
         XPLMCommandOnce(request.command);
     } else if (request.phase == 0) {
-        XPLMCommandBegin(request.command);
+        beginStep(request.command);
     } else {
-        XPLMCommandEnd(request.command);
+        stepHold.letGo();
+    }
+}
+
+// The step holds its command with every other press that holds it (HeldCommands.h): it adds
+// nothing to a command held already, and its end lets go only of its own hold.
+void StreamDeckManager::beginStep(XPLMCommandRef command) {
+    CommandHold begun(command, CommandHold::kContinuous);
+    // The begin may have run a command that let go of held input and dropped the step's end: the
+    // hold then ends here.
+    if (!commandRequests.empty() && !commandRequests.front().once && commandRequests.front().phase == 2) {
+        stepHold = std::move(begun);
     }
 }
 
 void StreamDeckManager::letGoOfHeldInput() {
     // A dial held across it fires no long press later, and no release runs anything.
     configuration.letGoOfPresses();
-    // Begins and their ends are queued together, so only the head can be an end whose begin ran.
-    if (!commandRequests.empty() && !commandRequests.front().once && commandRequests.front().phase == 2) {
-        XPLMCommandEnd(commandRequests.front().command);
-    }
     commandRequests.clear();
+    stepHold.letGo();
     reportDroppedSteps(true);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "plugin/model/HeldCommands.h"
 #include "plugin/model/ImageReference.h"
 #include "plugin/model/ManagerBase.h"
 #include "plugin/streamdeck/SDConfiguration.h"
@@ -113,6 +114,7 @@ class StreamDeckManager : public ManagerBase {
     void onHello(uint32_t connection);
     void detectSilence(int64_t now);
     void runOneCommandRequest();
+    void beginStep(XPLMCommandRef command);
     void reportDroppedSteps(bool burstEnded);
     void runUpdatePass(int64_t now);
     void forgetAllContexts();
@@ -168,6 +170,8 @@ class StreamDeckManager : public ManagerBase {
     SDConfiguration configuration;
     std::map<std::string, StreamDeckDevice> devices;
     std::deque<CommandRequest> commandRequests;
+    // The begun step's hold, from its begin request to its end request.
+    CommandHold stepHold;
     size_t droppedSteps = 0;           // in the burst under way
     size_t droppedStepsAtLastPoll = 0; // a burst ends at a poll that dropped no more
     ImageReference defaultImage;

@@ -227,7 +227,7 @@ class FakeXTouch : public XTouchDatarefView {
     int deviceCount() const override { return 2; }
     int encoderMode(int device, int encoder) const override { return device == 1 && encoder == 15 ? 2 : 0; }
     int ringLed(int device, int led) const override { return leds[device][led]; }
-    void setRingLed(int device, int led, uint8_t value) override {
+    void setRingLed(int device, int led, int value) override {
         leds[device][led] = value;
         changed[device][led] = true;
     }
@@ -246,7 +246,7 @@ TEST_F(OwnDatarefsTest, XTouchDatarefsReachTheDevicesInOrder) {
     EXPECT_EQ(xtouch.leds[0][5], 9);
     EXPECT_TRUE(xtouch.changed[0][4] && xtouch.changed[0][5]);
     setInts("XTouch_Encoder_Leds", {300, 1}, 31);
-    EXPECT_EQ(xtouch.leds[1][15], 300 & 0xFF);
+    EXPECT_EQ(xtouch.leds[1][15], 300) << "the device makes it a byte it can show";
     setInts("XTouch_Encoder_Leds", {5}, 32); // device 2 does not exist
     EXPECT_EQ(getInts("XTouch_Encoder_Leds")[32], 0);
     EXPECT_EQ(getInts("XTouch_Encoder_Leds")[5], 9);

@@ -760,6 +760,52 @@ TEST_F(StreamDeckManagerTest, ALongDialPressFiresTheLogicEncodersPressCommandWit
     }
 }
 
+// A long press fires the dial-press commands the dial had when it was pressed: an edit of them, or
+// a change of the logic dataref that picks among them, while the dial is held changes nothing of
+// what fires.
+TEST_F(StreamDeckManagerTest, ALongDialPressFiresTheCommandsItWasPressedWith) {
+    const std::string logic = "sim/cockpit/autopilot/altitude";
+    struct Case {
+        const char* name;
+        std::function<void(ConditionalCommandItem& chosen)> duringTheHold;
+    };
+    const Case cases[] = {
+        {"CommandsEdited",
+         [this](ConditionalCommandItem& chosen) {
+             chosen.commandSet.commands.clear();
+             chosen.commandSet.commands.emplace_back(continuous, "sd/test/continuous", kModeContinuous);
+         }},
+        {"LogicDatarefChanged", [this, &logic](ConditionalCommandItem&) { host->setDataRef(logic, 100.0); }},
+    };
+    bindDial("hdg", 2);
+    SDEncoder& encoder = manager->getConfiguration().multiEncoders[2].encoders[0];
+    encoder.encoderLogicDataref.bindByName(logic);
+    host->advanceClock(1000); // a press time of 0 means no press
+    connect();
+    for (const Case& c : cases) {
+        host->setDataRef(logic, 0.0);
+        encoder.dialPressCommands.items.clear();
+        // Chosen while the dataref is 0; the other item otherwise.
+        encoder.dialPressCommands.items.emplace_back();
+        encoder.dialPressCommands.items.back().test = LogicTest(LogicTest::kEqual, "0");
+        encoder.dialPressCommands.items.back().commandSet.commands.emplace_back(single, "sd/test/single",
+                                                                                kModeSingle);
+        encoder.dialPressCommands.items.emplace_back();
+        encoder.dialPressCommands.items.back().commandSet.commands.emplace_back(
+            continuous, "sd/test/continuous", kModeContinuous);
+        const size_t start = host->journal().size();
+        receive({sdContextEvent("Dial Down", "d1")});
+        c.duringTheHold(encoder.dialPressCommands.items.front());
+        for (int i = 0; i < 10; ++i) {
+            host->advanceClock(50);
+            host->runFrame();
+        }
+        receive({sdContextEvent("Dial Up", "d1")});
+        host->runFrames(3);
+        EXPECT_EQ(journalSince(start), (std::vector<std::string>{"sd/test/single once"})) << c.name;
+    }
+}
+
 // After the reset time without dial activity the dial is back on its first encoder, and every dial
 // bound to it shows the alert; with no reset time it stays.
 TEST_F(StreamDeckManagerTest, TheResetTimeReturnsToTheFirstEncoderWithAnAlert) {

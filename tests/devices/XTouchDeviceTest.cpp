@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -198,6 +199,23 @@ TEST_F(XTouchDeviceTest, AFullQueueDropsWhatComesAfter201Messages) {
     EXPECT_EQ(drain().size(), 201u);
 }
 
+// Unplugged: the first send that fails finds it gone and logs nothing; nothing is sent to it after,
+// at its close neither.
+TEST_F(XTouchDeviceTest, ASendThatFindsTheDeviceGoneEndsTheSendsWithoutALine) {
+    openAndSettle();
+    ASSERT_TRUE(xtouches().unplug(0));
+    for (int i = 0; i < 150; ++i) {
+        device->sendNote(89, 1);
+    }
+    device->setLed(9, 1);
+    device->sendLeds(true);
+    EXPECT_TRUE(device->isKnownGone());
+    device.reset();
+    EXPECT_EQ(xtouches().state(0).refusedSends, 1);
+    EXPECT_EQ(countLogged("Unexpected error writing to MIDI device"), 0);
+    EXPECT_EQ(countLogged("Too many unexpected errors writing to MIDI device"), 0);
+}
+
 TEST_F(XTouchDeviceTest, ClosingDarkensTheDeviceAndReturnsToStandardModeUnlessKept) {
     open();
     device->setLed(8, 1);
@@ -281,13 +299,22 @@ TEST_F(XTouchDeviceTest, TheLastStoredStateReachesTheDeviceWhileTheLedThreadSend
     }
 }
 
+// The n-th message of a stream: a numbered turn, or every 50th a button's release (velocity 0, as
+// the device sends it), which a full queue keeps aside instead of refusing.
+XTouchRawMessage numberedMessage(XTouchRawMessage n) {
+    if (n % 50 == 0) {
+        return 0x90 | XTouchRawMessage{kXTouchMcNotes[(n / 50) % kXTouchMcNotes.size()]} << 8;
+    }
+    return 0xB0 | n << 8;
+}
+
 TEST(XTouchInputQueueTest, OneProducerAndOneConsumerPassEveryMessageInOrder) {
     XTouchInputQueue queue;
     constexpr XTouchRawMessage kCount = 200000;
     std::thread producer([&] {
-        for (XTouchRawMessage value = 1; value <= kCount;) {
-            if (queue.push(value)) {
-                ++value;
+        for (XTouchRawMessage n = 1; n <= kCount;) {
+            if (queue.push(numberedMessage(n))) {
+                ++n;
             } else {
                 std::this_thread::yield();
             }
@@ -297,13 +324,50 @@ TEST(XTouchInputQueueTest, OneProducerAndOneConsumerPassEveryMessageInOrder) {
     while (expected <= kCount) {
         XTouchRawMessage value = 0;
         if (queue.pop(value)) {
-            ASSERT_EQ(value, expected);
+            ASSERT_EQ(value, numberedMessage(expected));
             ++expected;
         }
     }
     producer.join();
     XTouchRawMessage none = 0;
     EXPECT_FALSE(queue.pop(none));
+}
+
+XTouchRawMessage xtouchBytes(std::vector<uint8_t> bytes) {
+    return packXTouchMessage(bytes.data(), bytes.size());
+}
+
+// Past the bound turns are dropped, a button release never: kept aside, it comes once every
+// message pushed before it was taken, whichever mode the device sent it in.
+TEST(XTouchInputQueueTest, AReleasePastTheBoundComesInItsTurn) {
+    const XTouchRawMessage turn = xtouchBytes({0xB0, 16, 1});
+    const XTouchRawMessage laterTurn = xtouchBytes({0xB0, 17, 1});
+    for (const XTouchRawMessage release : {xtouchBytes({0x90, 89, 0}), xtouchBytes({0x8A, 40, 0})}) {
+        auto queue = std::make_unique<XTouchInputQueue>();
+        int accepted = 0;
+        for (int i = 0; i < 205; ++i) {
+            accepted += queue->push(turn) ? 1 : 0;
+        }
+        EXPECT_EQ(accepted, 201);
+        EXPECT_TRUE(queue->push(release));
+        EXPECT_FALSE(queue->push(turn));
+        std::vector<XTouchRawMessage> taken;
+        XTouchRawMessage message = 0;
+        for (int i = 0; i < 100 && queue->pop(message); ++i) {
+            taken.push_back(message);
+        }
+        // Room again: what comes now is queued behind the release.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(queue->push(laterTurn));
+        }
+        while (queue->pop(message)) {
+            taken.push_back(message);
+        }
+        std::vector<XTouchRawMessage> expected(201, turn);
+        expected.push_back(release);
+        expected.insert(expected.end(), 3, laterTurn);
+        EXPECT_EQ(taken, expected);
+    }
 }
 
 } // namespace

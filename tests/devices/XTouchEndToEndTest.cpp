@@ -312,13 +312,20 @@ TEST_F(XTouchEndToEndTest, AnLedChangeIsSpokenOnlyRightAfterTheCommandsRan) {
     EXPECT_EQ(host->spokenTexts().size(), 1u);
 }
 
-TEST_F(XTouchEndToEndTest, ARingShowsTheLowByteOfItsExpression) {
+// A ring takes MIDI data bytes: a value of its expression, or one written to its dataref, outside 0
+// to 127 shows as the nearer end.
+TEST_F(XTouchEndToEndTest, ARingShowsItsValueWithinTheBytesItTakes) {
     host->runFrame();
-    EXPECT_EQ(shown().rings[5], 44);
-    EXPECT_EQ(host->getDataRef("QNT/Tovenal/XTouch_Encoder_Leds", 5), 44.0);
-    host->setDataRef("sim/cockpit/radios/com1_freq_hz", 7);
-    host->runFrame();
-    EXPECT_EQ(shown().rings[6], 7);
+    EXPECT_EQ(shown().rings[5], 127) << "its expression gives 300";
+    EXPECT_EQ(host->getDataRef("QNT/Tovenal/XTouch_Encoder_Leds", 5), 127.0);
+    const std::pair<int, int> values[] = {{7, 7}, {220, 127}, {-1, 0}, {127, 127}};
+    for (const auto& [value, byte] : values) {
+        host->setDataRef("sim/cockpit/radios/com1_freq_hz", value);
+        host->runFrame();
+        EXPECT_EQ(shown().rings[6], byte) << value;
+        ASSERT_TRUE(host->setDataRef("QNT/Tovenal/XTouch_Encoder_Leds", value, 3));
+        EXPECT_EQ(shown().rings[3], byte) << "written " << value;
+    }
 }
 
 // The first and the last LED button and ring of each layer follow their sources, as those

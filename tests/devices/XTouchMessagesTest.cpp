@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -84,6 +85,54 @@ TEST(XTouchMessagesTest, TheCallbackKeepsControlsAndTheIdReplyAndRefusesMalforme
         EXPECT_EQ(classifyXTouchInput(bytes.data(), bytes.size()), verdict) << bytes.size() << " bytes";
     }
     EXPECT_EQ(classifyXTouchInput(nullptr, 3), V::kMalformed);
+}
+
+// MIDI data bytes are 0 to 127: a byte of 128 or more would be read as a status byte.
+TEST(XTouchMessagesTest, ARingValueBecomesTheNearestByteTheRingTakes) {
+    const std::pair<double, int> cases[] = {
+        {0, 0},
+        {11, 11},
+        {127, 127},
+        {126.9, 126},
+        {-0.9, 0},
+        {-1, 0},
+        {128, 127},
+        {220, 127},
+        {255, 127},
+        {300, 127},
+        {-2147483648.0, 0},
+        {1e12, 127},
+        {std::nan(""), 0},
+        {-INFINITY, 0},
+        {INFINITY, 127},
+    };
+    for (const auto& [value, byte] : cases) {
+        EXPECT_EQ(xtouchRingByte(value), byte) << value;
+    }
+}
+
+// A release keeps its slot and comes back as the device sent it; a press, a turn or a layer
+// change has no slot.
+TEST(XTouchMessagesTest, OnlyAButtonReleaseHasAReleaseSlot) {
+    const std::vector<std::vector<uint8_t>> releases = {
+        {0x8A, 0, 0}, {0x8A, 47, 0}, {0x90, 32, 0}, {0x90, 95, 0}};
+    for (const std::vector<uint8_t>& bytes : releases) {
+        int mode = -1;
+        int note = -1;
+        ASSERT_TRUE(xtouchReleaseSlot(xtouchMessage(bytes), mode, note))
+            << int{bytes[0]} << " " << int{bytes[1]};
+        EXPECT_LT(mode, kXTouchReleaseModes);
+        EXPECT_LT(note, kXTouchReleaseNotes);
+        EXPECT_EQ(xtouchReleaseMessage(mode, note), xtouchMessage(bytes));
+    }
+    const std::vector<std::vector<uint8_t>> others = {{0x9A, 3, 0},  {0x90, 32, 127}, {0x90, 84, 0},
+                                                      {0xB0, 16, 1}, {0x8A, 48, 0},   {0xE8, 0, 5}};
+    for (const std::vector<uint8_t>& bytes : others) {
+        int mode = 0;
+        int note = 0;
+        EXPECT_FALSE(xtouchReleaseSlot(xtouchMessage(bytes), mode, note))
+            << int{bytes[0]} << " " << int{bytes[1]};
+    }
 }
 
 TEST(XTouchMessagesTest, ControlNumbering) {

@@ -76,6 +76,19 @@ TEST(XTouchProgramTest, TheSampleFileDrivesTheSimulatedDevice) {
     EXPECT_EQ(out.find("[ERROR]"), std::string::npos) << out;
 }
 
+// The sample's knob 0 shows ROUND(flap ratio x 11) on its ring. The device takes data bytes of 0 to
+// 127 only: a value of 220 reaches it as 127, one of -1 as 0 (a byte of 255 would be a System Reset).
+TEST(XTouchProgramTest, RingValuesOutsideTheBytesTheDeviceTakesReachItAsTheNearerEnd) {
+    const std::string out = runXTouchScenario("xtouch add\n"
+                                              "set sim/cockpit2/controls/flap_ratio 20\n"
+                                              "xtouch until 0 \"rings 0=127\"\n"
+                                              "xtouch leds 0\n"
+                                              "set sim/cockpit2/controls/flap_ratio -0.1\n"
+                                              "xtouch until 0 \"rings off\"\n"
+                                              "xtouch leds 0\n");
+    expectInOrder(out, {"; rings 0=127\n", "; rings off\n"});
+}
+
 // MIDI as in X-Plane, where the RtMidi library named cannot be loaded: the plugin still starts and
 // runs its X-keys, finds no MIDI devices and says once which file failed and why.
 TEST(XTouchProgramTest, WithoutTheRtMidiLibraryThePluginRunsAndSaysWhy) {

@@ -1,5 +1,6 @@
 // X-Touch Mini buttons and Stream Deck dials held while what they were pressed in changes: the
-// X-Touch Mini's layer switched, the keypad editor's File > New. A release ends what its own
+// X-Touch Mini's layer switched or its cable pulled, a flood of turns in one frame, the keypad
+// editor's File > New, another device holding the same command. A release ends what its own
 // press began, once; a press that a change of state ended runs nothing later, neither its long
 // press nor anything at its release.
 #include "HeldCommandFiles.h"
@@ -142,6 +143,106 @@ TEST_F(HeldButtonScenario, AnUnpluggedDeviceEndsTheCommandOfItsHeldButton) {
         << result.out;
     EXPECT_EQ(result.out.find("[ERROR]"), std::string::npos) << result.out;
 }
+
+// Unplugged with button 9 held in Long Press Mode, its delay ending at the next frame, before the
+// once-a-second look for the device would find it gone: neither its long nor its short press runs,
+// and nothing is written to the gone device, at the stop after either.
+TEST_F(HeldButtonScenario, AnUnpluggedLongPressButtonFiresNothing) {
+    std::ofstream(root + "Resources/plugins/Tovenal/Tovenal.ini") << "LONG_PRESS_DELAY 1\n";
+    const ProgramRun result =
+        run(kFirstLoad + "xtouch press 0 9\nxtouch unplug 0\nuntil-new-log \"can no longer be reached\"\n" +
+            "reload-plugins\nuntil QNT/Tovenal/ConfigLoadCounter = 2 60\n");
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    const size_t unplugged = lineAt(result.out, "xtouch 0 unplugged");
+    ASSERT_NE(unplugged, std::string::npos) << result.out;
+    for (const std::string& command : {kLongPress, kShortPress}) {
+        EXPECT_EQ(result.out.find("command " + command + " "), std::string::npos) << command << "\n"
+                                                                                  << result.out;
+    }
+    EXPECT_EQ(result.out.find("Unexpected error writing to MIDI device"), std::string::npos) << result.out;
+}
+
+// Stopped at once after the unplug, before the plugin looked for the device: the held command ends
+// once, and the stop writes nothing to the gone device (its LEDs off, its mode back).
+TEST_F(HeldButtonScenario, AStopRightAfterAnUnplugWritesNothingToTheDevice) {
+    const ProgramRun result =
+        run(kFirstLoad + "xtouch press 0 8\n" + until(kHeldCommand, "begin") +
+            "xtouch unplug 0\nreload-plugins\nuntil QNT/Tovenal/ConfigLoadCounter = 2 60\n");
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    const size_t unplugged = lineAt(result.out, "xtouch 0 unplugged");
+    ASSERT_NE(unplugged, std::string::npos) << result.out;
+    EXPECT_EQ(linesAfter(result.out, unplugged, "command " + kHeldCommand + " end"), 1) << result.out;
+    EXPECT_EQ(result.out.find("Unexpected error writing to MIDI device"), std::string::npos) << result.out;
+}
+
+// A frame stall while the pilot turns a knob: 205 turns arrive behind button 8's release in one
+// frame. Turns past the input's bound are dropped, the release is not: the command ends.
+TEST_F(HeldButtonScenario, AReleaseBehind205TurnsInOneFrameEndsItsCommand) {
+    std::string turns;
+    for (int turn = 0; turn < 205; ++turn) {
+        turns += "xtouch turn 0 0 1\n";
+    }
+    const ProgramRun result = run(kFirstLoad + "xtouch press 0 8\n" + until(kHeldCommand, "begin") + turns +
+                                  "xtouch release 0 8\n" + until(kHeldCommand, "end"));
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    const size_t released = lineAt(result.out, "xtouch 0 button 8 released");
+    ASSERT_NE(released, std::string::npos) << result.out;
+    EXPECT_GT(lineAt(result.out, "command " + kHeldCommand + " end"), released) << result.out;
+    EXPECT_EQ(linesAfter(result.out, 0, "command " + kHeldCommand + " end"), 1) << result.out;
+}
+
+// The Autopilot dial's clockwise step runs the keypad's key 1 command, Continuous; its
+// counterclockwise step, queued after it, runs once: the clockwise step has run by then.
+struct DialStepCase {
+    const char* name;
+    // Ends with the wait for the command's end.
+    std::string pressesAndSteps;
+    // The line after which the command's one end comes.
+    std::string endsAfter;
+};
+
+const DialStepCase kDialStepCases[] = {
+    {"HeldByAKeypadKey",
+     "xkeys press 0 1\n" + until(held::kXKeysHeld, "begin") + "sd turn autopilot 1\nsd turn autopilot -1\n" +
+         until("sim/autopilot/heading_down", "once") + "xkeys release 0 1\n" + until(held::kXKeysHeld, "end"),
+     "xkeys 0 XK-80 key 1 released"},
+    {"Alone", "sd turn autopilot 1\n" + until(held::kXKeysHeld, "end"),
+     "command " + held::kXKeysHeld + " begin"},
+};
+
+class DialStepScenario : public HeldButtonScenario, public testing::WithParamInterface<DialStepCase> {
+  protected:
+    void SetUp() override {
+        HeldButtonScenario::SetUp();
+        const std::string file = root + "Aircraft/Demo/Tovenal-SD_Demo.json";
+        nlohmann::json document = held::readJson(file);
+        document["MultiEncoders"]["0"]["Encoder"]["SingleEncoders"]["0"]["Clockwise Command"] =
+            nlohmann::json{{"Mode", "Continuous"}, {"Name", held::kXKeysHeld}};
+        held::writeJson(file, document);
+    }
+};
+
+// The step holds the command with the key as every press does: one begin, and one end after the
+// key's release; alone, the step begins and ends it.
+TEST_P(DialStepScenario, TheCommandBeginsOnceAndEndsOnceAfterTheLastHold) {
+    const DialStepCase& step = GetParam();
+    const ProgramRun result = run("xkeys add XK-80\nsd appear deck1 autopilot dial 0 0 Autopilot\n"
+                                  "sd connect deck1\nuntil-log \"Connected to Stream Deck\"\n" +
+                                  kFirstLoad + step.pressesAndSteps);
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+
+    const size_t last = lineAt(result.out, step.endsAfter);
+    ASSERT_NE(last, std::string::npos) << result.out;
+    EXPECT_GT(lineAt(result.out, "command " + held::kXKeysHeld + " end"), last) << result.out;
+    EXPECT_EQ(linesAfter(result.out, 0, "command " + held::kXKeysHeld + " begin"), 1) << result.out;
+    EXPECT_EQ(linesAfter(result.out, 0, "command " + held::kXKeysHeld + " end"), 1) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, DialStepScenario, testing::ValuesIn(kDialStepCases),
+                         [](const testing::TestParamInfo<DialStepCase>& info) { return info.param.name; });
 
 // Button 8 and the keypad's key 1 hold one command: it begins at the first press and ends once, at
 // the last release, whichever device lets go last. A press that runs a command once, queued after

@@ -109,6 +109,15 @@ void XTouchButtonPresses::fireLongPresses(int64_t now) {
     }
 }
 
+bool XTouchButtonPresses::longPressDue(int position, int64_t now) const {
+    for (const auto& [key, press] : held_) {
+        if (key.first == position && heldPastDelay(press, now)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void XTouchButtonPresses::letGoOfAll(int64_t now) {
     std::map<XTouchButtonKey, XTouchButtonPress> held;
     held.swap(held_);

@@ -30,6 +30,8 @@ class XTouchButtonPresses {
     void release(const XTouchButtonKey& key, int64_t now);
     // The long presses held past the delay run, once.
     void fireLongPresses(int64_t now);
+    // A press of the device at POSITION would fire its long press now.
+    bool longPressDue(int position, int64_t now) const;
     // Every held press ends (its long-press timer stops, a momentary swap returns to its first
     // function); the releases that come later run nothing.
     void letGoOfAll(int64_t now);

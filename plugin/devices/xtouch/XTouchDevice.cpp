@@ -41,7 +41,8 @@ XTouchDevice::XTouchDevice(int deviceIndex) : index(deviceIndex) {}
 
 XTouchDevice::~XTouchDevice() {
     try {
-        if (isAttached()) {
+        // A device unplugged a moment ago is not written to at the stop either.
+        if (isAttached() && !checkGone()) {
             allLedsOff();
             sendLeds(true);
             if (mcMode && !GlobalSettings().keepMackieMode) {
@@ -115,15 +116,22 @@ void XTouchDevice::openOutput(int portIndex) {
     outputReady = true;
 }
 
-bool XTouchDevice::inputGone() {
+bool XTouchDevice::checkGone() {
+    if (gone_) {
+        return true;
+    }
+    const std::lock_guard<std::mutex> lock(presenceMutex_);
     if (!input_ || !inputReady) {
         return false;
     }
     try {
-        return input_->portGone();
+        if (input_->portGone()) {
+            gone_ = true;
+        }
     } catch (const std::exception&) {
-        return false; // the next check asks again
+        // the next check asks again
     }
+    return gone_;
 }
 
 void XTouchDevice::setLed(int led, int state) {
@@ -131,8 +139,8 @@ void XTouchDevice::setLed(int led, int state) {
     ledChanged[static_cast<size_t>(led)].store(true);
 }
 
-void XTouchDevice::setRing(int encoder, uint8_t value) {
-    ringValues[static_cast<size_t>(encoder)].store(value);
+void XTouchDevice::setRing(int encoder, double value) {
+    ringValues[static_cast<size_t>(encoder)].store(xtouchRingByte(value));
     ringChanged[static_cast<size_t>(encoder)].store(true);
 }
 
@@ -227,7 +235,9 @@ void XTouchDevice::sendCounted(const midi::Message& message) {
         output_->send(message);
         writeErrorCount.store(0);
     } catch (const std::exception&) {
-        countFailure();
+        if (!checkGone()) {
+            countFailure();
+        }
     }
 }
 

@@ -31,13 +31,17 @@ class XTouchDevice {
     // Opens the portIndex-th X-TOUCH MINI input and output, switches the device to MC mode and
     // gives it a default configuration.
     void openPorts(int portIndex);
-    bool isAttached() const { return inputReady && outputReady && !unplugged; }
-    // Its input port is no longer listed: the device was unplugged. False when the port never
-    // opened or the list cannot be read now.
-    bool inputGone();
+    bool isAttached() const { return inputReady && outputReady && !gone_; }
+    // Any thread. Its input port is no longer listed: the device was unplugged. Once found, that
+    // stays, and nothing is sent to it from then on. False when the port never opened or the list
+    // cannot be read now.
+    bool checkGone();
+    // A check, or a send that failed, has found it gone.
+    bool isKnownGone() const { return gone_; }
 
     void setLed(int index, int state);
-    void setRing(int encoder, uint8_t value);
+    // Stores the ring value as the byte the ring can show (xtouchRingByte).
+    void setRing(int encoder, double value);
     void sendLeds(bool all);
     void allLedsOff();
     void sendLed(int index);
@@ -94,7 +98,7 @@ class XTouchDevice {
     std::array<std::atomic<bool>, kRings> ringChanged{};
     std::atomic<int> layer{0};
     std::atomic<bool> mcMode{false};
-    // Set by the main thread once it let go of what the device held; nothing is sent to it after.
+    // Set by the main thread once it let go of what the device, found gone, held.
     std::atomic<bool> unplugged{false};
     std::string lastSavedText;
     std::string copiedText; // what its last AutoSave copy holds
@@ -107,7 +111,8 @@ class XTouchDevice {
   private:
     void openInput(int portIndex);
     void openOutput(int portIndex);
-    // Counted sends: failures are logged (up to 100 in a row), a success resets the count.
+    // Counted sends: failures are logged (up to 100 in a row), a success resets the count. A send
+    // that fails because the device is gone logs nothing: the manager says it once.
     void sendCounted(const midi::Message& message);
     void countFailure();
     // Throws midi::Error.
@@ -123,6 +128,9 @@ class XTouchDevice {
     std::unique_ptr<midi::Input> input_;
     std::unique_ptr<midi::Output> output_;
     std::mutex sendMutex_;
+    // The input client's port list is asked by one thread at a time.
+    std::mutex presenceMutex_;
+    std::atomic<bool> gone_{false};
     std::atomic<bool> warnedAboutInput_{false};
 };
 

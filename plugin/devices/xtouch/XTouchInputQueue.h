@@ -1,4 +1,5 @@
 #pragma once
+#include "plugin/devices/OverflowKeyReleases.h"
 #include "plugin/devices/xtouch/XTouchMessages.h"
 
 #include <array>
@@ -7,25 +8,33 @@
 
 // One device's MIDI input on its way to the frame loop: the MIDI backend's thread is the only
 // producer, the main thread the only consumer. A push onto a queue that holds more than 200
-// messages is dropped.
+// messages is dropped, except a button release, which is kept aside in its turn (a press before
+// it may have begun something).
 class XTouchInputQueue {
   public:
     static constexpr size_t kLimit = 200;
 
-    // Producer only.
+    // Producer only. False when the message was dropped.
     bool push(XTouchRawMessage message) {
         const size_t tail = tail_.load(std::memory_order_relaxed);
         if (tail - head_.load(std::memory_order_acquire) > kLimit) {
-            return false;
+            int mode = 0;
+            int note = 0;
+            return xtouchReleaseSlot(message, mode, note) && overflow_.keep(mode, note, tail);
         }
         slots_[tail % kCapacity] = message;
         tail_.store(tail + 1, std::memory_order_release);
         return true;
     }
 
-    // Consumer only.
+    // Consumer only: a release kept aside comes once every message pushed before it was taken.
     bool pop(XTouchRawMessage& message) {
         const size_t head = head_.load(std::memory_order_relaxed);
+        OverflowRelease kept;
+        if (overflow_.takeDue(head, kept)) {
+            message = xtouchReleaseMessage(kept.source, kept.key);
+            return true;
+        }
         if (head == tail_.load(std::memory_order_acquire)) {
             return false;
         }
@@ -39,6 +48,7 @@ class XTouchInputQueue {
         XTouchRawMessage ignored = 0;
         while (pop(ignored)) {
         }
+        overflow_.clear();
     }
 
   private:
@@ -46,4 +56,5 @@ class XTouchInputQueue {
     std::array<XTouchRawMessage, kCapacity> slots_{};
     std::atomic<size_t> head_{0};
     std::atomic<size_t> tail_{0};
+    OverflowReleases<kXTouchReleaseModes, kXTouchReleaseNotes> overflow_;
 };

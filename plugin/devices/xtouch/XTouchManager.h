@@ -82,8 +82,9 @@ class XTouchManager : public ManagerBase {
 
   private:
     void updateDevice(int position, XTouchDevice& device, int64_t now);
-    // Once a second: a device unplugged since lets go of the buttons it held, says so and is
-    // left alone until the plugin starts again.
+    // Once a second, and at once for a device whose long press is due or whose send found it
+    // gone: a device unplugged since lets go of the buttons it held, says so and is left alone
+    // until the plugin starts again.
     void letGoOfUnpluggedDevices(int64_t now);
     void returnIdleDualEncoders(XTouchConfiguration& configuration, int64_t now);
     void handleMessage(int position, XTouchDevice& device, XTouchRawMessage message, int64_t now);

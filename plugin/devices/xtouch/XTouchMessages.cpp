@@ -1,6 +1,7 @@
 #include "plugin/devices/xtouch/XTouchMessages.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr uint8_t kStandardControl = 0xBA;
 constexpr uint8_t kMcFader = 0xE8;
 constexpr int kButtonsPerLayer = 24;
 constexpr int kMcButtonControls = 0x100;
+constexpr uint8_t kMaxDataByte = 0x7F;
 
 bool isKeptStatus(uint8_t status) {
     return status == kStandardNoteOff || status == kMcNoteOn || status == kStandardNoteOn ||
@@ -77,7 +79,7 @@ XTouchInputVerdict classifyXTouchInput(const uint8_t* bytes, size_t length) {
     if (!isKeptStatus(bytes[0])) {
         return XTouchInputVerdict::kDrop;
     }
-    if (length != 3 || bytes[1] > 0x7F || bytes[2] > 0x7F) {
+    if (length != 3 || bytes[1] > kMaxDataByte || bytes[2] > kMaxDataByte) {
         return XTouchInputVerdict::kMalformed;
     }
     return XTouchInputVerdict::kQueue;
@@ -138,6 +140,31 @@ int xtouchButtonControl(XTouchRawMessage message) {
         return kMcButtonControls + mcNotePosition(note);
     }
     return note % kButtonsPerLayer; // layer B's notes follow layer A's
+}
+
+bool xtouchReleaseSlot(XTouchRawMessage message, int& mode, int& note) {
+    uint32_t control = 0;
+    if (decodeXTouchMessage(message, control, 0) != kXTouchInputButton || isXTouchPress(message)) {
+        return false;
+    }
+    const uint8_t n = xtouchMessageByte(message, 1);
+    mode = xtouchMessageByte(message, 0) == kMcNoteOn ? 1 : 0;
+    note = mode == 1 ? mcNotePosition(n) : n;
+    return true;
+}
+
+XTouchRawMessage xtouchReleaseMessage(int mode, int note) {
+    const uint8_t bytes[3] = {
+        mode == 1 ? kMcNoteOn : kStandardNoteOff,
+        mode == 1 ? kXTouchMcNotes[static_cast<size_t>(note)] : static_cast<uint8_t>(note), 0};
+    return packXTouchMessage(bytes, sizeof bytes);
+}
+
+uint8_t xtouchRingByte(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return static_cast<uint8_t>(std::clamp(std::trunc(value), 0.0, static_cast<double>(kMaxDataByte)));
 }
 
 std::vector<uint8_t> xtouchSystemExclusive(uint8_t command, uint8_t value) {

@@ -45,6 +45,19 @@ bool isXTouchPress(XTouchRawMessage message);
 // and the release of one button have the same, in whichever layer each came.
 int xtouchButtonControl(XTouchRawMessage message);
 
+// A button release's slot among the releases a full input queue keeps aside (see
+// XTouchInputQueue.h): the mode it came in (0 standard, 1 MC) and its note, or its position in the
+// MC note table. False for any other message.
+constexpr int kXTouchReleaseModes = 2;
+constexpr int kXTouchReleaseNotes = 48;
+bool xtouchReleaseSlot(XTouchRawMessage message, int& mode, int& note);
+// The release of that slot, as the device sends it.
+XTouchRawMessage xtouchReleaseMessage(int mode, int note);
+
+// The ring's data byte for a ring value, truncated toward zero: MIDI data bytes are 0 to 127, and
+// a value outside that range shows as its nearer end (not a number as 0).
+uint8_t xtouchRingByte(double value);
+
 // F0 40 41 42 command value, seven zero bytes, F7.
 std::vector<uint8_t> xtouchSystemExclusive(uint8_t command, uint8_t value);
 constexpr uint8_t kXTouchIdRequest = 0x51;

@@ -15,23 +15,11 @@
 #include "plugin/model/NumericBufferAccess.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 
 namespace {
 
 constexpr int64_t kPresenceCheckPeriod = 1000;
-
-// A result that is not a number or lies outside int32 gives INT32_MIN.
-int32_t ringByteSource(float result) {
-    const double value = std::trunc(static_cast<double>(result));
-    if (std::isnan(value) || value < std::numeric_limits<int32_t>::min() ||
-        value > std::numeric_limits<int32_t>::max()) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(value);
-}
 
 // What the LED tests of one pass share.
 struct LedPass {
@@ -64,11 +52,12 @@ const std::string& speechOfState(const XTouchButton& button, int state) {
 
 void XTouchManager::update() {
     const int64_t now = getElapsedMilliSeconds();
-    presses_.fireLongPresses(now);
     for (size_t position = 0; position < devices.size(); ++position) {
         updateDevice(static_cast<int>(position), *devices[position], now);
     }
+    // What a device sent before it was unplugged is handled first; no long press fires after.
     letGoOfUnpluggedDevices(now);
+    presses_.fireLongPresses(now);
     processCommandRequest();
     evaluateLeds(false);
 }
@@ -84,13 +73,18 @@ void XTouchManager::updateDevice(int position, XTouchDevice& device, int64_t now
 }
 
 void XTouchManager::letGoOfUnpluggedDevices(int64_t now) {
-    if (now - lastPresenceCheck_ < kPresenceCheckPeriod) {
-        return;
+    const bool checkDue = now - lastPresenceCheck_ >= kPresenceCheckPeriod;
+    if (checkDue) {
+        lastPresenceCheck_ = now;
     }
-    lastPresenceCheck_ = now;
     for (size_t position = 0; position < devices.size(); ++position) {
         XTouchDevice& device = *devices[position];
-        if (device.unplugged || !device.inputGone()) {
+        if (device.unplugged) {
+            continue;
+        }
+        const bool asks =
+            checkDue || device.isKnownGone() || presses_.longPressDue(static_cast<int>(position), now);
+        if (!asks || !device.checkGone()) {
             continue;
         }
         device.unplugged = true;
@@ -291,9 +285,9 @@ void XTouchManager::evaluateDeviceLeds(XTouchDevice& device, bool speak) {
         if (!ring.Global) {
             ring.evaluate();
         }
-        const int32_t x = ringByteSource(ring.getStoredResult());
-        if (speak || x != device.ringValues[static_cast<size_t>(j)].load()) {
-            device.setRing(j, static_cast<uint8_t>(x & 0xFF));
+        const uint8_t shown = xtouchRingByte(ring.getStoredResult());
+        if (speak || shown != device.ringValues[static_cast<size_t>(j)].load()) {
+            device.setRing(j, shown);
         }
     }
 }
