@@ -10,6 +10,8 @@ const nlohmann::json& nullValue() {
     return value;
 }
 
+thread_local std::size_t listsCut = 0;
+
 } // namespace
 
 bool NumberedList::parsePosition(const std::string& name, std::size_t& index) {
@@ -27,7 +29,7 @@ bool NumberedList::parsePosition(const std::string& name, std::size_t& index) {
     return true;
 }
 
-NumberedList::NumberedList(const nlohmann::json& list, std::size_t largestIndex) {
+NumberedList::NumberedList(const nlohmann::json& list, const std::string& name, std::size_t largestIndex) {
     if (!list.is_object())
         return;
     std::string largestIgnored;
@@ -47,9 +49,11 @@ NumberedList::NumberedList(const nlohmann::json& list, std::size_t largestIndex)
     }
     std::sort(present.begin(), present.end(),
               [](const Entry& a, const Entry& b) { return a.index < b.index; });
-    if (!largestIgnored.empty())
-        warning = "[WARNING] List entries above position " + std::to_string(largestIndex) +
+    if (!largestIgnored.empty()) {
+        ++listsCut;
+        warning = "[WARNING] Entries of \"" + name + "\" above position " + std::to_string(largestIndex) +
                   " were ignored (largest: " + largestIgnored + ")\n";
+    }
 }
 
 const nlohmann::json& NumberedList::at(std::size_t position) const {
@@ -58,4 +62,10 @@ const nlohmann::json& NumberedList::at(std::size_t position) const {
     if (found == present.end() || found->index != position)
         return nullValue();
     return *found->value;
+}
+
+ListCutWatch::ListCutWatch() : cutsBefore(listsCut) {}
+
+bool ListCutWatch::anyCut() const {
+    return listsCut != cutsBefore;
 }

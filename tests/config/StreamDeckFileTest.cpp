@@ -88,6 +88,11 @@ void sdCheckNoKeys(SDConfiguration& document) {
     EXPECT_FALSE(document.hasContent());
 }
 
+void sdCheckPrefixReadWithoutKeys(SDConfiguration& document) {
+    EXPECT_EQ(document.prefix, "P") << "read after the member skipped";
+    EXPECT_EQ(document.keys[0].name, "");
+}
+
 void sdCheckFirstKeyOnly(SDConfiguration& document) {
     EXPECT_EQ(document.keys[0].name, "first");
     EXPECT_EQ(document.keys[1].name, "");
@@ -209,13 +214,10 @@ const SdEdgeCase kSdEdgeCases[] = {
      R"({"Keys": {"0": {"Key Index": 0, "Key": {"Name": "first", "Comments": ""}}}})", false,
      "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Comments\" is missing)",
      sdCheckKeptBeforeBadComments},
-    {"KeysThatAreAnArrayEndTheLoad", R"({"Comments": "", "Keys": [{"Key Index": 0}]})", false,
-     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Keys\" is an array where an object belongs)",
-     sdCheckNoKeys},
-    {"EncodersThatAreTextEndTheLoad", R"({"Comments": "", "MultiEncoders": "dials"})", false,
-     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"MultiEncoders\" is text where an object "
-     "belongs)",
-     sdCheckNothing},
+    {"KeysThatAreAnArrayAreSkipped", R"({"Comments": "", "Keys": [{"Key Index": 0}], "Prefix": "P"})", false,
+     "[WARNING] \"Keys\" is an array where an object belongs: skipped", sdCheckPrefixReadWithoutKeys},
+    {"EncodersThatAreTextAreSkipped", R"({"Comments": "", "MultiEncoders": "dials", "Prefix": "P"})", false,
+     "[WARNING] \"MultiEncoders\" is text where an object belongs: skipped", sdCheckPrefixReadWithoutKeys},
     {"CommentsThatAreAnObjectEndTheLoad", R"({"Comments": {"Text": ""}})", false,
      "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Comments\" is an object where text belongs)",
      sdCheckNothing},
