@@ -82,8 +82,8 @@ struct SettingsRecord {
     std::string_view token; // the key as written
     std::string key;        // upper case; empty when too long to be a key
     std::vector<SettingNumber> values;
-    size_t line = 0;         // of the key, from 1
-    std::string_view asLine; // the key's line from the key on, for the warnings
+    size_t line = 0;          // of the key, from 1
+    std::string_view fromKey; // the rest of the text from the key on, for the warnings
 };
 
 constexpr std::string_view kWhitespace = " \t\n\v\f\r";
@@ -107,11 +107,8 @@ class SettingsTokens {
     std::string_view token() const { return current; }
     // The line of the current token, from 1.
     size_t line() const { return lineNumber; }
-    // The current token's line from the token on.
-    std::string_view restOfLine() const {
-        const size_t start = static_cast<size_t>(current.data() - text.data());
-        return text.substr(start, std::min(text.find_first_of(kLineEnds, start), text.size()) - start);
-    }
+    // The rest of the text from the current token on.
+    std::string_view fromCurrent() const { return text.substr(static_cast<size_t>(current.data() - text.data())); }
 
     void advance() {
         for (;;) {
@@ -155,7 +152,7 @@ SettingsRecord nextRecord(SettingsTokens& tokens, size_t maxValues) {
     SettingsRecord record;
     record.token = tokens.token();
     record.line = tokens.line();
-    record.asLine = tokens.restOfLine();
+    record.fromKey = tokens.fromCurrent();
     if (record.token.size() <= kKeyTokenLength) {
         record.key = toUpperString(std::string(record.token).c_str());
     }
@@ -222,9 +219,12 @@ void warnUnknownSetting(std::string_view text) {
     warnSetting("unknown setting dropped: " + limitText(std::string(text), kLoggedTextLength));
 }
 
-// A known setting without the values it needs is left as it was.
-void warnUnreadValue(std::string_view text) {
-    warnSetting("value that cannot be read, setting unchanged: " + limitText(std::string(text), kLoggedTextLength));
+// A known setting without the values it needs is left as it was; `fromKey` is named up to its line's end.
+void warnUnreadValue(std::string_view fromKey) {
+    // A few bytes more, so that the cut falls on a character boundary.
+    const std::string_view head = fromKey.substr(0, kLoggedTextLength + 4);
+    const std::string line(head.substr(0, head.find_first_of(kLineEnds)));
+    warnSetting("value that cannot be read, setting unchanged: " + limitText(line, kLoggedTextLength));
 }
 
 std::string recordText(const SettingsRecord& record) {
@@ -362,7 +362,7 @@ void applyConfigurationRecord(const SettingsRecord& record) {
     if (!needed) {
         warnUnknownSetting(recordText(record));
     } else if (record.values.size() < *needed) {
-        warnUnreadValue(record.asLine);
+        warnUnreadValue(record.fromKey);
     } else {
         applyKnownRecord(record);
     }
