@@ -124,7 +124,8 @@ std::string readConditionalCommandSet(KeyPadConditionalCommandSet& set, const nl
     if (!value.is_object() || value.empty())
         return error;
     try {
-        readIndexedList<ConditionalCommandItem>(value, "Conditional Command Set", set.items, error, readConditionalCommandItem);
+        readIndexedList<ConditionalCommandItem>(value, "Conditional Command Set", set.items, error,
+                                                readConditionalCommandItem);
     } catch (const std::exception&) {
         error += "Unexpected error reading Stream Deck Device Configuration \n";
     }

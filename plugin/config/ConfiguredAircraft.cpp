@@ -75,7 +75,8 @@ std::string configuredAircraftName() {
 
 namespace {
 
-std::string aircraftFile(const AircraftNames& aircraft, const std::string& prefix, const std::string& suffix) {
+std::string aircraftFile(const AircraftNames& aircraft, const std::string& prefix,
+                         const std::string& suffix) {
     return aircraft.loaded ? aircraft.folder + prefix + aircraft.name + suffix : std::string();
 }
 

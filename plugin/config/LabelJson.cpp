@@ -189,7 +189,8 @@ nlohmann::json writeConditionalLinesItem(ConditionalLinesItem& item) {
 std::string readConditionalLines(KeyPadKeyConditionalLines& set, const nlohmann::json& value) {
     set.reset();
     std::string error;
-    readIndexedList<ConditionalLinesItem>(value, "Conditional Labels", set.items, error, readConditionalLinesItem);
+    readIndexedList<ConditionalLinesItem>(value, "Conditional Labels", set.items, error,
+                                          readConditionalLinesItem);
     return error;
 }
 

@@ -108,7 +108,9 @@ class SettingsTokens {
     // The line of the current token, from 1.
     size_t line() const { return lineNumber; }
     // The rest of the text from the current token on.
-    std::string_view fromCurrent() const { return text.substr(static_cast<size_t>(current.data() - text.data())); }
+    std::string_view fromCurrent() const {
+        return text.substr(static_cast<size_t>(current.data() - text.data()));
+    }
 
     void advance() {
         for (;;) {
@@ -134,8 +136,9 @@ class SettingsTokens {
   private:
     // Counts the line ends passed on the way to the next token.
     size_t newLinesUpTo(size_t start) {
-        const auto newLines = static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(position),
-                                                             text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+        const auto newLines =
+            static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(position),
+                                           text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
         lineNumber += newLines;
         return newLines;
     }
@@ -210,8 +213,8 @@ int checkedValue(const std::string& key, const SettingNumber& number, SettingRan
     }
     const int used = fallback ? *fallback : range.nearest(number.value);
     warnSetting(key + " " + limitText(std::string(number.written), kLoggedTextLength) + " is outside " +
-                std::to_string(range.low) + " to " + std::to_string(range.high) + "; " + std::to_string(used) +
-                " is used");
+                std::to_string(range.low) + " to " + std::to_string(range.high) + "; " +
+                std::to_string(used) + " is used");
     return used;
 }
 
@@ -264,7 +267,7 @@ void readVirtualDevice(const std::vector<SettingNumber>& v) {
 constexpr size_t kColorValues = 3;
 
 void readColor(const std::string& key, const std::vector<SettingNumber>& v, std::array<int, 3>& color) {
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < kColorValues; ++i) {
         color[i] = checkedValue(key, v[i], kByteSettingRange);
     }
 }
@@ -311,7 +314,8 @@ int checkedIntegerSetting(const IntegerSetting& setting, const SettingNumber& va
     return checkedValue(setting.key, value, setting.range, fallback);
 }
 
-template <typename Setting, size_t N> const Setting* findSetting(const Setting (&table)[N], const std::string& key) {
+template <typename Setting, size_t N>
+const Setting* findSetting(const Setting (&table)[N], const std::string& key) {
     for (const Setting& setting : table) {
         if (key == setting.key) {
             return &setting;
@@ -719,7 +723,8 @@ void ReadSettings(const std::string& path) {
 }
 
 int aircraftLoadDelay() {
-    const std::string aircraftSettings = settingsPathFor(xplaneAircraftConfigurationPath(kKeypadConfigurationFile));
+    const std::string aircraftSettings =
+        settingsPathFor(xplaneAircraftConfigurationPath(kKeypadConfigurationFile));
     if (!aircraftSettings.empty() && cutPath(aircraftSettings) == lastSettingsPath()) {
         return GlobalSettings().loadDelay;
     }

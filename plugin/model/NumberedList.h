@@ -26,7 +26,8 @@ class NumberedList {
 
     // name: what the report calls the list, e.g. its member's name "FORMULAS".
     NumberedList(const nlohmann::json& list, const std::string& name,
-                 std::size_t largestIndex = kDefaultLargestIndex, std::size_t largestGaps = kDefaultLargestGaps);
+                 std::size_t largestIndex = kDefaultLargestIndex,
+                 std::size_t largestGaps = kDefaultLargestGaps);
 
     // The members present, in numeric order (for lists read member by member).
     const std::vector<Entry>& entries() const { return present; }

@@ -126,7 +126,8 @@ const HostileWrongKindCase kHostileWrongKindCases[] = {
      "\"Default Command Set\" is text where an object belongs"},
     {"Command Logic Test", [](json& unit) { unit["SHIFT"]["0"]["KEYS"]["1"]["Command Logic Test"] = 1.5; },
      "\"Command Logic Test\" is a number where an object belongs"},
-    {"Speech Set", [](json& unit) { unit["SHIFT"]["0"]["KEYS"]["1"]["Numeric Dataref"]["Speech Set"] = "hello"; },
+    {"Speech Set",
+     [](json& unit) { unit["SHIFT"]["0"]["KEYS"]["1"]["Numeric Dataref"]["Speech Set"] = "hello"; },
      "\"Speech Set\" is text where an object belongs"},
 };
 

@@ -158,7 +158,8 @@ const SdEdgeCase kSdEdgeCases[] = {
      sdCheckFirstKeyOnly},
     {"AKeyIndexThatIsNoNumberEndsTheLoad",
      R"({"Comments": "", "Keys": {"0": {"Key Index": true, "Key": {"Name": "x", "Comments": ""}}}})", false,
-     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Key Index\" is true or false where a number "
+     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Key Index\" is true or false where a "
+     "number "
      "belongs)",
      sdCheckNoKeys},
     {"AMissingListEntryIsSkippedWithAWarning",
@@ -219,7 +220,8 @@ const SdEdgeCase kSdEdgeCases[] = {
     {"EncodersThatAreTextAreSkipped", R"({"Comments": "", "MultiEncoders": "dials", "Prefix": "P"})", false,
      "[WARNING] \"MultiEncoders\" is text where an object belongs: skipped", sdCheckPrefixReadWithoutKeys},
     {"CommentsThatAreAnObjectEndTheLoad", R"({"Comments": {"Text": ""}})", false,
-     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Comments\" is an object where text belongs)",
+     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Comments\" is an object where text "
+     "belongs)",
      sdCheckNothing},
     {"ARootThatIsAnArrayEndsTheLoad", R"([{"Comments": ""}])", false,
      "[ERROR] Unexpected error Reading Tovenal Configuration: %s (the file holds an array where an object "

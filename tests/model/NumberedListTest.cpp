@@ -54,9 +54,8 @@ TEST(NumberedList, CapsTheLargestIndexAndReportsIt) {
     EXPECT_EQ(presentIndexes(reader), (std::vector<std::size_t>{0, 5, 999})) << "the largest index is kept";
     EXPECT_EQ(reader.positionCount(), 1000u);
     EXPECT_EQ(reader.at(999), 6);
-    EXPECT_EQ(reader.report(),
-              "[WARNING] Entries of \"Commands\" above position 999 were ignored (largest: "
-              "99999999999999999999999)\n");
+    EXPECT_EQ(reader.report(), "[WARNING] Entries of \"Commands\" above position 999 were ignored (largest: "
+                               "99999999999999999999999)\n");
 }
 
 // Long lists without gaps, as the editors write them, are read whole; gaps, each of which a list

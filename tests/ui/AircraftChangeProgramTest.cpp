@@ -126,8 +126,9 @@ class AircraftChangeProgram : public testing::Test {
         writeWholeFile(demoFile("X-Keys_Demo.ini"),
                        "LOAD_DELAY " + std::to_string(loadDelay) +
                            "\nTEXT_COLOR_RGB 255 0 0\nBACKGROUND_COLOR_RGB 0 0 255\n");
-        writeWholeFile(otherFile("X-Keys_Other.ini"), "LOAD_DELAY " + std::to_string(loadDelay) +
-                                                          "\nTEXT_COLOR_RGB 0 255 0\nBACKGROUND_COLOR_RGB 255 255 0\n");
+        writeWholeFile(otherFile("X-Keys_Other.ini"),
+                       "LOAD_DELAY " + std::to_string(loadDelay) +
+                           "\nTEXT_COLOR_RGB 0 255 0\nBACKGROUND_COLOR_RGB 255 255 0\n");
     }
 
     // The new aircraft's files but its settings, which the plugin writes once it reads them.

@@ -289,15 +289,15 @@ TEST_F(FileFaultsProgram, ASettingsValueBeyondAnyIntegerIsNamedAsWritten) {
 // Both settings files as a pilot's text editor leaves them: what each read takes, what the plugin
 // writes back at the load, and its one warning line a line at most.
 struct SettingsWarning {
-    bool global; // of Tovenal.ini, else of the aircraft's file
+    bool global;      // of Tovenal.ini, else of the aircraft's file
     const char* text; // after "[WARNING] Settings PATH: "
 };
 
 struct HandEditedSettingsCase {
     const char* name;
-    std::string aircraftText;             // X-Keys_Demo.ini
-    std::string globalText;               // Tovenal.ini
-    std::vector<std::string> written;     // lines the load writes back, either file
+    std::string aircraftText;              // X-Keys_Demo.ini
+    std::string globalText;                // Tovenal.ini
+    std::vector<std::string> written;      // lines the load writes back, either file
     std::vector<SettingsWarning> warnings; // every distinct settings warning line, of both files
 };
 
@@ -317,20 +317,25 @@ std::string longComment() {
 const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
 const HandEditedSettingsCase kHandEditedSettingsCases[] = {
-    {"CommentedOutSettings", "LED_BRIGHTNESS 200\n# LED_BRIGHTNESS 40\n  #BLINK_FREQUENCY 9\n",
+    {"CommentedOutSettings",
+     "LED_BRIGHTNESS 200\n# LED_BRIGHTNESS 40\n  #BLINK_FREQUENCY 9\n",
      "LONG_PRESS_DELAY 400\n#LONG_PRESS_DELAY 900\n# SPDSAY_SWITCHES -r 50\n",
      {"LED_BRIGHTNESS 200\n", "BLINK_FREQUENCY 75\n", "LONG_PRESS_DELAY 400\n", "SPDSAY_SWITCHES \n"},
      {}},
-    {"ByteOrderMarks", kByteOrderMark + "LED_BRIGHTNESS 33\n", kByteOrderMark + "LONG_PRESS_DELAY 700\n",
+    {"ByteOrderMarks",
+     kByteOrderMark + "LED_BRIGHTNESS 33\n",
+     kByteOrderMark + "LONG_PRESS_DELAY 700\n",
      {"LED_BRIGHTNESS 33\n", "LONG_PRESS_DELAY 700\n"},
      {}},
-    {"LongCommentsBeforeValuesOutOfRange", longComment() + "LED_BRIGHTNESS 900\n",
+    {"LongCommentsBeforeValuesOutOfRange",
+     longComment() + "LED_BRIGHTNESS 900\n",
      longComment() + "LONG_PRESS_DELAY 99999999\n",
      {"LED_BRIGHTNESS 255\n"},
      {{false, "LED_BRIGHTNESS 900 is outside 0 to 255; 255 is used"},
       {true, "LONG_PRESS_DELAY 99999999 is outside 0 to 60000; 60000 is used"}}},
     {"ALineOfNoSettingsAndValuesThatCannotBeRead",
-     "LED_BRIGHTNESS x\n" + longComment().substr(2) + "BLINK_FREQUENCY 900\n", "ACTIVITY =0\nAUTO_SAVE 0\n",
+     "LED_BRIGHTNESS x\n" + longComment().substr(2) + "BLINK_FREQUENCY 900\n",
+     "ACTIVITY =0\nAUTO_SAVE 0\n",
      {"LED_BRIGHTNESS 255\n", "BLINK_FREQUENCY 255\n", "ACTIVITY 1\n", "AUTO_SAVE 0\n"},
      {{false, "value that cannot be read, setting unchanged: LED_BRIGHTNESS x"},
       {false, "unknown setting dropped: word0"},
@@ -339,7 +344,7 @@ const HandEditedSettingsCase kHandEditedSettingsCases[] = {
 };
 
 class SettingsTextProgram : public FileFaultsProgram,
-                                  public testing::WithParamInterface<HandEditedSettingsCase> {
+                            public testing::WithParamInterface<HandEditedSettingsCase> {
   protected:
     // Each read of the files logs its problems again: the lines once each.
     std::set<std::string> settingsWarnings() const {

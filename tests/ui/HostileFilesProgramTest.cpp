@@ -165,9 +165,9 @@ TEST_F(HostileProgram, KeyMembersOfTheWrongKindAreSkippedAndTheKeysWork) {
                   "xkeys press 0 1\nuntil command sim/engines/engage_starters begin\nxkeys release 0 1\n"),
               0)
         << output();
-    for (const char* skipped : {"\"Key Colors\" is text", "\"Numeric Dataref\" is an array",
-                                "\"Command Logic Test\" is text", "\"True Command Set\" is a number",
-                                "\"Speech Set\" is text"}) {
+    for (const char* skipped :
+         {"\"Key Colors\" is text", "\"Numeric Dataref\" is an array", "\"Command Logic Test\" is text",
+          "\"True Command Set\" is a number", "\"Speech Set\" is text"}) {
         EXPECT_TRUE(printed("[WARNING] " + std::string(skipped) + " where an object belongs: skipped\n"))
             << skipped << "\n"
             << output();

@@ -79,7 +79,17 @@ const std::vector<EditorCase>& editorCases() {
 }
 
 // How the file in the editor's place did not load.
-enum class Broken { NotJson, WrongForm, WrongKind, PartRead, ListCut, TooLarge, Folder, LinkToAMissingFile, LinkLoop };
+enum class Broken {
+    NotJson,
+    WrongForm,
+    WrongKind,
+    PartRead,
+    ListCut,
+    TooLarge,
+    Folder,
+    LinkToAMissingFile,
+    LinkLoop
+};
 
 struct UnloadedCase {
     const char* name;
@@ -88,11 +98,8 @@ struct UnloadedCase {
 
 // Files whose text can be kept before a save replaces them.
 const UnloadedCase kUnloadedCases[] = {
-    {"NotJson", Broken::NotJson},
-    {"WrongForm", Broken::WrongForm},
-    {"WrongKind", Broken::WrongKind},
-    {"PartRead", Broken::PartRead},
-    {"ListCut", Broken::ListCut},
+    {"NotJson", Broken::NotJson},   {"WrongForm", Broken::WrongForm}, {"WrongKind", Broken::WrongKind},
+    {"PartRead", Broken::PartRead}, {"ListCut", Broken::ListCut},
 };
 
 // Files that cannot be read, which no save replaces.
@@ -199,10 +206,11 @@ class UnloadedFilesProgram : public testing::Test {
         case Broken::ListCut: {
             // The sample's file with one list entry beyond the last position a list is read to.
             nlohmann::json document = nlohmann::json::parse(sampleFile(name));
-            nlohmann::json& list = keypad       ? document["Tovenal Configuration"]["FORMULAS"]
-                                   : streamDeck ? document["Keys"]
-                                                : document["X-TOUCH-MINI CONFIGURATION"]["BUTTONS"]["BUTTON 1"]
-                                                          ["SHORT_PRESS_COMMANDS"];
+            nlohmann::json& list =
+                keypad ? document["Tovenal Configuration"]["FORMULAS"]
+                : streamDeck
+                    ? document["Keys"]
+                    : document["X-TOUCH-MINI CONFIGURATION"]["BUTTONS"]["BUTTON 1"]["SHORT_PRESS_COMMANDS"];
             list["100000"] = {{"Name", "beyond"}};
             text = document.dump(1);
             break;
@@ -388,7 +396,8 @@ TEST_F(UnloadedFilesProgram, ListsOfMoreThanAThousandEntriesAreSavedWhole) {
     nlohmann::json document = nlohmann::json::parse(sampleFile("X-Keys_Demo.json"));
     nlohmann::json& configuration = document["Tovenal Configuration"];
     const nlohmann::json formula = configuration["FORMULAS"]["0"];
-    nlohmann::json& commands = configuration["UNITS"]["0"]["SHIFT"]["0"]["KEYS"]["0"]["Default Command Set"]["Commands"];
+    nlohmann::json& commands =
+        configuration["UNITS"]["0"]["SHIFT"]["0"]["KEYS"]["0"]["Default Command Set"]["Commands"];
     for (std::size_t i = 0; i < kEntries; ++i) {
         nlohmann::json copy = formula;
         const std::string number = std::to_string(i);
@@ -402,13 +411,16 @@ TEST_F(UnloadedFilesProgram, ListsOfMoreThanAThousandEntriesAreSavedWhole) {
     ASSERT_EQ(run(keypad.open + keypad.edit + keypad.save + "window Warning\n"), 0) << out;
     EXPECT_TRUE(printed("window \"Warning\" none")) << out;
     EXPECT_FALSE(printed("were ignored")) << out;
-    const nlohmann::json saved = nlohmann::json::parse(readWholeFile(aircraftFile("X-Keys_Demo.json")), nullptr, false);
+    const nlohmann::json saved =
+        nlohmann::json::parse(readWholeFile(aircraftFile("X-Keys_Demo.json")), nullptr, false);
     ASSERT_TRUE(saved.is_object());
     const nlohmann::json& written = saved["Tovenal Configuration"];
     EXPECT_NE(written.dump().find(keypad.editedIn), std::string::npos) << "the edit was saved";
     EXPECT_EQ(written["FORMULAS"].size(), kEntries);
-    EXPECT_EQ(written["FORMULAS"][std::to_string(kEntries - 1)]["Name"], "Formula " + std::to_string(kEntries - 1));
-    EXPECT_EQ(written["UNITS"]["0"]["SHIFT"]["0"]["KEYS"]["0"]["Default Command Set"]["Commands"].size(), kEntries);
+    EXPECT_EQ(written["FORMULAS"][std::to_string(kEntries - 1)]["Name"],
+              "Formula " + std::to_string(kEntries - 1));
+    EXPECT_EQ(written["UNITS"]["0"]["SHIFT"]["0"]["KEYS"]["0"]["Default Command Set"]["Commands"].size(),
+              kEntries);
 }
 
 // The plugin's default keypad file, read in place of an aircraft file that is missing, did not
