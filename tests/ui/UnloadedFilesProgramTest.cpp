@@ -98,8 +98,11 @@ struct UnloadedCase {
 
 // Files whose text can be kept before a save replaces them.
 const UnloadedCase kUnloadedCases[] = {
-    {"NotJson", Broken::NotJson},   {"WrongForm", Broken::WrongForm}, {"WrongKind", Broken::WrongKind},
-    {"PartRead", Broken::PartRead}, {"ListCut", Broken::ListCut},
+    {"NotJson", Broken::NotJson},
+    {"WrongForm", Broken::WrongForm},
+    {"WrongKind", Broken::WrongKind},
+    {"PartRead", Broken::PartRead},
+    {"ListCut", Broken::ListCut},
 };
 
 // Files that cannot be read, which no save replaces.
