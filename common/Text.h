@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // n random lower-case hexadecimal digits from a freshly seeded Mersenne Twister.
 std::string generate_uuid(uint64_t n);
@@ -24,3 +25,6 @@ bool isValidUtf8(const std::string& text);
 // Text from older files: valid UTF-8 stays as it is, anything else is read as Windows-1252 and
 // returned as UTF-8 (the five bytes that code page leaves undefined become U+FFFD).
 std::string utf8FromLegacyText(const std::string& text);
+
+// The text without the UTF-8 byte-order mark some editors and spreadsheets write in front of it.
+std::string_view withoutByteOrderMark(std::string_view text);

@@ -306,12 +306,23 @@ void copyXTouchEditsMadeWhileDisabled() {
 
 } // namespace
 
+namespace {
+
+// Null for a kind that is none.
+const AircraftFileName* aircraftFileName(int kind) {
+    return kind < 0 || kind > kKeypadConfigurationFile ? nullptr : &kAircraftFileNames[kind];
+}
+
+} // namespace
+
 std::string getAircraftConfigurationPath(int kind) {
-    if (kind < 0 || kind > kKeypadConfigurationFile) {
-        return std::string();
-    }
-    const AircraftFileName& name = kAircraftFileNames[kind];
-    return configuredAircraftFile(name.prefix, name.extension);
+    const AircraftFileName* name = aircraftFileName(kind);
+    return name ? configuredAircraftFile(name->prefix, name->extension) : std::string();
+}
+
+std::string xplaneAircraftConfigurationPath(int kind) {
+    const AircraftFileName* name = aircraftFileName(kind);
+    return name ? xplaneAircraftFile(name->prefix, name->extension) : std::string();
 }
 
 void formatAircraftConfigurationPath(char* buffer, int kind) {

@@ -16,6 +16,8 @@ enum AircraftFileKind {
 // The aircraft's folder, the kind's prefix, the aircraft name (the aircraft file's name up to its
 // first '.') and the kind's extension.
 std::string getAircraftConfigurationPath(int kind);
+// The same for the aircraft X-Plane has loaded now (see xplaneAircraftFile).
+std::string xplaneAircraftConfigurationPath(int kind);
 // The same into a path buffer of kPathBufferSize bytes.
 void formatAircraftConfigurationPath(char* buffer, int kind);
 // The aircraft has a legacy key-definition file, readable or not; it is looked up, never opened.

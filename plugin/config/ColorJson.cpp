@@ -45,7 +45,7 @@ void writeRgbColorText(JsonTextWriter& writer, const RgbColor& color) {
 std::string readColorList(const nlohmann::json& value, ColorList& colors) {
     colors.clear();
     std::string error;
-    readMemberList<RgbColor>(value, colors, error, readRgbColor);
+    readMemberList<RgbColor>(value, "Colors", colors, error, readRgbColor);
     return error;
 }
 
@@ -147,7 +147,7 @@ void writeColorItemText(JsonTextWriter& writer, ColorItem& item) {
 std::string readColorSet(KeyPadColorSet& set, const nlohmann::json& value) {
     set.reset();
     std::string error;
-    readIndexedList<ColorItem>(value, set.items, error, readColorItem);
+    readIndexedList<ColorItem>(value, "Color Set", set.items, error, readColorItem);
     return error;
 }
 

@@ -61,7 +61,7 @@ std::string readCommandSet(CommandSet& set, const nlohmann::json& value) {
     set.reset();
     std::string error;
     if (const nlohmann::json* commands = readObject(value, "Commands"))
-        readIndexedList<KeyCommand>(*commands, set.commands, error, readKeyCommand);
+        readIndexedList<KeyCommand>(*commands, "Commands", set.commands, error, readKeyCommand);
     if (const nlohmann::json* speech = readObject(value, "Speech Set"))
         appendPartError(error, readConditionalSpeechSet(set.speechSet, *speech));
     readText(value, "Static Speech", set.staticSpeech);
@@ -124,7 +124,8 @@ std::string readConditionalCommandSet(KeyPadConditionalCommandSet& set, const nl
     if (!value.is_object() || value.empty())
         return error;
     try {
-        readIndexedList<ConditionalCommandItem>(value, set.items, error, readConditionalCommandItem);
+        readIndexedList<ConditionalCommandItem>(value, "Conditional Command Set", set.items, error,
+                                                readConditionalCommandItem);
     } catch (const std::exception&) {
         error += "Unexpected error reading Stream Deck Device Configuration \n";
     }

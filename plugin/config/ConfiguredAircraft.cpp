@@ -73,9 +73,21 @@ std::string configuredAircraftName() {
     return configuredAircraft().name;
 }
 
-std::string configuredAircraftFile(const std::string& prefix, const std::string& suffix) {
-    const AircraftNames aircraft = configuredAircraft();
+namespace {
+
+std::string aircraftFile(const AircraftNames& aircraft, const std::string& prefix,
+                         const std::string& suffix) {
     return aircraft.loaded ? aircraft.folder + prefix + aircraft.name + suffix : std::string();
+}
+
+} // namespace
+
+std::string configuredAircraftFile(const std::string& prefix, const std::string& suffix) {
+    return aircraftFile(configuredAircraft(), prefix, suffix);
+}
+
+std::string xplaneAircraftFile(const std::string& prefix, const std::string& suffix) {
+    return aircraftFile(xplaneUserAircraft(), prefix, suffix);
 }
 
 std::string noAircraftFileName(const std::string& defaultFileName) {

@@ -21,6 +21,8 @@ std::string configuredAircraftFolder();
 std::string configuredAircraftName();
 // "<folder><prefix><name><suffix>", e.g. configuredAircraftFile("Tovenal-SD_", ".json").
 std::string configuredAircraftFile(const std::string& prefix, const std::string& suffix);
+// The same for the aircraft X-Plane has loaded now, which the next reload takes; empty while none is.
+std::string xplaneAircraftFile(const std::string& prefix, const std::string& suffix);
 // What a configuration held while no aircraft is loaded is named after, in place of the aircraft
 // file it lacks (its AutoSave copies, its lines): "No-Aircraft_" and its kind's default file name.
 std::string noAircraftFileName(const std::string& defaultFileName);

@@ -43,7 +43,7 @@ template <typename Json> Json* sameAccess(const nlohmann::json* member) {
 template <typename Json>
 void readShiftKeys(KeyPadUnit& unit, int shift, const std::string& shiftName, Json& layer,
                    std::string& error) {
-    Json* keys = sameAccess<Json>(json_fields::indexedObject(layer, "KEYS"));
+    Json* keys = sameAccess<Json>(json_fields::indexedObject(layer, "KEYS", error));
     if (!keys)
         return;
     for (auto member = keys->begin(); member != keys->end(); ++member) {
@@ -75,7 +75,7 @@ template <typename Json> std::string readUnitRecord(KeyPadUnit& unit, Json& valu
     readFlag(value, "Hardware Unit", unit.hardwareUnit);
     readFlag(value, "Hide From Virtual Units", unit.hideFromVirtualUnits);
     readFlag(value, "Overlay Mode", unit.overlayMode);
-    if (Json* shifts = sameAccess<Json>(indexedObject(value, "SHIFT"))) {
+    if (Json* shifts = sameAccess<Json>(indexedObject(value, "SHIFT", error))) {
         for (auto member = shifts->begin(); member != shifts->end(); ++member) {
             const long long shift = leadingNumber(member.key());
             if (shift < 0 || static_cast<unsigned long long>(shift) > kLargestShift)
@@ -158,7 +158,7 @@ void readLogicDatarefRecord(ExpressiveDataref& dataref, const nlohmann::json& re
 
 void readNumericDatarefRecord(NumericDataref& dataref, const nlohmann::json& record, std::string& error) {
     std::string readError = dataref.fromJson(record);
-    if (const nlohmann::json* speechSet = json_fields::indexedObject(record, "Speech Set"))
+    if (const nlohmann::json* speechSet = json_fields::indexedObject(record, "Speech Set", readError))
         appendPartError(readError, readConditionalSpeechSet(dataref.speechSet, *speechSet));
     appendPartError(error, readError);
     if (!readError.empty() || dataref.getName().empty())
@@ -221,26 +221,26 @@ std::string readKey(KeyPadKey& key, const nlohmann::json& value) {
     readFlag(value, "Locked", key.locked);
     readText(value, "Comments", key.comments);
     readFontIndex(key, value);
-    if (const nlohmann::json* record = indexedObject(value, "Logic Dataref"))
+    if (const nlohmann::json* record = indexedObject(value, "Logic Dataref", error))
         readLogicDatarefRecord(key.logicDataref, *record, error);
-    if (const nlohmann::json* test = indexedObject(value, "Command Logic Test"))
+    if (const nlohmann::json* test = indexedObject(value, "Command Logic Test", error))
         appendPartError(error, readLogicTest(key.commandLogicTest, *test));
     readFlag(value, "Use Conditional Commands", key.useConditionalCommands);
     for (int led = 0; led < KeyPadKey::kLedTestCount; ++led) {
-        if (const nlohmann::json* test = indexedObject(value, kLedTestKeys[led]))
+        if (const nlohmann::json* test = indexedObject(value, kLedTestKeys[led], error))
             appendPartError(error, readLogicTest(key.ledTests[static_cast<std::size_t>(led)], *test));
     }
-    if (const nlohmann::json* record = indexedObject(value, "Numeric Dataref"))
+    if (const nlohmann::json* record = indexedObject(value, "Numeric Dataref", error))
         readNumericDatarefRecord(key.numericDataref, *record, error);
-    if (const nlohmann::json* set = indexedObject(value, "Key Colors"))
+    if (const nlohmann::json* set = indexedObject(value, "Key Colors", error))
         appendPartError(error, readColorSet(key.keyColors, *set));
-    if (const nlohmann::json* set = indexedObject(value, "Font Colors"))
+    if (const nlohmann::json* set = indexedObject(value, "Font Colors", error))
         appendPartError(error, readColorSet(key.fontColors, *set));
-    if (const nlohmann::json* set = indexedObject(value, "Conditional Labels"))
+    if (const nlohmann::json* set = indexedObject(value, "Conditional Labels", error))
         appendPartError(error, readConditionalLines(key.conditionalLabels, *set));
-    if (const nlohmann::json* set = indexedObject(value, "Default Command Set"))
+    if (const nlohmann::json* set = indexedObject(value, "Default Command Set", error))
         appendPartError(error, readCommandSet(key.defaultCommandSet, *set));
-    if (const nlohmann::json* set = indexedObject(value, "True Command Set"))
+    if (const nlohmann::json* set = indexedObject(value, "True Command Set", error))
         appendPartError(error, readCommandSet(key.trueCommandSet, *set));
     if (!key.useConditionalCommands && commandTestChooses(key.commandLogicTest))
         key.useConditionalCommands = true;

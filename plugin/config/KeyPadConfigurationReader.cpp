@@ -103,7 +103,7 @@ class DocumentReader {
         const nlohmann::json* images = json_fields::readObject(members, "Images");
         if (!images)
             return;
-        const NumberedList list(*images);
+        const NumberedList list(*images, "Images");
         for (std::size_t position = 0; position < list.positionCount(); ++position) {
             ImageReference image;
             readImageReference(image, list.at(position));
@@ -133,7 +133,7 @@ class DocumentReader {
         const nlohmann::json* formulas = json_fields::readObject(members, "FORMULAS");
         if (!formulas)
             return;
-        const NumberedList list(*formulas);
+        const NumberedList list(*formulas, "FORMULAS");
         for (std::size_t position = 0; position < list.positionCount(); ++position) {
             Formula formula;
             const std::string error = formula.fromJson(list.at(position));
@@ -167,7 +167,7 @@ class DocumentReader {
         const nlohmann::json* names = json_fields::readObject(members, "Include Files");
         if (!names)
             return;
-        const NumberedList list(*names);
+        const NumberedList list(*names, "Include Files");
         // A missing or non-text name ends the read as a type error.
         for (std::size_t position = 0; position < list.positionCount(); ++position)
             configuration.includeFiles.push_back(list.at(position).get<std::string>());
@@ -203,7 +203,7 @@ class DocumentReader {
         const nlohmann::json* layouts = json_fields::readObject(members, "Virtual Device Layouts");
         if (!layouts)
             return;
-        const NumberedList list(*layouts);
+        const NumberedList list(*layouts, "Virtual Device Layouts");
         for (const NumberedList::Entry& entry : list.entries()) {
             VirtualDeviceLayout layout;
             const std::string error = readVirtualDeviceLayout(layout, *entry.value);
@@ -219,7 +219,7 @@ class DocumentReader {
         const nlohmann::json* commands = json_fields::readObject(parent, "Expressive Commands");
         if (!commands)
             return;
-        const NumberedList list(*commands);
+        const NumberedList list(*commands, "Expressive Commands");
         for (std::size_t position = 0; position < list.positionCount(); ++position) {
             ExpressiveCommand command;
             appendPartError(errors, command.fromJson(list.at(position)));
@@ -367,6 +367,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
     configuration.JsonVersion = 0;
     const ReadingVersionScope versionScope(0);
     std::string errors;
+    const ListCutWatch cuts;
     if (parse != FileParse::Parsed ||
         !readParsedDocument(configuration, std::move(document), mode, path, errors, errorNote)) {
         logMessage("[ERROR] Unexpected error Reading Tovenal Configuration: %s%s", path.c_str(),
@@ -375,7 +376,7 @@ bool loadKeyPadConfiguration(KeyPadConfiguration& configuration, const std::stri
         showLoadErrors();
         return false;
     }
-    if (keypadDocument)
+    if (keypadDocument && !cuts.anyCut())
         noteFileLoaded(path);
     else
         keepUnreadFile(configuration, mode, path);

@@ -150,7 +150,7 @@ std::string readLabelLine(LabelLine& line, const nlohmann::json& value) {
     if (const nlohmann::json* bargraph = readObject(value, "Bargraph"))
         appendPartError(error, readBargraph(line.bargraph, *bargraph));
     if (const nlohmann::json* segments = readObject(value, "Segments"))
-        readMemberList<LabelSegment>(*segments, line.segments, error, readLabelSegment);
+        readMemberList<LabelSegment>(*segments, "Segments", line.segments, error, readLabelSegment);
     return error;
 }
 
@@ -173,7 +173,7 @@ std::string readConditionalLinesItem(ConditionalLinesItem& item, const nlohmann:
     if (const nlohmann::json* test = readObject(value, "Logic Test"))
         appendPartError(error, readLogicTest(item.test, *test));
     if (const nlohmann::json* lines = readObject(value, "Lines"))
-        readMemberList<LabelLine>(*lines, item.lines, error, readLabelLine);
+        readMemberList<LabelLine>(*lines, "Lines", item.lines, error, readLabelLine);
     item.updateComplexFlag();
     return error;
 }
@@ -189,7 +189,8 @@ nlohmann::json writeConditionalLinesItem(ConditionalLinesItem& item) {
 std::string readConditionalLines(KeyPadKeyConditionalLines& set, const nlohmann::json& value) {
     set.reset();
     std::string error;
-    readIndexedList<ConditionalLinesItem>(value, set.items, error, readConditionalLinesItem);
+    readIndexedList<ConditionalLinesItem>(value, "Conditional Labels", set.items, error,
+                                          readConditionalLinesItem);
     return error;
 }
 

@@ -4,14 +4,7 @@
 #include "plugin/base/TextFile.h"
 #include "plugin/config/LegacyTextRules.h"
 
-#include <string_view>
 #include <utility>
-
-namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-} // namespace
 
 bool LegacyCsvFile::open(const std::string& path) {
     std::string text;
@@ -41,8 +34,8 @@ bool LegacyCsvFile::nextLine(std::string& line) {
     next = end + (crlf ? 2 : 1);
     ++number;
     // "CSV UTF-8" files of spreadsheets start with a byte-order mark.
-    if (number == 1 && line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
-        line.erase(0, kByteOrderMark.size());
+    if (number == 1) {
+        line = std::string(withoutByteOrderMark(line));
     }
     line = utf8FromLegacyText(line);
     return true;

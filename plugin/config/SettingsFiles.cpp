@@ -8,6 +8,7 @@
 #include "plugin/base/SettingRanges.h"
 #include "plugin/base/TextFile.h"
 #include "plugin/base/Utilities.h"
+#include "plugin/config/AircraftConfiguration.h"
 #include "plugin/config/PilotFileWrite.h"
 #include "plugin/config/UnloadedFiles.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
@@ -81,34 +82,71 @@ struct SettingsRecord {
     std::string_view token; // the key as written
     std::string key;        // upper case; empty when too long to be a key
     std::vector<SettingNumber> values;
+    size_t line = 0;          // of the key, from 1
+    std::string_view fromKey; // the rest of the text from the key on, for the warnings
 };
 
-// The white-space separated tokens of a text, one at a time: a record is read and applied
-// before the next, so a large file costs its length and no more than one record of memory.
+constexpr std::string_view kWhitespace = " \t\n\v\f\r";
+constexpr std::string_view kBlanks = " \t\v\f";
+constexpr std::string_view kLineEnds = "\r\n";
+
+// Pilots keep notes and settings they may want back in lines beginning with "#".
+bool isCommentLine(std::string_view line) {
+    const size_t first = line.find_first_not_of(kBlanks);
+    return first != std::string_view::npos && line[first] == '#';
+}
+
+// The white-space separated tokens of a text, one at a time, past a byte-order mark and comment
+// lines: a record is read and applied before the next, so a large file costs its length and no
+// more than one record of memory.
 class SettingsTokens {
   public:
-    explicit SettingsTokens(std::string_view text) : text(text) { advance(); }
+    explicit SettingsTokens(std::string_view text) : text(withoutByteOrderMark(text)) { advance(); }
 
     bool atEnd() const { return current.empty(); }
     std::string_view token() const { return current; }
+    // The line of the current token, from 1.
+    size_t line() const { return lineNumber; }
+    // The rest of the text from the current token on.
+    std::string_view fromCurrent() const {
+        return text.substr(static_cast<size_t>(current.data() - text.data()));
+    }
 
     void advance() {
-        const size_t start = text.find_first_not_of(kWhitespace, position);
-        if (start == std::string_view::npos) {
-            current = std::string_view();
-            position = text.size();
+        for (;;) {
+            const size_t start = text.find_first_not_of(kWhitespace, position);
+            if (start == std::string_view::npos) {
+                current = std::string_view();
+                position = text.size();
+                return;
+            }
+            const bool atTextStart = position == 0;
+            const bool firstOfItsLine = newLinesUpTo(start) > 0 || atTextStart;
+            if (text[start] == '#' && firstOfItsLine) {
+                position = std::min(text.find('\n', start), text.size());
+                continue;
+            }
+            const size_t end = std::min(text.find_first_of(kWhitespace, start), text.size());
+            current = text.substr(start, end - start);
+            position = end;
             return;
         }
-        const size_t end = std::min(text.find_first_of(kWhitespace, start), text.size());
-        current = text.substr(start, end - start);
-        position = end;
     }
 
   private:
-    static constexpr std::string_view kWhitespace = " \t\n\v\f\r";
+    // Counts the line ends passed on the way to the next token.
+    size_t newLinesUpTo(size_t start) {
+        const auto newLines =
+            static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(position),
+                                           text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+        lineNumber += newLines;
+        return newLines;
+    }
+
     std::string_view text;
     std::string_view current;
     size_t position = 0;
+    size_t lineNumber = 1;
 };
 
 // A key token followed by up to `maxValues` integers; the record ends at the next non-integer.
@@ -116,6 +154,8 @@ class SettingsTokens {
 SettingsRecord nextRecord(SettingsTokens& tokens, size_t maxValues) {
     SettingsRecord record;
     record.token = tokens.token();
+    record.line = tokens.line();
+    record.fromKey = tokens.fromCurrent();
     if (record.token.size() <= kKeyTokenLength) {
         record.key = toUpperString(std::string(record.token).c_str());
     }
@@ -128,13 +168,42 @@ SettingsRecord nextRecord(SettingsTokens& tokens, size_t maxValues) {
     return record;
 }
 
-// The problem lines of the settings file being read; none while its problems go unlogged.
-ProblemLines*& settingsProblems() {
-    static ProblemLines* problems = nullptr;
+constexpr size_t kLoggedTextLength = 200;
+
+// The problem lines of one read of a settings file: the first problem of each line of the file,
+// since what follows on a line it met is mostly that problem again.
+class SettingsProblems {
+  public:
+    explicit SettingsProblems(std::string path) : lines(std::move(path)) {}
+
+    // The line of the file the problems from here on belong to, from 1.
+    void atLine(size_t number) { line = number; }
+
+    void warn(const std::string& text) {
+        if (line == warnedLine) {
+            return;
+        }
+        warnedLine = line;
+        lines.log("[WARNING] Settings %s: %s", lines.path().c_str(), text.c_str());
+    }
+
+  private:
+    ProblemLines lines;
+    size_t line = 0;
+    size_t warnedLine = SIZE_MAX;
+};
+
+// The problems of the settings file being read; none while its problems go unlogged.
+SettingsProblems*& settingsProblems() {
+    static SettingsProblems* problems = nullptr;
     return problems;
 }
 
-constexpr size_t kLoggedTextLength = 200;
+void warnSetting(const std::string& text) {
+    if (SettingsProblems* problems = settingsProblems()) {
+        problems->warn(text);
+    }
+}
 
 // A number outside its range takes the nearest bound, or the given fallback where one is given.
 int checkedValue(const std::string& key, const SettingNumber& number, SettingRange range,
@@ -143,20 +212,22 @@ int checkedValue(const std::string& key, const SettingNumber& number, SettingRan
         return number.value;
     }
     const int used = fallback ? *fallback : range.nearest(number.value);
-    if (ProblemLines* problems = settingsProblems()) {
-        problems->log("[WARNING] Settings %s: %s %s is outside %d to %d; %d is used",
-                      problems->path().c_str(), key.c_str(),
-                      limitText(std::string(number.written), kLoggedTextLength).c_str(), range.low,
-                      range.high, used);
-    }
+    warnSetting(key + " " + limitText(std::string(number.written), kLoggedTextLength) + " is outside " +
+                std::to_string(range.low) + " to " + std::to_string(range.high) + "; " +
+                std::to_string(used) + " is used");
     return used;
 }
 
-void warnUnknownSetting(const std::string& text) {
-    if (ProblemLines* problems = settingsProblems()) {
-        problems->log("[WARNING] Settings %s: unknown setting dropped: %s", problems->path().c_str(),
-                      limitText(text, kLoggedTextLength).c_str());
-    }
+void warnUnknownSetting(std::string_view text) {
+    warnSetting("unknown setting dropped: " + limitText(std::string(text), kLoggedTextLength));
+}
+
+// A known setting without the values it needs is left as it was; `fromKey` is named up to its line's end.
+void warnUnreadValue(std::string_view fromKey) {
+    // A few bytes more, so that the cut falls on a character boundary.
+    const std::string_view head = fromKey.substr(0, kLoggedTextLength + 4);
+    const std::string line(head.substr(0, head.find_first_of(kLineEnds)));
+    warnSetting("value that cannot be read, setting unchanged: " + limitText(line, kLoggedTextLength));
 }
 
 std::string recordText(const SettingsRecord& record) {
@@ -169,7 +240,7 @@ std::string recordText(const SettingsRecord& record) {
 }
 
 void readVirtualDevice(const std::vector<SettingNumber>& v) {
-    if (v.size() < kVirtualDeviceValues || v[0].value < 0 || v[0].value >= kVirtualDeviceCount) {
+    if (v[0].value < 0 || v[0].value >= kVirtualDeviceCount) {
         return;
     }
     const std::string key = "VIRTUAL_DEVICE " + std::to_string(v[0].value);
@@ -193,11 +264,10 @@ void readVirtualDevice(const std::vector<SettingNumber>& v) {
     d.saved = true;
 }
 
+constexpr size_t kColorValues = 3;
+
 void readColor(const std::string& key, const std::vector<SettingNumber>& v, std::array<int, 3>& color) {
-    if (v.size() < 3) {
-        return;
-    }
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < kColorValues; ++i) {
         color[i] = checkedValue(key, v[i], kByteSettingRange);
     }
 }
@@ -244,29 +314,35 @@ int checkedIntegerSetting(const IntegerSetting& setting, const SettingNumber& va
     return checkedValue(setting.key, value, setting.range, fallback);
 }
 
-// False when the key is none of the table's.
-bool applyIntegerOrFlag(const SettingsRecord& record) {
-    PluginSettings& s = GlobalSettings();
-    for (const IntegerSetting& setting : kConfigurationIntegers) {
-        if (record.key == setting.key) {
-            if (!record.values.empty()) {
-                (s.*setting.field) = checkedIntegerSetting(setting, record.values[0]);
-            }
-            return true;
+template <typename Setting, size_t N>
+const Setting* findSetting(const Setting (&table)[N], const std::string& key) {
+    for (const Setting& setting : table) {
+        if (key == setting.key) {
+            return &setting;
         }
     }
-    for (const FlagSetting& setting : kConfigurationFlags) {
-        if (record.key == setting.key) {
-            if (!record.values.empty()) {
-                (s.*setting.field) = record.values[0].value != 0;
-            }
-            return true;
-        }
-    }
-    return false;
+    return nullptr;
 }
 
-void applyConfigurationRecord(const SettingsRecord& record) {
+// The values a key of the per-configuration file needs; none for a key it does not know.
+std::optional<size_t> valuesNeeded(const std::string& key) {
+    if (key == "VIRTUAL_DEVICE") {
+        return kVirtualDeviceValues;
+    }
+    if (key == "TEXT_COLOR_RGB" || key == "BACKGROUND_COLOR_RGB") {
+        return kColorValues;
+    }
+    if (key == "DISABLE_WRITE") {
+        return 0; // written for older readers, read by none
+    }
+    if (findSetting(kConfigurationIntegers, key) || findSetting(kConfigurationFlags, key)) {
+        return 1;
+    }
+    return std::nullopt;
+}
+
+// The record has the values its key needs.
+void applyKnownRecord(const SettingsRecord& record) {
     PluginSettings& s = GlobalSettings();
     const std::string& key = record.key;
     if (key == "VIRTUAL_DEVICE") {
@@ -275,8 +351,24 @@ void applyConfigurationRecord(const SettingsRecord& record) {
         readColor(key, record.values, s.textColor);
     } else if (key == "BACKGROUND_COLOR_RGB") {
         readColor(key, record.values, s.backgroundColor);
-    } else if (key != "DISABLE_WRITE" && !applyIntegerOrFlag(record)) {
+    } else if (const IntegerSetting* integer = findSetting(kConfigurationIntegers, key)) {
+        (s.*integer->field) = checkedIntegerSetting(*integer, record.values[0]);
+    } else if (const FlagSetting* flag = findSetting(kConfigurationFlags, key)) {
+        (s.*flag->field) = record.values[0].value != 0;
+    }
+}
+
+void applyConfigurationRecord(const SettingsRecord& record) {
+    if (SettingsProblems* problems = settingsProblems()) {
+        problems->atLine(record.line);
+    }
+    const std::optional<size_t> needed = valuesNeeded(record.key);
+    if (!needed) {
         warnUnknownSetting(recordText(record));
+    } else if (record.values.size() < *needed) {
+        warnUnreadValue(record.fromKey);
+    } else {
+        applyKnownRecord(record);
     }
 }
 
@@ -294,7 +386,7 @@ class SettingsSourceScope {
     SettingsSourceScope& operator=(const SettingsSourceScope&) = delete;
 
   private:
-    std::optional<ProblemLines> problems;
+    std::optional<SettingsProblems> problems;
 };
 
 // Settings files that were there but could not be read since the last configuration load: the
@@ -390,38 +482,23 @@ const IntegerSetting kGlobalIntegers[] = {
     {"LONG_PRESS_DELAY", &PluginSettings::longPressDelay, kLongPressSettingRange},
 };
 
-bool applyGlobalValue(const std::string& key, const SettingNumber& value) {
+void applyGlobalValue(const std::string& key, const SettingNumber& value) {
     PluginSettings& s = GlobalSettings();
-    for (const FlagSetting& setting : kGlobalFlags) {
-        if (key == setting.key) {
-            (s.*setting.field) = value.value != 0;
-            return true;
-        }
+    if (const FlagSetting* flag = findSetting(kGlobalFlags, key)) {
+        (s.*flag->field) = value.value != 0;
+    } else if (const IntegerSetting* integer = findSetting(kGlobalIntegers, key)) {
+        (s.*integer->field) = checkedIntegerSetting(*integer, value);
     }
-    for (const IntegerSetting& setting : kGlobalIntegers) {
-        if (key == setting.key) {
-            (s.*setting.field) = checkedIntegerSetting(setting, value);
-            return true;
-        }
-    }
-    return false;
 }
 
 bool isGlobalKey(const std::string& key) {
-    for (const FlagSetting& setting : kGlobalFlags) {
-        if (key == setting.key) {
-            return true;
-        }
-    }
-    for (const IntegerSetting& setting : kGlobalIntegers) {
-        if (key == setting.key) {
-            return true;
-        }
-    }
-    return false;
+    return findSetting(kGlobalFlags, key) != nullptr || findSetting(kGlobalIntegers, key) != nullptr;
 }
 
 void applyGlobalLine(const std::string& line) {
+    if (isCommentLine(line)) {
+        return;
+    }
     if (line.find("SPDSAY_SWITCHES ") != std::string::npos) {
         GlobalSettings().spdsaySwitches = limitText(line.substr(line.find(' ') + 1), kSpdsaySwitchesLength);
         return;
@@ -431,9 +508,12 @@ void applyGlobalLine(const std::string& line) {
         return;
     }
     const SettingsRecord record = nextRecord(tokens, 16);
-    const bool applied = !record.values.empty() && applyGlobalValue(record.key, record.values[0]);
-    if (!applied && !isGlobalKey(record.key)) {
+    if (!isGlobalKey(record.key)) {
         warnUnknownSetting(line);
+    } else if (record.values.empty()) {
+        warnUnreadValue(line);
+    } else {
+        applyGlobalValue(record.key, record.values[0]);
     }
 }
 
@@ -602,9 +682,12 @@ void readConfigurationSettingsText(const std::string& text) {
 }
 
 void readGlobalSettingsText(const std::string& text) {
-    std::istringstream in(text);
+    std::istringstream in{std::string(withoutByteOrderMark(text))};
     std::string line;
-    while (std::getline(in, line)) {
+    for (size_t number = 1; std::getline(in, line); ++number) {
+        if (SettingsProblems* problems = settingsProblems()) {
+            problems->atLine(number);
+        }
         line = line.substr(0, std::min(line.size(), kLineLength));
         const size_t end = line.find_first_of("\r\n");
         if (end != std::string::npos) {
@@ -654,12 +737,12 @@ void ReadSettings(const std::string& path) {
 
 int aircraftLoadDelay() {
     const std::string aircraftSettings =
-        settingsPathFor(KeyPadConfigurationManager::getInstance()->getMainConfiguration().filePath);
-    if (cutPath(aircraftSettings) == lastSettingsPath()) {
+        settingsPathFor(xplaneAircraftConfigurationPath(kKeypadConfigurationFile));
+    if (!aircraftSettings.empty() && cutPath(aircraftSettings) == lastSettingsPath()) {
         return GlobalSettings().loadDelay;
     }
-    // Another configuration's settings are in force (File > New has none of its own): the
-    // aircraft's file says, read as a load reads it, without a line.
+    // Another aircraft's or configuration's settings are in force (File > New has none of its
+    // own): the aircraft's file says, read as a load reads it, without a line.
     int delay = defaultSettings().loadDelay;
     std::string text;
     if (readSettingsFile(cutPath(aircraftSettings), text) != SettingsFileRead::Read) {

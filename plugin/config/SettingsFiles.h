@@ -16,8 +16,9 @@
 // most. A file that is there but cannot be read (a link that leads nowhere, no read permission, a
 // folder) is named with its cause once a load and never written.
 void ReadSettings(const std::string& path);
-// The LOAD_DELAY of the aircraft's configuration (configuration 0): the one in force while its
-// settings are the ones read, else the one its settings file holds (the default when it has none).
+// The LOAD_DELAY of the aircraft X-Plane has loaded now, which the reload after it waits: the one in
+// force while its settings are the ones read, else the one its settings file holds (the default
+// when it has none, or when no aircraft is loaded).
 int aircraftLoadDelay();
 // The configurations' load is done: a settings file that cannot be read, or a link leading out of
 // X-Plane's folder that was not written through, is named again at the next.

@@ -34,7 +34,7 @@ std::string readConditionalSpeechSet(ConditionalSpeechSet& set, const nlohmann::
     std::string error;
     if (!value.is_object())
         return error;
-    readIndexedList<SpeechItem>(value, set.items, error, readSpeechItem);
+    readIndexedList<SpeechItem>(value, "Speech Set", set.items, error, readSpeechItem);
     if (readingJsonVersion() < kFirstVersionWithSpeechTests && set.items.size() == 1)
         set.items.front().test.type = LogicTest::kAlwaysTrue;
     return error;

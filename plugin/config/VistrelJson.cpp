@@ -16,7 +16,8 @@ std::string readVistrelConfiguration(VistrelConfiguration& configuration, const 
         readText(value, "Comments", configuration.Comments);
         if (const nlohmann::json* lines = readObject(value, "Lines")) {
             // Read entry by entry, so a camera file of any length comes back whole.
-            const NumberedList list(*lines, std::numeric_limits<std::size_t>::max());
+            const NumberedList list(*lines, "Lines", std::numeric_limits<std::size_t>::max(),
+                                    std::numeric_limits<std::size_t>::max());
             for (const NumberedList::Entry& entry : list.entries())
                 configuration.rawLines.push_back(entry.value->get<std::string>());
             error += list.report();

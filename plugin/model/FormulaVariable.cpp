@@ -67,7 +67,7 @@ std::string readFormulaVariables(const nlohmann::json& list, std::vector<Formula
         appendPartError(error, variable.fromJson(value));
         variables.push_back(std::move(variable));
     };
-    const NumberedList numbered(list);
+    const NumberedList numbered(list, "Variables");
     for (const NumberedList::Entry& entry : numbered.entries())
         readOne(*entry.value);
     error += numbered.report();

@@ -67,13 +67,15 @@ const nlohmann::json* readObject(const nlohmann::json& record, const char* key) 
     return value && value->is_object() ? value : nullptr;
 }
 
-const nlohmann::json* indexedObject(const nlohmann::json& record, const char* key) {
+const nlohmann::json* indexedObject(const nlohmann::json& record, const char* key, std::string& error) {
     const nlohmann::json* value = member(record, key);
     if (!value || value->is_null())
         return nullptr;
-    if (!value->is_object())
-        throw nlohmann::json::type_error::create(
-            302, std::string("\"") + key + "\" is " + kindName(*value) + " where an object belongs", value);
+    if (!value->is_object()) {
+        error += std::string("[WARNING] \"") + key + "\" is " + kindName(*value) +
+                 " where an object belongs: skipped\n";
+        return nullptr;
+    }
     return value;
 }
 

@@ -21,9 +21,9 @@ bool readInteger(const nlohmann::json& record, const char* key, int& out);  // J
 bool readReal(const nlohmann::json& record, const char* key, float& out);   // with fraction or exponent
 bool readNumber(const nlohmann::json& record, const char* key, float& out); // integer or real
 const nlohmann::json* readObject(const nlohmann::json& record, const char* key);
-// A member the reader goes into: null when absent or JSON null; any kind but an object raises
-// the JSON library's type error, so the file's read ends as a whole instead of losing the member.
-const nlohmann::json* indexedObject(const nlohmann::json& record, const char* key);
+// A member the reader goes into: null when absent or JSON null. A member of any other kind counts
+// as absent too, but is named in a "[WARNING] " line added to `error`, since what it held is lost.
+const nlohmann::json* indexedObject(const nlohmann::json& record, const char* key, std::string& error);
 
 // The kind of a value as the messages name it: "an object", "an array", "text", "a number", ...
 std::string kindName(const nlohmann::json& value);

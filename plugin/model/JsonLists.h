@@ -14,7 +14,8 @@
 // Indexed list: an object with the members "0", "1", ...; read position by position, a gap
 // giving an item in its default state; written from null, so an empty list stays null.
 // Member list: the members present, in the numeric order of their names.
-// Both readers ignore names that are not positions and report positions above the cap.
+// Both readers ignore names that are not positions and report positions above the cap, naming
+// the list by `listName`.
 
 inline void appendPartError(std::string& error, const std::string& text) {
     if (!text.empty()) {
@@ -25,8 +26,9 @@ inline void appendPartError(std::string& error, const std::string& text) {
 
 // readItem(item, value) -> error text; a fresh Item is read for every position.
 template <typename Item, typename List, typename ReadItem>
-void readIndexedList(const nlohmann::json& value, List& items, std::string& error, ReadItem readItem) {
-    const NumberedList list(value);
+void readIndexedList(const nlohmann::json& value, const char* listName, List& items, std::string& error,
+                     ReadItem readItem) {
+    const NumberedList list(value, listName);
     items.reserve(items.size() + list.positionCount()); // one allocation, not one per growth
     for (std::size_t position = 0; position < list.positionCount(); ++position) {
         Item item;
@@ -37,8 +39,9 @@ void readIndexedList(const nlohmann::json& value, List& items, std::string& erro
 }
 
 template <typename Item, typename List, typename ReadItem>
-void readMemberList(const nlohmann::json& value, List& items, std::string& error, ReadItem readItem) {
-    const NumberedList list(value);
+void readMemberList(const nlohmann::json& value, const char* listName, List& items, std::string& error,
+                    ReadItem readItem) {
+    const NumberedList list(value, listName);
     items.reserve(items.size() + list.entries().size());
     for (const NumberedList::Entry& entry : list.entries()) {
         Item item;
@@ -53,7 +56,7 @@ void readMemberList(const nlohmann::json& value, List& items, std::string& error
 template <typename ReadEntry>
 void readListSkippingGaps(const nlohmann::json& value, const char* listName, std::string& error,
                           ReadEntry readEntry) {
-    const NumberedList list(value);
+    const NumberedList list(value, listName);
     std::size_t expected = 0;
     for (const NumberedList::Entry& entry : list.entries()) {
         if (entry.index == expected + 1)

@@ -77,7 +77,7 @@ std::string NewDataRef::readJson(const nlohmann::json& value, int slaveDepth) {
             error += "[WARNING] Slave datarefs nested deeper than " + std::to_string(kMaxSlaveDepth) +
                      " levels were ignored\n";
         } else {
-            readIndexedList<NewDataRef>(*slaves, slaveDatarefs, error,
+            readIndexedList<NewDataRef>(*slaves, "SLAVE DATAREFS", slaveDatarefs, error,
                                         [slaveDepth](NewDataRef& slave, const nlohmann::json& slaveValue) {
                                             return slave.readJson(slaveValue, slaveDepth + 1);
                                         });

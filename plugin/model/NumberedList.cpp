@@ -10,6 +10,8 @@ const nlohmann::json& nullValue() {
     return value;
 }
 
+thread_local std::size_t listsCut = 0;
+
 } // namespace
 
 bool NumberedList::parsePosition(const std::string& name, std::size_t& index) {
@@ -27,7 +29,8 @@ bool NumberedList::parsePosition(const std::string& name, std::size_t& index) {
     return true;
 }
 
-NumberedList::NumberedList(const nlohmann::json& list, std::size_t largestIndex) {
+NumberedList::NumberedList(const nlohmann::json& list, const std::string& name, std::size_t largestIndex,
+                           std::size_t largestGaps) {
     if (!list.is_object())
         return;
     std::string largestIgnored;
@@ -47,9 +50,27 @@ NumberedList::NumberedList(const nlohmann::json& list, std::size_t largestIndex)
     }
     std::sort(present.begin(), present.end(),
               [](const Entry& a, const Entry& b) { return a.index < b.index; });
-    if (!largestIgnored.empty())
-        warning = "[WARNING] List entries above position " + std::to_string(largestIndex) +
+    std::size_t largestDropped = 0;
+    const std::size_t keptUpTo = std::min(largestIndex, dropEntriesPastGaps(largestGaps, largestDropped));
+    if (largestIgnored.empty() && keptUpTo < largestIndex)
+        largestIgnored = std::to_string(largestDropped);
+    if (!largestIgnored.empty()) {
+        ++listsCut;
+        warning = "[WARNING] Entries of \"" + name + "\" above position " + std::to_string(keptUpTo) +
                   " were ignored (largest: " + largestIgnored + ")\n";
+    }
+}
+
+std::size_t NumberedList::dropEntriesPastGaps(std::size_t largestGaps, std::size_t& largestDropped) {
+    // Entry k, in order, has index - k positions missing before it.
+    for (std::size_t k = 0; k < present.size(); ++k) {
+        if (present[k].index - k > largestGaps) {
+            largestDropped = present.back().index;
+            present.resize(k);
+            return k == 0 ? largestGaps : present.back().index;
+        }
+    }
+    return std::numeric_limits<std::size_t>::max();
 }
 
 const nlohmann::json& NumberedList::at(std::size_t position) const {
@@ -58,4 +79,10 @@ const nlohmann::json& NumberedList::at(std::size_t position) const {
     if (found == present.end() || found->index != position)
         return nullValue();
     return *found->value;
+}
+
+ListCutWatch::ListCutWatch() : cutsBefore(listsCut) {}
+
+bool ListCutWatch::anyCut() const {
+    return listsCut != cutsBefore;
 }

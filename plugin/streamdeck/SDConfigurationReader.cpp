@@ -205,11 +205,10 @@ class DocumentReader {
         if (const nlohmann::json* commands = json_fields::readObject(document, "Expressive Commands"))
             readListSkippingGaps(*commands, "Expressive Commands", errors,
                                  [this](const nlohmann::json& value) { readExpressiveCommand(value); });
-        // Lists of another kind end the read, as in keypad files, rather than load empty unnoticed.
-        if (const nlohmann::json* keys = json_fields::indexedObject(document, "Keys"))
+        if (const nlohmann::json* keys = json_fields::indexedObject(document, "Keys", errors))
             readListSkippingGaps(*keys, "Keys", errors,
                                  [this](const nlohmann::json& entry) { readKey(entry); });
-        if (const nlohmann::json* list = json_fields::indexedObject(document, "MultiEncoders"))
+        if (const nlohmann::json* list = json_fields::indexedObject(document, "MultiEncoders", errors))
             readListSkippingGaps(*list, "MultiEncoders", errors,
                                  [this](const nlohmann::json& entry) { readMultiEncoder(entry); });
         configuration.comments = json_fields::requiredText(document, "Comments");
@@ -377,7 +376,7 @@ std::string SDMultiEncoder::fromJson(const nlohmann::json& value) {
         resetTime = saturatedWholeNumber(value.at("Reset Time"));
         readFlag(value, "Use Primary Encoder Logic", usePrimaryEncoderLogic);
         const nlohmann::json* list = readObject(value, "SingleEncoders");
-        if (list != nullptr && !NumberedList(*list).entries().empty()) {
+        if (list != nullptr && !NumberedList(*list, "SingleEncoders").entries().empty()) {
             encoders.clear();
             readListSkippingGaps(*list, "SingleEncoders", error,
                                  [this, &error](const nlohmann::json& member) {
@@ -420,6 +419,7 @@ bool SDConfiguration::load(const std::string& path) {
     reset();
     unread.clear(); // what it holds from here on was read from a file
     std::string errors;
+    const ListCutWatch cuts;
     try {
         const nlohmann::json document = nlohmann::json::parse(text);
         // Another kind's file; a document that is no object at all is named by the reader below.
@@ -440,7 +440,10 @@ bool SDConfiguration::load(const std::string& path) {
         showCapturedLog(kStreamDeckErrorsTitle);
         return false;
     }
-    noteFileLoaded(usedPath);
+    if (cuts.anyCut())
+        noteFileDidNotLoad(usedPath);
+    else
+        noteFileLoaded(usedPath);
     rebuildNameMaps();
     lastSavedText = comparisonText();
     if (!errors.empty()) {

@@ -70,8 +70,20 @@ const ErrorCase kErrorCases[] = {
     {"document without its configuration", R"({"Expressive Commands": {"0": {"Name": "old"}}})",
      "[ERROR] Unable to find Tovenal Configuration property"},
     {"numbered list beyond its largest position",
-     R"({"Tovenal Configuration": {"FORMULAS": {"0": {"Name": "a"}, "1000": {"Name": "b"}, "x": {}}}})",
-     "[WARNING] List entries above position 999 were ignored (largest: 1000)"},
+     R"({"Tovenal Configuration": {"FORMULAS": {"0": {"Name": "a"}, "100000": {"Name": "b"}, "x": {}}}})",
+     "[WARNING] Entries of \"FORMULAS\" above position 99999 were ignored (largest: 100000)"},
+    {"key members of the wrong kind",
+     R"({"Tovenal Configuration": {"UNITS": {"0": {"Name": "A", "SHIFT": {"0": {"KEYS": {"0": {
+         "Command Logic Test": "Always True", "Numeric Dataref": [], "Key Colors": "red",
+         "Default Command Set": 5}, "1": {"Numeric Dataref": {"Dataref Name": "", "Dataref Index": 0, "Min": "",
+         "Max": "", "Increment Amount": "", "Increment Mode": "None", "Speech Set": "hello"}}}}}}}}})",
+     "[ERROR] Reading unit: 0\n[ERROR] reading shift: 0 on key: 0\n"
+     "[WARNING] \"Command Logic Test\" is text where an object belongs: skipped\n"
+     "[WARNING] \"Numeric Dataref\" is an array where an object belongs: skipped\n"
+     "[WARNING] \"Key Colors\" is text where an object belongs: skipped\n"
+     "[WARNING] \"Default Command Set\" is a number where an object belongs: skipped\n"
+     "[ERROR] reading shift: 0 on key: 1\n"
+     "[WARNING] \"Speech Set\" is text where an object belongs: skipped"},
     {"slave datarefs nested too deep",
      R"({"Tovenal Configuration": {"Expressive Commands": {"0": {"Name": "deep", "Result Dataref": {
          "Dataref Name": "test/float", "Dataref Index": 0, "Min": "", "Max": "", "Increment Amount": "",

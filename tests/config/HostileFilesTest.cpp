@@ -105,12 +105,12 @@ TEST_F(HostileFilesTest, SettingsFilesThatAreNoTextFilesGiveDefaults) {
     }
 }
 
-// Where the reader goes into a member, a member of another kind ends the read as a whole; a
-// reader that took it for absent would drop a unit's keys and report success.
+// Where the reader goes into a member, a member of another kind is skipped as an absent one, with
+// a line naming it; the members and keys after it are read.
 struct HostileWrongKindCase {
     const char* name;
     std::function<void(json& unit)> spoil;
-    const char* met; // what the error line says the reader met
+    const char* met; // what the warning line says the reader met
 };
 
 const HostileWrongKindCase kHostileWrongKindCases[] = {
@@ -126,18 +126,38 @@ const HostileWrongKindCase kHostileWrongKindCases[] = {
      "\"Default Command Set\" is text where an object belongs"},
     {"Command Logic Test", [](json& unit) { unit["SHIFT"]["0"]["KEYS"]["1"]["Command Logic Test"] = 1.5; },
      "\"Command Logic Test\" is a number where an object belongs"},
+    {"Speech Set",
+     [](json& unit) { unit["SHIFT"]["0"]["KEYS"]["1"]["Numeric Dataref"]["Speech Set"] = "hello"; },
+     "\"Speech Set\" is text where an object belongs"},
 };
 
-TEST_F(HostileFilesTest, AMemberOfTheWrongKindWhereTheReaderGoesInEndsTheRead) {
+TEST_F(HostileFilesTest, AMemberOfTheWrongKindWhereTheReaderGoesInIsSkippedWithALine) {
     for (const HostileWrongKindCase& c : kHostileWrongKindCases) {
         SCOPED_TRACE(c.name);
-        json document = keysDocument();
-        c.spoil(document["Tovenal Configuration"]["UNITS"]["0"]);
-        EXPECT_FALSE(loadDocument(document));
-        EXPECT_TRUE(logHas("[ERROR] Unexpected error Reading Tovenal Configuration: " + path("test.json") + " (" +
-                           c.met + ")"))
-            << host->logText();
+        json document = namedKeysDocument("Unit", {"key 0", "key 1", "key 2"});
+        json& units = document["Tovenal Configuration"]["UNITS"];
+        units["1"]["Name"] = "Next";
+        units["1"]["SHIFT"]["0"]["KEYS"]["0"]["Name"] = "next unit's key";
+        c.spoil(units["0"]);
+        host->clearLog();
+        EXPECT_FALSE(loadDocument(document)) << "the line is a problem of the load";
+        EXPECT_TRUE(logHas("[WARNING] " + std::string(c.met) + ": skipped")) << host->logText();
+        EXPECT_FALSE(logHas("Unexpected error")) << host->logText();
+        EXPECT_EQ(getCurrentKey(1, 0, 0)->Name, "next unit's key");
     }
+}
+
+TEST_F(HostileFilesTest, AKeyMemberOfTheWrongKindLeavesTheRestOfTheKeyAndTheKeysAfterIt) {
+    json document = namedKeysDocument("Unit", {"key 0", "key 1", "key 2"});
+    json& key = document["Tovenal Configuration"]["UNITS"]["0"]["SHIFT"]["0"]["KEYS"]["1"];
+    key["Key Colors"] = "red";
+    key["Comments"] = "kept";
+    key["Font Colors"]["0"]["Colors"]["0"] = {{"Red", 1}, {"Green", 2}, {"Blue", 3}};
+    EXPECT_FALSE(loadDocument(document));
+    EXPECT_EQ(getCurrentKey(0, 0, 1)->Name, "key 1");
+    EXPECT_EQ(getCurrentKey(0, 0, 1)->comments, "kept");
+    ASSERT_EQ(getCurrentKey(0, 0, 1)->fontColors.items.size(), 1u);
+    EXPECT_EQ(getCurrentKey(0, 0, 2)->Name, "key 2");
 }
 
 TEST_F(HostileFilesTest, NullMembersStillCountAsAbsent) {

@@ -399,7 +399,7 @@ TEST_F(SettingsTest, OutOfRangeValuesAreWarnedAboutAndTakeTheNearestBound) {
 }
 
 TEST_F(SettingsTest, UnknownSettingsAreWarnedAboutAndNotWrittenBack) {
-    writeFile(configurationSettings(), "LOAD_DELAY 3\nSHOW_ME %s%n 7 8\nDISABLE_WRITE 0\n");
+    writeFile(configurationSettings(), "LOAD_DELAY 3\nSHOW_ME\n%s%n 7 8\nDISABLE_WRITE 0\n");
     writeFile(globalSettings(), "AUTO_SAVE 0\nmystery line here\n\n");
     host->clearLog();
     ReadSettings(configurationSettings());

@@ -88,6 +88,11 @@ void sdCheckNoKeys(SDConfiguration& document) {
     EXPECT_FALSE(document.hasContent());
 }
 
+void sdCheckPrefixReadWithoutKeys(SDConfiguration& document) {
+    EXPECT_EQ(document.prefix, "P") << "read after the member skipped";
+    EXPECT_EQ(document.keys[0].name, "");
+}
+
 void sdCheckFirstKeyOnly(SDConfiguration& document) {
     EXPECT_EQ(document.keys[0].name, "first");
     EXPECT_EQ(document.keys[1].name, "");
@@ -153,7 +158,8 @@ const SdEdgeCase kSdEdgeCases[] = {
      sdCheckFirstKeyOnly},
     {"AKeyIndexThatIsNoNumberEndsTheLoad",
      R"({"Comments": "", "Keys": {"0": {"Key Index": true, "Key": {"Name": "x", "Comments": ""}}}})", false,
-     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Key Index\" is true or false where a number "
+     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Key Index\" is true or false where a "
+     "number "
      "belongs)",
      sdCheckNoKeys},
     {"AMissingListEntryIsSkippedWithAWarning",
@@ -209,15 +215,13 @@ const SdEdgeCase kSdEdgeCases[] = {
      R"({"Keys": {"0": {"Key Index": 0, "Key": {"Name": "first", "Comments": ""}}}})", false,
      "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Comments\" is missing)",
      sdCheckKeptBeforeBadComments},
-    {"KeysThatAreAnArrayEndTheLoad", R"({"Comments": "", "Keys": [{"Key Index": 0}]})", false,
-     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Keys\" is an array where an object belongs)",
-     sdCheckNoKeys},
-    {"EncodersThatAreTextEndTheLoad", R"({"Comments": "", "MultiEncoders": "dials"})", false,
-     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"MultiEncoders\" is text where an object "
-     "belongs)",
-     sdCheckNothing},
+    {"KeysThatAreAnArrayAreSkipped", R"({"Comments": "", "Keys": [{"Key Index": 0}], "Prefix": "P"})", false,
+     "[WARNING] \"Keys\" is an array where an object belongs: skipped", sdCheckPrefixReadWithoutKeys},
+    {"EncodersThatAreTextAreSkipped", R"({"Comments": "", "MultiEncoders": "dials", "Prefix": "P"})", false,
+     "[WARNING] \"MultiEncoders\" is text where an object belongs: skipped", sdCheckPrefixReadWithoutKeys},
     {"CommentsThatAreAnObjectEndTheLoad", R"({"Comments": {"Text": ""}})", false,
-     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Comments\" is an object where text belongs)",
+     "[ERROR] Unexpected error Reading Tovenal Configuration: %s (\"Comments\" is an object where text "
+     "belongs)",
      sdCheckNothing},
     {"ARootThatIsAnArrayEndsTheLoad", R"([{"Comments": ""}])", false,
      "[ERROR] Unexpected error Reading Tovenal Configuration: %s (the file holds an array where an object "

@@ -121,10 +121,14 @@ class AircraftChangeProgram : public testing::Test {
     std::string demoFile(const std::string& name) const { return root + "Aircraft/Demo/" + name; }
     std::string otherFile(const std::string& name) const { return root + "Aircraft/Other/" + name; }
 
+    // The new aircraft waits the same delay, so that the action comes before its reload.
     void setDemoSettings(int loadDelay) const {
         writeWholeFile(demoFile("X-Keys_Demo.ini"),
                        "LOAD_DELAY " + std::to_string(loadDelay) +
                            "\nTEXT_COLOR_RGB 255 0 0\nBACKGROUND_COLOR_RGB 0 0 255\n");
+        writeWholeFile(otherFile("X-Keys_Other.ini"),
+                       "LOAD_DELAY " + std::to_string(loadDelay) +
+                           "\nTEXT_COLOR_RGB 0 255 0\nBACKGROUND_COLOR_RGB 255 255 0\n");
     }
 
     // The new aircraft's files but its settings, which the plugin writes once it reads them.
@@ -229,6 +233,28 @@ TEST_F(AircraftChangeProgram, TheReloadReadsTheNewAircraftsSettingsAndWritesThem
     EXPECT_NE(demo.find("LED_BRIGHTNESS 77\n"), std::string::npos) << demo;
     const std::string other = readWholeFile(otherFile("X-Keys_Other.ini"));
     EXPECT_NE(other.find("LED_BRIGHTNESS 44\n"), std::string::npos) << "written at the quit\n" << other;
+}
+
+// The reload after an aircraft change waits the load delay of the aircraft being loaded, read from
+// its own settings, not that of the aircraft being left. Times are X-Plane's simulated clock, which
+// the frames advance and the plugin's delay counts in.
+TEST_F(AircraftChangeProgram, EachAircraftWaitsItsOwnLoadDelay) {
+    writeWholeFile(demoFile("X-Keys_Demo.ini"), "LOAD_DELAY 0\n");
+    writeWholeFile(otherFile("X-Keys_Other.ini"), "LOAD_DELAY 3\n");
+    const std::string clock = "get sim/time/total_running_time_sec\n";
+    const std::string toDemo = "aircraft Aircraft/Demo/Demo.acf\n";
+    ASSERT_EQ(run(kFirstLoad + kToOther + clock + kReloaded + clock + toDemo + clock +
+                  "until QNT/Tovenal/ConfigLoadCounter = 6 60\n" + clock),
+              0)
+        << out;
+    std::vector<double> times;
+    const std::string name = "sim/time/total_running_time_sec = ";
+    for (size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + 1)) {
+        times.push_back(std::stod(out.substr(at + name.size())));
+    }
+    ASSERT_EQ(times.size(), 4u) << out;
+    EXPECT_GE(times[1] - times[0], 3.0) << "into the aircraft with 3 s\n" << out;
+    EXPECT_LT(times[3] - times[2], 0.5) << "into the aircraft with none\n" << out;
 }
 
 // Disabled with edits nobody saved and Auto Save on: each edited configuration gets its copy, and

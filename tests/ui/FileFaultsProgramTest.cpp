@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -372,6 +373,103 @@ TEST_F(FileFaultsProgram, ASettingsValueBeyondAnyIntegerIsNamedAsWritten) {
     EXPECT_TRUE(printed(prefix + "WINDOW_TOP -99999999999999999999 is outside ")) << output();
     EXPECT_FALSE(printed("2147483647 is outside")) << output();
 }
+
+// ---- settings files edited by hand ----
+
+// Both settings files as a pilot's text editor leaves them: what each read takes, what the plugin
+// writes back at the load, and its one warning line a line at most.
+struct SettingsWarning {
+    bool global;      // of Tovenal.ini, else of the aircraft's file
+    const char* text; // after "[WARNING] Settings PATH: "
+};
+
+struct HandEditedSettingsCase {
+    const char* name;
+    std::string aircraftText;              // X-Keys_Demo.ini
+    std::string globalText;                // Tovenal.ini
+    std::vector<std::string> written;      // lines the load writes back, either file
+    std::vector<SettingsWarning> warnings; // every distinct settings warning line, of both files
+};
+
+void PrintTo(const HandEditedSettingsCase& edited, std::ostream* out) {
+    *out << edited.name;
+}
+
+// A comment of 28 words: read as settings, each word would be a line of its own.
+std::string longComment() {
+    std::string text = "#";
+    for (int word = 0; word < 28; ++word) {
+        text += " word" + std::to_string(word);
+    }
+    return text + "\n";
+}
+
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+const HandEditedSettingsCase kHandEditedSettingsCases[] = {
+    {"CommentedOutSettings",
+     "LED_BRIGHTNESS 200\n# LED_BRIGHTNESS 40\n  #BLINK_FREQUENCY 9\n",
+     "LONG_PRESS_DELAY 400\n#LONG_PRESS_DELAY 900\n# SPDSAY_SWITCHES -r 50\n",
+     {"LED_BRIGHTNESS 200\n", "BLINK_FREQUENCY 75\n", "LONG_PRESS_DELAY 400\n", "SPDSAY_SWITCHES \n"},
+     {}},
+    {"ByteOrderMarks",
+     kByteOrderMark + "LED_BRIGHTNESS 33\n",
+     kByteOrderMark + "LONG_PRESS_DELAY 700\n",
+     {"LED_BRIGHTNESS 33\n", "LONG_PRESS_DELAY 700\n"},
+     {}},
+    {"LongCommentsBeforeValuesOutOfRange",
+     longComment() + "LED_BRIGHTNESS 900\n",
+     longComment() + "LONG_PRESS_DELAY 99999999\n",
+     {"LED_BRIGHTNESS 255\n"},
+     {{false, "LED_BRIGHTNESS 900 is outside 0 to 255; 255 is used"},
+      {true, "LONG_PRESS_DELAY 99999999 is outside 0 to 60000; 60000 is used"}}},
+    {"ALineOfNoSettingsAndValuesThatCannotBeRead",
+     "LED_BRIGHTNESS x\n" + longComment().substr(2) + "BLINK_FREQUENCY 900\n",
+     "ACTIVITY =0\nAUTO_SAVE 0\n",
+     {"LED_BRIGHTNESS 255\n", "BLINK_FREQUENCY 255\n", "ACTIVITY 1\n", "AUTO_SAVE 0\n"},
+     {{false, "value that cannot be read, setting unchanged: LED_BRIGHTNESS x"},
+      {false, "unknown setting dropped: word0"},
+      {false, "BLINK_FREQUENCY 900 is outside 0 to 255; 255 is used"},
+      {true, "value that cannot be read, setting unchanged: ACTIVITY =0"}}},
+};
+
+class SettingsTextProgram : public FileFaultsProgram,
+                            public testing::WithParamInterface<HandEditedSettingsCase> {
+  protected:
+    // Each read of the files logs its problems again: the lines once each.
+    std::set<std::string> settingsWarnings() const {
+        std::set<std::string> lines;
+        std::istringstream in(output());
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("[WARNING] Settings ") != std::string::npos) {
+                lines.insert(line.substr(line.find("[WARNING] Settings ")));
+            }
+        }
+        return lines;
+    }
+};
+
+TEST_P(SettingsTextProgram, CommentsAndByteOrderMarksAreSkippedAndEachLineWarnsOnceAtMost) {
+    const HandEditedSettingsCase& edited = GetParam();
+    const std::string aircraftSettings = demoFile("X-Keys_Demo.ini");
+    const std::string globalSettings = pluginFolder() + "Tovenal.ini";
+    writeText(aircraftSettings, edited.aircraftText);
+    writeText(globalSettings, edited.globalText);
+    ASSERT_EQ(run(kFirstLoad), 0) << output();
+    const std::string written = readText(aircraftSettings) + readText(globalSettings);
+    for (const std::string& line : edited.written) {
+        EXPECT_NE(written.find(line), std::string::npos) << line << "in\n" << written;
+    }
+    std::set<std::string> expected;
+    for (const SettingsWarning& warning : edited.warnings) {
+        expected.insert("[WARNING] Settings " + (warning.global ? globalSettings : aircraftSettings) + ": " +
+                        warning.text);
+    }
+    EXPECT_EQ(settingsWarnings(), expected) << output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsTextProgram, testing::ValuesIn(kHandEditedSettingsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- files that cannot be read ----
 

@@ -149,6 +149,32 @@ TEST_F(HostileProgram, SettingsFilesAreNotRewrittenWhenNothingChanged) {
     }
 }
 
+// Key members of the wrong kind, each skipped with a line naming it: the keys that hold them and the
+// keys after them still run their commands.
+TEST_F(HostileProgram, KeyMembersOfTheWrongKindAreSkippedAndTheKeysWork) {
+    nlohmann::json document = nlohmann::json::parse(readText(aircraftFile("X-Keys_Demo.json")));
+    nlohmann::json& keys = document["Tovenal Configuration"]["UNITS"]["0"]["SHIFT"]["0"]["KEYS"];
+    keys["0"]["Key Colors"] = "red";
+    keys["0"]["Numeric Dataref"] = nlohmann::json::array();
+    keys["0"]["Command Logic Test"] = "Always True";
+    keys["0"]["True Command Set"] = 5;
+    keys["1"]["Numeric Dataref"]["Speech Set"] = "hello";
+    std::ofstream(aircraftFile("X-Keys_Demo.json")) << document.dump(1);
+    ASSERT_EQ(run("xkeys add XK-80\nuntil QNT/Tovenal/ConfigLoadCounter = 2 60\n"
+                  "xkeys press 0 0\nuntil command sim/electrical/battery_1_toggle once\nxkeys release 0 0\n"
+                  "xkeys press 0 1\nuntil command sim/engines/engage_starters begin\nxkeys release 0 1\n"),
+              0)
+        << output();
+    for (const char* skipped :
+         {"\"Key Colors\" is text", "\"Numeric Dataref\" is an array", "\"Command Logic Test\" is text",
+          "\"True Command Set\" is a number", "\"Speech Set\" is text"}) {
+        EXPECT_TRUE(printed("[WARNING] " + std::string(skipped) + " where an object belongs: skipped\n"))
+            << skipped << "\n"
+            << output();
+    }
+    EXPECT_FALSE(printed("Unexpected error")) << output();
+}
+
 TEST_F(HostileProgram, OutOfRangeAndUnknownSettingsAreWarnedAboutAndTheConfigurationLoads) {
     std::ofstream(aircraftFile("X-Keys_Demo.ini"))
         << "LOAD_DELAY -2147483648\nWINDOW_LEFT 2147483647\nWINDOW_TOP -2147483648\nNOT_A_SETTING 5\n";

@@ -79,7 +79,17 @@ const std::vector<EditorCase>& editorCases() {
 }
 
 // How the file in the editor's place did not load.
-enum class Broken { NotJson, WrongForm, WrongKind, PartRead, TooLarge, Folder, LinkToAMissingFile, LinkLoop };
+enum class Broken {
+    NotJson,
+    WrongForm,
+    WrongKind,
+    PartRead,
+    ListCut,
+    TooLarge,
+    Folder,
+    LinkToAMissingFile,
+    LinkLoop
+};
 
 struct UnloadedCase {
     const char* name;
@@ -92,6 +102,7 @@ const UnloadedCase kUnloadedCases[] = {
     {"WrongForm", Broken::WrongForm},
     {"WrongKind", Broken::WrongKind},
     {"PartRead", Broken::PartRead},
+    {"ListCut", Broken::ListCut},
 };
 
 // Files that cannot be read, which no save replaces.
@@ -158,6 +169,10 @@ class UnloadedFilesProgram : public testing::Test {
         return copies;
     }
 
+    static std::string sampleFile(const std::string& name) {
+        return readWholeFile(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/" + name);
+    }
+
     static void writeFile(const std::string& path, const std::string& text) {
         ufs::remove_all(path);
         writeWholeFile(path, text);
@@ -181,8 +196,7 @@ class UnloadedFilesProgram : public testing::Test {
                                 : R"({"X-TOUCH-MINI CONFIGURATON": {"JSON VERSION": 2}})";
             break;
         case Broken::WrongKind:
-            text = readWholeFile(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/" +
-                           (streamDeck ? "X-Keys_Demo.json" : "Tovenal-SD_Demo.json"));
+            text = sampleFile(streamDeck ? "X-Keys_Demo.json" : "Tovenal-SD_Demo.json");
             break;
         case Broken::PartRead:
             text =
@@ -192,6 +206,18 @@ class UnloadedFilesProgram : public testing::Test {
                     ? R"({"Keys": {"0": {"Key Index": 0, "Name": "Part"}}, "MultiEncoders": [1, 2]})"
                     : R"({"X-TOUCH-MINI CONFIGURATION": {"JSON VERSION": 2, "DUAL_ENCODERS": {}, "BUTTONS": "mine"}})";
             break;
+        case Broken::ListCut: {
+            // The sample's file with one list entry beyond the last position a list is read to.
+            nlohmann::json document = nlohmann::json::parse(sampleFile(name));
+            nlohmann::json& list =
+                keypad ? document["Tovenal Configuration"]["FORMULAS"]
+                : streamDeck
+                    ? document["Keys"]
+                    : document["X-TOUCH-MINI CONFIGURATION"]["BUTTONS"]["BUTTON 1"]["SHORT_PRESS_COMMANDS"];
+            list["100000"] = {{"Name", "beyond"}};
+            text = document.dump(1);
+            break;
+        }
         case Broken::TooLarge: {
             // Larger than any configuration the plugin reads; sparse, so it costs no disk.
             std::ofstream(path, std::ios::binary) << "{ \"mine\": 1 }";
@@ -390,6 +416,40 @@ TEST_P(LoadedFileSaveProgram, SavingOverAFileThatLoadedKeepsNoCopyAndSaysNothing
 
 INSTANTIATE_TEST_SUITE_P(Editors, LoadedFileSaveProgram, testing::Range(size_t{0}, editorCases().size()),
                          [](const auto& info) { return std::string(editorCases()[info.param].name); });
+
+// Lists far longer than a thousand, as the editors build them: the load reads them whole and the
+// editor's Save, asking nothing, writes every entry back.
+TEST_F(UnloadedFilesProgram, ListsOfMoreThanAThousandEntriesAreSavedWhole) {
+    constexpr std::size_t kEntries = 1100;
+    nlohmann::json document = nlohmann::json::parse(sampleFile("X-Keys_Demo.json"));
+    nlohmann::json& configuration = document["Tovenal Configuration"];
+    const nlohmann::json formula = configuration["FORMULAS"]["0"];
+    nlohmann::json& commands =
+        configuration["UNITS"]["0"]["SHIFT"]["0"]["KEYS"]["0"]["Default Command Set"]["Commands"];
+    for (std::size_t i = 0; i < kEntries; ++i) {
+        nlohmann::json copy = formula;
+        const std::string number = std::to_string(i);
+        copy["Name"] = "Formula " + number;
+        copy["ID"] = std::string(32 - number.size(), 'a') + number;
+        configuration["FORMULAS"][number] = copy;
+        commands[number] = commands["0"];
+    }
+    writeFile(aircraftFile("X-Keys_Demo.json"), document.dump(1));
+    const EditorCase& keypad = editorCases()[0];
+    ASSERT_EQ(run(keypad.open + keypad.edit + keypad.save + "window Warning\n"), 0) << out;
+    EXPECT_TRUE(printed("window \"Warning\" none")) << out;
+    EXPECT_FALSE(printed("were ignored")) << out;
+    const nlohmann::json saved =
+        nlohmann::json::parse(readWholeFile(aircraftFile("X-Keys_Demo.json")), nullptr, false);
+    ASSERT_TRUE(saved.is_object());
+    const nlohmann::json& written = saved["Tovenal Configuration"];
+    EXPECT_NE(written.dump().find(keypad.editedIn), std::string::npos) << "the edit was saved";
+    EXPECT_EQ(written["FORMULAS"].size(), kEntries);
+    EXPECT_EQ(written["FORMULAS"][std::to_string(kEntries - 1)]["Name"],
+              "Formula " + std::to_string(kEntries - 1));
+    EXPECT_EQ(written["UNITS"]["0"]["SHIFT"]["0"]["KEYS"]["0"]["Default Command Set"]["Commands"].size(),
+              kEntries);
+}
 
 // The plugin's default keypad file, read in place of an aircraft file that is missing, did not
 // load: "Save As Default Configuration" asks before it replaces it, as for the aircraft's own file.

@@ -71,8 +71,11 @@ class LateInputScenario : public testing::Test {
 
     void TearDown() override { xpsim::removeFolder(root); }
 
+    // Each aircraft waits its own.
     void setLoadDelay(int seconds) const {
-        std::ofstream(root + "Aircraft/Demo/X-Keys_Demo.ini") << "LOAD_DELAY " << seconds << "\n";
+        for (const char* settings : {"Demo/X-Keys_Demo.ini", "Other/X-Keys_Other.ini"}) {
+            std::ofstream(root + "Aircraft/" + settings) << "LOAD_DELAY " << seconds << "\n";
+        }
     }
 
     ProgramRun run(const std::string& scenario) const {

@@ -13,6 +13,7 @@
 #include "plugin/devices/xtouch/XTouchManager.h"
 #include "plugin/devices/xtouch/XTouchServices.h"
 #include "plugin/model/JsonFields.h"
+#include "plugin/model/NumberedList.h"
 
 #include <filesystem>
 
@@ -117,6 +118,7 @@ bool XTouchDevice::load(const std::string& path, bool* imported) {
             root.is_object() ? json_fields::readObject(root, kRootMember) : nullptr;
         std::string messages;
         bool endedEarly = false;
+        const ListCutWatch cuts;
         if (content != nullptr) {
             warnWhenNewer(*content, path);
             messages = configuration->fromJson(*content, &endedEarly);
@@ -131,7 +133,7 @@ bool XTouchDevice::load(const std::string& path, bool* imported) {
         if (imported != nullptr) {
             *imported = content != nullptr && !endedEarly;
         }
-        if (content != nullptr && !endedEarly) {
+        if (content != nullptr && !endedEarly && !cuts.anyCut()) {
             noteFileLoaded(path);
         } else {
             noteFileDidNotLoad(path);

@@ -68,12 +68,14 @@ XPLMCommandRef findCommand(const XTouchShortText& name, const char* notFound, st
 }
 
 template <typename Record, typename Read>
-void readNumbered(const json& list, std::vector<Record>& records, Read&& read) {
-    const NumberedList numbered(list);
+void readNumbered(const json& list, const char* listName, std::vector<Record>& records, std::string& messages,
+                  Read&& read) {
+    const NumberedList numbered(list, listName);
     for (const NumberedList::Entry& entry : numbered.entries()) {
         records.emplace_back();
         read(records.back(), *entry.value);
     }
+    addMessages(messages, numbered.report());
 }
 
 template <typename Record, typename Write> json writeNumbered(std::vector<Record>& records, Write&& write) {
@@ -225,7 +227,7 @@ std::string XTouchDualEncoder::fromJson(const json& value) {
         }
         if (version != 0) {
             if (const json* list = readObject(value, "ENCODERS")) {
-                const NumberedList numbered(*list);
+                const NumberedList numbered(*list, "ENCODERS");
                 for (const NumberedList::Entry& entry : numbered.entries()) {
                     if (entry.index >= encoders.size()) {
                         encoders.emplace_back();
@@ -278,10 +280,10 @@ std::string XTouchButton::fromJson(const json& value) {
             addMessages(messages, c.fromJson(v));
         };
         if (const json* list = readObject(value, "SHORT_PRESS_COMMANDS")) {
-            readNumbered(*list, shortPressCommands, readCommand);
+            readNumbered(*list, "SHORT_PRESS_COMMANDS", shortPressCommands, messages, readCommand);
         }
         if (const json* list = readObject(value, "LONG_PRESS_COMMANDS")) {
-            readNumbered(*list, longPressCommands, readCommand);
+            readNumbered(*list, "LONG_PRESS_COMMANDS", longPressCommands, messages, readCommand);
         }
         readOlderCommandForm(value, "Short Press System Command", "Command Name", shortPressCommands);
         readOlderCommandForm(value, "Long Press System Command", "Long Press Command Name",
