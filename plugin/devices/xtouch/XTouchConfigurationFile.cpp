@@ -174,7 +174,10 @@ bool XTouchDevice::writeConfiguration(bool asDefault, WriteAsker asker) {
     reportWrite(result, path);
     if (result.written()) {
         currentFilePath = path;
-        lastSavedText = configuration->toText();
+        // The default file is not the aircraft's: the next Save and the close still write that one.
+        if (!asDefault) {
+            lastSavedText = configuration->toText();
+        }
     }
     return result.written();
 }
