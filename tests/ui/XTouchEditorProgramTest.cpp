@@ -227,8 +227,8 @@ TEST_F(XTouchEditorProgram, SaveWritesOnlyTheChangedDevicesFile) {
     EXPECT_TRUE(fileText(aircraftFile(3)) == kept) << "the other's, byte for byte";
 }
 
-// A button renamed, "Save as Default", then "Save" or the editor's close: the default file is not
-// the aircraft's, so each still writes the aircraft's file.
+// The sample's button renamed, "Save as Default", then "Save" or the editor's close: the default
+// file is not the aircraft's, so each still writes the aircraft's file.
 TEST_F(XTouchEditorProgram, SaveOrCloseAfterSaveAsDefaultWritesTheAircraftsFile) {
     struct Case {
         const char* name;
@@ -242,7 +242,8 @@ TEST_F(XTouchEditorProgram, SaveOrCloseAfterSaveAsDefaultWritesTheAircraftsFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         xtouchfs::remove(defaultFile);
-        xtouchfs::remove(aircraftFile(0));
+        xtouchfs::copy_file(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/X-Touch-0_Demo.json", aircraftFile(0),
+                            xtouchfs::copy_options::overwrite_existing);
         const std::string scenario = "xtouch add\nframes 2\n" + kOpenXTouch + kXTouchButtonNamed +
                                      clickEditor(kSaveAsDefaultX, kSaveY) + c.afterwards;
         ASSERT_EQ(run(scenario), 0) << out;
