@@ -28,7 +28,9 @@ EntryKind kindOf(const std::string& folder, const dirent& entry) {
     if (::stat((folder + entry.d_name).c_str(), &info) != 0) {
         return EntryKind::Other;
     }
-    return S_ISDIR(info.st_mode) ? EntryKind::Folder : S_ISREG(info.st_mode) ? EntryKind::File : EntryKind::Other;
+    return S_ISDIR(info.st_mode)   ? EntryKind::Folder
+           : S_ISREG(info.st_mode) ? EntryKind::File
+                                   : EntryKind::Other;
 }
 
 std::string lastComponent(std::string path) {

@@ -55,5 +55,6 @@ class DirectoryNode {
     bool isExcluded(const std::string& entry) const;
     // entered: the folders from the root down to this one.
     void scanEntered(ScanProgress& progress, std::vector<FolderIdentity>& entered);
-    void scanChild(ScanProgress& progress, const std::string& childPath, std::vector<FolderIdentity>& entered);
+    void scanChild(ScanProgress& progress, const std::string& childPath,
+                   std::vector<FolderIdentity>& entered);
 };

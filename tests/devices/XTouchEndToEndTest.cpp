@@ -330,7 +330,8 @@ TEST_F(XTouchEndToEndTest, AClearedRingExpressionLeavesTheRingDarkAndADatarefWri
         const char* road;
         std::function<void()> clear;
     } cases[] = {
-        {"Clear Ring LED Expression", [this] { configuration().dualEncoders[5].RingLedExpression.reset(false); }},
+        {"Clear Ring LED Expression",
+         [this] { configuration().dualEncoders[5].RingLedExpression.reset(false); }},
         {"CLR", [this] { clearDualEncoder(configuration(), 5); }},
     };
     for (const auto& c : cases) {

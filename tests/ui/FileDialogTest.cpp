@@ -305,8 +305,8 @@ TEST_F(FileDialogTest, AFolderWithoutFilesIsOfferedWhenSaving) {
         WindowDriver driver(*host, dialog->WindowId());
         const std::string list = driver.childWindowName("File Selector", "FileListChild");
         const DirectoryNode* root = dialog->rootNode();
-        const ImGuiID folder =
-            driver.idOfPath(list, {root->name + "##" + root->path, "New Plane##" + root->path + "New Plane/"});
+        const ImGuiID folder = driver.idOfPath(
+            list, {root->name + "##" + root->path, "New Plane##" + root->path + "New Plane/"});
         EXPECT_EQ(driver.locateId(folder, 75.0f) > 0.0f, save);
     }
 }

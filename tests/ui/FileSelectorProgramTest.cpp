@@ -17,9 +17,9 @@ namespace {
 
 namespace selectorfs = std::filesystem;
 
-const std::string kImportDialogListed = "xtouch add\nframes 2\n" + kOpenXTouch +
-                                        "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" +
-                                        clickInWindow(kXTouchWindow, 940, 66) + "until-log \"files listed under\"\n";
+const std::string kImportDialogListed =
+    "xtouch add\nframes 2\n" + kOpenXTouch + "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" +
+    clickInWindow(kXTouchWindow, 940, 66) + "until-log \"files listed under\"\n";
 
 class FileSelectorProgram : public testing::Test {
   protected:
@@ -60,7 +60,8 @@ class FileSelectorProgram : public testing::Test {
 TEST_F(FileSelectorProgram, AnAircraftFolderLinkedListsAsManyFilesAsItsCopyAndALoopingLinkEnds) {
     const TemporaryFolder otherDisk("tovenal-other-disk");
     const selectorfs::path plane = selectorfs::path(otherDisk.path()) / "Plane";
-    selectorfs::copy(xpsim::defaultSamplesFolder() + "/Aircraft/Demo", plane, selectorfs::copy_options::recursive);
+    selectorfs::copy(xpsim::defaultSamplesFolder() + "/Aircraft/Demo", plane,
+                     selectorfs::copy_options::recursive);
 
     const std::string copiedRoot = newRoot();
     selectorfs::copy(plane, copiedRoot + "Aircraft/Plane", selectorfs::copy_options::recursive);

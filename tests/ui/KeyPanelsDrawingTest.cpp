@@ -193,7 +193,8 @@ TEST_F(KeyPanelsDrawingTest, AChosenPrimaryImageLeavesTheImageGridARowOfPictures
         }
         return -1.0f;
     });
-    const float pictureRow = 100.0f + 2.0f * driver->inContext([] { return ImGui::GetStyle().FramePadding.y; });
+    const float pictureRow =
+        100.0f + 2.0f * driver->inContext([] { return ImGui::GetStyle().FramePadding.y; });
     EXPECT_GE(gridHeight, pictureRow);
 }
 

@@ -242,13 +242,14 @@ TEST_F(XTouchEditorProgram, SaveOrCloseAfterSaveAsDefaultWritesTheAircraftsFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         xtouchfs::remove(defaultFile);
-        xtouchfs::copy_file(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/X-Touch-0_Demo.json", aircraftFile(0),
-                            xtouchfs::copy_options::overwrite_existing);
+        xtouchfs::copy_file(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/X-Touch-0_Demo.json",
+                            aircraftFile(0), xtouchfs::copy_options::overwrite_existing);
         const std::string scenario = "xtouch add\nframes 2\n" + kOpenXTouch + kXTouchButtonNamed +
                                      clickEditor(kSaveAsDefaultX, kSaveY) + c.afterwards;
         ASSERT_EQ(run(scenario), 0) << out;
         EXPECT_NE(fileText(defaultFile).find("\"BUTTON-8Mine\""), std::string::npos) << "the default file";
-        EXPECT_NE(fileText(aircraftFile(0)).find("\"BUTTON-8Mine\""), std::string::npos) << "the aircraft's file";
+        EXPECT_NE(fileText(aircraftFile(0)).find("\"BUTTON-8Mine\""), std::string::npos)
+            << "the aircraft's file";
     }
 }
 
@@ -268,11 +269,13 @@ TEST_F(XTouchEditorProgram, ChoosingTheButtonModeInForceKeepsTheLongPressCommand
                                  shot("modes.png") + clickEditor(450, 182) + clickEditor(kSaveX, kSaveY);
     ASSERT_EQ(run(scenario), 0) << out;
 
-    const nlohmann::json saved = nlohmann::json::parse(fileText(aircraftFile(0)))["X-TOUCH-MINI CONFIGURATION"];
+    const nlohmann::json saved =
+        nlohmann::json::parse(fileText(aircraftFile(0)))["X-TOUCH-MINI CONFIGURATION"];
     EXPECT_EQ(saved["DUAL_ENCODERS"]["DUAL_ENCODER 0"]["Name"], "ENCODER-0Mine") << "the Save wrote the file";
     EXPECT_EQ(saved["DUAL_ENCODERS"]["DUAL_ENCODER 0"]["Button Mode"], "Short Toggle - Long Command");
     EXPECT_EQ(saved["BUTTONS"]["BUTTON 0"]["LONG_PRESS_COMMANDS"],
-              nlohmann::json({{"0", {{"Command Name", "sim/lights/landing_lights_on"}, {"System Command", false}}}}));
+              nlohmann::json(
+                  {{"0", {{"Command Name", "sim/lights/landing_lights_on"}, {"System Command", false}}}}));
 }
 
 // The sample's knob 0 lights its ring by the flaps; "Clear Ring LED Expression" on its Ring LED
