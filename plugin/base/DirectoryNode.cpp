@@ -12,20 +12,25 @@ namespace {
 
 enum class EntryKind { File, Folder, Other };
 
-// The listing's type; an entry whose type it does not give is looked at (without following links).
+// A link counts as what it leads to, as the pilot's own browsing expects; one that leads nowhere
+// is left out.
 EntryKind kindOf(const std::string& folder, const dirent& entry) {
-    unsigned char type = entry.d_type;
-    if (type == DT_UNKNOWN) {
-        struct stat info {};
-        if (::lstat((folder + entry.d_name).c_str(), &info) != 0) {
-            return EntryKind::File;
-        }
-        type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
-    }
-    if (type == DT_REG) {
+    if (entry.d_type == DT_REG) {
         return EntryKind::File;
     }
-    return type == DT_DIR ? EntryKind::Folder : EntryKind::Other;
+    if (entry.d_type == DT_DIR) {
+        return EntryKind::Folder;
+    }
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
+        return EntryKind::Other;
+    }
+    struct stat info {};
+    if (::stat((folder + entry.d_name).c_str(), &info) != 0) {
+        return EntryKind::Other;
+    }
+    return S_ISDIR(info.st_mode)   ? EntryKind::Folder
+           : S_ISREG(info.st_mode) ? EntryKind::File
+                                   : EntryKind::Other;
 }
 
 std::string lastComponent(std::string path) {
@@ -39,6 +44,30 @@ std::string lastComponent(std::string path) {
 
 } // namespace
 
+// A folder as the file system knows it, whatever links lead to it.
+struct DirectoryNode::FolderIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool operator==(const FolderIdentity& other) const {
+        return device == other.device && inode == other.inode;
+    }
+};
+
+namespace {
+
+bool folderIdentity(const std::string& path, DirectoryNode::FolderIdentity& identity) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    return true;
+}
+
+} // namespace
+
 DirectoryNode::DirectoryNode(const std::string& folderPath)
     : path(folderPath), name(lastComponent(folderPath)) {}
 
@@ -47,6 +76,13 @@ bool DirectoryNode::isExcluded(const std::string& entry) const {
 }
 
 void DirectoryNode::scan(ScanProgress& progress) {
+    std::vector<FolderIdentity> entered(1);
+    if (folderIdentity(path, entered.back())) {
+        scanEntered(progress, entered);
+    }
+}
+
+void DirectoryNode::scanEntered(ScanProgress& progress, std::vector<FolderIdentity>& entered) {
     if (progress.enteringFolder) {
         progress.enteringFolder(path);
     }
@@ -67,17 +103,28 @@ void DirectoryNode::scan(ScanProgress& progress) {
             ++progress.filesFound;
         } else if (kind == EntryKind::Folder && entryName != "." && entryName != ".." &&
                    !isExcluded(entryName)) {
-            const std::string childPath = path + entryName + "/";
-            if (childPath.size() <= kLongestPath) {
-                children.emplace_back(childPath);
-                children.back().scan(progress);
-            }
+            scanChild(progress, path + entryName + "/", entered);
         }
     }
     ::closedir(folder);
     for (const std::string& file : names) {
         files.push_back(FileEntry{file, toUpperString(file.c_str()), false, true});
     }
+}
+
+// A folder already open above this one (a link leading back up) is not entered, so a looping
+// link ends; the path's length bounds how deep links may lead otherwise.
+void DirectoryNode::scanChild(ScanProgress& progress, const std::string& childPath,
+                              std::vector<FolderIdentity>& entered) {
+    FolderIdentity identity;
+    if (childPath.size() > kLongestPath || !folderIdentity(childPath, identity) ||
+        std::find(entered.begin(), entered.end(), identity) != entered.end()) {
+        return;
+    }
+    children.emplace_back(childPath);
+    entered.push_back(identity);
+    children.back().scanEntered(progress, entered);
+    entered.pop_back();
 }
 
 bool DirectoryNode::applyFilter(const std::string& upperFilter) {

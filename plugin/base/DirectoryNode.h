@@ -31,7 +31,9 @@ class DirectoryNode {
     explicit DirectoryNode(const std::string& folderPath);
 
     // Reads the folder and, depth first, every folder below it, until progress.cancel is set; a
-    // cancelled scan keeps what it read. A folder that cannot be listed stays empty.
+    // cancelled scan keeps what it read. A folder that cannot be listed stays empty. Links to files
+    // and folders are listed and entered like the rest; a link back to a folder the scan is inside
+    // is left out.
     void scan(ScanProgress& progress);
 
     // Case-insensitive substring filter (given in upper case; empty lets everything through):
@@ -47,6 +49,12 @@ class DirectoryNode {
     std::string name;                       // last path component, shown in the tree
     bool selected = false;
 
+    struct FolderIdentity;
+
   private:
     bool isExcluded(const std::string& entry) const;
+    // entered: the folders from the root down to this one.
+    void scanEntered(ScanProgress& progress, std::vector<FolderIdentity>& entered);
+    void scanChild(ScanProgress& progress, const std::string& childPath,
+                   std::vector<FolderIdentity>& entered);
 };

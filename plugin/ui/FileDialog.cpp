@@ -219,7 +219,8 @@ void FileDialog::drawFilter() {
 }
 
 void FileDialog::drawTree(DirectoryNode& node, bool isRoot) {
-    if (!node.matches) {
+    // Saving chooses a folder: one without a listed file (a new aircraft's) is offered too.
+    if (!node.matches && !saveMode) {
         return;
     }
     if (isRoot) {

@@ -63,6 +63,15 @@ TEST_F(XTouchEditorActionsTest, ButtonModeTwoLeavesOneEmptyLongPressCommandAndMo
     EXPECT_EQ(dual(9).ButtonMode, XTouchDualEncoder::kToggleEncoder);
 }
 
+TEST_F(XTouchEditorActionsTest, ChoosingTheButtonModeInForceKeepsTheLongPressCommands) {
+    setButtonMode(configuration, 9, XTouchDualEncoder::kShortToggleLongCommand);
+    button(25).longPressCommands = {namedCommand("test/first"), namedCommand("test/second")};
+    setButtonMode(configuration, 9, XTouchDualEncoder::kShortToggleLongCommand);
+    ASSERT_EQ(button(25).longPressCommands.size(), 2u);
+    EXPECT_EQ(button(25).longPressCommands[0].CommandName, "test/first");
+    EXPECT_EQ(button(25).longPressCommands[1].CommandName, "test/second");
+}
+
 struct XTouchDeleteCase {
     const char* name;
     int encoders;

@@ -3,10 +3,12 @@
 #include "plugin/base/PluginSettings.h"
 #include "plugin/editor/keypad/KeypadEditorFiles.h"
 #include "plugin/editor/streamdeck/SDEditWidget.h"
+#include "plugin/editor/xtouch/XTouchEditorActions.h"
 
 #include "XPLMDataAccess.h"
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -325,6 +327,30 @@ TEST_F(XTouchEndToEndTest, ARingShowsItsValueWithinTheBytesItTakes) {
         EXPECT_EQ(shown().rings[6], byte) << value;
         ASSERT_TRUE(host->setDataRef("QNT/Tovenal/XTouch_Encoder_Leds", value, 3));
         EXPECT_EQ(shown().rings[3], byte) << "written " << value;
+    }
+}
+
+// A ring whose expression is cleared goes dark, by "Clear Ring LED Expression" and by CLR alike;
+// a ring no expression lit keeps what the ring dataref wrote.
+TEST_F(XTouchEndToEndTest, AClearedRingExpressionLeavesTheRingDarkAndADatarefWrittenRingStays) {
+    const struct {
+        const char* road;
+        std::function<void()> clear;
+    } cases[] = {
+        {"Clear Ring LED Expression",
+         [this] { configuration().dualEncoders[5].RingLedExpression.reset(false); }},
+        {"CLR", [this] { clearDualEncoder(configuration(), 5); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        configuration().dualEncoders[5].RingLedExpression.setExpression("300");
+        ASSERT_TRUE(host->setDataRef("QNT/Tovenal/XTouch_Encoder_Leds", 9, 2));
+        host->runFrame();
+        ASSERT_EQ(shown().rings[5], 44);
+        c.clear();
+        host->runFrame();
+        EXPECT_EQ(shown().rings[5], 0);
+        EXPECT_EQ(shown().rings[2], 9) << "encoder 2 has no expression";
     }
 }
 

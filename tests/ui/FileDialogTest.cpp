@@ -117,13 +117,43 @@ TEST(DirectoryNodeTest, ExcludedNamesAreSkippedAtTheRootOnly) {
     EXPECT_EQ(fileNames(root), (std::vector<std::string>{"X-Keys_Root.json", "notes.txt"}));
     EXPECT_EQ(child(root, "Custom Scenery"), nullptr);
     EXPECT_EQ(child(root, "Global Scenery"), nullptr);
-    EXPECT_EQ(child(root, "link"), nullptr); // links are not followed
     ASSERT_NE(child(root, "b"), nullptr);
     const DirectoryNode* deeper = child(*child(root, "b"), "Custom Scenery");
     ASSERT_NE(deeper, nullptr);
     EXPECT_EQ(fileNames(*deeper), (std::vector<std::string>{"X-Keys_deep.json"}));
     EXPECT_EQ(deeper->path, tree.path() + "b/Custom Scenery/");
     EXPECT_EQ(countFiles(root), 7);
+}
+
+// An aircraft folder linked from another disk lists as its copy does; a linked file lists as a
+// file; a link back up to a folder the scan is in, and one to nothing, are left out.
+TEST(DirectoryNodeTest, LinksAreListedAndEnteredLikeTheRestButALinkBackUpIsNot) {
+    TemporaryTree tree;
+    const TemporaryFolder otherDisk("tovenal-other-disk");
+    const fs::path plane = fs::path(otherDisk.path()) / "Plane";
+    fs::create_directories(plane / "liveries");
+    std::ofstream(plane / "Plane.acf") << "A";
+    std::ofstream(plane / "liveries" / "red.png") << "B";
+    fs::copy(plane, tree.root / "Copied", fs::copy_options::recursive);
+    fs::create_directory_symlink(plane, tree.root / "Linked");
+    fs::create_directory_symlink(plane, plane / "liveries" / "again");
+    fs::create_directory_symlink(tree.root, plane / "root");
+    fs::create_symlink(plane / "Plane.acf", tree.root / "c" / "Plane.acf");
+    fs::create_symlink(tree.root / "nothing", tree.root / "c" / "gone.json");
+
+    const DirectoryNode root = scannedRoot(tree.path());
+    const DirectoryNode* linked = child(root, "Linked");
+    const DirectoryNode* copied = child(root, "Copied");
+    ASSERT_NE(linked, nullptr);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(linked->path, tree.path() + "Linked/");
+    EXPECT_EQ(fileNames(*linked), (std::vector<std::string>{"Plane.acf"}));
+    ASSERT_NE(child(*linked, "liveries"), nullptr);
+    EXPECT_EQ(fileNames(*child(*linked, "liveries")), (std::vector<std::string>{"red.png"}));
+    EXPECT_EQ(countFiles(*linked), countFiles(*copied));
+    EXPECT_EQ(child(*linked, "root"), nullptr) << "the link back to the root";
+    EXPECT_EQ(child(*child(*linked, "liveries"), "again"), nullptr) << "the link back to the plane";
+    EXPECT_EQ(fileNames(*child(root, "c")), (std::vector<std::string>{"Plane.acf", "notes.txt"}));
 }
 
 TEST(DirectoryNodeTest, TheFilterIgnoresCaseAndPrunesFoldersWithoutMatches) {
@@ -262,6 +292,23 @@ TEST_F(FileDialogTest, OneSelectionAtATimeAcrossFolders) {
     EXPECT_EQ(dialog->selectedPath(), ""); // a folder alone is no path yet
     dialog->setSelectedFile("New.json");
     EXPECT_EQ(dialog->selectedPath(), tree.path() + "a/New.json");
+}
+
+// Saving chooses a folder: one holding no file (a new aircraft's) is drawn in a save dialog; an
+// open dialog leaves it out.
+TEST_F(FileDialogTest, AFolderWithoutFilesIsOfferedWhenSaving) {
+    fs::create_directories(tree.root / "New Plane");
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        dialog->open(tree.path(), "", save);
+        runUntilScanned();
+        WindowDriver driver(*host, dialog->WindowId());
+        const std::string list = driver.childWindowName("File Selector", "FileListChild");
+        const DirectoryNode* root = dialog->rootNode();
+        const ImGuiID folder = driver.idOfPath(
+            list, {root->name + "##" + root->path, "New Plane##" + root->path + "New Plane/"});
+        EXPECT_EQ(driver.locateId(folder, 75.0f) > 0.0f, save);
+    }
 }
 
 TEST_F(FileDialogTest, ApplyingANewRootInASaveDialogRescansAndStaysASaveDialog) {

@@ -172,6 +172,32 @@ TEST_F(KeyPanelsDrawingTest, ADualImageItemShowsBothImageTabs) {
     EXPECT_TRUE(showPanelsTab("Flashing Image"));
 }
 
+// A chosen Primary Image shows above the image grid; at the editor's opening size the grid still
+// holds a row of pictures (the region beside the list scrolls).
+TEST_F(KeyPanelsDrawingTest, AChosenPrimaryImageLeavesTheImageGridARowOfPictures) {
+    ColorItem item;
+    item.colors = {RgbColor(1, 1, 1)};
+    item.backgroundImageMode = ColorItem::kOneImage;
+    item.imageReference.width = 100;
+    item.imageReference.height = 100;
+    item.imageReference.textureId = 7;
+    panelsKey().keyColors.addItem(item);
+    openPanelsEditor();
+    ASSERT_TRUE(showPanelsTab("Key Colors / Background"));
+    ASSERT_TRUE(panelsTabExists("Primary Image"));
+    const float gridHeight = driver->inContext([] {
+        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+            if (std::string(window->Name).find("/SelectImage_") != std::string::npos && window->Active) {
+                return window->Size.y - 2.0f * window->WindowPadding.y;
+            }
+        }
+        return -1.0f;
+    });
+    const float pictureRow =
+        100.0f + 2.0f * driver->inContext([] { return ImGui::GetStyle().FramePadding.y; });
+    EXPECT_GE(gridHeight, pictureRow);
+}
+
 TEST_F(KeyPanelsDrawingTest, ALineReadWithoutSegmentsShowsNoSegmentTabs) {
     ConditionalLinesItem item;
     item.complexEditor = true;

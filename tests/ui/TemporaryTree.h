@@ -20,7 +20,6 @@ class TemporaryTree {
         file("Global Scenery/scenery.txt");
         file("b/Custom Scenery/X-Keys_deep.json");
         file("c/notes.txt");
-        std::filesystem::create_directory_symlink(root / "a", root / "link");
     }
     ~TemporaryTree() {
         std::error_code error;

@@ -160,6 +160,7 @@ constexpr int kCopyButtonX = 1040;
 constexpr int kPasteButtonX = 940;
 constexpr int kSaveX = 992;
 constexpr int kSaveY = 66;
+constexpr int kSaveAsDefaultX = 1060;
 
 TEST_F(XTouchEditorProgram, AnEncoderCopiedAndPastedOntoAnEmptyOneIsSaved) {
     xtouchfs::copy_file(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/X-Touch-0_Demo.json",
@@ -224,6 +225,71 @@ TEST_F(XTouchEditorProgram, SaveWritesOnlyTheChangedDevicesFile) {
     ASSERT_EQ(run(scenario), 0) << out;
     EXPECT_NE(fileText(aircraftFile(1)).find("\"Mine\""), std::string::npos) << "the changed device's file";
     EXPECT_TRUE(fileText(aircraftFile(3)) == kept) << "the other's, byte for byte";
+}
+
+// The sample's button renamed, "Save as Default", then "Save" or the editor's close: the default
+// file is not the aircraft's, so each still writes the aircraft's file.
+TEST_F(XTouchEditorProgram, SaveOrCloseAfterSaveAsDefaultWritesTheAircraftsFile) {
+    struct Case {
+        const char* name;
+        std::string afterwards;
+    };
+    const Case cases[] = {
+        {"Save", clickEditor(kSaveX, kSaveY)},
+        {"close", kXTouchToggle},
+    };
+    const std::string defaultFile = root + "Resources/plugins/Tovenal/X-Touch-0.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xtouchfs::remove(defaultFile);
+        xtouchfs::copy_file(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/X-Touch-0_Demo.json",
+                            aircraftFile(0), xtouchfs::copy_options::overwrite_existing);
+        const std::string scenario = "xtouch add\nframes 2\n" + kOpenXTouch + kXTouchButtonNamed +
+                                     clickEditor(kSaveAsDefaultX, kSaveY) + c.afterwards;
+        ASSERT_EQ(run(scenario), 0) << out;
+        EXPECT_NE(fileText(defaultFile).find("\"BUTTON-8Mine\""), std::string::npos) << "the default file";
+        EXPECT_NE(fileText(aircraftFile(0)).find("\"BUTTON-8Mine\""), std::string::npos)
+            << "the aircraft's file";
+    }
+}
+
+// Encoder 0 in Dual Mode with "Short Toggle / Long Command" and a long-press command on its push
+// button: renamed, the mode in force chosen again in the combo, then Save; the command stays.
+TEST_F(XTouchEditorProgram, ChoosingTheButtonModeInForceKeepsTheLongPressCommandsThroughASave) {
+    nlohmann::json sample =
+        nlohmann::json::parse(fileText(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/X-Touch-0_Demo.json"));
+    nlohmann::json& configuration = sample["X-TOUCH-MINI CONFIGURATION"];
+    configuration["DUAL_ENCODERS"]["DUAL_ENCODER 0"]["Dual Mode"] = true;
+    configuration["DUAL_ENCODERS"]["DUAL_ENCODER 0"]["Button Mode"] = "Short Toggle - Long Command";
+    configuration["BUTTONS"]["BUTTON 0"]["LONG_PRESS_COMMANDS"] = {
+        {"0", {{"Command Name", "sim/lights/landing_lights_on"}, {"System Command", false}}}};
+    std::ofstream(aircraftFile(0)) << sample.dump(4);
+    const std::string scenario = "xtouch add\nframes 2\n" + kOpenXTouch + "xtouch turn 0 0 1\nframes 3\n" +
+                                 clickEditor(420, kNameLineY) + typeInto("Mine") + clickEditor(450, 121) +
+                                 shot("modes.png") + clickEditor(450, 182) + clickEditor(kSaveX, kSaveY);
+    ASSERT_EQ(run(scenario), 0) << out;
+
+    const nlohmann::json saved =
+        nlohmann::json::parse(fileText(aircraftFile(0)))["X-TOUCH-MINI CONFIGURATION"];
+    EXPECT_EQ(saved["DUAL_ENCODERS"]["DUAL_ENCODER 0"]["Name"], "ENCODER-0Mine") << "the Save wrote the file";
+    EXPECT_EQ(saved["DUAL_ENCODERS"]["DUAL_ENCODER 0"]["Button Mode"], "Short Toggle - Long Command");
+    EXPECT_EQ(saved["BUTTONS"]["BUTTON 0"]["LONG_PRESS_COMMANDS"],
+              nlohmann::json(
+                  {{"0", {{"Command Name", "sim/lights/landing_lights_on"}, {"System Command", false}}}}));
+}
+
+// The sample's knob 0 lights its ring by the flaps; "Clear Ring LED Expression" on its Ring LED
+// Expression tab leaves the ring dark.
+TEST_F(XTouchEditorProgram, AClearedRingExpressionLeavesTheRingDark) {
+    xtouchfs::copy_file(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/X-Touch-0_Demo.json",
+                        aircraftFile(0));
+    const std::string scenario = "xtouch add\nset sim/cockpit2/controls/flap_ratio 0.5\n"
+                                 "xtouch until 0 \"rings 0=6\"\n" +
+                                 kOpenXTouch + "xtouch turn 0 0 1\nframes 3\n" + clickEditor(435, 145) +
+                                 clickEditor(350, 187) + shot("cleared.png") +
+                                 "xtouch until 0 \"rings off\"\nxtouch leds 0\n";
+    ASSERT_EQ(run(scenario), 0) << out;
+    EXPECT_TRUE(printed("xtouch 0: mode MC; id 0; layer A; leds off; rings off")) << out;
 }
 
 // X-Plane quit with the Import dialog open: the stop deletes every window left, the dialog before

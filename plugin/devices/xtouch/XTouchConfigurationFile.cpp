@@ -179,7 +179,10 @@ bool XTouchDevice::writeConfiguration(bool asDefault, WriteAsker asker) {
         return false;
     }
     currentFilePath = path;
-    lastSavedText = configuration->toText();
+    // The default file is not the aircraft's: the next Save and the close still write that one.
+    if (!asDefault) {
+        lastSavedText = configuration->toText();
+    }
     return true;
 }
 

@@ -58,8 +58,9 @@ class XTouchDevice {
     bool loadForAircraft();
     // imported, when given: the file's configuration was read whole.
     bool load(const std::string& path, bool* imported = nullptr);
-    // True when its file was written: what it holds from here on counts as saved. A write over its
-    // file that the pilot did not ask for (the editor's close), refused by the gate (see
+    // True when its file was written: what it holds from here on counts as saved (a write to the
+    // default file leaves what counts as saved as it was: it is not the aircraft's). A write over
+    // its file that the pilot did not ask for (the editor's close), refused by the gate (see
     // FileGate.h) or failed, keeps the changes in an AutoSave copy instead, whatever the Auto Save
     // setting; the pilot's own that failed shows the box "Error Saving Configuration".
     bool writeConfiguration(bool asDefault, WriteAsker asker = WriteAsker::Pilot);
@@ -96,6 +97,8 @@ class XTouchDevice {
     std::array<std::atomic<bool>, kLeds> ledChanged{};
     std::array<std::atomic<uint8_t>, kRings> ringValues{};
     std::array<std::atomic<bool>, kRings> ringChanged{};
+    // Main thread: the rings whose value a Ring LED Expression set last.
+    std::array<bool, kRings> ringLitByExpression{};
     std::atomic<int> layer{0};
     std::atomic<bool> mcMode{false};
     // Set by the main thread once it let go of what the device, found gone, held.

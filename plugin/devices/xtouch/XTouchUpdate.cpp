@@ -279,9 +279,17 @@ void XTouchManager::evaluateDeviceLeds(XTouchDevice& device, bool speak) {
     }
     for (int j = 0; j < XTouchConfiguration::kDualEncoders; ++j) {
         Formula& ring = configuration.dualEncoders[static_cast<size_t>(j)].RingLedExpression;
+        bool& litByExpression = device.ringLitByExpression[static_cast<size_t>(j)];
         if (ring.getExpression().empty()) {
+            // An expression cleared (or gone with its configuration) leaves its ring dark; a ring no
+            // expression lit keeps what the ring dataref wrote.
+            if (litByExpression) {
+                device.setRing(j, 0);
+                litByExpression = false;
+            }
             continue;
         }
+        litByExpression = true;
         if (!ring.Global) {
             ring.evaluate();
         }

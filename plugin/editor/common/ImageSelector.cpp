@@ -10,6 +10,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,13 @@ constexpr float kSelectorImageButtonSize = 100.0f;
 std::string selectorImageTooltip(const ImageReference& image) {
     return validUtf8(image.Name) + " (" + std::to_string(image.width) + " X " + std::to_string(image.height) +
            ")";
+}
+
+// The grid's child window holding one row of image buttons, with its padding and border.
+float oneRowOfImagesHeight() {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    return kSelectorImageButtonSize + 2.0f * style.FramePadding.y + 2.0f * style.WindowPadding.y +
+           style.ItemSpacing.y;
 }
 
 } // namespace
@@ -45,7 +53,9 @@ void KeyPadUtilities::drawImageSelector(ImageReference& image) {
         "This will scan the Tovenal/images folder for any new or deleted image files.\n\nNote: This can "
         "take some time depending on how many images there are.");
     ImGui::NewLine();
-    const ImVec2 region(ImGui::GetWindowWidth() - 20.0f, ImGui::GetContentRegionAvail().y - 10.0f);
+    // However little room a preview above leaves, one row of pictures shows; the window scrolls.
+    const ImVec2 region(ImGui::GetWindowWidth() - 20.0f,
+                        std::max(ImGui::GetContentRegionAvail().y - 10.0f, oneRowOfImagesHeight()));
     if (ImGui::BeginChild("SelectImage", region, true)) {
         const auto images =
             listSelectableImages(manager.imageFilesByFolder, imageFolderIndex, imageNameFilter);

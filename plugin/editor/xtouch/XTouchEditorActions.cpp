@@ -141,7 +141,12 @@ void setDualMode(XTouchConfiguration& configuration, int encoder, bool on) {
 }
 
 void setButtonMode(XTouchConfiguration& configuration, int encoder, int mode) {
-    editedDualEncoder(configuration, encoder).ButtonMode = mode;
+    XTouchDualEncoder& dual = editedDualEncoder(configuration, encoder);
+    // The combo reports the item in force too: the long-press list it would empty is the pilot's.
+    if (dual.ButtonMode == mode) {
+        return;
+    }
+    dual.ButtonMode = mode;
     std::vector<XTouchCommand>& longPress = editedPushButton(configuration, encoder).longPressCommands;
     longPress.clear();
     if (mode == XTouchDualEncoder::kShortToggleLongCommand) {

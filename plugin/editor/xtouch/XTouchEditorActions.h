@@ -50,6 +50,8 @@ void clearSlider(XTouchConfiguration& configuration, int slider);
 void clearButton(XTouchConfiguration& configuration, int button);
 
 void setDualMode(XTouchConfiguration& configuration, int encoder, bool on);
+// Another mode empties the push button's long-press list (one empty command for mode 2); the mode
+// in force changes nothing.
 void setButtonMode(XTouchConfiguration& configuration, int encoder, int mode);
 void addEncoder(XTouchDualEncoder& dual);
 // Positions 0 and 1 stay; the active encoder falls back to 0 when it left the list.
