@@ -89,6 +89,12 @@ class ImageScenario : public testing::Test {
         texts.emplace_back(placeholder, base64);
         images[std::to_string(images.size())] = {
             {"Name", name}, {"Path", ""}, {"UUID", uuid}, {"Base64", placeholder}};
+        showOnKey(name, uuid, key);
+    }
+
+    // The key's picture names the image; the file's "Images" need not hold it.
+    void showOnKey(const std::string& name, const std::string& uuid, int key) {
+        json& configuration = keypad["Tovenal Configuration"];
         json& keys = configuration["UNITS"]["1"]["SHIFT"]["0"]["KEYS"];
         const std::string index = std::to_string(key);
         if (!keys.contains(index))
@@ -182,6 +188,36 @@ TEST_F(ImageScenario, ABase64TextLongerThanTheLargestImageFileIsRefusedBeforeDec
                               " characters of Base64, more than an image file of 64 MB can be: not decoded"),
         1)
         << out.substr(0, 4000);
+}
+
+// A key's picture the file does not hold is said once, at the load, among the reading's other
+// errors or alone; the checks for unsaved changes at the disable say nothing.
+TEST_F(ImageScenario, APictureMissingFromTheFileIsReportedOnceAtTheLoadAndNotAtTheDisable) {
+    const std::string line = "[ERROR] Unable to match image reference on unit:shift:key 1:0:2";
+    struct Case {
+        const char* name;
+        bool otherError;
+    };
+    bool first = true;
+    for (const Case& c : {Case{"Alone", false}, Case{"WithABadFormula", true}}) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        showOnKey("gone.png", "gone.png_0123456789abcdef0123456789abcdef", 2);
+        if (c.otherError)
+            keypad["Tovenal Configuration"]["FORMULAS"] = {{"0", {{"Name", 5}}}};
+        const std::string out =
+            run("frames 3\nuntil-log \"Unable to match image reference\"\nframes 5\n"
+                "disable-plugin Tovenal\nframes 3\n");
+        ASSERT_EQ(status, 0) << out;
+        ASSERT_NE(out.find("disabled Tovenal"), std::string::npos) << out;
+        EXPECT_EQ(linesHolding(out, line), 1) << "said at the load only\n" << out;
+        if (c.otherError)
+            EXPECT_EQ(linesHolding(out, "Reading Formula: 0"), 1) << out;
+    }
 }
 
 } // namespace
