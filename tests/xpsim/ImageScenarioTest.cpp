@@ -75,6 +75,7 @@ class ImageScenario : public testing::Test {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
         keypadPath = root + "Aircraft/Demo/X-Keys_Demo.json";
         keypad = json::parse(readAll(keypadPath));
+        texts.clear();
     }
 
     void TearDown() override { xpsim::removeFolder(root); }
@@ -190,33 +191,40 @@ TEST_F(ImageScenario, ABase64TextLongerThanTheLargestImageFileIsRefusedBeforeDec
         << out.substr(0, 4000);
 }
 
-// A key's picture the file does not hold is said once, at the load, among the reading's other
-// errors or alone; the checks for unsaved changes at the disable say nothing.
+// A key's picture the file does not hold is said once, at the load, whether the file holds other
+// pictures or none, among the reading's other errors or alone; the checks for unsaved changes at
+// the disable say nothing.
 TEST_F(ImageScenario, APictureMissingFromTheFileIsReportedOnceAtTheLoadAndNotAtTheDisable) {
     const std::string line = "[ERROR] Unable to match image reference on unit:shift:key 1:0:2";
     struct Case {
         const char* name;
+        bool storedImage; // another key shows a picture the file holds
         bool otherError;
     };
+    const Case cases[] = {
+        {"Alone", false, false}, {"BesideAStoredPicture", true, false}, {"WithAMissingFormula", true, true}};
     bool first = true;
-    for (const Case& c : {Case{"Alone", false}, Case{"WithABadFormula", true}}) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!first) {
             TearDown();
             SetUp();
         }
         first = false;
+        if (c.storedImage)
+            embed("green.png", base64Encode(pngOf(16, 0, 255, 0)), 0);
         showOnKey("gone.png", "gone.png_0123456789abcdef0123456789abcdef", 2);
         if (c.otherError)
-            keypad["Tovenal Configuration"]["FORMULAS"] = {{"0", {{"Name", 5}}}};
+            keypad["Tovenal Configuration"].erase("FORMULAS"); // a key of unit 0 names one
         const std::string out =
             run("frames 3\nuntil-log \"Unable to match image reference\"\nframes 5\n"
                 "disable-plugin Tovenal\nframes 3\n");
         ASSERT_EQ(status, 0) << out;
         ASSERT_NE(out.find("disabled Tovenal"), std::string::npos) << out;
         EXPECT_EQ(linesHolding(out, line), 1) << "said at the load only\n" << out;
-        if (c.otherError)
-            EXPECT_EQ(linesHolding(out, "Reading Formula: 0"), 1) << out;
+        if (c.otherError) {
+            EXPECT_EQ(linesHolding(out, "referencing a missing formula"), 1) << out;
+        }
     }
 }
 
