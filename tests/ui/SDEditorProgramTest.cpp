@@ -4,6 +4,7 @@
 #include "xpsim/TemporaryRoot.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 
@@ -301,6 +302,31 @@ TEST_F(SDEditorProgram, CopyAndPasteGoThroughTheDesktopsClipboardOrWithoutADispl
     ASSERT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + finderCopy + paste + fileSave()), 0) << out;
     EXPECT_NE(fileText(aircraftFile()).find(std::string("\"") + kSDCopiedName + "\""), std::string::npos)
         << "the name copied in the plugin was pasted and saved";
+}
+
+// Key 0's label pushed down by a blank first line keeps it through an edit in the plain "Label
+// Text" field: Lines tab, its "Lines" header opened, a click into the field, Control+End, a letter
+// typed, Save.
+TEST_F(SDEditorProgram, APlainLabelKeepsItsBlankFirstLineThroughAnEditAndASave) {
+    nlohmann::json document = nlohmann::json::parse(sample);
+    nlohmann::json& lines = document["Keys"]["0"]["Key"]["Conditional Lines"]["0"]["Lines"];
+    ASSERT_EQ(lines["0"]["Segments"]["0"]["Text"], "BATT");
+    lines["1"] = lines["0"];
+    lines["0"]["Segments"]["0"]["Text"] = "";
+    std::ofstream(aircraftFile()) << document.dump(4);
+    ASSERT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + click(414, 118) + click(322, 198) +
+                  click(400, 290) + "key ctrl+END\nframes 3\ntype X\nframes 3\n" + fileSave()),
+              0)
+        << out;
+    const nlohmann::json saved = nlohmann::json::parse(fileText(aircraftFile()));
+    const nlohmann::json& savedLines = saved["Keys"]["0"]["Key"]["Conditional Lines"]["0"]["Lines"];
+    std::vector<std::string> texts;
+    for (const char* line : {"0", "1", "2"}) {
+        if (savedLines.contains(line)) {
+            texts.push_back(savedLines[line]["Segments"]["0"]["Text"]);
+        }
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"", "BATTX"}));
 }
 
 // Another aircraft chosen with an edit unsaved: the pilot is told, and the old aircraft's file
