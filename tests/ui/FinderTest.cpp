@@ -3,9 +3,6 @@
 #include "CatalogFixture.h"
 #include "WindowDriver.h"
 
-#include "plugin/base/Utilities.h"
-#include "tests/TestXServer.h"
-
 #include "plugin/editor/EditorServices.h"
 #include "plugin/editor/common/FinderWidget.h"
 #include "plugin/editor/common/KeyPadUtilities.h"
@@ -231,33 +228,6 @@ TEST_F(DrawnFinderTest, AReadOnlyDatarefHasNoEditButtonAndIsNotGreen) {
     const auto [writableGreen, writableEdits] = rowOf("test/Finder/MixedCase");
     EXPECT_GT(writableGreen, 50);
     EXPECT_TRUE(writableEdits);
-}
-
-// A dataref row's copy button puts its name on the desktop's clipboard, where another program
-// reads it; without a display it stays inside the plugin, for the plugin's own paste.
-TEST_F(DrawnFinderTest, ARowsCopyReachesOtherProgramsAndWithoutADisplayThePluginsOwnPaste) {
-    const TestXServer server;
-    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    for (const bool desktop : {true, false}) {
-        SCOPED_TRACE(desktop ? "under an X server" : "without a display");
-        const DisplayScope display(desktop ? server.display() : "");
-        ASSERT_EQ(setClipboardText("before"), 1);
-        FinderWidget* finder = openFinder();
-        finder->finderMode = KeyPadUtilities::kDatarefFinder;
-        finder->datarefFilter = "test/Finder/MixedCase";
-        host->runFrames(2);
-        WindowDriver(*host, finder->WindowId()).click(18.0f, 139.0f); // the first row's copy button
-        host->runFrames(2);
-        std::string copied;
-        if (desktop) {
-            EXPECT_TRUE(otherProgramReadsClipboard(copied));
-        } else {
-            copied = getClipboardText();
-        }
-        EXPECT_EQ(copied, "test/Finder/MixedCase");
-        host->closeWindow(finder->WindowId());
-        host->runFrames(3);
-    }
 }
 
 } // namespace

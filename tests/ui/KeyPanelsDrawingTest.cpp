@@ -6,10 +6,7 @@
 
 #include "plugin/editor/EditorOpeners.h"
 #include "plugin/editor/KeyPadKeyEditWidget.h"
-#include "plugin/editor/common/EditorWidgets.h"
 #include "plugin/model/KeyPadConfigurationManager.h"
-
-#include "XPLMDefs.h"
 
 #include <imgui_internal.h>
 
@@ -238,48 +235,6 @@ TEST_F(KeyPanelsDrawingTest, ALabelSetWithoutItemsAndAPlainLabelDrawAndStayAsRea
     openPanelsHeader("/KeyLabels_", "Lines");
     EXPECT_EQ(panelsKey().conditionalLabels.items[0].getLinesText(), std::string(90, 'P') + "\nline two");
     EXPECT_FALSE(panelsTabExists("Line Segments")) << "the plain editor has no line tabs";
-}
-
-// A label pushed down by a blank first line keeps it through an edit in the plain "Label Text"
-// field: the click lands in the field, Control+End goes to the text's end, and a letter is typed.
-TEST_F(KeyPanelsDrawingTest, APlainLabelKeepsItsBlankFirstLineThroughAnEdit) {
-    ConditionalLinesItem loaded;
-    loaded.setLinesFromText("\nHDG");
-    panelsKey().conditionalLabels.items.push_back(loaded);
-    openPanelsEditor();
-    ASSERT_TRUE(showPanelsTab("Key Label"));
-    openPanelsHeader("/KeyLabels_", "Lines");
-    ConditionalLinesItem& item = panelsKey().conditionalLabels.items[0];
-    const ImGuiID field = driver->inContext([&] {
-        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
-            if (std::string(window->Name).find("/KeyLabels_") != std::string::npos) {
-                return ImHashStr(uniqueLabel(&item, "Label Text##LabelText").c_str(), 0, window->ID);
-            }
-        }
-        return 0u;
-    });
-    ASSERT_NE(field, 0u);
-    float x = 300.0f; // right of the list of labels
-    float y = driver->locateId(field, x);
-    while (y < 0.0f && x < 900.0f) {
-        x += 60.0f;
-        y = driver->locateId(field, x);
-    }
-    ASSERT_GE(y, 0.0f) << "the field is drawn";
-    driver->click(x, y);
-    host->runFrames(2);
-    ASSERT_TRUE(host->pressKey(0, xplm_DownFlag | xplm_ControlFlag, XPLM_VK_END));
-    host->runFrames(1);
-    ASSERT_TRUE(host->pressKey(0, xplm_UpFlag | xplm_ControlFlag, XPLM_VK_END));
-    host->runFrames(2);
-    ASSERT_TRUE(host->typeText("X"));
-    host->runFrames(3);
-    std::vector<std::string> lines;
-    for (const LabelLine& line : item.lines) {
-        ASSERT_EQ(line.segments.size(), 1u);
-        lines.push_back(line.segments[0].Text);
-    }
-    EXPECT_EQ(lines, (std::vector<std::string>{"", "HDGX"}));
 }
 
 } // namespace

@@ -319,11 +319,11 @@ TEST_F(SDEditorProgram, APlainLabelKeepsItsBlankFirstLineThroughAnEditAndASave) 
               0)
         << out;
     const nlohmann::json saved = nlohmann::json::parse(fileText(aircraftFile()));
-    const nlohmann::json& savedLines = saved["Keys"]["0"]["Key"]["Conditional Lines"]["0"]["Lines"];
+    const nlohmann::json& savedLines = saved.at("Keys").at("0").at("Key").at("Conditional Lines").at("0").at("Lines");
     std::vector<std::string> texts;
     for (const char* line : {"0", "1", "2"}) {
         if (savedLines.contains(line)) {
-            texts.push_back(savedLines[line]["Segments"]["0"]["Text"]);
+            texts.push_back(savedLines.at(line).at("Segments").at("0").at("Text"));
         }
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"", "BATTX"}));

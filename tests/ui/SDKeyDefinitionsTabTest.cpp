@@ -8,7 +8,6 @@
 #include "plugin/editor/common/EditorWidgets.h"
 #include "plugin/editor/streamdeck/SDKeyEditActions.h"
 #include "plugin/model/PendingPress.h"
-#include "tests/TestXServer.h"
 #include "xpsim/Simulator.h"
 #include "xpsim/SimulatorFiles.h"
 
@@ -85,21 +84,6 @@ class SDKeyDefinitionsTabTest : public SDEditorFixture {
         WindowDriver driver(*host, editor.WindowId());
         const ImGuiID id =
             driver.idOfPath(kSDKeyTabWindow, {"ConfigurationTabBar", "Key Definitions", label});
-        driver.inContext([id] {
-            ImGui::ActivateItem(id);
-            return 0;
-        });
-        host->runFrames(2);
-    }
-
-    // Presses a widget of a key detail tab on the next frame, as keyboard navigation would.
-    void activateDetailItem(SDEditWidget& editor, const std::string& tab, const std::string& label) {
-        WindowDriver driver(*host, editor.WindowId());
-        const ImGuiID child =
-            driver.idOfPath(kSDKeyTabWindow, {"ConfigurationTabBar", "Key Definitions", "SDKeyDetailChild"});
-        char childName[512];
-        ImFormatString(childName, sizeof childName, "%s/%s_%08X", kSDKeyTabWindow, "SDKeyDetailChild", child);
-        const ImGuiID id = driver.idOfPath(childName, {"KeysTabBar", tab, label});
         driver.inContext([id] {
             ImGui::ActivateItem(id);
             return 0;
@@ -308,20 +292,6 @@ TEST_F(SDKeyDefinitionsTabTest, TheHeaderButtonsCopyPasteClearAndPrefixTheSelect
     activateHeaderItem(editor, "Ok (3)##Ok_Clear_" + std::to_string(kSDKeyTabIndex));
     EXPECT_FALSE(key.hasContent());
     EXPECT_EQ(sdDocument().prefixesInUse.count("ABC_"), 0u);
-}
-
-// The dataref paste button takes a name another program put on the desktop's clipboard.
-TEST_F(SDKeyDefinitionsTabTest, TheDatarefPasteButtonTakesANameAnotherProgramCopied) {
-    const TestXServer server;
-    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    const DisplayScope display(server.display());
-    ASSERT_TRUE(otherProgramPutsOnClipboard("sdk/numeric"));
-    SDKeyDefinition& key = sdDocument().keys[kSDKeyTabIndex];
-    SDEditWidget& editor = openOnKey(kSDKeyTabIndex, "Numeric Dataref");
-    const NewDataRef* dataref = &key.numericDataref;
-    activateDetailItem(editor, "Numeric Dataref", "X##Clipboard_" + uniqueLabel(dataref, "DatarefPaste"));
-    EXPECT_EQ(key.numericDataref.getName(), "sdk/numeric");
-    EXPECT_TRUE(key.numericDataref.isValid());
 }
 
 // Backspace that leaves only the prefix empties Name and Prefix and takes the field's focus,

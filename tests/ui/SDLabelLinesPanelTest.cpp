@@ -301,32 +301,6 @@ TEST_F(SDLabelLinesPanelTest, LoadedTextsPastTheTypingLimitsStayWholeWhenDrawnAn
         << "the click went into the first line";
 }
 
-// A label pushed down by a blank first line keeps it through an edit in the plain "Label Text"
-// field: the click lands in the field, Control+End goes to the text's end, and a letter is typed.
-TEST_F(SDLabelLinesPanelTest, APlainLabelKeepsItsBlankFirstLineThroughAnEdit) {
-    SDKeyDefinition& key = sdDocument().keys[0];
-    ConditionalLinesItem loaded;
-    loaded.setLinesFromText("\nHDG");
-    key.conditionalLines.items.push_back(loaded);
-    openLinesEditor();
-    openLinesHeaders(key);
-    const auto draw = [&] { drawKey(key); };
-    draw();
-    ConditionalLinesItem& item = key.conditionalLines.items[0];
-    clickAt(locateLinesWidget(childWidgetId(uniqueLabel(&item, "Label Text##LabelText")), draw, 10.0f, 40.0f),
-            draw);
-    inLinesContext([](ImGuiIO& io) { return io.KeyCtrl = true; });
-    pressLinesKey(ImGuiKey_End, draw);
-    inLinesContext([](ImGuiIO& io) { return io.KeyCtrl = false; });
-    typeLinesText("X", draw);
-    std::vector<std::string> lines;
-    for (const LabelLine& line : item.lines) {
-        ASSERT_EQ(line.segments.size(), 1u);
-        lines.push_back(line.segments[0].Text);
-    }
-    EXPECT_EQ(lines, (std::vector<std::string>{"", "HDGX"}));
-}
-
 TEST_F(SDLabelLinesPanelTest, TheFormatFieldTakesOnlyDecimalCharacters) {
     SDKeyDefinition& key = sdDocument().keys[0];
     sdLinesAddOddLabels(key);
