@@ -51,7 +51,9 @@ foreach(suite IN LISTS suites)
   # As long as each of its tests may take before the run counts it as hung, with a floor.
   math(EXPR limit "120 + 20 * ${count_${suite}}")
   math(EXPR cost "${weight} * ${count_${suite}}")
-  set(common "ENVIRONMENT LP_NUM_THREADS=0 TIMEOUT ${limit} COST ${cost}")
+  # No display: the clipboard of each test process is its own, never the desktop's that tests side
+  # by side would share; the tests of the desktop's clipboard start an X server of their own.
+  set(common "ENVIRONMENT \"LP_NUM_THREADS=0;DISPLAY=;WAYLAND_DISPLAY=\" TIMEOUT ${limit} COST ${cost}")
   string(APPEND text
     "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${suite}]==] PROPERTIES ${common} LABELS \"${TEST_LABELS}\")\n")

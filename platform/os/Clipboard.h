@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
 
-// The text clipboard, kept inside the process.
+// The text clipboard: the desktop's (its CLIPBOARD selection, through wl-clipboard under Wayland,
+// else xclip or xsel under X11) when there is a display and one of those programs; otherwise one
+// kept inside the process. Each call waits at most about a second for the program.
 namespace os {
 
 // False when the clipboard cannot be opened; text is then left as it was. An empty clipboard

@@ -308,9 +308,7 @@ void matchCachedImagesToFiles(KeyPadConfigurationManager& manager) {
 
 std::string matchImageReferences(KeyPadConfiguration& configuration) {
     KeyPadConfigurationManager& manager = *KeyPadConfigurationManager::getInstance();
-    if (manager.cachedImages.empty()) {
-        return std::string();
-    }
+    // Also with an empty cache: the load is the one place that names a picture nobody holds.
     ReferenceBinder binder(manager);
     binder.bindConfiguration(configuration);
     return binder.errors;

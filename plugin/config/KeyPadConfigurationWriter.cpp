@@ -1,7 +1,6 @@
 #include "plugin/config/KeyPadConfigurationWriter.h"
 
 #include "plugin/base/JsonTextWriter.h"
-#include "plugin/base/Logging.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/base/VersionInfo.h"
 #include "plugin/config/ColorJson.h"
@@ -62,19 +61,17 @@ void writeUnitsText(JsonTextWriter& writer, KeyPadConfiguration& configuration) 
         writer.endObject();
 }
 
-// Collects, under its key, the cached image an image reference of a key names.
-void collectImage(const ImageReference& reference, std::map<std::string, const ImageReference*>& images,
-                  int unit, int shift, int key) {
+// Collects, under its key, the cached image an image reference of a key names. A reference the
+// cache lacks is left out quietly: the load that bound it said so, and the writer also runs for
+// every check for unsaved changes.
+void collectImage(const ImageReference& reference, std::map<std::string, const ImageReference*>& images) {
     if (reference.UUID.empty() || images.count(reference.UUID) != 0)
         return;
     const std::map<std::string, ImageReference>& cached =
         KeyPadConfigurationManager::getInstance()->cachedImages;
     const auto found = cached.find(reference.UUID);
-    if (found == cached.end()) {
-        logMessage("[ERROR] Unable to match image reference on unit:shift:key %d:%d:%d", unit, shift, key);
-        return;
-    }
-    images.emplace(found->first, &found->second);
+    if (found != cached.end())
+        images.emplace(found->first, &found->second);
 }
 
 // Every stored image a key background of the configuration uses, in the order of their keys.
@@ -86,9 +83,9 @@ std::vector<const ImageReference*> usedImages(KeyPadConfiguration& configuration
                 for (const ColorItem& item : std::as_const(configuration).unit(unit).key(shift, k).keyColors.items) {
                     if (item.backgroundImageMode == ColorItem::kNoImage)
                         continue;
-                    collectImage(item.imageReference, images, unit, shift, k);
+                    collectImage(item.imageReference, images);
                     if (item.backgroundImageMode == ColorItem::kTwoImages)
-                        collectImage(item.flashingImageReference, images, unit, shift, k);
+                        collectImage(item.flashingImageReference, images);
                 }
             }
         }

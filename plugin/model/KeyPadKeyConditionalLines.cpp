@@ -32,13 +32,22 @@ void ConditionalLinesItem::updateComplexFlag() {
 
 std::string ConditionalLinesItem::getLinesText() {
     std::string text;
+    bool first = true;
+    bool lastEmpty = false;
     for (LabelLine& line : lines) {
         for (LabelSegment& segment : line.segments) {
-            if (!text.empty()) {
+            if (!first) {
                 text += "\n";
             }
-            text += segment.getText();
+            const std::string segmentText = segment.getText();
+            text += segmentText;
+            first = false;
+            lastEmpty = segmentText.empty();
         }
+    }
+    // setLinesFromText drops an empty part after the last "\n": a blank last line needs one more.
+    if (lastEmpty) {
+        text += "\n";
     }
     return text;
 }

@@ -16,7 +16,8 @@ class ConditionalLinesItem {
     // Turns the complex-editor flag on when a line has a font or forced colour index or a
     // segment is not plain text; never turns it off.
     void updateComplexFlag();
-    // The plain-text form: every segment's text on a line of its own.
+    // The plain-text form: every segment's text on a line of its own, blank ones included, and a
+    // "\n" more after a blank last line, so that setLinesFromText gives the same lines back.
     std::string getLinesText();
     // One line holding one Text segment per "\n"-ended part of the text (empty parts included)
     // and for a non-empty last part.

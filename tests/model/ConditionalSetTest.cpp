@@ -208,8 +208,12 @@ struct LinesTextCase {
 
 TEST_F(ConditionalSetTest, PlainTextFormOfALabel) {
     const LinesTextCase cases[] = {
-        {"A\n\nB\n", {"A", "", "B"}, "A\n\nB"}, {"A\nB", {"A", "B"}, "A\nB"}, {"", {}, ""}, {"\n", {""}, ""},
+        {"A\n\nB\n", {"A", "", "B"}, "A\n\nB"}, {"A\nB", {"A", "B"}, "A\nB"}, {"", {}, ""}, {"\n", {""}, "\n"},
         {"x\r\ny", {"x\r", "y"}, "x\r\ny"},
+        // Blank lines at either end come back: a label pushed down, or up, keeps its place.
+        {"\nHDG", {"", "HDG"}, "\nHDG"}, {"\n\nHDG", {"", "", "HDG"}, "\n\nHDG"},
+        {"HDG\n\n", {"HDG", ""}, "HDG\n\n"}, {"\n\n", {"", ""}, "\n\n"},
+        {"\nA\n\n\n", {"", "A", "", ""}, "\nA\n\n\n"},
     };
     for (const LinesTextCase& c : cases) {
         ConditionalLinesItem item;
@@ -223,6 +227,10 @@ TEST_F(ConditionalSetTest, PlainTextFormOfALabel) {
         }
         EXPECT_EQ(lines, c.lines) << c.text;
         EXPECT_EQ(item.getLinesText(), c.back) << c.text;
+        ConditionalLinesItem again;
+        again.setLinesFromText(item.getLinesText());
+        EXPECT_EQ(again.getLinesText(), c.back) << "the same lines back from their own text: " << c.text;
+        EXPECT_EQ(again.lines.size(), item.lines.size()) << c.text;
     }
     ConditionalLinesItem twoSegments;
     twoSegments.setLinesFromText("a");

@@ -267,4 +267,30 @@ INSTANTIATE_TEST_SUITE_P(Aircraft, KeypadEditorReloadProgram,
                                          ReloadCase{"AnotherOneChosen", "aircraft Aircraft/Other/Other.acf"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Key 0's label pushed down by a blank first line keeps it through an edit in the plain "Label
+// Text" field: the Key Label tab, its "Lines" header opened, a click into the field, Control+End,
+// a letter typed, Save.
+TEST_F(KeypadEditorProgram, APlainLabelKeepsItsBlankFirstLineThroughAnEditAndASave) {
+    nlohmann::json document = nlohmann::json::parse(original);
+    nlohmann::json& lines = document["Tovenal Configuration"]["UNITS"]["0"]["SHIFT"]["0"]["KEYS"]["0"]
+                                    ["Conditional Labels"]["0"]["Lines"];
+    ASSERT_EQ(lines["0"]["Segments"]["0"]["Text"], "BATT");
+    lines["1"] = lines["0"];
+    lines["0"]["Segments"]["0"]["Text"] = "";
+    std::ofstream(keypadFile()) << document.dump(4);
+    ASSERT_EQ(run("frames 5\n" + click(616, 94) + click(322, 198) + click(400, 300) +
+                  "key ctrl+END\nframes 3\ntype X\nframes 3\n" + click(932, 10)),
+              0)
+        << out;
+    const nlohmann::json key = savedKey(0);
+    const nlohmann::json& savedLines = key.at("Conditional Labels").at("0").at("Lines");
+    std::vector<std::string> texts;
+    for (const char* line : {"0", "1", "2"}) {
+        if (savedLines.contains(line)) {
+            texts.push_back(savedLines.at(line).at("Segments").at("0").at("Text"));
+        }
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"", "BATTX"}));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "xpsim/TemporaryRoot.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "ProgramPicture.h"
+#include "tests/TestXServer.h"
 #include "tests/ui/ProgramRoot.h"
 
 namespace {
@@ -270,6 +272,62 @@ TEST_F(SDEditorKeyTabProgram, AHeaderOpensByItsLabelAfterACapitalLetterWasTyped)
 }
 
 } // namespace
+
+const char* const kSDPastedName = "sim/cockpit/autopilot/heading_mag";
+const char* const kSDCopiedName = "sim/cockpit/electrical/avionics_on";
+
+// Under an X server the paste button takes a name another program put on the desktop's clipboard,
+// and the Finders' copy reaches other programs; without a display, copy then paste work inside
+// the plugin. On key 0's Logic Dataref tab: its name's paste button, and the Finders' "Datarefs"
+// choice, their filter field and the copy button of the first row listed, below the lines of the
+// dataref bound by the first paste.
+TEST_F(SDEditorProgram, CopyAndPasteGoThroughTheDesktopsClipboardOrWithoutADisplayStayInside) {
+    const std::string paste = click(26, 166);
+    const std::string finderCopy =
+        click(86, 268) + click(165, 292) + "type avionics_on\nframes 30\n" + click(34, 372);
+    const TestXServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    {
+        const DisplayScope display(server.display());
+        ASSERT_TRUE(otherProgramPutsOnClipboard(kSDPastedName));
+        ASSERT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + paste + fileSave() + finderCopy), 0)
+            << out;
+        EXPECT_NE(fileText(aircraftFile()).find(std::string("\"") + kSDPastedName + "\""), std::string::npos)
+            << "the pasted name was saved";
+        std::string copied;
+        EXPECT_TRUE(otherProgramReadsClipboard(copied));
+        EXPECT_EQ(copied, kSDCopiedName);
+    }
+    const DisplayScope noDisplay("");
+    ASSERT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + finderCopy + paste + fileSave()), 0) << out;
+    EXPECT_NE(fileText(aircraftFile()).find(std::string("\"") + kSDCopiedName + "\""), std::string::npos)
+        << "the name copied in the plugin was pasted and saved";
+}
+
+// Key 0's label pushed down by a blank first line keeps it through an edit in the plain "Label
+// Text" field: Lines tab, its "Lines" header opened, a click into the field, Control+End, a letter
+// typed, Save.
+TEST_F(SDEditorProgram, APlainLabelKeepsItsBlankFirstLineThroughAnEditAndASave) {
+    nlohmann::json document = nlohmann::json::parse(sample);
+    nlohmann::json& lines = document["Keys"]["0"]["Key"]["Conditional Lines"]["0"]["Lines"];
+    ASSERT_EQ(lines["0"]["Segments"]["0"]["Text"], "BATT");
+    lines["1"] = lines["0"];
+    lines["0"]["Segments"]["0"]["Text"] = "";
+    std::ofstream(aircraftFile()) << document.dump(4);
+    ASSERT_EQ(run(std::string(kSDProgramLoaded) + kSDProgramToggle + click(414, 118) + click(322, 198) +
+                  click(400, 290) + "key ctrl+END\nframes 3\ntype X\nframes 3\n" + fileSave()),
+              0)
+        << out;
+    const nlohmann::json saved = nlohmann::json::parse(fileText(aircraftFile()));
+    const nlohmann::json& savedLines = saved.at("Keys").at("0").at("Key").at("Conditional Lines").at("0").at("Lines");
+    std::vector<std::string> texts;
+    for (const char* line : {"0", "1", "2"}) {
+        if (savedLines.contains(line)) {
+            texts.push_back(savedLines.at(line).at("Segments").at("0").at("Text"));
+        }
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"", "BATTX"}));
+}
 
 // Another aircraft chosen with an edit unsaved: the pilot is told, and the old aircraft's file
 // stays as it was.

@@ -75,6 +75,7 @@ class ImageScenario : public testing::Test {
         root = xpsim::makeTemporaryRoot(xpsim::defaultSamplesFolder());
         keypadPath = root + "Aircraft/Demo/X-Keys_Demo.json";
         keypad = json::parse(readAll(keypadPath));
+        texts.clear();
     }
 
     void TearDown() override { xpsim::removeFolder(root); }
@@ -89,6 +90,12 @@ class ImageScenario : public testing::Test {
         texts.emplace_back(placeholder, base64);
         images[std::to_string(images.size())] = {
             {"Name", name}, {"Path", ""}, {"UUID", uuid}, {"Base64", placeholder}};
+        showOnKey(name, uuid, key);
+    }
+
+    // The key's picture names the image; the file's "Images" need not hold it.
+    void showOnKey(const std::string& name, const std::string& uuid, int key) {
+        json& configuration = keypad["Tovenal Configuration"];
         json& keys = configuration["UNITS"]["1"]["SHIFT"]["0"]["KEYS"];
         const std::string index = std::to_string(key);
         if (!keys.contains(index))
@@ -182,6 +189,43 @@ TEST_F(ImageScenario, ABase64TextLongerThanTheLargestImageFileIsRefusedBeforeDec
                               " characters of Base64, more than an image file of 64 MB can be: not decoded"),
         1)
         << out.substr(0, 4000);
+}
+
+// A key's picture the file does not hold is said once, at the load, whether the file holds other
+// pictures or none, among the reading's other errors or alone; the checks for unsaved changes at
+// the disable say nothing.
+TEST_F(ImageScenario, APictureMissingFromTheFileIsReportedOnceAtTheLoadAndNotAtTheDisable) {
+    const std::string line = "[ERROR] Unable to match image reference on unit:shift:key 1:0:2";
+    struct Case {
+        const char* name;
+        bool storedImage; // another key shows a picture the file holds
+        bool otherError;
+    };
+    const Case cases[] = {
+        {"Alone", false, false}, {"BesideAStoredPicture", true, false}, {"WithAMissingFormula", true, true}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        if (c.storedImage)
+            embed("green.png", base64Encode(pngOf(16, 0, 255, 0)), 0);
+        showOnKey("gone.png", "gone.png_0123456789abcdef0123456789abcdef", 2);
+        if (c.otherError)
+            keypad["Tovenal Configuration"].erase("FORMULAS"); // a key of unit 0 names one
+        const std::string out =
+            run("frames 3\nuntil-log \"Unable to match image reference\"\nframes 5\n"
+                "disable-plugin Tovenal\nframes 3\n");
+        ASSERT_EQ(status, 0) << out;
+        ASSERT_NE(out.find("disabled Tovenal"), std::string::npos) << out;
+        EXPECT_EQ(linesHolding(out, line), 1) << "said at the load only\n" << out;
+        if (c.otherError) {
+            EXPECT_EQ(linesHolding(out, "referencing a missing formula"), 1) << out;
+        }
+    }
 }
 
 } // namespace
