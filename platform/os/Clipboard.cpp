@@ -2,6 +2,7 @@
 
 #include "platform/os/ProgramExchange.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -10,11 +11,16 @@ namespace os {
 namespace {
 
 constexpr int kToolTimeoutMilliseconds = 1000;
+constexpr std::chrono::milliseconds kPeekLifetime{500};
 
 struct ClipboardState {
     std::mutex mutex;
     std::string text;
     bool failing = false;
+    // The last answer of clipboardHoldsText, and when it was asked; none after a write.
+    bool peekValid = false;
+    bool peekHoldsText = false;
+    std::chrono::steady_clock::time_point peekAt;
 };
 
 ClipboardState& clipboard() {
@@ -97,6 +103,7 @@ bool writeClipboardText(const std::string& text) {
     if (state.failing) {
         return false;
     }
+    state.peekValid = false;
     ClipboardTool tool;
     if (findDesktopTool(tool)) {
         return writeDesktopClipboard(tool, text);
@@ -105,10 +112,29 @@ bool writeClipboardText(const std::string& text) {
     return true;
 }
 
+bool clipboardHoldsText() {
+    ClipboardState& state = clipboard();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.failing) {
+        return false;
+    }
+    if (state.peekValid && std::chrono::steady_clock::now() - state.peekAt < kPeekLifetime) {
+        return state.peekHoldsText;
+    }
+    ClipboardTool tool;
+    std::string text;
+    state.peekHoldsText = findDesktopTool(tool) ? readDesktopClipboard(tool, text) && !text.empty()
+                                                : !state.text.empty();
+    state.peekValid = true;
+    state.peekAt = std::chrono::steady_clock::now();
+    return state.peekHoldsText;
+}
+
 void setClipboardFailing(bool failing) {
     ClipboardState& state = clipboard();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.failing = failing;
+    state.peekValid = false;
 }
 
 } // namespace os

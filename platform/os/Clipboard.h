@@ -13,6 +13,10 @@ bool readClipboardText(std::string& text);
 // False when the clipboard cannot be opened; the clipboard then keeps its text.
 bool writeClipboardText(const std::string& text);
 
+// Whether there is text to paste, for a menu drawn each frame: the desktop's clipboard is asked
+// at most twice a second (a program runs each time); a write here is known at once.
+bool clipboardHoldsText();
+
 // For tests: while failing, every open of the clipboard fails.
 void setClipboardFailing(bool failing);
 

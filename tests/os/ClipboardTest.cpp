@@ -108,4 +108,35 @@ TEST(DesktopClipboardTest, AProgramThatHangsIsStoppedAndReaped) {
     EXPECT_EQ(childProcesses(), 0) << "stopped and reaped";
 }
 
+// A menu drawn each frame asks whether there is text to paste: the desktop's clipboard program
+// runs once for a burst of frames, and again at the next ask after the plugin copied something.
+TEST(DesktopClipboardTest, AMenuDrawnEachFrameRunsTheClipboardProgramNowAndThen) {
+    const TemporaryFolder folder("tovenal-clipboard");
+    const std::string runs = folder.file("runs");
+    std::ofstream(folder.file("xclip")) << "#!/bin/sh\necho \"$*\" >>'" << runs
+                                        << "'\ncase \"$*\" in *-o*) printf sim/name ;; *) cat >/dev/null ;; esac\n";
+    ASSERT_EQ(chmod(folder.file("xclip").c_str(), 0755), 0);
+    const std::string savedPath = std::getenv("PATH");
+    setenv("PATH", (folder.path() + ":" + savedPath).c_str(), 1);
+    const DisplayScope display(":7"); // the stand-in never looks at it
+    const auto runCount = [&runs] {
+        std::ifstream in(runs);
+        int count = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++count;
+        }
+        return count;
+    };
+    os::setClipboardFailing(false);
+    for (int frame = 0; frame < 200; ++frame) {
+        ASSERT_TRUE(os::clipboardHoldsText());
+    }
+    EXPECT_EQ(runCount(), 1);
+    ASSERT_TRUE(os::writeClipboardText("mine"));
+    EXPECT_EQ(runCount(), 2);
+    EXPECT_TRUE(os::clipboardHoldsText());
+    EXPECT_EQ(runCount(), 3) << "asked again after a copy";
+    setenv("PATH", savedPath.c_str(), 1);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // The expressive-commands panel of the keypad and Stream Deck editors: the list of commands on
 // the left, the selected command's fields, variables, expression and "Test" on the right.
+#include "platform/os/Clipboard.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/editor/common/EditorWidgets.h"
 #include "plugin/editor/common/ExpressiveCommandActions.h"
@@ -257,9 +258,8 @@ void KeyPadUtilities::drawExpressiveExpressionTab(ExpressiveCommand& command, in
                 setClipboardText(command.getExpression());
                 command.setExpression(std::string());
             }
-            const std::string clipboard = getClipboardText();
-            if (ImGui::MenuItem("Paste##ExpressiveCommandPaste", nullptr, false, !clipboard.empty())) {
-                command.setExpression(clipboard);
+            if (ImGui::MenuItem("Paste##ExpressiveCommandPaste", nullptr, false, os::clipboardHoldsText())) {
+                command.setExpression(getClipboardText());
             }
             ImGui::EndMenu();
         }

@@ -1,4 +1,5 @@
 // The formula editor and the formula page, shared by every editor.
+#include "platform/os/Clipboard.h"
 #include "plugin/base/Utilities.h"
 #include "plugin/editor/common/BoundedTextField.h"
 #include "plugin/editor/common/EditorWidgets.h"
@@ -71,9 +72,8 @@ void drawEditArea(const EditAreaNames& names, const Formula& formula, const std:
                     setClipboardText(text);
                     set("");
                 }
-                const std::string clipboard = getClipboardText();
-                if (ImGui::MenuItem(names.paste, nullptr, false, !clipboard.empty())) {
-                    set(clipboard);
+                if (ImGui::MenuItem(names.paste, nullptr, false, os::clipboardHoldsText())) {
+                    set(getClipboardText());
                 }
                 ImGui::EndMenu();
             }
