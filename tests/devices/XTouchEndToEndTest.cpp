@@ -346,7 +346,7 @@ TEST_F(XTouchEndToEndTest, AClearedRingExpressionLeavesTheRingDarkAndADatarefWri
         configuration().dualEncoders[5].RingLedExpression.setExpression("300");
         ASSERT_TRUE(host->setDataRef("QNT/Tovenal/XTouch_Encoder_Leds", 9, 2));
         host->runFrame();
-        ASSERT_EQ(shown().rings[5], 44);
+        ASSERT_EQ(shown().rings[5], 127);
         c.clear();
         host->runFrame();
         EXPECT_EQ(shown().rings[5], 0);

@@ -190,14 +190,15 @@ INSTANTIATE_TEST_SUITE_P(Files, XTouchCloseProgram, testing::ValuesIn(kUnwritabl
 
 // ---- the keypad editor's Save As ----
 
-// pickedInFileSelector in the dialog's save mode, where each opened folder's first row is "Select
-// This Folder": the filter narrowed to the file, Aircraft and Demo opened, the file chosen, saved.
-std::string savedInFileSelector(const std::string& nameEnd) {
+// The file of the aircraft's folder chosen in the dialog's save mode, which offers every folder in
+// the file system's order: the root narrowed to that folder (ROOT its path, as the listing's line
+// names it), the filter to the file, the file chosen, saved.
+std::string savedInFileSelector(const std::string& root, const std::string& nameEnd) {
     const char* const selector = "\"File Selector\"";
-    return "until-log \"files listed under\"\n" + clickInWindow(selector, 150, 42) + typedAndShown(nameEnd) +
-           clickInWindow(selector, 264, 42) + clickInWindow(selector, 78, 107) +
-           clickInWindow(selector, 96, 143) + clickInWindow(selector, 140, 179) +
-           clickInWindow(selector, 78, 479);
+    return "until-log \"files listed under\"\n" + clickInWindow(selector, 150, 18) + "key END\nframes 3\n" +
+           typedAndShown("Aircraft/Demo/") + clickInWindow(selector, 540, 18) + "until-log \"files listed under " +
+           root + "Aircraft/Demo/\"\n" + clickInWindow(selector, 150, 42) + typedAndShown(nameEnd) +
+           clickInWindow(selector, 264, 42) + clickInWindow(selector, 140, 107) + clickInWindow(selector, 78, 479);
 }
 
 // File > Save As of the aircraft's configuration onto a read-only file chosen in the File Selector:
@@ -209,7 +210,7 @@ TEST_F(FailedSavesProgram, AFailedSaveAsLeavesTheEditorOnItsOwnFileAndWritesNoth
     writeReadOnly(target, text);
     const std::string saveAs = clickInWindow(kKeypadWindow, 15, 10) + clickInWindow(kKeypadWindow, 60, 88);
     ASSERT_EQ(run(kLoaded + kOpenKeypad + kKeypadKeyNamed + saveAs + kBeforeTheClick +
-                  savedInFileSelector("Target") + "window \"Error Saving Configuration\"\n"),
+                  savedInFileSelector(root, "Target") + "window \"Error Saving Configuration\"\n"),
               0)
         << out;
     EXPECT_TRUE(saidAtTheClick("[ERROR] Unable to write Tovenal Configuration: " + target + kReadOnly))
