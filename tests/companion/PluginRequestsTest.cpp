@@ -2,6 +2,7 @@
 
 #include "common/Base64.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using nlohmann::json;
@@ -160,9 +161,22 @@ TEST_F(PluginRequests, FaultyMessagesAreLoggedAndChangeNothing) {
     };
     for (const std::string& text : faulty) {
         manager->processMessage(text);
-        EXPECT_NE(log().find("Invalid JSON format. Data was:\n\n" + text + "\n"), std::string::npos) << text;
+        EXPECT_NE(log().find("Invalid JSON format. Data was: " + text + "\n"), std::string::npos) << text;
     }
     EXPECT_TRUE(requests().empty());
+}
+
+// A frame that forges a line of the log, with terminal escapes and bytes that are not UTF-8, stays
+// on its one line, escaped.
+TEST_F(PluginRequests, AnInvalidFrameIsLoggedEscapedOnItsOneLine) {
+    const std::string before = log();
+    manager->processMessage("x\n01-01-2026 00:00:00 Got Welcome Message\x1b[2J\xff");
+    const std::string added = log().substr(before.size());
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+    EXPECT_NE(added.find("Invalid JSON format. Data was: x\\n01-01-2026 00:00:00 Got Welcome "
+                         "Message\\x1b[2J\\xff\n"),
+              std::string::npos)
+        << added;
 }
 
 TEST_F(PluginRequests, UnknownOrNamelessMessagesAreIgnoredQuietly) {
@@ -190,7 +204,7 @@ TEST_F(PluginRequests, AGroupIsHandledInOrderOneMessageAtATime) {
     EXPECT_EQ(keyTitles[1]["payload"]["title"], "second");
     EXPECT_EQ(keyTitles[2]["payload"]["title"], "last");
     EXPECT_EQ(connection->requestsFor("dial")[1]["payload"], (json{{"val0", 7}}));
-    EXPECT_NE(log().find("Invalid JSON format. Data was:\n\n{\"Context\":\"key\",\"Message\":\"Set Title\"}"),
+    EXPECT_NE(log().find("Invalid JSON format. Data was: {\"Context\":\"key\",\"Message\":\"Set Title\"}"),
               std::string::npos);
 }
 
