@@ -1,7 +1,7 @@
 #pragma once
 #include "SD-Tovenal/ReceivedFrames.h"
 
-#include "common/LinkQueue.h"
+#include "common/ThreadSafeQueue.h"
 #include "platform/net/WakeSignal.h"
 
 #include <chrono>
@@ -22,7 +22,7 @@ class ComBase {
     std::string addMsg(const std::string& text);
 
     ReceivedFrameQueue receivedFrames; // texts from the plugin, oldest first
-    LinkQueue framesToSend;            // STX text ETX, oldest first
+    ThreadSafeQueue<std::string> framesToSend; // STX text ETX, oldest first
 
   protected:
     // Puts a framed text on framesToSend and wakes the server thread.

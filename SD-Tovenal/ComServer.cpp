@@ -367,8 +367,8 @@ bool ComServer::serveOnce(Client& client, int64_t& lastKeepAlive, bool& received
 // between frames: a picture under way when the link fell silent is read whole (and dropped).
 bool ComServer::readFrom(Client& client, bool afterHello, const std::string& bytes) {
     std::vector<std::string> texts;
+    bool answered = hasAnswered(client.number);
     for (size_t at = 0; at < bytes.size();) {
-        const bool answered = hasAnswered(client.number);
         if (answered || client.deframer.pendingBytes() == 0) {
             client.deframer.setMaxFrameBytes(answered ? kLinkMaxFrameBytes : kLinkMaxHandshakeFrameBytes);
         }
@@ -392,8 +392,9 @@ bool ComServer::readFrom(Client& client, bool afterHello, const std::string& byt
         }
         if (!answered && !takeBeforeAnswer(client, texts.back())) {
             texts.pop_back();
-        } else if (afterHello && texts.back() == LinkText::Welcome) {
+        } else if (!answered && afterHello && texts.back() == LinkText::Welcome) {
             noteAnswer(client.number);
+            answered = hasAnswered(client.number);
         }
     }
     if (!deliver(client.number, afterHello, texts)) {
