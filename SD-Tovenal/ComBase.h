@@ -21,7 +21,7 @@ class ComBase {
     // "Message has invalid characters" when the text holds STX, ETX or BEL (it is sent anyway).
     std::string addMsg(const std::string& text);
 
-    ReceivedFrameQueue receivedFrames; // texts from the plugin, oldest first
+    ReceivedFrameQueue receivedFrames;         // texts from the plugin, oldest first
     ThreadSafeQueue<std::string> framesToSend; // STX text ETX, oldest first
 
   protected:

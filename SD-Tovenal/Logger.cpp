@@ -160,7 +160,10 @@ size_t printableCharacterAt(const std::string& text, size_t at) {
     if (lead < 0x80) {
         return lead >= 0x20 && lead != 0x7f ? 1 : 0;
     }
-    const size_t length = (lead & 0xe0) == 0xc0 ? 2 : (lead & 0xf0) == 0xe0 ? 3 : (lead & 0xf8) == 0xf0 ? 4 : 0;
+    const size_t length = (lead & 0xe0) == 0xc0   ? 2
+                          : (lead & 0xf0) == 0xe0 ? 3
+                          : (lead & 0xf8) == 0xf0 ? 4
+                                                  : 0;
     if (length == 0 || !isValidUtf8(text.substr(at, length))) {
         return 0;
     }

@@ -304,7 +304,8 @@ void XPlaneManager::logInvalidFrame(const std::string& text, uint32_t connection
     if (!firstOnConnection(invalidWarnedOn, connection)) {
         return;
     }
-    const char* more = connection == 0 ? "" : "; more invalid frames on this connection are dropped without a line";
+    const char* more =
+        connection == 0 ? "" : "; more invalid frames on this connection are dropped without a line";
     Logger::sLogMsg("Invalid JSON format. Data was: %s%s", loggedText(text).c_str(), more);
 }
 
@@ -366,7 +367,8 @@ bool XPlaneManager::dropOversized(const json& message, const std::string& kind, 
         Logger::sLogMsg("[WARNING] Ignored a \"%s\" message from X-Plane: its %s is %zu bytes long, at "
                         "most %zu are taken; more such messages on this connection are ignored without a "
                         "warning",
-                        loggedText(limitText(kind, 40)).c_str(), oversized->name, oversized->size, oversized->bound);
+                        loggedText(limitText(kind, 40)).c_str(), oversized->name, oversized->size,
+                        oversized->bound);
     }
     return true;
 }

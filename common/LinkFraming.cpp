@@ -37,7 +37,8 @@ size_t LinkDeframer::feed(const char* data, size_t size, std::vector<std::string
     return dropped;
 }
 
-size_t LinkDeframer::feedOne(const char* data, size_t size, std::vector<std::string>& texts, size_t& dropped) {
+size_t LinkDeframer::feedOne(const char* data, size_t size, std::vector<std::string>& texts,
+                             size_t& dropped) {
     size_t i = 0;
     while (i < size) {
         size_t end = i;

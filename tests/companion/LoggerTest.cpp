@@ -240,7 +240,9 @@ TEST(LoggedText, EscapesAndShortensAPeersText) {
         {"a\nGot Welcome Message\r\n", "a\\nGot Welcome Message\\r\\n"},
         {"tab\there \\ back", "tab\\there \\\\ back"},
         {"\x1b[31mred\x07", "\\x1b[31mred\\x07"},
-        {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},
+        {"\xc2\x9b"
+         "2J",
+         "\\xc2\\x9b2J"},
         {"bad \xff\xfe \xc3", "bad \\xff\\xfe \\xc3"},
         {"over\xc0\xaf", "over\\xc0\\xaf"},
         {std::string(1000, 'x'), std::string(kMaxLoggedTextBytes, 'x') + "... (1000 bytes)"},

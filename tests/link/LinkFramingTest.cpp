@@ -104,7 +104,8 @@ TEST(LinkDeframer, FeedOneStopsAfterEachText) {
     EXPECT_EQ(first, 6u);
     EXPECT_EQ(texts, (std::vector<std::string>{"{Hi}"}));
     deframer.setMaxFrameBytes(64);
-    EXPECT_EQ(deframer.feedOne(bytes.data() + first, bytes.size() - first, texts, dropped), bytes.size() - first);
+    EXPECT_EQ(deframer.feedOne(bytes.data() + first, bytes.size() - first, texts, dropped),
+              bytes.size() - first);
     EXPECT_EQ(texts, (std::vector<std::string>{"{Hi}", "longer"}));
     EXPECT_EQ(dropped, 0u);
 }
