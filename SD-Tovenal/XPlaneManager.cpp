@@ -305,8 +305,8 @@ void XPlaneManager::logInvalidFrame(const std::string& text, uint32_t connection
         return;
     }
     const char* more =
-        connection == 0 ? "" : "; more invalid frames on this connection are dropped without a line";
-    Logger::sLogMsg("Invalid JSON format. Data was: %s%s", loggedText(text).c_str(), more);
+        connection == 0 ? "" : "\n\nMore invalid frames on this connection are dropped without a line";
+    Logger::sLogMsg("Invalid JSON format. Data was:\n\n%s%s", loggedText(text).c_str(), more);
 }
 
 void XPlaneManager::processMessage(const std::string& text, uint32_t connection) {

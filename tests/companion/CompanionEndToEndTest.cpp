@@ -541,7 +541,7 @@ TEST_F(CompanionWithAShortGreeting, ASilentClientGivesWayToThePluginAndJunkIsLog
         [](const json& m) { return request("setTitle", "key")(m) && m["payload"]["title"] == "after"; },
         kJunkWait));
     const std::string log = readWholeFile(pluginFile("log.txt"));
-    EXPECT_NE(log.find("Invalid JSON format. Data was: " + junk.substr(0, 200) + "... (1000000 bytes)"),
+    EXPECT_NE(log.find("Invalid JSON format. Data was:\n\n" + junk.substr(0, 200) + "... (1000000 bytes)"),
               std::string::npos);
     EXPECT_LT(log.size(), 100000u) << "20 frames of 1 MB";
     app.closeConnection();

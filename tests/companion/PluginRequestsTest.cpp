@@ -161,7 +161,7 @@ TEST_F(PluginRequests, FaultyMessagesAreLoggedAndChangeNothing) {
     };
     for (const std::string& text : faulty) {
         manager->processMessage(text);
-        EXPECT_NE(log().find("Invalid JSON format. Data was: " + text + "\n"), std::string::npos) << text;
+        EXPECT_NE(log().find("Invalid JSON format. Data was:\n\n" + text + "\n"), std::string::npos) << text;
     }
     EXPECT_TRUE(requests().empty());
 }
@@ -172,11 +172,11 @@ TEST_F(PluginRequests, AnInvalidFrameIsLoggedEscapedOnItsOneLine) {
     const std::string before = log();
     manager->processMessage("x\n01-01-2026 00:00:00 Got Welcome Message\x1b[2J\xff");
     const std::string added = log().substr(before.size());
-    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
-    EXPECT_NE(added.find("Invalid JSON format. Data was: x\\n01-01-2026 00:00:00 Got Welcome "
-                         "Message\\x1b[2J\\xff\n"),
-              std::string::npos)
-        << added;
+    const std::string frameLine = "x\\n01-01-2026 00:00:00 Got Welcome Message\\x1b[2J\\xff\n";
+    ASSERT_GE(added.size(), frameLine.size()) << added;
+    EXPECT_EQ(added.substr(added.size() - frameLine.size()), frameLine) << added;
+    EXPECT_NE(added.find("Invalid JSON format. Data was:\n\n" + frameLine), std::string::npos) << added;
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 3) << "the line, the blank, the frame's line";
 }
 
 TEST_F(PluginRequests, UnknownOrNamelessMessagesAreIgnoredQuietly) {
@@ -204,7 +204,7 @@ TEST_F(PluginRequests, AGroupIsHandledInOrderOneMessageAtATime) {
     EXPECT_EQ(keyTitles[1]["payload"]["title"], "second");
     EXPECT_EQ(keyTitles[2]["payload"]["title"], "last");
     EXPECT_EQ(connection->requestsFor("dial")[1]["payload"], (json{{"val0", 7}}));
-    EXPECT_NE(log().find("Invalid JSON format. Data was: {\"Context\":\"key\",\"Message\":\"Set Title\"}"),
+    EXPECT_NE(log().find("Invalid JSON format. Data was:\n\n{\"Context\":\"key\",\"Message\":\"Set Title\"}"),
               std::string::npos);
 }
 

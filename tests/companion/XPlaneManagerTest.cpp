@@ -191,7 +191,7 @@ TEST_F(XPlaneManagerTest, ThePluginsMessagesBecomeStreamDeckRequests) {
     }
     ASSERT_EQ(connection->requests().size(), 1u);
     EXPECT_EQ(connection->requests()[0]["payload"]["title"], "UP");
-    const std::string invalid = "Invalid JSON format. Data was: {broken";
+    const std::string invalid = "Invalid JSON format. Data was:\n\n{broken";
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!logHas(invalid) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(5ms);
