@@ -1,7 +1,7 @@
 #pragma once
 #include "SD-Tovenal/ReceivedFrames.h"
 
-#include "common/LinkQueue.h"
+#include "common/ThreadSafeQueue.h"
 #include "platform/net/WakeSignal.h"
 
 #include <chrono>
@@ -21,8 +21,8 @@ class ComBase {
     // "Message has invalid characters" when the text holds STX, ETX or BEL (it is sent anyway).
     std::string addMsg(const std::string& text);
 
-    ReceivedFrameQueue receivedFrames; // texts from the plugin, oldest first
-    LinkQueue framesToSend;            // STX text ETX, oldest first
+    ReceivedFrameQueue receivedFrames;         // texts from the plugin, oldest first
+    ThreadSafeQueue<std::string> framesToSend; // STX text ETX, oldest first
 
   protected:
     // Puts a framed text on framesToSend and wakes the server thread.

@@ -166,12 +166,41 @@ std::vector<uint32_t> ComServer::clientsToGreet() const {
     return numbers;
 }
 
-void ComServer::greetAgain(uint32_t client) {
+void ComServer::unlink(uint32_t client) {
+    {
+        const std::lock_guard<std::mutex> lock(clientMutex);
+        if (client == 0 || client != linkedNumber) {
+            return;
+        }
+        linkedNumber = 0;
+        Served& each = served[client];
+        each.greeted = false;
+        each.answered = false;
+        const std::lock_guard<std::mutex> sendLock(sendMutex);
+        linked = nullptr;
+        framesToSend.clear();
+    }
+    sendWake.notify(); // the server thread serves the others again
+}
+
+bool ComServer::answeredBeforeLocked(uint32_t client) const {
+    return std::any_of(served.begin(), served.end(), [client](const auto& each) {
+        return each.first != client && each.second.answered && !each.second.dropped;
+    });
+}
+
+void ComServer::noteAnswer(uint32_t client) {
     const std::lock_guard<std::mutex> lock(clientMutex);
     const auto found = served.find(client);
-    if (found != served.end()) {
-        found->second.greeted = false;
+    if (found != served.end() && linkedNumber == 0 && !answeredBeforeLocked(client)) {
+        found->second.answered = true;
     }
+}
+
+bool ComServer::hasAnswered(uint32_t client) const {
+    const std::lock_guard<std::mutex> lock(clientMutex);
+    const auto found = served.find(client);
+    return linkedNumber == client || (found != served.end() && found->second.answered);
 }
 
 bool ComServer::sendTo(uint32_t client, const std::string& text, std::string& error) {
@@ -223,6 +252,11 @@ bool ComServer::handshakeCompleted(uint32_t client) {
         }
         if (linkedNumber == client) {
             return true;
+        }
+        if (linkedNumber != 0 || answeredBeforeLocked(client)) {
+            found->second.greeted = false;
+            found->second.answered = false;
+            return false;
         }
         linkedNumber = client;
         const std::lock_guard<std::mutex> sendLock(sendMutex);
@@ -293,6 +327,10 @@ bool ComServer::serveOnce(Client& client, int64_t& lastKeepAlive, bool& received
         return true;
     }
     const bool linkedClient = isLinked(client.number);
+    if (client.wasLinked && !linkedClient) {
+        client.acceptedAt = millisecondsSinceBase(); // unlinked: its handshake starts over
+    }
+    client.wasLinked = linkedClient;
     if (!client.early.empty()) {
         const std::string early = std::move(client.early);
         client.early.clear();
@@ -324,14 +362,40 @@ bool ComServer::serveOnce(Client& client, int64_t& lastKeepAlive, bool& received
     return true;
 }
 
+// Text by text: the bound on a frame rises once the client's answer to our "{Hello}" is read, so
+// the plugin's first pictures may follow its "{Welcome}" in the same bytes. It falls again only
+// between frames: a picture under way when the link fell silent is read whole (and dropped).
 bool ComServer::readFrom(Client& client, bool afterHello, const std::string& bytes) {
     std::vector<std::string> texts;
-    const size_t dropped = client.deframer.feed(bytes.data(), bytes.size(), texts);
-    if (dropped != 0 && !client.oversizedLogged) {
-        client.oversizedLogged = true;
-        Logger::sLogMsg("[WARNING] Dropped invalid frame(s) longer than %zu bytes from X-Plane; more on "
-                        "this connection are dropped without a warning",
-                        kLinkMaxFrameBytes);
+    bool answered = hasAnswered(client.number);
+    for (size_t at = 0; at < bytes.size();) {
+        if (answered || client.deframer.pendingBytes() == 0) {
+            client.deframer.setMaxFrameBytes(answered ? kLinkMaxFrameBytes : kLinkMaxHandshakeFrameBytes);
+        }
+        const size_t before = texts.size();
+        size_t dropped = 0;
+        at += client.deframer.feedOne(bytes.data() + at, bytes.size() - at, texts, dropped);
+        if (!answered && (dropped != 0 || client.deframer.overflowing())) {
+            Logger::sLogMsg("[WARNING] Dropped a client that sent a frame longer than %zu bytes before it "
+                            "completed the handshake",
+                            client.deframer.maxFrameBytes());
+            return false;
+        }
+        if (dropped != 0 && !client.oversizedLogged) {
+            client.oversizedLogged = true;
+            Logger::sLogMsg("[WARNING] Dropped invalid frame(s) longer than %zu bytes from X-Plane; more on "
+                            "this connection are dropped without a warning",
+                            kLinkMaxFrameBytes);
+        }
+        if (texts.size() == before) {
+            continue;
+        }
+        if (!answered && !takeBeforeAnswer(client, texts.back())) {
+            texts.pop_back();
+        } else if (!answered && afterHello && texts.back() == LinkText::Welcome) {
+            noteAnswer(client.number);
+            answered = hasAnswered(client.number);
+        }
     }
     if (!deliver(client.number, afterHello, texts)) {
         Logger::sLogMsg("[WARNING] Dropped a client that sent more than %zu frames the companion had "
@@ -340,6 +404,19 @@ bool ComServer::readFrom(Client& client, bool afterHello, const std::string& byt
         return false;
     }
     return true;
+}
+
+bool ComServer::takeBeforeAnswer(Client& client, const std::string& text) {
+    if (text == LinkText::Hello || text == LinkText::Welcome || text == LinkText::Heartbeat) {
+        return true;
+    }
+    if (!client.ignoredLogged) {
+        client.ignoredLogged = true;
+        Logger::sLogMsg("[WARNING] Ignored a frame from a client that has not completed the handshake: %s; "
+                        "more from it are ignored without a line",
+                        loggedText(text).c_str());
+    }
+    return false;
 }
 
 void ComServer::waitForWork(int64_t lastKeepAlive) {

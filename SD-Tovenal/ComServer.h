@@ -21,10 +21,14 @@
 // go to receivedFrames.
 // Until a client completes the handshake, up to kMaxWaitingClients are served at once, each held
 // by the handshake time on its own: a program holding idle connections open cannot keep the plugin
-// waiting. Beyond that many the oldest is dropped to make room for the newest. The first client
-// that completes the handshake is the one linked; while it lasts no other is taken, and the
-// others wait unread, as in the listen queue. When it ends they are served again, each with a
-// fresh handshake time; an answer to our "{Hello}" that waited meanwhile counts.
+// waiting. Beyond that many the oldest is dropped to make room for the newest. Until it answers
+// our "{Hello}" a client is heard only in the handshake's texts, each at most
+// kLinkMaxHandshakeFrameBytes long: its other frames are dropped, and a longer one drops the
+// client. So a waiting client costs at most that much, whatever it sends.
+// The first client whose answer is read is the one linked; while it lasts no other is taken, and
+// the others wait unread, as in the listen queue. When it ends, or falls silent and is unlinked,
+// they are served again, each with a fresh handshake time; an answer to our "{Hello}" that waited
+// meanwhile counts, and one that came too late is greeted again.
 // A frame to send goes to the linked client alone: out at once on the sender's thread when nothing
 // waits before it and the socket takes it without waiting; the rest waits on framesToSend for the
 // server's thread. A client that sends more frames than receivedFrames holds is dropped.
@@ -53,12 +57,14 @@ class ComServer : public ComBase {
     // it is no longer served.
     bool sendHello(uint32_t client);
     // The client answered our "{Hello}": it is the linked one, and the handshake time no longer
-    // holds it. False when it is no longer served.
+    // holds it. False when it is no longer served, or another client is linked or answered first:
+    // then it is greeted again once its turn comes.
     bool handshakeCompleted(uint32_t client);
     // The clients served now that no "{Hello}" went to yet, oldest first.
     std::vector<uint32_t> clientsToGreet() const;
-    // The next "{Hello}" for that client is due again (the link fell silent on it).
-    void greetAgain(uint32_t client);
+    // The linked client fell silent: it is no longer linked and waits, with a fresh handshake time,
+    // for a "{Hello}" of its own, beside the others that are served again.
+    void unlink(uint32_t client);
     bool isServed(uint32_t client) const;
     // True once after a client ended (closed, failed or dropped).
     bool takeEndedClient() { return clientEnded.exchange(false); }
@@ -73,15 +79,18 @@ class ComServer : public ComBase {
         uint32_t number = 0;
         int64_t acceptedAt = 0;
         std::string early; // what it sent before it was served: no answer to a "{Hello}" of ours
-        LinkDeframer deframer;
+        LinkDeframer deframer{kLinkMaxHandshakeFrameBytes};
         bool oversizedLogged = false;
-        bool held = false; // waits unread while another client is linked
+        bool ignoredLogged = false;
+        bool held = false;      // waits unread while another client is linked
+        bool wasLinked = false; // linked when last served
     };
     // What other threads may see of a served client, guarded by clientMutex.
     struct Served {
         TcpSocket* socket = nullptr;
         bool greeted = false;
-        bool dropped = false; // to be closed by the server thread
+        bool answered = false; // its answer to our "{Hello}" was read first: it is to be linked
+        bool dropped = false;  // to be closed by the server thread
     };
 
     void run();
@@ -92,6 +101,12 @@ class ComServer : public ComBase {
     // received when it brought bytes.
     bool serveOnce(Client& client, int64_t& lastKeepAlive, bool& received);
     bool readFrom(Client& client, bool afterHello, const std::string& bytes);
+    // Before it answered, the client's frames other than the handshake's are dropped: false for them.
+    bool takeBeforeAnswer(Client& client, const std::string& text);
+    // Its answer counts when none is linked and no other answered first.
+    void noteAnswer(uint32_t client);
+    bool hasAnswered(uint32_t client) const;
+    bool answeredBeforeLocked(uint32_t client) const;
     void endClient(const Client& client);
     bool isLinked(uint32_t client) const;
     // False when another client is linked: it waits unread. Serves it again once that one ended.

@@ -4,7 +4,6 @@
 #include "SD-Tovenal/Logger.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 const char* const kPictureFolder = "images";
@@ -22,17 +21,10 @@ size_t costOf(size_t textBytes, size_t fileBytes) {
 } // namespace
 
 const std::string* ImageCache::find(uint32_t number) {
-    const auto found = entries.find(number);
-    if (found == entries.end()) {
+    if (!kept.use(number)) {
         return nullptr;
     }
-    touch(found->second, number);
-    return &found->second.base64;
-}
-
-void ImageCache::touch(Entry& entry, uint32_t number) {
-    uses.erase(entry.use);
-    entry.use = uses.insert(uses.end(), number);
+    return &texts.at(number);
 }
 
 bool ImageCache::keep(uint32_t number, const std::string& base64, const std::string& file) {
@@ -43,41 +35,14 @@ bool ImageCache::keep(uint32_t number, const std::string& base64, const std::str
     } else {
         Logger::sLogMsg("[ERROR] Not written: %s", error.c_str());
     }
-    const size_t cost = costOf(base64.size(), file.size());
-    const auto found = entries.find(number);
-    if (found != entries.end()) {
-        bytes -= found->second.cost;
-        found->second.base64 = base64;
-        found->second.cost = cost;
-        touch(found->second, number);
-    } else {
-        entries[number] = Entry{base64, cost, uses.insert(uses.end(), number)};
-    }
-    bytes += cost;
-    while (bytes > maxBytes && entries.size() > 1) {
-        const size_t before = entries.size();
-        dropOldestUnshown();
-        if (entries.size() == before) {
-            break; // every picture kept is shown
-        }
-    }
+    texts[number] = base64;
+    kept.keep(number, costOf(base64.size(), file.size()));
+    dropBeyondBound();
     return written;
 }
 
-bool ImageCache::isShown(uint32_t number) const {
-    for (const auto& [context, shownNumber] : shown) {
-        if (shownNumber == number) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void ImageCache::dropOldestUnshown() {
-    for (const uint32_t number : uses) {
-        if (isShown(number)) {
-            continue;
-        }
+void ImageCache::dropBeyondBound() {
+    for (const uint32_t number : kept.beyond(maxBytes)) {
         if (!boundLogged) {
             boundLogged = true;
             Logger::sLogMsg(
@@ -86,23 +51,17 @@ void ImageCache::dropOldestUnshown() {
                 maxBytes);
         }
         forget(number);
-        return;
     }
 }
 
 void ImageCache::forget(uint32_t number) {
-    const auto found = entries.find(number);
-    if (found == entries.end()) {
-        return;
-    }
-    bytes -= found->second.cost;
-    uses.erase(found->second.use);
-    entries.erase(found);
+    kept.forget(number);
+    texts.erase(number);
     removeFileWhenUnused(number);
 }
 
 void ImageCache::removeFileWhenUnused(uint32_t number) {
-    if (files.count(number) == 0 || entries.count(number) != 0 || isShown(number)) {
+    if (files.count(number) == 0 || kept.contains(number) || kept.isShown(number)) {
         return;
     }
     std::string error;
@@ -111,30 +70,19 @@ void ImageCache::removeFileWhenUnused(uint32_t number) {
 }
 
 void ImageCache::show(const std::string& context, uint32_t number) {
-    const auto found = shown.find(context);
-    if (found != shown.end() && found->second == number) {
-        return;
+    if (const auto before = kept.show(context, number)) {
+        removeFileWhenUnused(*before);
     }
-    hide(context);
-    shown[context] = number;
 }
 
 void ImageCache::hide(const std::string& context) {
-    const auto found = shown.find(context);
-    if (found == shown.end()) {
-        return;
+    if (const auto before = kept.hide(context)) {
+        removeFileWhenUnused(*before);
     }
-    const uint32_t number = found->second;
-    shown.erase(found);
-    removeFileWhenUnused(number);
 }
 
 void ImageCache::clear() {
-    std::vector<uint32_t> numbers;
-    for (const auto& [number, entry] : entries) {
-        numbers.push_back(number);
-    }
-    for (const uint32_t number : numbers) {
+    for (const uint32_t number : kept.keys()) {
         forget(number);
     }
     boundLogged = false;

@@ -1,7 +1,8 @@
 #pragma once
+#include "SD-Tovenal/LeastRecentlyUsed.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <map>
 #include <string>
 
@@ -29,27 +30,17 @@ class ImageCache {
     // A new link: every text goes, and every file no context shows.
     void clear();
     // What the pictures kept count for, in whole blocks.
-    size_t keptBytes() const { return bytes; }
+    size_t keptBytes() const { return kept.cost(); }
 
   private:
-    struct Entry {
-        std::string base64;
-        size_t cost = 0;
-        std::list<uint32_t>::iterator use;
-    };
-
-    void touch(Entry& entry, uint32_t number);
-    bool isShown(uint32_t number) const;
-    void dropOldestUnshown();
+    void dropBeyondBound();
     void forget(uint32_t number);
     // Removes the file of a number no longer kept, unless a context shows it.
     void removeFileWhenUnused(uint32_t number);
 
     const size_t maxBytes;
-    std::map<uint32_t, Entry> entries;
-    std::list<uint32_t> uses; // the least used lately first
-    size_t bytes = 0;
-    std::map<std::string, uint32_t> shown; // context -> number
+    LeastRecentlyUsed<uint32_t> kept;
+    std::map<uint32_t, std::string> texts; // number -> Base64 text, for every number kept
     std::map<uint32_t, size_t> files;      // number -> file bytes, for every file written
     bool boundLogged = false;
 };

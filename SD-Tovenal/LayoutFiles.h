@@ -1,7 +1,7 @@
 #pragma once
+#include "SD-Tovenal/LeastRecentlyUsed.h"
+
 #include <cstddef>
-#include <list>
-#include <map>
 #include <string>
 
 // The dial layouts the plugin sent in full, as the files "layouts/UUID.json" the Stream Deck
@@ -30,22 +30,13 @@ class LayoutFiles {
     // A new link may be told once more that the bound was reached.
     void newLink() { boundLogged = false; }
     // The bytes the kept files take on the disk, in whole blocks.
-    size_t fileBytes() const { return bytes; }
+    size_t fileBytes() const { return kept.cost(); }
 
   private:
-    struct Entry {
-        size_t bytes;
-        std::list<std::string>::iterator use;
-    };
-
-    bool isShown(const std::string& uuid) const;
     void trim();
     void remove(const std::string& uuid);
 
     const size_t maxBytes;
-    std::map<std::string, Entry> entries;
-    std::list<std::string> uses; // the least used lately first
-    size_t bytes = 0;
-    std::map<std::string, std::string> shown; // context -> UUID
+    LeastRecentlyUsed<std::string> kept; // by UUID, each as the blocks of its file
     bool boundLogged = false;
 };

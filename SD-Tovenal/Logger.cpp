@@ -1,5 +1,7 @@
 #include "SD-Tovenal/Logger.h"
 
+#include "common/Text.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -150,6 +152,60 @@ void writeToStandardError(const std::string& stamp, const std::string& line) {
 }
 } // namespace
 
+namespace {
+// The length of the UTF-8 sequence of a printable character at the start, 0 for none: a byte that
+// is not UTF-8, an ASCII control or a C1 control (U+0080 to U+009F), which terminals obey too.
+size_t printableCharacterAt(const std::string& text, size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+        return lead >= 0x20 && lead != 0x7f ? 1 : 0;
+    }
+    const size_t length = (lead & 0xe0) == 0xc0   ? 2
+                          : (lead & 0xf0) == 0xe0 ? 3
+                          : (lead & 0xf8) == 0xf0 ? 4
+                                                  : 0;
+    if (length == 0 || !isValidUtf8(text.substr(at, length))) {
+        return 0;
+    }
+    const bool c1Control = lead == 0xc2 && static_cast<unsigned char>(text[at + 1]) < 0xa0;
+    return c1Control ? 0 : length;
+}
+
+std::string escapedByte(unsigned char byte) {
+    switch (byte) {
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    default: {
+        static const char digits[] = "0123456789abcdef";
+        return std::string("\\x") + digits[byte >> 4] + digits[byte & 0xf];
+    }
+    }
+}
+} // namespace
+
+std::string loggedText(const std::string& text) {
+    const std::string kept = limitText(text, kMaxLoggedTextBytes);
+    std::string line;
+    for (size_t at = 0; at < kept.size();) {
+        const size_t length = printableCharacterAt(kept, at);
+        if (length == 0) {
+            line += escapedByte(static_cast<unsigned char>(kept[at]));
+            ++at;
+            continue;
+        }
+        line += kept[at] == '\\' ? std::string("\\\\") : kept.substr(at, length);
+        at += length;
+    }
+    if (kept.size() < text.size()) {
+        line += "... (" + std::to_string(text.size()) + " bytes)";
+    }
+    return line;
+}
+
 void Logger::closeOwnLog() {
     if (logFP != nullptr && logFP != stderr) {
         std::fclose(logFP);
@@ -217,9 +273,10 @@ void Logger::sLogMsg(const char* format, ...) {
         writeToStandardError(stamp, std::string(stamp) + " " + message.data() + "\n");
         return;
     }
-    std::fprintf(logFP, "%s %s\n", stamp, message.data());
-    std::fflush(logFP);
-    if (std::ftell(logFP) > kMaxLogBytes) {
+    const std::string line = std::string(stamp) + " " + message.data() + "\n";
+    if (std::ftell(logFP) + static_cast<long>(line.size()) > kMaxLogBytes) {
         startOwnLogAgain(stamp);
     }
+    std::fputs(line.c_str(), logFP);
+    std::fflush(logFP);
 }

@@ -387,7 +387,7 @@ void Tovenal::applyLayoutLocked(Action& action, const std::string& uuid, const s
         return;
     }
     if (!isLayoutUuid(uuid)) {
-        Logger::sLogMsg("[WARNING] Ignoring a layout with the invalid UUID \"%s\"", uuid.c_str());
+        Logger::sLogMsg("[WARNING] Ignoring a layout with the invalid UUID \"%s\"", loggedText(uuid).c_str());
         return;
     }
     const std::string path = "layouts/" + uuid + ".json";

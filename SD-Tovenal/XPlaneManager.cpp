@@ -22,9 +22,6 @@ std::atomic<XPlaneManager*> managerInstance{nullptr};
 // A message member that is missing or of the wrong kind makes the message invalid.
 struct InvalidMessage {};
 
-// A frame can be megabytes long: the log gets its start and its length.
-constexpr size_t kLoggedFrameStart = 200;
-
 // True for the first warning of its kind on a connection, and for every one on none.
 bool firstOnConnection(std::atomic<uint32_t>& warnedOn, uint32_t connection) {
     return connection == 0 || warnedOn.exchange(connection) != connection;
@@ -103,7 +100,7 @@ bool XPlaneManager::sendEvent(uint32_t connection, const json& message) {
         return false;
     }
     if (!error.empty()) {
-        Logger::sLogMsg("%s ,Message was:\n%s", error.c_str(), text.c_str());
+        Logger::sLogMsg("%s ,Message was:\n%s", error.c_str(), loggedText(text).c_str());
     }
     lastSendTime = getElapsedMilliSeconds();
     return true;
@@ -201,9 +198,10 @@ void XPlaneManager::handleFrame(const ReceivedFrame& frame) {
         // proof of life only
     } else if (frame.text == LinkText::Welcome) {
         onWelcome(frame);
-    } else {
+    } else if (frame.connection == link.upOn()) {
         processMessage(frame.text, frame.connection);
     }
+    // Anything else came on a connection the link is not up on: it asks nothing.
 }
 
 // Only the answer to our "{Hello}" on a connection still served brings the link up; a connection
@@ -268,7 +266,7 @@ void XPlaneManager::runIdleWork() {
         link.down();
         Logger::sLogMsg("No Heartbeat, disconnected");
         Tovenal::getInstance()->resetAllContexts();
-        server.greetAgain(link.connection()); // the handshake starts over with a fresh Hello
+        server.unlink(link.connection()); // the first client to answer a fresh Hello links
     }
     if (!link.isUp()) {
         for (const uint32_t client : server.clientsToGreet()) {
@@ -308,13 +306,7 @@ void XPlaneManager::logInvalidFrame(const std::string& text, uint32_t connection
     }
     const char* more =
         connection == 0 ? "" : "\n\nMore invalid frames on this connection are dropped without a line";
-    if (text.size() <= kLoggedFrameStart) {
-        Logger::sLogMsg("Invalid JSON format. Data was:\n\n%s%s", text.c_str(), more);
-        return;
-    }
-    const std::string start = text.substr(0, kLoggedFrameStart);
-    Logger::sLogMsg("Invalid JSON format. Data was:\n\n%s... (%zu bytes)%s", start.c_str(), text.size(),
-                    more);
+    Logger::sLogMsg("Invalid JSON format. Data was:\n\n%s%s", loggedText(text).c_str(), more);
 }
 
 void XPlaneManager::processMessage(const std::string& text, uint32_t connection) {
@@ -372,10 +364,11 @@ bool XPlaneManager::dropOversized(const json& message, const std::string& kind, 
     }
     // One line per connection: a title the plugin keeps changing must not flood the log.
     if (firstOnConnection(oversizedWarnedOn, connection)) {
-        Logger::sLogMsg("[WARNING] Ignored a \"%.40s\" message from X-Plane: its %s is %zu bytes long, at "
+        Logger::sLogMsg("[WARNING] Ignored a \"%s\" message from X-Plane: its %s is %zu bytes long, at "
                         "most %zu are taken; more such messages on this connection are ignored without a "
                         "warning",
-                        kind.c_str(), oversized->name, oversized->size, oversized->bound);
+                        loggedText(limitText(kind, 40)).c_str(), oversized->name, oversized->size,
+                        oversized->bound);
     }
     return true;
 }

@@ -31,6 +31,14 @@ LinkDeframer::LinkDeframer(size_t maxFrameBytes) : maxFrameBytes_(maxFrameBytes)
 
 size_t LinkDeframer::feed(const char* data, size_t size, std::vector<std::string>& texts) {
     size_t dropped = 0;
+    for (size_t i = 0; i < size;) {
+        i += feedOne(data + i, size - i, texts, dropped);
+    }
+    return dropped;
+}
+
+size_t LinkDeframer::feedOne(const char* data, size_t size, std::vector<std::string>& texts,
+                             size_t& dropped) {
     size_t i = 0;
     while (i < size) {
         size_t end = i;
@@ -39,8 +47,9 @@ size_t LinkDeframer::feed(const char* data, size_t size, std::vector<std::string
         }
         append(data + i, end - i);
         if (end == size) {
-            break;
+            return size;
         }
+        i = end + 1;
         if (data[end] == kLinkStx) {
             reset();
         } else if (data[end] == kLinkEtx) {
@@ -50,10 +59,20 @@ size_t LinkDeframer::feed(const char* data, size_t size, std::vector<std::string
                 texts.push_back(std::move(buffer_));
             }
             reset();
+            return i;
         }
-        i = end + 1;
     }
-    return dropped;
+    return size;
+}
+
+void LinkDeframer::setMaxFrameBytes(size_t maxFrameBytes) {
+    maxFrameBytes_ = maxFrameBytes;
+    if (buffer_.size() > maxFrameBytes_) {
+        overflowed_ = true;
+        std::string().swap(buffer_);
+    } else if (buffer_.capacity() > maxFrameBytes_) {
+        std::string(buffer_).swap(buffer_);
+    }
 }
 
 void LinkDeframer::reset() {

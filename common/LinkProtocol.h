@@ -16,6 +16,8 @@ constexpr size_t kLinkReceiveChunk = 100000;             // bytes per receive ca
 constexpr size_t kLinkMaxFrameBytes = 64u * 1024 * 1024; // longer frames are dropped
 constexpr int kLinkMaxJsonDepth = 32;                    // nesting of one received JSON text
 constexpr int kLinkMaxGroupDepth = 4;                    // "Group Message" inside "Group Message"
+// Before its handshake a client has only short texts to say: the companion holds no more of each.
+constexpr size_t kLinkMaxHandshakeFrameBytes = 4096;
 
 // Longest texts a received message may carry; a message with a longer one is dropped. The Stream
 // Deck application's context and device ids are 32 hexadecimal digits, a key name is a word or

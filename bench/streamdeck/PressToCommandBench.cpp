@@ -366,7 +366,7 @@ void BM_OversizedContextsLongestFrame(benchmark::State& state) {
             if (throughCompanion) {
                 road.companion.app.sendText(std::move(text));
             } else {
-                manager->getLink().receivedTexts.push(std::move(text), manager->getLink().connectionCount);
+                manager->getLink().receivedTexts.push({std::move(text), manager->getLink().connectionCount});
             }
         }
         const auto start = std::chrono::steady_clock::now();

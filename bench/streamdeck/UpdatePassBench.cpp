@@ -178,7 +178,7 @@ void setUp() {
     }
     StreamDeckLink& link = b.manager->getLink();
     const auto received = [&link](std::string text) {
-        link.receivedTexts.push(std::move(text), link.connectionCount);
+        link.receivedTexts.push({std::move(text), link.connectionCount});
     };
     received(LinkText::Hello);
     received(json{{"Message", "Add Device"}, {"Device ID", "D1"}}.dump());

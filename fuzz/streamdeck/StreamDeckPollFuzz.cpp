@@ -36,8 +36,8 @@ void pollTexts(StreamDeckManager& manager, const std::string& texts) {
     size_t start = 0;
     while (start <= texts.size()) {
         const size_t end = std::min(texts.find('\0', start), texts.size());
-        manager.getLink().receivedTexts.push(texts.substr(start, end - start),
-                                             manager.getLink().connectionCount);
+        manager.getLink().receivedTexts.push(
+            {texts.substr(start, end - start), manager.getLink().connectionCount});
         start = end + 1;
     }
     manager.poll();

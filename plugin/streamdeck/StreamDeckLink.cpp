@@ -129,7 +129,7 @@ void StreamDeckLink::receive(TcpClient& client, LinkDeframer& deframer, bool& re
     std::vector<std::string> texts;
     const size_t dropped = deframer.feed(bytes.data(), bytes.size(), texts);
     for (std::string& text : texts) {
-        receivedTexts.push(std::move(text), connectionCount);
+        receivedTexts.push({std::move(text), connectionCount});
     }
     if (dropped != 0) {
         logMessage("[WARNING] Dropped %zu frame(s) longer than %zu bytes from the Stream Deck companion",

@@ -1,6 +1,6 @@
 #pragma once
 #include "common/LinkProtocol.h"
-#include "common/LinkQueue.h"
+#include "common/ThreadSafeQueue.h"
 #include "platform/net/WakeSignal.h"
 #include "plugin/streamdeck/ReceivedTextQueue.h"
 
@@ -55,7 +55,7 @@ class StreamDeckLink {
 
     ReceivedTextQueue receivedTexts;
     int32_t keepAlivePeriod = kLinkKeepAliveMs;
-    LinkQueue framedSends;
+    ThreadSafeQueue<std::string> framedSends;
     std::chrono::steady_clock::time_point startTime;
     std::atomic<bool> stopRequested{false};
     std::unique_ptr<std::thread> thread;

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -87,12 +89,14 @@ TEST(ReceivedFrameQueue, IsBoundedByCountAndByBytes) {
     }
 }
 
-// A client that sends frames faster than they are handled fills the received queue up to its
-// bound and no further; it is dropped with one line, and the next client is served.
+// A client that answered and sends frames faster than they are handled fills the received queue up
+// to its bound and no further; it is dropped with one line, and the next client is served.
 TEST_F(ComServerTest, AClientThatFillsTheReceivedQueueIsDroppedWithOneLine) {
     RawLinkPeer flood(server.port());
     ASSERT_TRUE(waitUntil([&] { return server.isServed(1); }));
-    std::string bytes = frameLinkText(LinkText::Hello);
+    ASSERT_TRUE(server.sendHello(1));
+    ASSERT_TRUE(flood.waitForText(textIs(LinkText::Hello), kWait));
+    std::string bytes = frameLinkText(LinkText::Welcome);
     for (int i = 0; i < 100000; ++i) {
         bytes += "\x02x\x03";
     }
@@ -106,7 +110,7 @@ TEST_F(ComServerTest, AClientThatFillsTheReceivedQueueIsDroppedWithOneLine) {
     ReceivedFrame first;
     ASSERT_TRUE(server.receivedFrames.tryPop(first));
     EXPECT_EQ(first.connection, 1u);
-    EXPECT_EQ(first.text, LinkText::Hello);
+    EXPECT_EQ(first.text, LinkText::Welcome);
     EXPECT_EQ(logged("[WARNING] Dropped a client that sent more than 16384 frames"), 1);
 
     RawLinkPeer next(server.port());
@@ -134,4 +138,87 @@ TEST_F(ComServerTest, FramesQueuedForAClientThatEndedNeverReachTheNext) {
     const std::optional<std::string> first = next.nextText(kWait);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->substr(0, 40), "{\"Message\":\"Force Refresh\"}");
+}
+
+// Two clients answer our "{Hello}" at once, both answers read before either is handled: the first
+// answer read is the one linked, and the second is refused, to be greeted again once its turn comes.
+TEST_F(ComServerTest, OfTwoAnswersAtOnceTheFirstLinksAndStays) {
+    RawLinkPeer first(server.port());
+    ASSERT_TRUE(waitUntil([&] { return server.isServed(1); }));
+    RawLinkPeer second(server.port());
+    ASSERT_TRUE(waitUntil([&] { return server.isServed(2); }));
+    ASSERT_TRUE(server.sendHello(1));
+    ASSERT_TRUE(server.sendHello(2));
+    ASSERT_TRUE(first.waitForText(textIs(LinkText::Hello), kWait));
+    ASSERT_TRUE(second.waitForText(textIs(LinkText::Hello), kWait));
+    first.send(LinkText::Welcome);
+    ASSERT_TRUE(waitUntil([&] { return server.receivedFrames.size() == 1; }));
+    second.send(LinkText::Welcome);
+    ASSERT_TRUE(waitUntil([&] { return server.receivedFrames.size() == 2; }));
+
+    EXPECT_TRUE(server.handshakeCompleted(1));
+    EXPECT_FALSE(server.handshakeCompleted(2)) << "a later answer does not take the link";
+    std::string error;
+    EXPECT_TRUE(server.sendTo(1, "{\"Message\":\"Force Refresh\"}", error)) << "the first stays linked";
+    EXPECT_FALSE(server.sendTo(2, "{\"Message\":\"Force Refresh\"}", error));
+    EXPECT_TRUE(first.waitForText(textIs("{\"Message\":\"Force Refresh\"}"), kWait));
+
+    server.unlink(1);
+    const std::vector<uint32_t> toGreet = server.clientsToGreet();
+    EXPECT_EQ(toGreet, (std::vector<uint32_t>{1, 2})) << "both are greeted afresh";
+}
+
+// Beyond kMaxWaitingClients waiting at once the oldest makes room for the newest.
+TEST_F(ComServerTest, TheClientBeyondTheBoundEvictsTheOldest) {
+    std::vector<std::unique_ptr<RawLinkPeer>> clients;
+    for (uint32_t number = 1; number <= ComServer::kMaxWaitingClients + 1; ++number) {
+        clients.push_back(std::make_unique<RawLinkPeer>(server.port()));
+        ASSERT_TRUE(waitUntil([&] { return server.isServed(number); })) << number;
+    }
+    EXPECT_FALSE(server.isServed(1)) << "the oldest made room";
+    EXPECT_TRUE(clients.front()->waitForClose(kWait));
+    EXPECT_EQ(server.clientsToGreet().size(), ComServer::kMaxWaitingClients);
+    EXPECT_EQ(logged("[WARNING] More than 16 clients waited for the handshake at once"), 1);
+}
+
+// Before it answers our "{Hello}" a client is heard in short texts only, and a longer frame drops
+// it with a line that names the bound, wherever it stops (in one piece, or still on its way). Once
+// it answered, its pictures may follow in the same bytes.
+TEST_F(ComServerTest, BeforeItsAnswerAClientSaysOnlyShortTexts) {
+    const std::string longText(kLinkMaxHandshakeFrameBytes + 1, 't');
+    const std::pair<const char*, std::string> dropping[] = {
+        {"a whole frame", frameLinkText(longText)},
+        {"a frame on its way", "\x02" + longText},
+    };
+    uint32_t number = 0;
+    for (const auto& [name, bytes] : dropping) {
+        RawLinkPeer client(server.port());
+        ++number;
+        ASSERT_TRUE(waitUntil([&] { return server.isServed(number); })) << name;
+        client.sendBytes(frameLinkText(LinkText::Hello) + bytes);
+        EXPECT_TRUE(client.waitForClose(kWait)) << name;
+    }
+    EXPECT_EQ(logged("[WARNING] Dropped a client that sent a frame longer than 4096 bytes before it "
+                     "completed the handshake"),
+              2);
+    EXPECT_EQ(logged("sent more than"), 0);
+
+    RawLinkPeer plugin(server.port());
+    ++number;
+    ASSERT_TRUE(waitUntil([&] { return server.isServed(number); }));
+    ASSERT_TRUE(server.sendHello(number));
+    ASSERT_TRUE(plugin.waitForText(textIs(LinkText::Hello), kWait));
+    const std::string picture(kLinkMaxHandshakeFrameBytes * 16, 'p');
+    plugin.sendBytes(frameLinkText(LinkText::Welcome) + frameLinkText(picture));
+    ReceivedFrame frame;
+    std::vector<std::string> texts;
+    ASSERT_TRUE(waitUntil([&] {
+        while (server.receivedFrames.tryPop(frame)) {
+            if (frame.connection == number) {
+                texts.push_back(frame.text);
+            }
+        }
+        return texts.size() >= 2;
+    }));
+    EXPECT_EQ(texts, (std::vector<std::string>{LinkText::Welcome, picture}));
 }

@@ -105,12 +105,13 @@ class CompanionEndToEnd : public ::testing::Test {
                std::vector<std::pair<std::string, std::string>> environment = {}) {
         layOutPluginFolder();
         fs::create_directories(workingFolder);
-        environment.insert(environment.begin(), {{"TOVENAL_SD_PORT", "0"},
-                                                 {"TOVENAL_SD_START_DELAY_MS", "0"},
-                                                 {"TOVENAL_SD_HEARTBEAT_MS", "100"},
-                                                 {"TOVENAL_SD_SILENCE_MS", "2500"},
-                                                 {"TOVENAL_SD_KEEPALIVE_MS", "200"},
-                                                 {"TOVENAL_SD_STOP_PAUSE_MS", "50"}});
+        // The child sees the first entry of a name: the test's own go first.
+        environment.insert(environment.end(), {{"TOVENAL_SD_PORT", "0"},
+                                               {"TOVENAL_SD_START_DELAY_MS", "0"},
+                                               {"TOVENAL_SD_HEARTBEAT_MS", "100"},
+                                               {"TOVENAL_SD_SILENCE_MS", "2500"},
+                                               {"TOVENAL_SD_KEEPALIVE_MS", "200"},
+                                               {"TOVENAL_SD_STOP_PAUSE_MS", "50"}});
         companion = std::make_unique<ChildProcess>(
             copyProgramInto(SD_TOVENAL_PROGRAM, root.path() / "plugin"),
             std::vector<std::string>{"-port", std::to_string(app.port()), "-pluginUUID", "SDT-UUID",
@@ -942,7 +943,7 @@ TEST_F(CompanionAmongLocalPrograms, ConnectionsWithoutEndKeepTheLogBounded) {
     last.send("the last one");
     // 60,000 greetings to answer: slow under the thread sanitizer on two busy cores.
     const auto end = std::chrono::steady_clock::now() + 300s;
-    while (ownLog().find("Data was:\n\nthe last one") == std::string::npos) {
+    while (ownLog().find("not completed the handshake: the last one") == std::string::npos) {
         ASSERT_LT(std::chrono::steady_clock::now(), end) << "the last client's frame is never handled";
         std::this_thread::sleep_for(5ms);
     }
@@ -951,8 +952,44 @@ TEST_F(CompanionAmongLocalPrograms, ConnectionsWithoutEndKeepTheLogBounded) {
               std::string::npos);
 }
 
+// 16 clients each send a 63 MB frame before their handshake: each is dropped within its first few
+// KB, so the companion holds a few KB for each (its frame buffer's bound), and the plugin links.
+TEST_F(CompanionAmongLocalPrograms, LargeFramesBeforeTheHandshakeAreNotRead) {
+    const std::string frame = frameLinkText(std::string(63u * 1024 * 1024, 'x'));
+    const uintmax_t before = statusBytes("VmHWM");
+    for (size_t i = 0; i < 16; ++i) {
+        RawLinkPeer client(linkPort);
+        try {
+            client.sendBytes(frame);
+        } catch (const std::exception&) {
+            // Dropped while it sent.
+        }
+    }
+    const std::string dropped = "[WARNING] Dropped a client that sent a frame longer than 4096 bytes before "
+                                "it completed the handshake";
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    while (timesInFile(pluginFile("log.txt"), dropped) < 16) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "a client that sent 63 MB is not dropped";
+        std::this_thread::sleep_for(5ms);
+    }
+    if (!kSanitized) {
+        EXPECT_LT(statusBytes("VmHWM") - before, 16u * 1024 * 1024) << "far below the 1 GB sent";
+    }
+    connectPlugin();
+}
+
+namespace {
+// A frame of tens of MB takes seconds to pass: the link may not count it as silence meanwhile.
+class CompanionWithALongSilenceLimit : public CompanionAmongLocalPrograms {
+  protected:
+    void SetUp() override {
+        start(root.path() / "plugin", {{"TOVENAL_SD_HELLO_MS", "5000"}, {"TOVENAL_SD_SILENCE_MS", "600000"}});
+    }
+};
+} // namespace
+
 // A 60 MB title, refused once read: reading it costs the companion about twice its size.
-TEST_F(CompanionAmongLocalPrograms, AHugeFrameCostsAboutTwiceItsSize) {
+TEST_F(CompanionWithALongSilenceLimit, AHugeFrameCostsAboutTwiceItsSize) {
     if (kSanitized) {
         GTEST_SKIP() << "the sanitizers' own memory hides the companion's";
     }
@@ -967,7 +1004,7 @@ TEST_F(CompanionAmongLocalPrograms, AHugeFrameCostsAboutTwiceItsSize) {
                                 std::to_string(kTitle) + " bytes long";
     const auto end = std::chrono::steady_clock::now() + kWait;
     while (ownLog().find(refused) == std::string::npos) {
-        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the title is never read";
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the title is never read" << ownLog();
         std::this_thread::sleep_for(5ms);
     }
     EXPECT_LT(statusBytes("VmHWM") - before, kTitle * 9 / 4);

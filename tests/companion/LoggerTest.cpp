@@ -215,3 +215,39 @@ TEST_F(LoggerTest, AStandardErrorPipeNobodyReadsNeverStallsTheLog) {
         << laterLines[0];
     EXPECT_EQ(laterLines[1].substr(20), "read again");
 }
+
+// The line that would take log.txt past its bound comes after the restart, whole; the file never
+// passes the bound.
+TEST_F(LoggerTest, TheLineThatCrossesTheBoundIsKept) {
+    Logger::start();
+    const std::string filler(1000, 'f');
+    while (std::filesystem::file_size("log.txt") + 2 * filler.size() < Logger::kMaxLogBytes) {
+        Logger::sLogMsg("%s", filler.c_str());
+    }
+    Logger::sLogMsg("[ERROR] %s", std::string(2 * filler.size(), 'e').c_str());
+    const auto written = lines(readWholeFile("log.txt"));
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].substr(20), "[WARNING] log.txt passed 1048576 bytes: it was started again");
+    EXPECT_EQ(written[1].substr(20), "[ERROR] " + std::string(2 * filler.size(), 'e'));
+    EXPECT_LE(std::filesystem::file_size("log.txt"), static_cast<uintmax_t>(Logger::kMaxLogBytes));
+}
+
+// A peer's text goes into a line escaped and short: it cannot end the line, write a line of its
+// own, act on a terminal or bring bytes that are not UTF-8.
+TEST(LoggedText, EscapesAndShortensAPeersText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"Title\":\"ÄÖ ✈ 𝄞\"}", "{\"Title\":\"ÄÖ ✈ 𝄞\"}"},
+        {"a\nGot Welcome Message\r\n", "a\\nGot Welcome Message\\r\\n"},
+        {"tab\there \\ back", "tab\\there \\\\ back"},
+        {"\x1b[31mred\x07", "\\x1b[31mred\\x07"},
+        {"\xc2\x9b"
+         "2J",
+         "\\xc2\\x9b2J"},
+        {"bad \xff\xfe \xc3", "bad \\xff\\xfe \\xc3"},
+        {"over\xc0\xaf", "over\\xc0\\xaf"},
+        {std::string(1000, 'x'), std::string(kMaxLoggedTextBytes, 'x') + "... (1000 bytes)"},
+    };
+    for (const auto& [text, logged] : cases) {
+        EXPECT_EQ(loggedText(text), logged) << text;
+    }
+}

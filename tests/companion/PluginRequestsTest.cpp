@@ -2,6 +2,7 @@
 
 #include "common/Base64.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using nlohmann::json;
@@ -163,6 +164,19 @@ TEST_F(PluginRequests, FaultyMessagesAreLoggedAndChangeNothing) {
         EXPECT_NE(log().find("Invalid JSON format. Data was:\n\n" + text + "\n"), std::string::npos) << text;
     }
     EXPECT_TRUE(requests().empty());
+}
+
+// A frame that forges a line of the log, with terminal escapes and bytes that are not UTF-8, stays
+// on its one line, escaped.
+TEST_F(PluginRequests, AnInvalidFrameIsLoggedEscapedOnItsOneLine) {
+    const std::string before = log();
+    manager->processMessage("x\n01-01-2026 00:00:00 Got Welcome Message\x1b[2J\xff");
+    const std::string added = log().substr(before.size());
+    const std::string frameLine = "x\\n01-01-2026 00:00:00 Got Welcome Message\\x1b[2J\\xff\n";
+    ASSERT_GE(added.size(), frameLine.size()) << added;
+    EXPECT_EQ(added.substr(added.size() - frameLine.size()), frameLine) << added;
+    EXPECT_NE(added.find("Invalid JSON format. Data was:\n\n" + frameLine), std::string::npos) << added;
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 3) << "the line, the blank, the frame's line";
 }
 
 TEST_F(PluginRequests, UnknownOrNamelessMessagesAreIgnoredQuietly) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -299,23 +300,32 @@ TEST_F(XPlaneManagerTest, APluginBackOnANewConnectionThatBeatsOnIsKept) {
 }
 
 // A "{Welcome}" sent before the companion's "{Hello}" reached the client (here, while it waited
-// in the listen queue behind the linked plugin) answers nothing: the link stays down, and the
-// client gets no device, context or key press until it answers the Hello it is sent.
+// in the listen queue behind the linked plugin) answers nothing: the link stays down, the title
+// and picture it sends change nothing, and the client gets no device, context or key press until
+// it answers the Hello it is sent.
 TEST_F(XPlaneManagerTest, AWelcomeBeforeOurHelloChangesNothing) {
     auto holder = connect();
     handshake(*holder);
     RawLinkPeer intruder(manager->serverPort());
     intruder.send(LinkText::Welcome);
     intruder.send(json{{"Message", "Set Title"}, {"Context", "k1"}, {"Title", "after the Welcome"}}.dump());
+    intruder.send(json{{"Message", "Update Full Image ID"},
+                       {"Context", "k1"},
+                       {"Image ID", 3},
+                       {"State", 0},
+                       {"Base64", "iVBORw0KGgo="}}
+                      .dump());
     holder.reset();
-    ASSERT_TRUE(waitUntil([] { return !XPlaneManager::isConnected(); }));
-    ASSERT_TRUE(waitUntil([&] {
-        const auto requests = connection->requestsFor("k1");
-        return std::any_of(requests.begin(), requests.end(), [](const json& request) {
-            return request.dump().find("after the Welcome") != std::string::npos;
-        });
-    })) << "the frames were handled";
+    ASSERT_TRUE(waitForLog("[WARNING] Ignored a frame from a client that has not completed the handshake: "
+                           "{\"Context\":\"k1\",\"Message\":\"Set Title\",\"Title\":\"after the Welcome\"}"))
+        << "the frames were read";
     EXPECT_FALSE(XPlaneManager::isConnected());
+    for (const json& request : connection->requestsFor("k1")) {
+        EXPECT_EQ(request.dump().find("after the Welcome"), std::string::npos) << request.dump();
+        EXPECT_EQ(request.dump().find("3.png"), std::string::npos) << request.dump();
+    }
+    EXPECT_FALSE(std::filesystem::exists("images/3.png"));
+    EXPECT_FALSE(logHas("from X-Plane"));
     const std::string a = Tovenal::kActionIdentifier;
     plugin->WillAppearForAction(a, "k2", json{{"controller", "Keypad"}, {"settings", {{"KeyName", "FLAPS"}}}},
                                 "dev2");
@@ -381,15 +391,15 @@ TEST_F(XPlaneManagerTest, AWelcomeFromAConnectionThatEndedChangesNothing) {
     EXPECT_EQ(presses, 1) << "the pair made after the handshake";
 }
 
-// A client that sends "{Hello}" and then floods the companion with frames that are not JSON gets
-// one warning, and once it has left the plugin links at once.
+// A linked client that floods the companion with frames that are not JSON gets one warning, and
+// once it has left the plugin links at once.
 TEST_F(XPlaneManagerTest, InvalidFramesGetOneWarningAndThePluginLinksOnceTheirSenderLeaves) {
     timings.silenceMs = 3600 * 1000;
     timings.helloMs = 3600 * 1000;
     {
         auto flood = connect();
-        ASSERT_TRUE(flood->waitForText(textIs(LinkText::Hello), 60s));
-        std::string bytes = frameLinkText(LinkText::Hello);
+        handshake(*flood);
+        std::string bytes;
         for (int i = 0; i < 100000; ++i) {
             bytes += "\x02x\x03";
         }
@@ -568,4 +578,29 @@ TEST_F(XPlaneManagerTest, AClientThatWaitedBehindTheLinkedOneLinksOnceItEnds) {
     waiting->send(LinkText::Welcome);
     EXPECT_TRUE(waiting->waitForText(messageKindIs("Group Message"), 60s));
     EXPECT_TRUE(XPlaneManager::isConnected());
+}
+
+// A linked client falls silent with its connection open: at the silence limit it is no longer
+// linked, and a plugin waiting behind it is greeted and links; the silent one's late answer does
+// not take the link back.
+TEST_F(XPlaneManagerTest, ASilentLinkedClientLetsTheNextOneLink) {
+    timings.silenceMs = 1000;
+    timings.helloMs = 3600 * 1000;
+    auto silent = connect();
+    handshake(*silent);
+    RawLinkPeer next(manager->serverPort());
+    ASSERT_TRUE(next.waitForText(textIs(LinkText::Hello), 60s)) << "greeted after the silence limit";
+    ASSERT_TRUE(waitForLog("No Heartbeat, disconnected"));
+    next.send(LinkText::Welcome);
+    ASSERT_TRUE(next.waitForText(messageKindIs("Group Message"), 60s));
+    EXPECT_TRUE(XPlaneManager::isConnected());
+    next.send(LinkText::Heartbeat);
+    ASSERT_TRUE(silent->waitForText(textIs(LinkText::Hello), 60s)) << "the silent one is greeted afresh too";
+    silent->send(LinkText::Welcome);
+    next.send(json{{"Message", "Set Title"}, {"Context", "k1"}, {"Title", "from the next"}}.dump());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto requests = connection->requestsFor("k1");
+        return !requests.empty() && requests.back()["payload"].value("title", "") == "from the next";
+    })) << "the next one stays linked";
+    EXPECT_EQ(logCount("Got Welcome Message"), 2);
 }

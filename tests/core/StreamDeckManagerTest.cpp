@@ -78,7 +78,7 @@ class StreamDeckManagerTest : public PluginFixture {
 
     void receive(const std::vector<std::string>& texts) {
         for (const std::string& text : texts) {
-            manager->getLink().receivedTexts.push(text, manager->getLink().connectionCount);
+            manager->getLink().receivedTexts.push({text, manager->getLink().connectionCount});
         }
         host->runFrame();
     }
@@ -192,7 +192,7 @@ TEST_F(StreamDeckManagerTest, HellosThatWaitedAreAnsweredOnceOnTheirOwnConnectio
     link.connectionCount = 4;
     link.closedConnection = 3;
     for (uint32_t connection : {1u, 2u, 3u, 4u, 4u}) {
-        link.receivedTexts.push(LinkText::Hello, connection);
+        link.receivedTexts.push({LinkText::Hello, connection});
     }
     host->runFrame();
     EXPECT_EQ(sentTexts(), std::vector<std::string>{LinkText::Welcome});
@@ -354,8 +354,8 @@ TEST_F(StreamDeckManagerTest, AnUnboundKeyDoesNothingAndSelectsNothing) {
 TEST_F(StreamDeckManagerTest, ThreeTicksOfAContinuousCommandRunOnSixConsecutiveFrames) {
     connect();
     const size_t start = host->journal().size();
-    manager->getLink().receivedTexts.push(R"({"Message":"Encoder Rotate","Context":"d1","Ticks":3})",
-                                          manager->getLink().connectionCount);
+    manager->getLink().receivedTexts.push(
+        {R"({"Message":"Encoder Rotate","Context":"d1","Ticks":3})", manager->getLink().connectionCount});
     std::vector<std::string> perFrame;
     for (int frame = 0; frame < 7; ++frame) {
         const size_t before = host->journal().size();

@@ -68,6 +68,48 @@ TEST(LinkDeframer, DropsAnOverlongFrameAndCarriesOn) {
     EXPECT_EQ(texts, (std::vector<std::string>{"ok"}));
 }
 
+// A 63 MB frame under a 4 KB cap: what the deframer holds stays within twice the cap all along,
+// and a lower cap gives back what a higher one let it take.
+TEST(LinkDeframer, HoldsNoMoreThanItsCap) {
+    constexpr size_t kCap = 4096;
+    LinkDeframer deframer(kCap);
+    std::vector<std::string> texts;
+    const std::string chunk(100000, 'x');
+    size_t dropped = deframer.feed(STX.data(), 1, texts);
+    for (size_t sent = 0; sent < 63u * 1024 * 1024; sent += chunk.size()) {
+        dropped += deframer.feed(chunk.data(), chunk.size(), texts);
+        ASSERT_LE(deframer.heldBytes(), 2 * kCap) << sent;
+        ASSERT_TRUE(deframer.overflowing());
+    }
+    dropped += deframer.feed(ETX.data(), 1, texts);
+    EXPECT_EQ(dropped, 1u);
+    EXPECT_TRUE(texts.empty());
+
+    deframer.setMaxFrameBytes(kLinkMaxFrameBytes);
+    const std::string started = STX + std::string(1000000, 'p');
+    deframer.feed(started.data(), started.size(), texts);
+    EXPECT_EQ(deframer.pendingBytes(), 1000000u);
+    deframer.setMaxFrameBytes(kCap);
+    EXPECT_LE(deframer.heldBytes(), 2 * kCap);
+    EXPECT_TRUE(deframer.overflowing()) << "the frame under way passed the lower cap";
+}
+
+// feedOne stops after each text, so the cap may change between two texts of one receive.
+TEST(LinkDeframer, FeedOneStopsAfterEachText) {
+    LinkDeframer deframer(4);
+    const std::string bytes = STX + "{Hi}" + ETX + STX + "longer" + ETX;
+    std::vector<std::string> texts;
+    size_t dropped = 0;
+    const size_t first = deframer.feedOne(bytes.data(), bytes.size(), texts, dropped);
+    EXPECT_EQ(first, 6u);
+    EXPECT_EQ(texts, (std::vector<std::string>{"{Hi}"}));
+    deframer.setMaxFrameBytes(64);
+    EXPECT_EQ(deframer.feedOne(bytes.data() + first, bytes.size() - first, texts, dropped),
+              bytes.size() - first);
+    EXPECT_EQ(texts, (std::vector<std::string>{"{Hi}", "longer"}));
+    EXPECT_EQ(dropped, 0u);
+}
+
 TEST(LinkFraming, FramesTextsAndSpotsControlBytes) {
     EXPECT_EQ(frameLinkText("{Hello}"), STX + "{Hello}" + ETX);
     EXPECT_EQ(frameLinkText(""), STX + ETX);

@@ -67,8 +67,10 @@ std::vector<std::pair<std::string, uint32_t>> waitForReceived(StreamDeckLink& li
     ReceivedText received;
     const auto end = std::chrono::steady_clock::now() + 60s;
     while (texts.size() < count && std::chrono::steady_clock::now() < end) {
-        if (link.receivedTexts.waitPop(received, 20ms)) {
+        if (link.receivedTexts.tryPop(received)) {
             texts.emplace_back(received.text, received.connection);
+        } else {
+            std::this_thread::sleep_for(1ms);
         }
     }
     return texts;

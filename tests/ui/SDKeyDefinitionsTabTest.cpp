@@ -385,7 +385,7 @@ TEST_F(SDKeyDefinitionsTabTest, IdentIsOfferedOnlyWhileAConnectedKeyShowsTheName
     sdDocument().rebuildNameMaps();
     const auto receive = [&](const std::vector<std::string>& texts) {
         for (const std::string& text : texts) {
-            manager.getLink().receivedTexts.push(text, manager.getLink().connectionCount);
+            manager.getLink().receivedTexts.push({text, manager.getLink().connectionCount});
         }
         manager.poll();
     };

@@ -25,7 +25,7 @@ void FakePlugin::run() {
     auto lastHeartbeat = std::chrono::steady_clock::now();
     ReceivedText received;
     while (!stop_) {
-        if (link_.receivedTexts.waitPop(received, std::chrono::milliseconds(20))) {
+        if (link_.receivedTexts.tryPop(received)) {
             const std::string& text = received.text;
             if (text == LinkText::Hello) {
                 ++hellos_;
@@ -39,6 +39,8 @@ void FakePlugin::run() {
             std::lock_guard<std::mutex> lock(mutex_);
             texts_.push_back(text);
             arrived_.notify_all();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         const auto now = std::chrono::steady_clock::now();
         if (heartbeats_ && now - lastHeartbeat > kHeartbeatPeriod) {
