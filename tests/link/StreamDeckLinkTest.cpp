@@ -328,10 +328,15 @@ TEST_F(StreamDeckLinkTest, EndsAConnectionDroppedOrFloodedAndConnectsAgain) {
         Companion companion(link.port);
         link.start();
         ASSERT_TRUE(companion.accept()) << c.name;
+        // The thread counts the connection once its connect returns, which may be after the accept.
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!link.socketConnected && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(1ms);
+        }
         const uint32_t first = link.connectionCount;
+        ASSERT_NE(first, 0u) << c.name;
         c.end(companion);
         // Without the end, a flood would all be held.
-        const auto end = std::chrono::steady_clock::now() + 60s;
         while (link.closedConnection != first && link.receivedTexts.size() < flood &&
                std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(1ms);
