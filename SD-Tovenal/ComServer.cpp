@@ -400,7 +400,7 @@ bool ComServer::readFrom(Client& client, bool afterHello, const std::string& byt
     if (!deliver(client.number, afterHello, texts)) {
         Logger::sLogMsg("[WARNING] Dropped a client that sent more than %zu frames the companion had "
                         "not handled yet",
-                        ReceivedFrameQueue::kMaxFrames);
+                        ReceivedFrameQueue::kMaxItems);
         return false;
     }
     return true;

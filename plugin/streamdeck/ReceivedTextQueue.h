@@ -1,5 +1,5 @@
 #pragma once
-#include "common/ThreadSafeQueue.h"
+#include "common/BoundedQueue.h"
 
 #include <cstdint>
 #include <string>
@@ -11,5 +11,6 @@ struct ReceivedText {
     uint32_t connection = 0;
 };
 
-// The texts the network thread hands to the main thread, oldest first.
-using ReceivedTextQueue = ThreadSafeQueue<ReceivedText>;
+// The texts the network thread hands to the main thread, oldest first, within the queue's bounds
+// (also while the plugin is disabled and nothing handles them).
+using ReceivedTextQueue = BoundedQueue<ReceivedText>;

@@ -41,7 +41,7 @@ void StreamDeckManager::dispatchMessage(const std::string& text) {
     // A scan costs a small part of a parse: megabytes are refused before they hold up the frame.
     const size_t longest = linkJsonLongestString(text);
     if (longest > kLinkMaxCompanionStringBytes) {
-        if (firstOversizedOnConnection()) {
+        if (firstOnConnection(oversizedConnection)) {
             logMessage(
                 "[WARNING] Ignored a message from the Stream Deck companion: it holds a text of %zu bytes, "
                 "at most %zu are taken; more such messages on this connection are ignored without a "
@@ -99,7 +99,7 @@ bool StreamDeckManager::dropOversized(const json& message, const std::string& ki
     if (!oversized) {
         return false;
     }
-    if (firstOversizedOnConnection()) {
+    if (firstOnConnection(oversizedConnection)) {
         logMessage("[WARNING] Ignored a \"%.40s\" message from the Stream Deck companion: its %s is %zu "
                    "bytes long, at most %zu are taken; more such messages on this connection are ignored "
                    "without a warning",
@@ -109,18 +109,39 @@ bool StreamDeckManager::dropOversized(const json& message, const std::string& ki
 }
 
 // One line per connection: a companion that keeps sending them must not flood the log.
-bool StreamDeckManager::firstOversizedOnConnection() {
+bool StreamDeckManager::firstOnConnection(uint32_t& loggedConnection) {
     const uint32_t connection = link.connectionCount;
-    if (connection == oversizedConnection) {
+    if (connection == loggedConnection) {
         return false;
     }
-    oversizedConnection = connection;
+    loggedConnection = connection;
     return true;
+}
+
+bool StreamDeckManager::hasRoom(const char* what, size_t held, size_t bound) {
+    if (held < bound) {
+        return true;
+    }
+    if (firstOnConnection(beyondBoundConnection)) {
+        logMessage("[WARNING] Ignored a Stream Deck %s announced by the companion: Tovenal keeps at most %zu "
+                   "devices and %zu contexts; more beyond them on this connection are ignored without a "
+                   "warning",
+                   what, kMaxDevices, kMaxContexts);
+    }
+    return false;
+}
+
+size_t StreamDeckManager::countContexts() const {
+    size_t count = 0;
+    for (const auto& [id, device] : devices) {
+        count += device.contexts.size();
+    }
+    return count;
 }
 
 void StreamDeckManager::onAddDevice(const json& message) {
     const std::string id = required(linkString(message, LinkMember::DeviceId));
-    if (devices.find(id) == devices.end()) {
+    if (devices.find(id) == devices.end() && hasRoom("device", devices.size(), kMaxDevices)) {
         devices[id].deviceId = id;
     }
 }
@@ -157,6 +178,9 @@ void StreamDeckManager::onAddContext(const json& message, int32_t kind) {
         }
         known->second.lastTitle.clear();
         known->second.lastImageId = -1;
+        return;
+    }
+    if (!hasRoom("context", countContexts(), kMaxContexts)) {
         return;
     }
     StreamDeckContext& added = contexts[context];

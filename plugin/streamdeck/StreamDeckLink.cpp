@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -49,6 +50,11 @@ void StreamDeckLink::allowReconnection(bool allowed) {
     wake.notify();
 }
 
+void StreamDeckLink::dropConnection(uint32_t connection) {
+    droppedConnection = connection;
+    wake.notify();
+}
+
 std::string StreamDeckLink::queueFramed(const std::string& text) {
     const std::string error = hasInvalidLinkCharacters(text) ? "Message has invalid characters" : "";
     framedSends.push(frameLinkText(text));
@@ -71,15 +77,19 @@ void StreamDeckLink::run() {
             serve(client, deframer, lastKeepAlive);
         } catch (const std::exception&) {
             // Reconnect; a short pause keeps an unresolvable host from spinning the thread.
-            if (socketConnected.exchange(false)) {
-                closedConnection = connectionCount.load();
-            }
+            noteConnectionEnded();
             // Nothing more arrives on a failed connection.
             answerReadRequests(lastReadRequest());
             wake.wait(kRetryPauseMs);
         }
     }
     socketConnected = false;
+}
+
+void StreamDeckLink::noteConnectionEnded() {
+    if (socketConnected.exchange(false)) {
+        closedConnection = connectionCount.load();
+    }
 }
 
 void StreamDeckLink::serve(TcpClient& client, LinkDeframer& deframer, int64_t& lastKeepAlive) {
@@ -95,6 +105,11 @@ void StreamDeckLink::serve(TcpClient& client, LinkDeframer& deframer, int64_t& l
             } else {
                 wake.wait(kRetryPauseMs);
             }
+            continue;
+        }
+        if (droppedConnection == connectionCount) {
+            client.close();
+            noteConnectionEnded();
             continue;
         }
         const int64_t elapsed = elapsedMilliseconds();
@@ -128,12 +143,22 @@ void StreamDeckLink::receive(TcpClient& client, LinkDeframer& deframer, bool& re
     received = !bytes.empty();
     std::vector<std::string> texts;
     const size_t dropped = deframer.feed(bytes.data(), bytes.size(), texts);
-    for (std::string& text : texts) {
-        receivedTexts.push({std::move(text), connectionCount});
-    }
     if (dropped != 0) {
         logMessage("[WARNING] Dropped %zu frame(s) longer than %zu bytes from the Stream Deck companion",
                    dropped, kLinkMaxFrameBytes);
+    }
+    queueReceived(texts);
+}
+
+// Throws, ending the connection, when receivedTexts has no room.
+void StreamDeckLink::queueReceived(std::vector<std::string>& texts) {
+    for (std::string& text : texts) {
+        if (!receivedTexts.push({std::move(text), connectionCount})) {
+            logMessage("[WARNING] Closed the connection to the Stream Deck companion: it sent more than "
+                       "%zu texts or %zu MB that Tovenal had not handled yet",
+                       ReceivedTextQueue::kMaxItems, ReceivedTextQueue::kMaxBytes / (1024 * 1024));
+            throw std::runtime_error("received texts full");
+        }
     }
 }
 

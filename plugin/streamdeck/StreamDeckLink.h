@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class LinkDeframer;
 class TcpClient;
@@ -26,6 +27,9 @@ class TcpClient;
 // X-Plane stalls, so the companion notices. The thread waits on the socket and on a wake-up given
 // by queueFramed and stop, so queued frames leave at once and an idle link costs no CPU. The port
 // and periods may be changed before start.
+// A companion that sends more than receivedTexts holds (nothing handles them while the plugin is
+// disabled) has its connection closed, with one line: what it sends next would be lost piecemeal,
+// a key's release among it, while a closed connection ends everything held on it at once.
 class StreamDeckLink {
   public:
     StreamDeckLink();
@@ -52,6 +56,10 @@ class StreamDeckLink {
     // While not allowed, the thread keeps the connection it has but opens no other once it ends:
     // no one answers the companion's "{Hello}" on a new one.
     void allowReconnection(bool allowed);
+    // From the main thread: the link on that connection counts as lost. The thread closes it, when
+    // it is still the one it has, and connects again as after any other end; until then, what
+    // still comes on it is stale.
+    void dropConnection(uint32_t connection);
 
     ReceivedTextQueue receivedTexts;
     int32_t keepAlivePeriod = kLinkKeepAliveMs;
@@ -67,6 +75,8 @@ class StreamDeckLink {
     std::atomic<uint32_t> closedConnection{0};
     // The connection the main thread counts the link as up on, which gets the heartbeat; 0 none.
     std::atomic<uint32_t> heartbeatConnection{0};
+    // The connection the main thread dropped; 0 none.
+    std::atomic<uint32_t> droppedConnection{0};
     int64_t heartbeatPeriod = kLinkHeartbeatMs;
     // For tests: the thread reads only for readWhatHasArrived, as a thread held up elsewhere would
     // leave what arrived in the socket until then.
@@ -76,6 +86,8 @@ class StreamDeckLink {
   private:
     void serve(TcpClient& client, LinkDeframer& deframer, int64_t& lastKeepAlive);
     void receive(TcpClient& client, LinkDeframer& deframer, bool& received, bool asked = false);
+    void queueReceived(std::vector<std::string>& texts);
+    void noteConnectionEnded();
     uint64_t lastReadRequest();
     void readEverythingArrived(TcpClient& client, LinkDeframer& deframer);
     void answerReadRequests(uint64_t upTo);

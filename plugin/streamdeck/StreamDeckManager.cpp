@@ -156,11 +156,13 @@ void StreamDeckManager::handleReceivedText(const ReceivedText& received) {
     }
 }
 
-// A "{Hello}" that waited here while its connection ended or was replaced (the plugin disabled,
-// X-Plane stalled) asks nothing any more: the companion greets a new connection on it, and a
-// "{Welcome}" for the old one would go out on the new one as an answer to a "{Hello}" of its own.
+// A "{Hello}" that waited here while its connection ended, was dropped at the silence limit or was
+// replaced (the plugin disabled, X-Plane stalled) asks nothing any more: the companion greets a
+// new connection on it, and a "{Welcome}" for the old one would go out on the new one as an answer
+// to a "{Hello}" of its own.
 bool StreamDeckManager::isStaleConnection(uint32_t connection) const {
-    return connection != link.connectionCount || (connection != 0 && connection == link.closedConnection);
+    return connection != link.connectionCount ||
+           (connection != 0 && (connection == link.closedConnection || connection == link.droppedConnection));
 }
 
 void StreamDeckManager::onHello(uint32_t connection) {
@@ -191,11 +193,15 @@ void StreamDeckManager::onHello(uint32_t connection) {
     DebugLog("Got Hello");
 }
 
+// The connection goes with the link: a companion that stalled past the limit reads, once it runs
+// again, the heartbeats sent before it, and would count the link up on a connection that no longer
+// knows its contexts. It sees the end instead, and greets the new connection at once.
 void StreamDeckManager::detectSilence(int64_t now) {
     if (now - lastReceive <= timings.silenceMs || !connected) {
         return;
     }
     connected = false;
+    link.dropConnection(helloConnection);
     forgetAllContexts();
     logMessage("No heartbeat in %lld seconds, diconnected from Stream Deck",
                static_cast<long long>(timings.silenceMs / 1000));

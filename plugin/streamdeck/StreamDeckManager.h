@@ -24,6 +24,10 @@ class StreamDeckManager : public ManagerBase {
   public:
     // Beyond this many waiting command requests whole steps are dropped.
     static constexpr size_t kMaxCommandRequests = 4096;
+    // A computer drives a handful of Stream Deck devices, each showing a few dozen keys and dials:
+    // announcements beyond these come from no Stream Deck and are ignored.
+    static constexpr size_t kMaxDevices = 256;
+    static constexpr size_t kMaxContexts = 4096;
 
     StreamDeckManager();
     ~StreamDeckManager() override;
@@ -154,7 +158,11 @@ class StreamDeckManager : public ManagerBase {
     void onAddDevice(const nlohmann::json& message);
     void onApiVersion(const nlohmann::json& message);
     bool dropOversized(const nlohmann::json& message, const std::string& kind);
-    bool firstOversizedOnConnection();
+    // True once per connection for each record of the connection last logged.
+    bool firstOnConnection(uint32_t& loggedConnection);
+    // False, with one warning per connection, when one more would pass the bound.
+    bool hasRoom(const char* what, size_t held, size_t bound);
+    size_t countContexts() const;
     void onAddContext(const nlohmann::json& message, int32_t kind);
     void onKeyMessage(const nlohmann::json& message, bool down);
     void onDialMessage(const nlohmann::json& message, const std::string& kind);
@@ -183,6 +191,7 @@ class StreamDeckManager : public ManagerBase {
     uint32_t apiMismatchConnection = UINT32_MAX; // the connection whose version mismatch was shown
     uint32_t oversizedConnection = UINT32_MAX;   // the connection whose oversized message was logged
     uint32_t cutTitleConnection = UINT32_MAX;    // the connection whose cut title was logged
+    uint32_t beyondBoundConnection = UINT32_MAX; // the connection whose device or context bound was logged
     std::map<uint32_t, std::string> sentImages;
     std::map<std::string, std::string> layoutCache;
     int64_t lastUpdate = 0;

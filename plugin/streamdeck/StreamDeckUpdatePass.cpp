@@ -190,9 +190,7 @@ void StreamDeckManager::updateTitle(StreamDeckContext& context, const std::strin
 // One line per connection: a title that changes every frame must not flood the log.
 std::string StreamDeckManager::cutOversizedTitle(const StreamDeckContext& context, const std::string& title) {
     std::string cut = limitText(title, kLinkMaxTitleBytes);
-    const uint32_t connection = link.connectionCount;
-    if (connection != cutTitleConnection) {
-        cutTitleConnection = connection;
+    if (firstOnConnection(cutTitleConnection)) {
         logMessage("[WARNING] The title of the Stream Deck key \"%s\" is %zu bytes long: its first %zu bytes "
                    "are shown, at most %zu are sent; more such titles on this connection are cut without a "
                    "warning",

@@ -106,7 +106,7 @@ TEST_F(ComServerTest, AClientThatFillsTheReceivedQueueIsDroppedWithOneLine) {
         // Dropped while it sent.
     }
     EXPECT_TRUE(flood.waitForClose(kWait)) << "the flooding client is dropped";
-    EXPECT_EQ(server.receivedFrames.size(), ReceivedFrameQueue::kMaxFrames);
+    EXPECT_EQ(server.receivedFrames.size(), ReceivedFrameQueue::kMaxItems);
     ReceivedFrame first;
     ASSERT_TRUE(server.receivedFrames.tryPop(first));
     EXPECT_EQ(first.connection, 1u);

@@ -143,3 +143,52 @@ TEST_F(StreamDeckEnableTest, TheDisabledPluginMakesNoNewConnectionUntilTheEnable
     companion->send(frameLinkText(LinkText::Hello));
     EXPECT_TRUE(runFramesUntil([&link, first] { return link.heartbeatConnection == first + 1; }));
 }
+
+// Disabled, the plugin handles nothing the companion sends. A program on the companion's port
+// that floods it meanwhile has its connection closed once the received texts reach their bound,
+// with one line, and what is held stays within the bound. At the enable the plugin connects again,
+// and a press made after the handshake runs once.
+TEST_F(StreamDeckEnableTest, WhatTheDisabledPluginHoldsOfAFloodStaysWithinItsBound) {
+    StreamDeckLink& link = connectTwoKeys();
+    ASSERT_NE(companion, nullptr);
+    host->disablePlugin(pluginId);
+    const uint32_t first = link.connectionCount;
+    const size_t presses = ReceivedTextQueue::kMaxItems;
+    std::string flood;
+    for (size_t i = 0; i < presses; ++i) {
+        flood += keyPress("battery");
+    }
+    try {
+        companion->send(flood);
+    } catch (const std::exception&) {
+        // The plugin closed the connection before it took everything.
+    }
+    // Without the bound every text would be held.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (link.closedConnection != first && link.receivedTexts.size() < 2 * presses &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(link.closedConnection, first);
+    EXPECT_LE(link.receivedTexts.size(), ReceivedTextQueue::kMaxItems);
+    EXPECT_LE(link.receivedTexts.bytes(), ReceivedTextQueue::kMaxBytes);
+
+    const int batteryBefore = countJournal(kBatteryCommand, "once");
+    ASSERT_TRUE(host->enablePlugin(pluginId));
+    ASSERT_EQ(server.waitForClient(60000, nullptr), TcpSocket::WaitResult::Readable);
+    companion = server.acceptNewClient();
+    ASSERT_NE(companion, nullptr);
+    companion->send(frameLinkText(LinkText::Hello));
+    StreamDeckManager* manager = StreamDeckManager::getInstance();
+    ASSERT_TRUE(
+        runFramesUntil([&] { return manager->isConnected() && link.heartbeatConnection == first + 1; }));
+    companion->send(frameLinkText(json{{"Message", "Add Device"}, {"Device ID", "deck1"}}.dump()) +
+                    addKey("battery", "Battery") + keyPress("battery"));
+    ASSERT_TRUE(runFramesUntil([&] { return countJournal(kBatteryCommand, "once") >= batteryBefore + 1; }));
+    EXPECT_EQ(countJournal(kBatteryCommand, "once"), batteryBefore + 1) << "the flood runs nothing";
+    int closedLines = 0;
+    for (const std::string& line : host->logLines()) {
+        closedLines += line.find("Closed the connection to the Stream Deck companion") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(closedLines, 1);
+}

@@ -466,6 +466,39 @@ TEST_F(StreamDeckManagerTest, IdsAndKeyNamesAtTheirBoundsAreTaken) {
     EXPECT_EQ(host->logText().find("[WARNING] Ignored"), std::string::npos) << host->logText();
 }
 
+// A peer that announces without end: beyond their bounds new devices and contexts are ignored,
+// with one warning for the connection. A context already known is still announced again, and one
+// hidden makes room for another.
+TEST_F(StreamDeckManagerTest, DevicesAndContextsBeyondTheirBoundsAreIgnoredWithOneWarning) {
+    connect(); // D1 with two contexts
+    std::vector<std::string> announcements;
+    for (size_t i = 0; i < StreamDeckManager::kMaxContexts; ++i) {
+        announcements.push_back(sdAddContext("c" + std::to_string(i), "Keypad", "gear"));
+    }
+    for (size_t i = 0; i < StreamDeckManager::kMaxDevices; ++i) {
+        announcements.push_back(json{{"Message", "Add Device"}, {"Device ID", "E" + std::to_string(i)}}.dump());
+    }
+    receive(announcements);
+    EXPECT_EQ(contextCount(), StreamDeckManager::kMaxContexts);
+    EXPECT_EQ(manager->getDevices().size(), StreamDeckManager::kMaxDevices);
+    // Two were there: the last two announced are the ones ignored.
+    EXPECT_NE(findContext("c" + std::to_string(StreamDeckManager::kMaxContexts - 3)), nullptr);
+    EXPECT_EQ(findContext("c" + std::to_string(StreamDeckManager::kMaxContexts - 2)), nullptr);
+
+    receive({sdAddContext("k1", "Keypad", "renamed"),
+             json{{"Message", "Hide Context"}, {"Device ID", "D1"}, {"Context", "c0"}}.dump(),
+             sdAddContext("late", "Keypad", "gear"), sdAddContext("later", "Keypad", "gear")});
+    ASSERT_NE(findContext("k1"), nullptr);
+    EXPECT_EQ(findContext("k1")->keyName, "renamed");
+    EXPECT_NE(findContext("late"), nullptr);
+    EXPECT_EQ(findContext("later"), nullptr);
+    int warnings = 0;
+    for (const std::string& line : host->logLines()) {
+        warnings += line.find("[WARNING] Ignored a Stream Deck") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(warnings, 1);
+}
+
 TEST_F(StreamDeckManagerTest, ShortDialPressesCycleTheEncodersBackToTheFirst) {
     bindDial("hdg", 3);
     connect();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -42,6 +43,27 @@ class Companion {
         return client_ != nullptr;
     }
     void send(const std::string& bytes) { client_->send(bytes); }
+    // Sends until the link has taken everything or has ended the connection.
+    void sendWhatIsTaken(const std::string& bytes) {
+        try {
+            client_->send(bytes);
+        } catch (const std::exception&) {
+        }
+    }
+    // The connection has ended on the link's side: a read finds its end, after whatever waited.
+    bool seesTheEnd() {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        try {
+            while (std::chrono::steady_clock::now() < end) {
+                if (client_->waitReadable(20, nullptr) == TcpSocket::WaitResult::Readable) {
+                    client_->receive(100000);
+                }
+            }
+        } catch (const std::exception&) {
+            return true;
+        }
+        return false;
+    }
     void drop() { client_.reset(); }
     // Everything that arrives until the expected number of bytes is there or the time is up (which
     // bounds only a failure).
@@ -277,4 +299,59 @@ TEST_F(StreamDeckLinkTest, MakesNoNewConnectionWhileReconnectionIsHeld) {
     ASSERT_TRUE(companion.accept());
     companion.send(frameLinkText("{Hello}"));
     EXPECT_EQ(waitForReceived(link, 1), (std::vector<std::pair<std::string, uint32_t>>{{"{Hello}", 2}}));
+}
+
+// The link ends a connection of its own accord in two ways: the main thread drops it (the link
+// fell silent), or the companion sends more than the received texts hold while no one takes them
+// (the plugin disabled). Either way the companion sees the end, what is held stays within the
+// bounds, the oldest texts first, and the link connects again.
+TEST_F(StreamDeckLinkTest, EndsAConnectionDroppedOrFloodedAndConnectsAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(Companion&)> end;
+        size_t held; // texts held once the connection ended
+    };
+    const size_t flood = ReceivedTextQueue::kMaxItems + 1000;
+    const Case cases[] = {
+        {"dropped by the main thread",
+         [this](Companion&) { link.dropConnection(link.connectionCount); }, 0},
+        {"flooded",
+         [](Companion& companion) {
+             std::string frames;
+             for (size_t i = 0; i < flood; ++i) {
+                 frames += frameLinkText("{\"Round\":" + std::to_string(i) + "}");
+             }
+             companion.sendWhatIsTaken(frames);
+         },
+         ReceivedTextQueue::kMaxItems},
+    };
+    for (const Case& c : cases) {
+        link.stop();
+        Companion companion(link.port);
+        link.start();
+        ASSERT_TRUE(companion.accept()) << c.name;
+        // The thread counts the connection once its connect returns, which may be after the accept.
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!link.socketConnected && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(1ms);
+        }
+        const uint32_t first = link.connectionCount;
+        ASSERT_NE(first, 0u) << c.name;
+        c.end(companion);
+        // Without the end, a flood would all be held.
+        while (link.closedConnection != first && link.receivedTexts.size() < flood &&
+               std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_EQ(link.closedConnection, first) << c.name;
+        EXPECT_TRUE(companion.seesTheEnd()) << c.name;
+        EXPECT_EQ(link.receivedTexts.size(), c.held) << c.name;
+        EXPECT_LE(link.receivedTexts.bytes(), ReceivedTextQueue::kMaxBytes) << c.name;
+        ReceivedText oldest;
+        if (c.held != 0) {
+            ASSERT_TRUE(link.receivedTexts.tryPop(oldest)) << c.name;
+            EXPECT_EQ(oldest.text, "{\"Round\":0}") << c.name;
+        }
+        ASSERT_TRUE(companion.accept()) << c.name << ": connects again";
+    }
 }

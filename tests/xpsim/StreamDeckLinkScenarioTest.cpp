@@ -222,6 +222,27 @@ TEST_F(StreamDeckLinkScenario, AKeyRenamedDuringAStallRunsItsNewNamesCommandOnce
         << result.out;
 }
 
+// The companion stopped past the silence limit while X-Plane runs on, then running again: within
+// two seconds a key that appeared after it shows the title the plugin gives it, so the link is
+// back, and a press on it runs its command within two more. The companion's own silence limit,
+// longer than that, plays no part: the plugin ends the connection at its limit, so the companion
+// sees the end instead of counting the link up on the heartbeats that waited in its socket. Three
+// stops, as each resume races the companion's threads against each other.
+TEST_F(StreamDeckLinkScenario, PressesWorkAgainAtOnceAfterTheCompanionWasStopped) {
+    setenv("TOVENAL_SD_SILENCE_MS", "4000", 1);
+    std::string scenario = kLinkDeck;
+    for (const char* key : {"back1 key 2 0", "back2 key 3 0", "back3 key 2 1"}) {
+        const std::string context = std::string(key).substr(0, 5);
+        scenario += "sd pause 5\nsd appear deck1 " + std::string(key) + " Once\nsd until " + context +
+                    " title ONCE 2\nsd press " + context + "\n" + "until command " + kKeyOnce +
+                    " once 2\nsd release " + context + "\n";
+    }
+    const ProgramRun result = run(scenario);
+    ASSERT_EQ(result.status, 0) << result.err << result.out << companionLog();
+    EXPECT_EQ(countIn(result.out, "sd resumed\n"), 3) << result.out;
+    EXPECT_EQ(countIn(result.out, "command " + kKeyOnce + " once\n"), 3) << result.out;
+}
+
 // A load delay longer than the companion's silence limit: X-Plane runs its frames, so the link
 // stays up through it, and the keys keep their titles after it.
 TEST_F(StreamDeckLinkScenario, TheLinkStaysUpThroughALoadDelayLongerThanTheSilenceLimit) {

@@ -284,6 +284,9 @@ bool checkStreamDeck(const Args& args, std::string& error) {
     if (what == "titles" || what == "kill" || what == "restart") {
         return checkCount(args, 1, 1, "titles|kill|restart", error);
     }
+    if (what == "pause") {
+        return checkCount(args, 2, 2, "pause SECONDS", error) && checkUntilSeconds(args[1], error);
+    }
     if (what == "stall") {
         long times = 1;
         return checkCount(args, 2, 3, "stall TEXT [N]", error) &&
@@ -292,7 +295,7 @@ bool checkStreamDeck(const Args& args, std::string& error) {
     }
     error = "'" + what +
             "' is not connect, appear, disappear, keyname, press, release, dial, turn, touch, "
-            "until, titles, requests, kill, restart or stall";
+            "until, titles, requests, kill, restart, pause or stall";
     return false;
 }
 
@@ -370,6 +373,28 @@ bool runKill() {
         kill(current->companion->pid(), SIGKILL);
         current->companion->waitForExit(kExitLimit);
     }
+    return true;
+}
+
+// SD-Tovenal stopped, as an overloaded machine or a debugger stops it, while X-Plane runs frames for
+// the seconds of wall clock; then it runs on. What waited for it meanwhile, in its sockets and the
+// application's, reaches it then.
+bool runPause(ScenarioContext& context, const Args& args, std::string& error) {
+    ChildProcess* companion = current->companion.get();
+    if (companion == nullptr || companion->waitForExit(0ms)) {
+        error = "SD-Tovenal does not run";
+        return false;
+    }
+    kill(companion->pid(), SIGSTOP);
+    struct ContinueAtEnd {
+        pid_t pid;
+        ~ContinueAtEnd() { kill(pid, SIGCONT); }
+    };
+    {
+        const ContinueAtEnd continueAtEnd{companion->pid()};
+        runFramesUntil(context, std::strtod(args[1].c_str(), nullptr), [] { return false; });
+    }
+    context.out << "sd resumed" << std::endl;
     return true;
 }
 
@@ -551,6 +576,9 @@ bool runStreamDeckExpanded(ScenarioContext& context, const Args& args, std::stri
     if (what == "stall") {
         return needRun(error) && runStall(args, error);
     }
+    if (what == "pause") {
+        return needRun(error) && runPause(context, args, error);
+    }
     if (what == "until") {
         return needContext(args[1], error) && runUntil(context, args, error);
     }
@@ -593,6 +621,8 @@ void addStreamDeckInstructions(InstructionTable& table) {
             "  is dropped (sd connect DEVICE waits for the link)" + indent +
             "sd stall TEXT [N]: X-Plane stalls: no frame runs until SD-Tovenal logs a" + indent +
             "  line holding TEXT, or with N until its log holds TEXT N times in all" + indent +
+            "sd pause SECONDS: SD-Tovenal stopped (SIGSTOP) while frames run for SECONDS of" + indent +
+            "  wall clock, then continued (SIGCONT); prints sd resumed" + indent +
             "sd until CONTEXT WHAT VALUE [WHAT VALUE]... [SECONDS]: frames until the context" + indent +
             "  shows all of them at once: title TEXT (as sd titles prints it, without its" + indent +
             "  quotes), image IMAGE, layout LAYOUT, or at least N requests of a kind that" + indent +
