@@ -338,8 +338,8 @@ TEST_F(XTouchEndToEndTest, AClearedRingExpressionLeavesTheRingDarkAndADatarefWri
         std::function<void()> clear;
     } cases[] = {
         {"Clear Ring LED Expression",
-         [this] { configuration().dualEncoders[5].RingLedExpression.reset(false); }},
-        {"CLR", [this] { clearDualEncoder(configuration(), 5); }},
+         [] { configuration().dualEncoders[5].RingLedExpression.reset(false); }},
+        {"CLR", [] { clearDualEncoder(configuration(), 5); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.road);
