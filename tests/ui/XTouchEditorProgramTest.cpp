@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -251,6 +252,23 @@ TEST_F(XTouchEditorProgram, SaveOrCloseAfterSaveAsDefaultWritesTheAircraftsFile)
         EXPECT_NE(fileText(aircraftFile(0)).find("\"BUTTON-8Mine\""), std::string::npos)
             << "the aircraft's file";
     }
+}
+
+// "Save as Default" with nothing edited, then "Save": the aircraft's file is written again (it
+// becomes the current file), though it already holds the same configuration.
+TEST_F(XTouchEditorProgram, SaveAfterAnUneditedSaveAsDefaultWritesTheAircraftsFileAgain) {
+    xtouchfs::copy_file(xpsim::defaultSamplesFolder() + "/Aircraft/Demo/X-Touch-0_Demo.json", aircraftFile(0),
+                        xtouchfs::copy_options::overwrite_existing);
+    const auto longAgo = xtouchfs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    xtouchfs::last_write_time(aircraftFile(0), longAgo);
+    const std::string scenario = "xtouch add\nuntil QNT/Tovenal/ConfigLoadCounter = 2 60\nframes 2\n" +
+                                 kOpenXTouch +
+                                 // The device chosen by pressing one of its buttons, as the pilot does.
+                                 "xtouch press 0 8\nframes 2\nxtouch release 0 8\nframes 2\n" +
+                                 clickEditor(kSaveAsDefaultX, kSaveY) + clickEditor(kSaveX, kSaveY);
+    ASSERT_EQ(run(scenario), 0) << out;
+    EXPECT_TRUE(xtouchfs::exists(root + "Resources/plugins/Tovenal/X-Touch-0.json")) << out;
+    EXPECT_GT(xtouchfs::last_write_time(aircraftFile(0)), longAgo) << "the Save wrote nothing\n" << out;
 }
 
 // Encoder 0 in Dual Mode with "Short Toggle / Long Command" and a long-press command on its push

@@ -126,7 +126,10 @@ void XTouchManager::saveChanged() {
 void XTouchManager::saveEdited() {
     for (const std::unique_ptr<XTouchDevice>& device : devices) {
         const std::string file = device->getConfigurationPath("json", false);
-        if (device->hasUnsavedChanges() || !pathTaken(file) || fileDidNotLoad(file)) {
+        // After Save as Default the default file is the current one: a Save makes the aircraft's
+        // file current again, edited or not.
+        const bool defaultIsCurrent = device->copyName() == device->getConfigurationPath("json", true);
+        if (device->hasUnsavedChanges() || defaultIsCurrent || !pathTaken(file) || fileDidNotLoad(file)) {
             device->save(false);
         }
     }
